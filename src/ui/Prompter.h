@@ -1,0 +1,43 @@
+#pragma once
+// The one seam through which every message box, input box and file or folder dialog is shown.
+// The program installs the real implementation; tests install ScriptedPrompter, which records
+// what would have been shown and answers from a script, so no test ever blocks on a modal window.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace cl::ui {
+
+enum class MsgKind { Info, Warn, Error, Question, Notice };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Shows a message box of the given kind; returns true for "是"/Enter (always true for the
+    // one-button kinds once closed).
+    virtual bool message(MsgKind kind, const QString& text, const QString& title) = 0;
+    // Input box; returns false when cancelled (value then holds the empty text).
+    virtual bool input(const QString& title, const QString& prompt, QString& value,
+                       bool password = false) = 0;
+    // File dialogs; empty result when cancelled.
+    virtual QString openFile(const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual QString saveFile(const QString& title, const QString& dir, const QString& filter) = 0;
+    virtual QString folder(const QString& title, const QString& dir) = 0;
+};
+
+// The prompter in use (the real one unless a test installed another). Never null.
+Prompter& prompter();
+// Installs p (not owned) and returns the previous one; nullptr restores the real one.
+Prompter* setPrompter(Prompter* p);
+
+// The five kinds under their house names.
+void ShowInfoMsg(const QString& text, const QString& title = QStringLiteral("友情提示"));
+void ShowWarnMsg(const QString& text, const QString& title = QStringLiteral("系统警告"));
+void ShowErrorMsg(const QString& text, const QString& title = QStringLiteral("错误提示"));
+bool AskYesNo(const QString& text, const QString& title = QStringLiteral("系统询问"));
+void ShowNotice(const QString& text, const QString& title = QStringLiteral("友情提示"));
+// Input box through the seam: returns the entered text, or empty when cancelled.
+QString InputBox(const QString& title, const QString& prompt, const QString& defaultValue = {});
+
+} // namespace cl::ui
