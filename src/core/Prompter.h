@@ -1,13 +1,16 @@
 #pragma once
-// The one seam through which every message box, input box and file or folder dialog is shown.
-// The program installs the real implementation; tests install ScriptedPrompter, which records
-// what would have been shown and answers from a script, so no test ever blocks on a modal window.
+// The one seam through which every message box, input box, file or folder dialog and the
+// progress window are shown. It lives in core so that services without widgets (the data module)
+// can report through it. The program installs the Qt implementation (ui/QtPrompter); tests install
+// ScriptedPrompter (core/ScriptedPrompter), which records what would have been shown and answers
+// from a script, so no test ever blocks on a modal window. With nothing installed, messages go
+// to stderr and questions answer no.
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
-namespace cl::ui {
+namespace cl {
 
 enum class MsgKind { Info, Warn, Error, Question, Notice };
 
@@ -24,6 +27,22 @@ public:
     virtual QString openFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString folder(const QString& title, const QString& dir) = 0;
+
+    // Progress window: shown centred, not modal, with the given text; the text can change while
+    // it is up; pending window messages are processed on every call so that it paints.
+    virtual void progressShow(const QString& text) = 0;
+    virtual void progressText(const QString& text) = 0;
+    virtual void progressHide() = 0;
+};
+
+// Shows the progress window for the lifetime of the object (also when an exception leaves).
+class ProgressScope {
+public:
+    explicit ProgressScope(const QString& text);
+    ~ProgressScope();
+    void setText(const QString& text);
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
 };
 
 // The prompter in use (the real one unless a test installed another). Never null.
@@ -40,4 +59,4 @@ void ShowNotice(const QString& text, const QString& title = QStringLiteral("ÂèãÊ
 // Input box through the seam: returns the entered text, or empty when cancelled.
 QString InputBox(const QString& title, const QString& prompt, const QString& defaultValue = {});
 
-} // namespace cl::ui
+} // namespace cl

@@ -1,0 +1,135 @@
+#include "data/AccountSets.h"
+
+#include "core/AccountSetName.h"
+#include "core/Defaults.h"
+#include "core/PasswordHash.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace cl {
+
+namespace {
+
+const QString kNameWarning = QStringLiteral("请输入账套名称，请使用数字或字母。");
+
+} // namespace
+
+bool isKnownDbType(int value) {
+    return value == int(DbType::Local) || value == int(DbType::Lan) || value == int(DbType::Cloud);
+}
+
+void AccountSetCatalogue::openLocal(const ProgramDir& dir) {
+    db::ConnectParams p;
+    p.database = dir.catalogueFile();
+    m_conn.open(p);
+}
+
+void AccountSetCatalogue::openRemote(const db::ConnectParams& server, const QString& serverFolder) {
+    db::ConnectParams p = server;
+    p.database = serverFolder.trimmed() + QStringLiteral("Mutildb.FDB");
+    m_conn.open(p);
+}
+
+QVector<AccountSetRow> AccountSetCatalogue::list(const QString& cloudKey) {
+    db::RowSet rs;
+    if (cloudKey.isEmpty()) {
+        rs = db::Query::select(m_conn, "SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE ORDER BY ID");
+    } else {
+        rs = db::Query::select(m_conn,
+                               "SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM MutilDBTable a, ZlCustom b "
+                               "where a.UID=b.iID AND b.UKEY=:sKey ORDER BY a.ID",
+                               {{"sKey", cloudKey}});
+    }
+    QVector<AccountSetRow> rows;
+    rows.reserve(rs.rows.size());
+    for (const auto& r : rs.rows) {
+        AccountSetRow row;
+        row.id = r[0].toInt();
+        row.password = r[1].toString();
+        row.name = r[2].toString();
+        row.date = r[3].toDate();
+        row.note = r[4].toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+Outcome AccountSetCatalogue::create(const ProgramDir& dir, const QString& rawName, const QString& rawNote) {
+    const QString name = rawName.trimmed();
+    const QString note = rawNote.trimmed();
+    if (name.isEmpty()) return Outcome::warn(kNameWarning, true);
+    if (isBuiltInName(name))
+        return Outcome::warn(QStringLiteral("该名称为系统内置账套，不能使用这个名称，请重新输入。"), true);
+    // The name becomes a file name: anything but a plain file name could reach outside data/.
+    if (!isSafeFileName(name)) return Outcome::warn(kNameWarning, true);
+    const QString file = dir.accountSetFile(name);
+    if (QFile::exists(file)) return Outcome::warn(QStringLiteral("该账套文件已存在，请重新输入。"), true);
+
+    if (!QFile::copy(dir.templateFile(), file)) return Outcome::error(QStringLiteral("建立账套失败。"));
+    try {
+        db::Query q(m_conn);
+        q.exec("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:sName, :dDate, :sPwd, :sNote)",
+               {{"sName", name},
+                {"dDate", QDate::currentDate()},
+                {"sPwd", hashPassword(defaults::DatabasePassword)},
+                {"sNote", note}});
+    } catch (const db::DbError& e) {
+        // Without its catalogue row the copy is unreachable; take it back.
+        QFile::remove(file);
+        return Outcome::error(QStringLiteral("建立账套失败。") + e.message());
+    }
+    return Outcome::success(QStringLiteral("建立账套成功。"));
+}
+
+Outcome AccountSetCatalogue::checkDelete(const ProgramDir& dir, const AccountSetRow* row) const {
+    if (!row) return Outcome::warn(QStringLiteral("当前没有账套信息。"));
+    const QString name = row->name.trimmed();
+    if (name.isEmpty()) return Outcome::warn(QStringLiteral("请在列表中选择一个账套后点删除账套。"));
+    if (!isSafeFileName(name) || isBuiltInName(name) || !QFile::exists(dir.accountSetFile(name)))
+        return Outcome::error(QStringLiteral("当前选中的账套文件不存在，删除失败。"));
+    return {};
+}
+
+Outcome AccountSetCatalogue::remove(const ProgramDir& dir, const AccountSetRow& row, const QString& answer) {
+    Outcome pre = checkDelete(dir, &row);
+    if (!pre.ok()) return pre;
+    if (!verifyPassword(answer.trimmed(), row.password.trimmed()))
+        return Outcome::warn(QStringLiteral("您提供的账套密码不正确，不能删除。"));
+    try {
+        if (!QFile::remove(dir.accountSetFile(row.name.trimmed())))
+            return Outcome::error(QStringLiteral("删除账套失败。"));
+        db::Query q(m_conn);
+        q.exec("DELETE FROM MUTILDBTABLE WHERE ID=:iID", {{"iID", row.id}});
+    } catch (const db::DbError& e) {
+        return Outcome::error(QStringLiteral("删除账套发生错误:") + e.message());
+    }
+    return {};
+}
+
+Outcome AccountSetCatalogue::checkChangePassword(const ProgramDir& dir, const AccountSetRow* row) const {
+    if (!row) return Outcome::warn(QStringLiteral("当前没有账套信息。"));
+    const QString name = row->name.trimmed();
+    if (name.isEmpty()) return Outcome::warn(QStringLiteral("请选择一个账套。"));
+    if (!isSafeFileName(name) || !QFile::exists(dir.accountSetFile(name)))
+        return Outcome::error(QStringLiteral("当前选中的账套文件不存在。"));
+    return {};
+}
+
+Outcome AccountSetCatalogue::changePassword(const AccountSetRow& row, const QString& oldPwd, const QString& newPwd,
+                                            const QString& repeatPwd) {
+    if (newPwd.trimmed() != repeatPwd.trimmed())
+        return Outcome::warn(QStringLiteral("两次输入的新密码不一样，请重新输入。"));
+    if (!verifyPassword(oldPwd.trimmed(), row.password.trimmed()))
+        return Outcome::warn(QStringLiteral("输入的账套旧密码不正确，请重试。"));
+    try {
+        db::Query q(m_conn);
+        q.exec("UPDATE MUTILDBTABLE SET DBPWD=:sPwd WHERE ID=:iID",
+               {{"sPwd", hashPassword(newPwd.trimmed())}, {"iID", row.id}});
+    } catch (const db::DbError& e) {
+        return Outcome::error(QStringLiteral("修改失败：") + e.message());
+    }
+    return Outcome::success(QStringLiteral("该账套的新密码修改成功，请记住新密码。"));
+}
+
+} // namespace cl

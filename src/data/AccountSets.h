@@ -1,0 +1,65 @@
+#pragma once
+// The catalogue of account sets and the rules for creating, deleting and re-protecting them.
+// Windows and the administration command share these rules; prompts stay with the callers.
+#include "data/FbDatabase.h"
+#include "data/ProgramDir.h"
+
+#include <QDate>
+#include <QVector>
+
+namespace cl {
+
+enum class DbType { Local = 326, Lan = 929, Cloud = 912 };
+bool isKnownDbType(int value);
+
+struct AccountSetRow {
+    int id = 0;
+    QString name;
+    QString password; // stored form: a salted hash, or plain text written by another tool
+    QDate date;
+    QString note;
+};
+
+// What a rule decided: ok, or the message to show and its kind.
+struct Outcome {
+    enum Kind { Ok, Info, Warn, Error };
+    Kind kind = Ok;
+    QString text;
+    bool selectName = false; // the name box should get focus with its text selected
+    bool ok() const { return kind == Ok || kind == Info; }
+    static Outcome success(const QString& text = {}) { return {Info, text, false}; }
+    static Outcome warn(const QString& text, bool select = false) { return {Warn, text, select}; }
+    static Outcome error(const QString& text) { return {Error, text, false}; }
+};
+
+class AccountSetCatalogue {
+public:
+    // Local mode: the catalogue file of the program directory.
+    void openLocal(const ProgramDir& dir);
+    // LAN and cloud mode: "Mutildb.FDB" in the server's data folder.
+    void openRemote(const db::ConnectParams& server, const QString& serverFolder);
+    bool isOpen() const { return m_conn.isOpen(); }
+    void close() { m_conn.close(); }
+
+    // All rows (local, LAN), or in cloud mode only those of the customer holding the key
+    // (the undecoded key text, bound as a parameter).
+    QVector<AccountSetRow> list(const QString& cloudKey = {});
+    db::Connection& connection() { return m_conn; }
+
+    // New account set: the checks and messages of the new-account-set window, then the copy of
+    // the template and the catalogue row. name and note are trimmed here.
+    Outcome create(const ProgramDir& dir, const QString& name, const QString& note);
+    // Checks before the delete question; Ok when the delete may be asked for.
+    Outcome checkDelete(const ProgramDir& dir, const AccountSetRow* row) const;
+    // Deletes the file, then the catalogue row; the password answer is checked first.
+    Outcome remove(const ProgramDir& dir, const AccountSetRow& row, const QString& passwordAnswer);
+    // Checks before the password questions; Ok when they may be asked.
+    Outcome checkChangePassword(const ProgramDir& dir, const AccountSetRow* row) const;
+    Outcome changePassword(const AccountSetRow& row, const QString& oldPwd, const QString& newPwd,
+                           const QString& repeatPwd);
+
+private:
+    db::Connection m_conn;
+};
+
+} // namespace cl

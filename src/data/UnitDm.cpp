@@ -1,0 +1,315 @@
+#include "data/UnitDm.h"
+
+#include "core/AccountSetName.h"
+#include "core/CodeRules.h"
+#include "core/Prompter.h"
+#include "core/TextCodec.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace cl {
+
+namespace {
+
+QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
+
+// Cuts a statement before its first WHERE (any case).
+QString cutBeforeWhere(const QString& sql) {
+    int pos = sql.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
+    return pos < 0 ? sql : sql.left(pos);
+}
+
+const QString kWarningSql = QStringLiteral(
+    "SELECT b.SpCode, b.SpName, b.SpKg,b.SpDW, b.SpColor, b.SpPinPai, b.SpSn, a.SpLow, a.SpHi, b.ckname, "
+    "b.SpQty FROM ZlSpInfo a, StockInfo b");
+
+} // namespace
+
+Tdm::Tdm(const ProgramDir& dir) : m_dir(dir), m_ini(dir.iniFile()) {}
+
+Tdm::~Tdm() { m_conn.close(); }
+
+void Tdm::checkIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!re.match(name).hasMatch()) throw db::DbError(QStringLiteral("无效的表名或字段名：") + name);
+}
+
+// ---------------------------------------------------------------- connection
+
+ConnectOutcome Tdm::connect(int dbType, const QString& name, const QString& folder) {
+    accountSetName = name.trimmed();
+    serverFolder = folder.trimmed();
+    ConnectOutcome out;
+    if (!isKnownDbType(dbType)) {
+        out.next = ConnectOutcome::EndProgram;
+        out.message = QStringLiteral("没有该软件连接类型");
+        return out;
+    }
+    const bool local = dbType == int(DbType::Local);
+    try {
+        if (local)
+            ConnToLocalFireBird(accountSetName);
+        else if (dbType == int(DbType::Lan))
+            ConnToNetFireBird(accountSetName, serverFolder);
+        else
+            ConnToYunFireBird(accountSetName, serverFolder);
+    } catch (const db::DbError& e) {
+        m_conn.close();
+        out.next = local ? ConnectOutcome::EndProgram
+                         : (dbType == int(DbType::Lan) ? ConnectOutcome::ShowNetConfig
+                                                       : ConnectOutcome::ShowYunConfig);
+        out.message = e.message();
+        return out;
+    }
+    InitVar();
+    return out;
+}
+
+void Tdm::ConnToLocalFireBird(const QString& name) {
+    const QString file = m_dir.accountSetFile(name);
+    if (!isSafeFileName(name) || !QFile::exists(file))
+        throw db::DbError(QStringLiteral("账套文件不存在，不能启动应用程序！"));
+    ProgressScope progress(QStringLiteral("正在连接到账套文件..."));
+    db::ConnectParams p;
+    p.database = file;
+    try {
+        m_conn.open(p);
+    } catch (const db::DbError& e) {
+        throw db::DbError(QStringLiteral("连接到账套文件失败。") + e.message(), e.sqlCode(), e.gdsCode());
+    }
+}
+
+void Tdm::ConnToNetFireBird(const QString& name, const QString& folder) {
+    ProgressScope progress(QStringLiteral("正在连接到账套..."));
+    const SysSettings s = loadSysSettings(m_ini, m_dir.path());
+    db::ConnectParams p;
+    p.protocol = QStringLiteral("TCPIP");
+    p.server = s.serverIP.trimmed() + '/' + s.serverPort.trimmed();
+    p.userName = s.loginNetName.trimmed();
+    p.password = s.serverPassword.trimmed();
+    p.database = folder.trimmed() + name.trimmed() + QStringLiteral(".FDB");
+    try {
+        m_conn.open(p);
+    } catch (const db::DbError& e) {
+        throw db::DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.sqlCode(), e.gdsCode());
+    }
+}
+
+void Tdm::ConnToYunFireBird(const QString& name, const QString& folder) {
+    ProgressScope progress(QStringLiteral("正在连接到账套..."));
+    const CloudKey key = decodeCloudKey(m_ini.readString(sysset::SectionServer, sysset::UKEY));
+    if (!key.ok) throw db::DbError(QStringLiteral("连接到远程服务器失败。") + key.error);
+    db::ConnectParams p;
+    p.protocol = QStringLiteral("TCPIP");
+    p.server = key.host.trimmed() + QStringLiteral("/9291");
+    p.userName = QStringLiteral("SYSDBA");
+    p.password = key.password.trimmed();
+    p.database = folder.trimmed() + name.trimmed() + QStringLiteral(".FDB");
+    try {
+        m_conn.open(p);
+    } catch (const db::DbError& e) {
+        throw db::DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.sqlCode(), e.gdsCode());
+    }
+}
+
+void Tdm::InitVar() {
+    ProgressScope progress(QStringLiteral("正在载入软件环境信息..."));
+    m_settings = loadOrCreateSysSettings(m_ini, m_dir.path());
+    m_fetchOnDemand = m_settings.iPage;
+
+    progress.setText(QStringLiteral("正在载入全局信息..."));
+    m_company = CompanyInfo();
+    db::Query q(m_conn);
+    q.exec(QStringLiteral("SELECT * FROM ZlCompany"));
+    if (q.next()) {
+        m_company.name = trimmedText(q.value("CompanyName"));
+        m_company.addr = trimmedText(q.value("CompanyAddr"));
+        m_company.phone = trimmedText(q.value("CompanyPhone"));
+        m_company.fax = trimmedText(q.value("CompanyFax"));
+        m_company.man = trimmedText(q.value("CompanyMan"));
+        m_company.email = trimmedText(q.value("CompanyEmail"));
+        m_company.url = trimmedText(q.value("CompanyURL"));
+        m_company.note = trimmedText(q.value("CompanyNote"));
+        m_company.yb = trimmedText(q.value("CompanyYB"));
+    }
+    q.close();
+
+    progress.setText(QStringLiteral("正在载入自定义字段信息..."));
+    const db::RowSet rs = db::Query::select(m_conn, QStringLiteral("SELECT * FROM SYSFIELDINFO"));
+    const int cTable = rs.indexOf("FTABLENAME"), cField = rs.indexOf("FFIELDNAME"),
+              cShow = rs.indexOf("SHOWNAME"), cFlag = rs.indexOf("FLAG");
+    m_captions.clear();
+    m_captions.reserve(rs.rows.size());
+    for (const auto& r : rs.rows)
+        m_captions.append({r.value(cTable).toString(), r.value(cField).toString(), r.value(cShow).toString(),
+                           r.value(cFlag).toString()});
+}
+
+// ---------------------------------------------------------------- numbers and codes
+
+QString Tdm::GetBillCode(const QString& table, const QString& column, const QString& header, const QDate& today) {
+    const QString h = header.trimmed();
+    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || h.isEmpty()) return {};
+    checkIdentifier(table);
+    checkIdentifier(column);
+    const QString prefix = billPrefix(h, today);
+    const QVariant max =
+        db::Query::scalar(m_conn, "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column + " LIKE :sPrefix",
+                          {{"sPrefix", prefix + '%'}});
+    const auto code = nextBillCode(prefix, max.toString());
+    if (!code) throw db::DbError(QStringLiteral("无法从单据号生成新单号：") + max.toString());
+    return *code;
+}
+
+QString Tdm::GetAutoCode(const QString& table, const QString& column, const QString& prefix) {
+    const QString letter = prefix.trimmed();
+    if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || letter.isEmpty()) return {};
+    std::optional<QString> code;
+    try {
+        checkIdentifier(table);
+        checkIdentifier(column);
+        const QVariant max = db::Query::scalar(
+            m_conn, "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column + " LIKE :sPrefix",
+            {{"sPrefix", letter + '%'}});
+        code = nextAutoCode(letter, max.toString());
+    } catch (const db::DbError&) {
+        code.reset();
+    }
+    if (!code) {
+        ShowInfoMsg(QStringLiteral("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"),
+                    QStringLiteral("友情提示"));
+        return {};
+    }
+    return *code;
+}
+
+QString Tdm::insertWithFreshCode(const std::function<QString()>& nextCode,
+                                 const std::function<void(const QString&)>& insert, int attempts) {
+    for (int i = 1;; ++i) {
+        const QString code = nextCode();
+        try {
+            insert(code);
+            return code;
+        } catch (const db::DbError& e) {
+            if (!e.isUniqueViolation() || i >= attempts) throw;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- lookups
+
+bool Tdm::CheckStock(const QString& spCode, const QString& ckName, Decimal qty) {
+    db::Query q(m_conn);
+    q.exec(QStringLiteral("SELECT FIRST 1 SpQty FROM StockInfo WHERE SpCode=:sCode AND CKNAME=:sname AND "
+                          "COALESCE(SpQty,0)<:sQty"),
+           {{"sCode", spCode.trimmed()}, {"sname", ckName.trimmed()}, {"sQty", QVariant::fromValue(qty)}});
+    const bool shortOfStock = q.next();
+    q.close();
+    return shortOfStock;
+}
+
+bool Tdm::HaveValue(const QString& table, const QString& column, const QString& value) {
+    checkIdentifier(table);
+    checkIdentifier(column);
+    db::Query q(m_conn);
+    q.exec("SELECT FIRST 1 " + column + " FROM " + table + " WHERE " + column + "=:sValue",
+           {{"sValue", value.trimmed()}});
+    const bool found = q.next();
+    q.close();
+    return found;
+}
+
+QString Tdm::GetDefaultEmp() {
+    if (m_settings.manType) return userName;
+    const QVariant v = db::Query::scalar(m_conn, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:sName"),
+                                         {{"sName", m_settings.defaultEmp.trimmed()}});
+    return v.toString();
+}
+
+QString Tdm::GetDefaultCK() {
+    const QVariant v = db::Query::scalar(m_conn, QStringLiteral("SELECT CKName FROM ZLCKINFO WHERE CKName=:sName"),
+                                         {{"sName", m_settings.defaultCK.trimmed()}});
+    return v.toString();
+}
+
+QString Tdm::GetDepotName(int id) {
+    return trimmedText(db::Query::scalar(m_conn, QStringLiteral("SELECT ClassName FROM ZlEmployeeClass WHERE id=:iID"),
+                                         {{"iID", id}}));
+}
+
+QString Tdm::GetZlClassCodeAndName(const QString& classTable, int id) {
+    checkIdentifier(classTable);
+    db::Query q(m_conn);
+    q.exec("SELECT ClassName FROM " + classTable + " WHERE ID=:iID", {{"iID", id}});
+    QString out;
+    if (q.next()) out = QString::number(id) + ')' + trimmedText(q.value(0));
+    q.close();
+    return out;
+}
+
+QString Tdm::GetIME() const { return m_settings.ime; }
+
+// ---------------------------------------------------------------- captions
+
+namespace {
+bool matches(const FieldCaption& c, const CaptionFilter& f) {
+    if (!f.table.isEmpty() && c.table.trimmed().compare(f.table, Qt::CaseInsensitive) != 0) return false;
+    if (f.flagSet && c.flag.trimmed().compare(f.flag, Qt::CaseInsensitive) != 0) return false;
+    if (!f.field.isEmpty() && c.field.trimmed().compare(f.field, Qt::CaseInsensitive) != 0) return false;
+    return true;
+}
+} // namespace
+
+QString Tdm::GetFieldInfo(const CaptionFilter& filter) const {
+    for (const FieldCaption& c : m_captions)
+        if (matches(c, filter)) return c.showName;
+    return {};
+}
+
+void Tdm::GetFieldInfo(const CaptionFilter& filter,
+                       const std::function<void(const QString&, const QString&)>& apply) const {
+    for (const FieldCaption& c : m_captions)
+        if (matches(c, filter)) apply(c.field.trimmed(), c.showName.trimmed());
+}
+
+// ---------------------------------------------------------------- log and warning
+
+void Tdm::WriteLog(const QString& text) noexcept {
+    try {
+        db::Query q(m_conn);
+        q.exec(QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD03, FIELD04) VALUES (:sName, :sTime, :sText)"),
+               {{"sName", userName},
+                {"sTime", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+                {"sText", text.trimmed()}});
+    } catch (...) {
+        // the log never interrupts the caller
+    }
+}
+
+bool Tdm::IfShowStockWarning() {
+    const QString sql =
+        cutBeforeWhere(kWarningSql) +
+        QStringLiteral(" WHERE a.SpState=true and a.SpCode=b.SpCode and (((COALESCE(b.SpQty,0) < "
+                       "COALESCE(a.SpLow,0)) and (COALESCE(a.Splow,0)<>0)) OR ((COALESCE(b.SpQty,0) > "
+                       "COALESCE(a.SpHi,0)) and (COALESCE(a.SpHI,0) <> 0)))");
+    m_warningRows = db::Query::select(m_conn, sql);
+    return !m_warningRows.rows.isEmpty();
+}
+
+// ---------------------------------------------------------------- calculated fields
+
+QVariant Tdm::NoGet(const QVariant& ysMoney, const QVariant& getedMoney) {
+    if (ysMoney.isNull()) return {};
+    const Decimal ys = ysMoney.value<Decimal>();
+    const Decimal geted = getedMoney.isNull() ? Decimal() : getedMoney.value<Decimal>();
+    return QVariant::fromValue(ys - geted);
+}
+
+QVariant Tdm::StockMoney(const QVariant& spQty, const QVariant& spPrice) {
+    if (spQty.isNull() || spPrice.isNull()) return {};
+    return QVariant::fromValue(spQty.value<Decimal>() * spPrice.value<Decimal>());
+}
+
+} // namespace cl
