@@ -1,1 +1,143 @@
-int main() { return 0; }
+// chenglan-admin: headless administration of a program directory, for scripts and scheduled jobs.
+//
+//   chenglan-admin [--home DIR] init
+//   chenglan-admin [--home DIR] create NAME [--note TEXT]
+//   chenglan-admin [--home DIR] list
+//   chenglan-admin [--home DIR] sql NAME STATEMENT
+//
+// Errors go to stderr with a non-zero exit status.
+#include "core/AccountSetName.h"
+#include "core/Decimal.h"
+#include "data/AccountSets.h"
+#include "data/FbDatabase.h"
+#include "data/ProgramDir.h"
+#include "data/SchemaBuilder.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace cl;
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+int fail(const QString& message, int code = 1) {
+    QTextStream err(stderr);
+    err << message << Qt::endl;
+    return code;
+}
+
+int usage() {
+    return fail(QStringLiteral("usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
+                               "sql NAME STATEMENT"),
+                2);
+}
+
+QString cell(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    if (v.userType() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (v.userType() == QMetaType::Bool) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.userType() == QMetaType::QByteArray) return QString::fromLatin1(v.toByteArray().toHex());
+    QString s = v.toString();
+    s.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+    return s;
+}
+
+int cmdInit(const ProgramDir& dir) {
+    const QStringList built = ensureDataFiles(dir);
+    for (const QString& f : built) out() << "built " << f << Qt::endl;
+    if (built.isEmpty()) out() << "data files present" << Qt::endl;
+    return 0;
+}
+
+int cmdCreate(const ProgramDir& dir, const QString& name, const QString& note) {
+    ensureDataFiles(dir);
+    AccountSetCatalogue cat;
+    cat.openLocal(dir);
+    const Outcome o = cat.create(dir, name, note);
+    if (!o.ok()) return fail(o.text);
+    out() << o.text << Qt::endl;
+    return 0;
+}
+
+int cmdList(const ProgramDir& dir) {
+    AccountSetCatalogue cat;
+    cat.openLocal(dir);
+    for (const AccountSetRow& r : cat.list())
+        out() << r.name << '\t' << r.date.toString(QStringLiteral("yyyy-MM-dd")) << '\t' << r.note << Qt::endl;
+    return 0;
+}
+
+int cmdSql(const ProgramDir& dir, const QString& name, const QString& statement) {
+    if (!isSafeFileName(name.trimmed()) || !QFile::exists(dir.accountSetFile(name.trimmed())))
+        return fail(QStringLiteral("账套文件不存在，不能启动应用程序！"));
+    db::Connection conn;
+    db::ConnectParams p;
+    p.database = dir.accountSetFile(name.trimmed());
+    conn.open(p);
+    db::Query q(conn);
+    q.prepare(statement);
+    const int affected = q.exec();
+    if (!q.isSelect()) {
+        out() << affected << Qt::endl;
+        return 0;
+    }
+    QStringList header;
+    for (const db::Column& c : q.columns()) header << c.name;
+    out() << header.join('\t') << Qt::endl;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.columns().size(); ++i) row << cell(q.value(i));
+        out() << row.join('\t') << Qt::endl;
+    }
+    q.close();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString home = QCoreApplication::applicationDirPath();
+    int h = args.indexOf(QStringLiteral("--home"));
+    if (h >= 0) {
+        if (h + 1 >= args.size()) return usage();
+        home = args.at(h + 1);
+        args.remove(h, 2);
+    }
+    if (args.isEmpty()) return usage();
+    const ProgramDir dir(home);
+    const QString cmd = args.takeFirst();
+    try {
+        if (cmd == QLatin1String("init") && args.isEmpty()) return cmdInit(dir);
+        if (cmd == QLatin1String("list") && args.isEmpty()) return cmdList(dir);
+        if (cmd == QLatin1String("create") && !args.isEmpty()) {
+            const QString name = args.takeFirst();
+            QString note;
+            int n = args.indexOf(QStringLiteral("--note"));
+            if (n >= 0) {
+                if (n + 1 >= args.size()) return usage();
+                note = args.at(n + 1);
+                args.remove(n, 2);
+            }
+            if (!args.isEmpty()) return usage();
+            return cmdCreate(dir, name, note);
+        }
+        if (cmd == QLatin1String("sql") && args.size() == 2) return cmdSql(dir, args[0], args[1]);
+    } catch (const db::DbError& e) {
+        return fail(e.message());
+    }
+    return usage();
+}

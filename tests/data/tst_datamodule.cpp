@@ -1,0 +1,204 @@
+// The data module on a real account set: connection, settings load and the shared services.
+#include "core/IniFile.h"
+#include "core/ScriptedPrompter.h"
+#include "data/UnitDm.h"
+#include "support/ProgramFixture.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace cl;
+
+namespace {
+const QString kSet = QStringLiteral("测试账套");
+const QDate kDay(2024, 3, 15);
+
+void exec(Tdm& dm, const QString& sql, const QVariantMap& params = {}) {
+    db::Query q(dm.conn());
+    q.exec(sql, params);
+}
+QVariant dec(const char* s) { return QVariant::fromValue(*Decimal::parse(s)); }
+} // namespace
+
+class TstDataModule : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<cltest::ProgramFixture> fx;
+    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<ScriptedPrompter> prompts;
+
+private Q_SLOTS:
+    void init() {
+        prompts.reset(new ScriptedPrompter);
+        fx.reset(new cltest::ProgramFixture);
+        fx->addAccountSet(kSet);
+        dm.reset(new Tdm(fx->dir()));
+        const ConnectOutcome o = dm->connect(326, "  " + kSet + " ", QString());
+        QVERIFY2(o.ok(), qPrintable(o.message));
+        dm->userName = QStringLiteral("张三");
+    }
+    void cleanup() {
+        dm.reset();
+        fx.reset();
+        prompts.reset();
+    }
+
+    void firstConnectionWritesSettingsAndLoadsCaptions() {
+        QCOMPARE(dm->accountSetName, kSet);
+        IniFile ini(fx->dir().iniFile());
+        QVERIFY(ini.exists());
+        QCOMPARE(ini.readInt("sysset", "DBType", 0), 326);
+        QCOMPARE(ini.readString("FloatSet", "CountSet"), QString("0."));
+        QVERIFY(!ini.contains("Servercfg", "ServerPort"));
+        QVERIFY(!ini.contains("SysSet", "SameSpName"));
+        QCOMPARE(dm->countFormat(), QString("0."));
+        QVERIFY(prompts->progressTexts().contains("正在载入自定义字段信息..."));
+        QCOMPARE(dm->GetFieldInfo({"zlspinfo", {}, false, "spname"}), QString("商品名称"));
+        QStringList fields;
+        dm->GetFieldInfo({"BUSBILL", "sxch", true, {}}, [&](const QString& f, const QString&) { fields << f; });
+        QVERIFY(fields.contains("BILLCODE", Qt::CaseInsensitive));
+    }
+
+    void connectionFailuresSayWhatToDo() {
+        Tdm other(fx->dir());
+        ConnectOutcome o = other.connect(326, "没有这个账套", {});
+        QCOMPARE(o.next, ConnectOutcome::EndProgram);
+        QCOMPARE(o.message, QString("账套文件不存在，不能启动应用程序！"));
+        o = other.connect(326, "../data/" + kSet, {});
+        QCOMPARE(o.next, ConnectOutcome::EndProgram);
+        o = other.connect(5, kSet, {});
+        QCOMPARE(o.message, QString("没有该软件连接类型"));
+
+        IniFile ini(fx->dir().iniFile());
+        ini.writeString("Servercfg", "ServerIP", "127.0.0.1");
+        ini.writeString("Servercfg", "ServerPort", "1"); // nothing listens there
+        o = other.connect(929, kSet, "/srv/");
+        QCOMPARE(o.next, ConnectOutcome::ShowNetConfig);
+        QVERIFY2(o.message.startsWith("连接到远程服务器失败。"), qPrintable(o.message));
+        QVERIFY(!other.conn().isOpen());
+
+        ini.writeString("Servercfg", "UKEY", QString::fromLatin1(QByteArray("a b c host").toBase64()));
+        o = other.connect(912, kSet, "/srv/");
+        QCOMPARE(o.next, ConnectOutcome::ShowYunConfig);
+        QVERIFY(o.message.startsWith("连接到远程服务器失败。"));
+    }
+
+    void billCodes() {
+        QCOMPARE(dm->GetBillCode("BUSBILL", "BillCode", "CK.", kDay), QString("CK.20240315-00001"));
+        exec(*dm, "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('RK.20240315-00004', 'RK')");
+        QCOMPARE(dm->GetBillCode("BUSBILL", "BillCode", "CK.", kDay), QString("CK.20240315-00001"));
+        QCOMPARE(dm->GetBillCode("BUSBILL", "BillCode", " RK. ", kDay), QString("RK.20240315-00005"));
+        exec(*dm, "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('CK.20240315-00009', 'CK')");
+        exec(*dm, "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('CK.20240314-00042', 'CK')");
+        QCOMPARE(dm->GetBillCode("BUSBILL", "BillCode", "CK.", kDay), QString("CK.20240315-00010"));
+        QCOMPARE(dm->GetBillCode("DBBILL", "BillCode", "DB.", kDay), QString("DB.20240315-00001"));
+        QCOMPARE(dm->GetBillCode("BUSBILL", "BillCode", "", kDay), QString());
+        QVERIFY_THROWS_EXCEPTION(db::DbError, dm->GetBillCode("BUSBILL x;--", "BillCode", "CK.", kDay));
+    }
+
+    void freshCodeAfterAKeyClash() {
+        exec(*dm, "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('CK.20240315-00001', 'CK')");
+        // The first number was computed before another user saved it.
+        QStringList offered{"CK.20240315-00001"};
+        auto next = [&]() {
+            return offered.isEmpty() ? dm->GetBillCode("BUSBILL", "BillCode", "CK.", kDay) : offered.takeFirst();
+        };
+        auto insert = [&](const QString& code) {
+            exec(*dm, "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES (:c, 'CK')", {{"c", code}});
+        };
+        QCOMPARE(Tdm::insertWithFreshCode(next, insert), QString("CK.20240315-00002"));
+        // A failure other than the key is passed on at once.
+        auto broken = [&](const QString&) { exec(*dm, "INSERT INTO NOPE VALUES (1)"); };
+        QVERIFY_THROWS_EXCEPTION(db::DbError, Tdm::insertWithFreshCode(next, broken));
+    }
+
+    void autoCodes() {
+        QCOMPARE(dm->GetAutoCode("ZlSpInfo", "SpCode", "S"), QString("S00001"));
+        exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S00012', 'x')");
+        QCOMPARE(dm->GetAutoCode("ZlSpInfo", "SpCode", "S"), QString("S00013"));
+        QCOMPARE(dm->GetAutoCode("ZlEmployee", "EmpCode", "E"), QString("E00001"));
+        QCOMPARE(prompts->messages().size(), 0);
+        exec(*dm, "DELETE FROM ZLSPINFO");
+        exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('SA1', 'x')");
+        QCOMPARE(dm->GetAutoCode("ZlSpInfo", "SpCode", "S"), QString());
+        QCOMPARE(prompts->last().text, QString("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
+        QCOMPARE(prompts->last().title, QString("友情提示"));
+    }
+
+    void stockCheckAndLookups() {
+        exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S1', 5)");
+        exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S2', 4)");
+        QCOMPARE(dm->CheckStock("S1", "主仓", *Decimal::parse("5")), false);
+        QCOMPARE(dm->CheckStock("S2", "主仓", *Decimal::parse("5")), true);
+        QCOMPARE(dm->CheckStock("S3", "主仓", *Decimal::parse("5")), false);
+        QCOMPARE(dm->CheckStock(" S1 ", "主仓", *Decimal::parse("5.0001")), true);
+
+        exec(*dm, "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES ('K1', 'O''Brien')");
+        QVERIFY(dm->HaveValue("ZlCustom", "CusName", " O'Brien "));
+        QVERIFY(!dm->HaveValue("ZlCustom", "CusName", "x' OR '1'='1"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, dm->HaveValue("ZlCustom", "CusName=CusName OR 1", "x"));
+
+        exec(*dm, "INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, 'A')");
+        exec(*dm, "INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, 'B')");
+        exec(*dm, "INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (2, ' Tools ')");
+        QCOMPARE(dm->GetZlClassCodeAndName("ZlSpClass", 3), QString("3)Tools"));
+        QCOMPARE(dm->GetZlClassCodeAndName("ZlSpClass", 99), QString());
+        exec(*dm, "INSERT INTO ZLEMPLOYEECLASS (PARENTID, CLASSNAME) VALUES (0, ' 销售部 ')");
+        QCOMPARE(dm->GetDepotName(1), QString("销售部"));
+        QCOMPARE(dm->GetDepotName(7), QString());
+    }
+
+    void defaultHandlerAndWarehouse() {
+        exec(*dm, "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME) VALUES ('E1', '李四')");
+        exec(*dm, "INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓')");
+        dm->settings().defaultEmp = " 李四 ";
+        dm->settings().defaultCK = "主仓";
+        QCOMPARE(dm->GetDefaultEmp(), QString("李四"));
+        QCOMPARE(dm->GetDefaultCK(), QString("主仓"));
+        exec(*dm, "DELETE FROM ZLEMPLOYEE");
+        QCOMPARE(dm->GetDefaultEmp(), QString());
+        dm->settings().manType = true;
+        QCOMPARE(dm->GetDefaultEmp(), QString("张三"));
+        dm->settings().defaultCK = "旧仓";
+        QCOMPARE(dm->GetDefaultCK(), QString());
+    }
+
+    void stockWarningChecksEachWarehouseRow() {
+        exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S1', 'a', true, 10, 0)");
+        exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S2', 'b', false, 10, 0)");
+        exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S3', 'c', true, 0, 0)");
+        QVERIFY(!dm->IfShowStockWarning());
+        exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('一仓', 'S1', 3)");
+        exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('二仓', 'S1', 20)");
+        exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('一仓', 'S2', 1)");
+        exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('一仓', 'S3', -100)");
+        QVERIFY(dm->IfShowStockWarning());
+        const db::RowSet& rows = dm->warningRows();
+        QCOMPARE(rows.rows.size(), 1);
+        QCOMPARE(rows.value(0, "CKNAME").toString(), QString("一仓"));
+        QCOMPARE(rows.value(0, "SPQTY").value<Decimal>().toString(), QString("3.0000"));
+    }
+
+    void operationLog() {
+        dm->WriteLog("  新增商品  ");
+        db::RowSet rs = db::Query::select(dm->conn(), "SELECT FIELD02, FIELD03, FIELD04 FROM TABLE_EX2");
+        QCOMPARE(rs.rows.size(), 1);
+        QCOMPARE(rs.value(0, "FIELD02").toString(), QString("张三"));
+        QCOMPARE(rs.value(0, "FIELD04").toString(), QString("新增商品"));
+        QVERIFY(QDateTime::fromString(rs.value(0, "FIELD03").toString(), "yyyy-MM-dd hh:mm:ss").isValid());
+        dm->conn().close();
+        dm->WriteLog("never interrupts"); // swallowed
+    }
+
+    void calculatedFields() {
+        QCOMPARE(Tdm::NoGet(dec("100.5"), dec("20.25")).value<Decimal>().toString(), QString("80.2500"));
+        QCOMPARE(Tdm::NoGet(dec("100"), QVariant()).value<Decimal>().toString(), QString("100.0000"));
+        QVERIFY(Tdm::NoGet(QVariant(), dec("1")).isNull());
+        QCOMPARE(Tdm::StockMoney(dec("2.5"), dec("1.0001")).value<Decimal>().toString(), QString("2.5002"));
+        QCOMPARE(Tdm::StockMoney(dec("-3"), dec("1.3333")).value<Decimal>().toString(), QString("-3.9999"));
+        QVERIFY(Tdm::StockMoney(dec("3"), QVariant()).isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDataModule)
+#include "tst_datamodule.moc"
