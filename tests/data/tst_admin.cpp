@@ -1,0 +1,69 @@
+// chenglan-admin as a scheduled job would run it: a fresh program folder, real processes.
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstAdmin : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+    struct Run {
+        int code;
+        QString out, err;
+    };
+    Run run(const QStringList& args) {
+        QProcess p;
+        const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
+        p.start(bin + "/chenglan-admin", QStringList{"--home", home.path()} + args);
+        if (!p.waitForFinished(120000)) return {-1, {}, "timeout"};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+private Q_SLOTS:
+    void initCreateListSql() {
+        Run r = run({"init"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(QFile::exists(home.path() + "/data/ziZido.FDB"));
+        QVERIFY(QFile::exists(home.path() + "/data/MUTILDB.FDB"));
+        QCOMPARE(run({"init"}).out.trimmed(), QString("data files present"));
+
+        r = run({"create", "门店一", "--note", "第一家门店"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QString("建立账套成功。"));
+        r = run({"create", "门店一"});
+        QVERIFY(r.code != 0);
+        QCOMPARE(r.err.trimmed(), QString("该账套文件已存在，请重新输入。"));
+        r = run({"create", "../../etc/x"});
+        QVERIFY(r.code != 0);
+        QCOMPARE(r.err.trimmed(), QString("请输入账套名称，请使用数字或字母。"));
+
+        r = run({"list"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("门店一\t"));
+        QVERIFY(r.out.trimmed().endsWith("\t第一家门店"));
+
+        r = run({"sql", "门店一", "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S1', 2.5, 0.0005)"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QString("1"));
+        r = run({"sql", "门店一", "SELECT CKNAME, SPQTY, SPPRICE, SPNAME FROM STOCKINFO"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString("CKNAME\tSPQTY\tSPPRICE\tSPNAME\n主仓\t2.5000\t0.0005\t\n"));
+        r = run({"sql", "门店一", "UPDATE STOCKINFO SET SPQTY = SPQTY + 1"});
+        QCOMPARE(r.out.trimmed(), QString("1"));
+    }
+
+    void errorsGoToStderr() {
+        Run r = run({"sql", "没有的账套", "SELECT 1 FROM RDB$DATABASE"});
+        QVERIFY(r.code != 0);
+        QVERIFY(!r.err.isEmpty());
+        r = run({"sql", "门店一", "SELECT NOPE FROM STOCKINFO"});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("Column unknown"), qPrintable(r.err));
+        QVERIFY(run({"bogus"}).code != 0);
+        QVERIFY(run({}).code != 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAdmin)
+#include "tst_admin.moc"
