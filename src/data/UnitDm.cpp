@@ -27,9 +27,23 @@ const QString kWarningSql = QStringLiteral(
 
 } // namespace
 
+namespace {
+Tdm* g_dm = nullptr;
+}
+
+Tdm& dm() {
+    if (!g_dm) throw db::DbError(QStringLiteral("数据模块未创建。"));
+    return *g_dm;
+}
+bool hasDm() { return g_dm != nullptr; }
+void setDm(Tdm* module) { g_dm = module; }
+
 Tdm::Tdm(const ProgramDir& dir) : m_dir(dir), m_ini(dir.iniFile()) {}
 
-Tdm::~Tdm() { m_conn.close(); }
+Tdm::~Tdm() {
+    if (g_dm == this) g_dm = nullptr;
+    m_conn.close();
+}
 
 void Tdm::checkIdentifier(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));

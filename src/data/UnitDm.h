@@ -8,6 +8,7 @@
 #include "data/AccountSets.h"
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
+#include "data/UserRights.h"
 
 #include <QDate>
 #include <QVector>
@@ -72,6 +73,9 @@ public:
     // Session values.
     QString userName, userCode, userPwd;
     QString accountSetName, serverFolder;
+    // The logged-in operator's rights, loaded when the main window is created.
+    UserRights rights;
+    bool isAdmin() const { return isAdminCode(userCode); }
 
     // Services.
     QString GetBillCode(const QString& table, const QString& column, const QString& header,
@@ -115,5 +119,10 @@ private:
     QVector<FieldCaption> m_captions;
     db::RowSet m_warningRows;
 };
+
+// The session's data module: set once by start-up (and by tests), read by every window.
+Tdm& dm();
+bool hasDm();
+void setDm(Tdm* module);
 
 } // namespace cl
