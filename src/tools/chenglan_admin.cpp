@@ -4,10 +4,12 @@
 //   chenglan-admin [--home DIR] create NAME [--note TEXT]
 //   chenglan-admin [--home DIR] list
 //   chenglan-admin [--home DIR] sql NAME STATEMENT
+//   chenglan-admin [--home DIR] reindex NAME
 //
 // Errors go to stderr with a non-zero exit status.
 #include "core/AccountSetName.h"
 #include "core/Decimal.h"
+#include "core/IMCode.h"
 #include "data/AccountSets.h"
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
@@ -37,7 +39,7 @@ int fail(const QString& message, int code = 1) {
 
 int usage() {
     return fail(QStringLiteral("usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
-                               "sql NAME STATEMENT"),
+                               "sql NAME STATEMENT | reindex NAME"),
                 2);
 }
 
@@ -105,6 +107,50 @@ int cmdSql(const ProgramDir& dir, const QString& name, const QString& statement)
     return 0;
 }
 
+// Recomputes IMCODE of every product, partner and employee from its name with the statements of
+// the lists' pinyin entries, all in one transaction. Only rows whose stored code differs (a NULL
+// code always does) are written; the number of rows written is printed.
+int cmdReindex(const ProgramDir& dir, const QString& name) {
+    if (!isSafeFileName(name.trimmed()) || !QFile::exists(dir.accountSetFile(name.trimmed())))
+        return fail(QStringLiteral("账套文件不存在，不能启动应用程序！"));
+    struct Table {
+        const char* select;
+        const char* update;
+    };
+    static const Table tables[] = {
+        {"select spcode, spname, imcode from zlspinfo", "update zlspinfo set imcode=:p1 where spcode=:p2"},
+        {"select cuscode, cusname, imcode from zlcustom", "update zlcustom set imcode=:p1 where cuscode=:p2"},
+        {"select empcode, empname, imcode from zlemployee",
+         "update zlemployee set imcode=:p1 where empcode=:p2"},
+    };
+    db::Connection conn;
+    db::ConnectParams p;
+    p.database = dir.accountSetFile(name.trimmed());
+    conn.open(p);
+    db::Transaction tr(conn);
+    qint64 changed = 0;
+    for (const Table& t : tables) {
+        QVector<QVector<QVariant>> rows;
+        db::Query read(conn, tr);
+        read.prepare(QString::fromLatin1(t.select));
+        read.exec();
+        while (read.next()) {
+            const QString code = imCodeOf(read.value(1).toString());
+            const QVariant stored = read.value(2);
+            if (!stored.isNull() && stored.toString() == code) continue;
+            rows.append({code, read.value(0)});
+        }
+        read.close();
+        if (rows.isEmpty()) continue;
+        db::Query write(conn, tr);
+        write.prepare(QString::fromLatin1(t.update));
+        changed += write.execBatch(rows);
+    }
+    tr.commit();
+    out() << changed << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +182,7 @@ int main(int argc, char** argv) {
             return cmdCreate(dir, name, note);
         }
         if (cmd == QLatin1String("sql") && args.size() == 2) return cmdSql(dir, args[0], args[1]);
+        if (cmd == QLatin1String("reindex") && args.size() == 1) return cmdReindex(dir, args[0]);
     } catch (const db::DbError& e) {
         return fail(e.message());
     }

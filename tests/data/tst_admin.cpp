@@ -53,6 +53,39 @@ private Q_SLOTS:
         QCOMPARE(r.out.trimmed(), QString("1"));
     }
 
+    // Codes are recomputed from the names in all three tables; rows already right are not written.
+    void reindex() {
+        QCOMPARE(run({"create", "拼音"}).code, 0);
+        const QStringList inserts = {
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, IMCODE) SELECT 'S1', '商品A-1', CAST(NULL AS VARCHAR(9)) "
+            "FROM RDB$DATABASE UNION ALL SELECT 'S2', '測試', 'CS' FROM RDB$DATABASE "
+            "UNION ALL SELECT 'S3', '①号', 'OLD' FROM RDB$DATABASE",
+            "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, IMCODE) VALUES ('K1', '北京同仁堂', 'BJ')",
+            "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, IMCODE) SELECT 'E1', '张三', 'ZS' FROM RDB$DATABASE "
+            "UNION ALL SELECT 'E2', ' 李四 ', CAST(NULL AS VARCHAR(9)) FROM RDB$DATABASE",
+        };
+        for (const QString& sql : inserts) QCOMPARE(run({"sql", "拼音", sql}).code, 0);
+
+        Run r = run({"reindex", "拼音"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QString("4")); // S1 (NULL), S3, K1, E2; S2 and E1 were right
+        QCOMPARE(
+            run({"sql", "拼音", "SELECT SPCODE, IMCODE FROM ZLSPINFO WHERE SPCODE LIKE 'S_' ORDER BY 1"}).out,
+            QString("SPCODE\tIMCODE\nS1\tSPA1\nS2\tCS\nS3\t1H\n"));
+        QCOMPARE(run({"sql", "拼音", "SELECT IMCODE FROM ZLCUSTOM WHERE CUSCODE = 'K1'"}).out,
+                 QString("IMCODE\nBJTRT\n"));
+        QCOMPARE(run({"sql", "拼音", "SELECT EMPCODE, IMCODE FROM ZLEMPLOYEE ORDER BY 1"}).out,
+                 QString("EMPCODE\tIMCODE\nE1\tZS\nE2\tLS\n"));
+
+        r = run({"reindex", "拼音"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QString("0"));
+
+        r = run({"reindex", "没有的账套"});
+        QVERIFY(r.code != 0);
+        QCOMPARE(r.err.trimmed(), QString("账套文件不存在，不能启动应用程序！"));
+    }
+
     void errorsGoToStderr() {
         Run r = run({"sql", "没有的账套", "SELECT 1 FROM RDB$DATABASE"});
         QVERIFY(r.code != 0);
