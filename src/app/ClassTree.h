@@ -1,0 +1,44 @@
+#pragma once
+// The class trees of products, partners and employees: a tree view whose single top node
+// "所有类别" stands for all classes (it is not stored); every other node is one row of a class
+// table and carries the row's ID (ClassIdRole) and CLASSNAME (its text).
+//
+// Table names come from the program's own list only: class tables ZlSpClass, ZlCustomClass and
+// ZlEmployeeClass, data tables ZlSpInfo, ZlCustom and ZlEmployee; any other name is refused as a
+// failure of the operation. Class names are bound as parameters. The helpers work on the data
+// module's connection (dm()) and report through the prompt seam.
+#include <QString>
+#include <Qt>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace cl {
+
+inline const QString ClassTreeRootText = QStringLiteral("所有类别");
+// Item data role (column 0) holding the class ID; 0 on the root.
+inline constexpr int ClassIdRole = Qt::UserRole;
+
+// The class ID of a node: 0 for the root, -1 for no node.
+int ClassIdOf(const QTreeWidgetItem* item);
+bool IsClassTreeRoot(const QTreeWidgetItem* item);
+
+// Fills the tree from the class table (rows in ID order, each under the node of its ParentID,
+// ParentID 0 under the root; a row whose parent does not exist is put under the root), expands
+// it and selects the root. A failure is shown in the error box and leaves the tree as it was.
+bool LoadClassTree(const QString& classTable, QTreeWidget* tree);
+
+// Ask for a name and add a class beside / under the selected node. True when a row was added;
+// the caller reloads the tree.
+bool AddSiblingClass(const QString& classTable, QTreeWidget* tree);
+bool AddChildClass(const QString& classTable, QTreeWidget* tree);
+
+// Ask for a new name of the selected class; true when it was renamed (the node shows the new
+// name).
+bool RenameClass(const QString& classTable, QTreeWidget* tree);
+
+// Deletes the selected class unless it has sub-classes or rows of the data table use it. Asks
+// nothing: callers confirm first. True when the row was deleted (its node is removed).
+bool DeleteClass(const QString& classTable, const QString& dataTable, QTreeWidget* tree);
+
+} // namespace cl
