@@ -1,0 +1,24 @@
+#pragma once
+// "修改当前用户密码": the logged-in operator changes his own password.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+class TfrmModPWD : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmModPWD(QWidget* parent = nullptr);
+    // Shows the window modally; true when the password was changed.
+    static bool execute(QWidget* parent = nullptr);
+
+    // "保存(&S)".
+    void btnSaveClick();
+
+    QLineEdit* edtUserName = nullptr; // read-only: the session operator
+    QLineEdit* edtOldPwd = nullptr;
+    QLineEdit* edtNewPwd = nullptr;
+    QLineEdit* edtNewPwd2 = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnClose = nullptr;
+};
