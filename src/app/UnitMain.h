@@ -17,7 +17,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QTabWidget;
-class TfrmUI;
+#include "app/Unit_UI.h"
 
 namespace cl {
 class Tdm;

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-class TfrmProcess;
+#include "ui/Unit_Process.h"
 
 class QtPrompter final : public cl::Prompter {
 public:
