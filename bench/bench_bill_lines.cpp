@@ -68,13 +68,15 @@ int main(int argc, char** argv) {
     {
         db::Transaction tr(conn);
         db::Query q(conn, tr);
-        q.prepare("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPDW, SPPRICE, SPQTY, JK, JKPRICE, SPMONEY) "
+        q.prepare("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPDW, SPPRICE, SPQTY, JK, JKPRICE, "
+                  "SPMONEY) "
                   "VALUES (:sBill, :iSH, :sCode, :sName, '个', :p, :q, 1, :p, :m)");
         QVector<QVector<QVariant>> params;
         params.reserve(rows);
         for (const Line& l : lines)
-            params.append({l.bill, l.sh, l.code, l.name, QVariant::fromValue(l.price), QVariant::fromValue(l.qty),
-                           QVariant::fromValue(l.price), QVariant::fromValue(l.money)});
+            params.append({l.bill, l.sh, l.code, l.name, QVariant::fromValue(l.price),
+                           QVariant::fromValue(l.qty), QVariant::fromValue(l.price),
+                           QVariant::fromValue(l.money)});
         q.execBatch(params);
         tr.commit();
     }
@@ -94,10 +96,12 @@ int main(int argc, char** argv) {
         QTextStream s(&f);
         s << "CONNECT '" << rawDb << "';\nSET AUTODDL OFF;\n";
         for (const Line& l : lines)
-            s << "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPDW, SPPRICE, SPQTY, JK, JKPRICE, SPMONEY) "
+            s << "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPDW, SPPRICE, SPQTY, JK, JKPRICE, "
+                 "SPMONEY) "
                  "VALUES ('"
-              << l.bill << "', " << l.sh << ", '" << l.code << "', '" << l.name << "', '个', " << l.price.toString()
-              << ", " << l.qty.toString() << ", 1, " << l.price.toString() << ", " << l.money.toString() << ");\n";
+              << l.bill << "', " << l.sh << ", '" << l.code << "', '" << l.name << "', '个', "
+              << l.price.toString() << ", " << l.qty.toString() << ", 1, " << l.price.toString() << ", "
+              << l.money.toString() << ");\n";
         s << "COMMIT;\n";
     }
     t.restart();

@@ -34,7 +34,9 @@ const bool kConvertersRegistered = [] {
 
 } // namespace
 
-Decimal Decimal::fromInt(int64_t units) { return fromRaw(clamp64(__int128(units) * Scale)); }
+Decimal Decimal::fromInt(int64_t units) {
+    return fromRaw(clamp64(__int128(units) * Scale));
+}
 
 Decimal Decimal::fromScaled(int64_t value, int places) {
     if (places == Places) return fromRaw(value);
@@ -45,7 +47,8 @@ Decimal Decimal::fromScaled(int64_t value, int places) {
     }
     int down = places - Places;
     __int128 d = 1;
-    for (int i = 0; i < down; ++i) d *= 10;
+    for (int i = 0; i < down; ++i)
+        d *= 10;
     return fromRaw(clamp64(divRoundEven(value, d)));
 }
 
@@ -106,7 +109,9 @@ Decimal Decimal::rounded(int places) const {
     return fromRaw(clamp64(divRoundEven(m_raw, unit) * unit));
 }
 
-QString Decimal::toString() const { return toString(Places); }
+QString Decimal::toString() const {
+    return toString(Places);
+}
 
 QString Decimal::toString(int places) const {
     if (places < 0) places = 0;

@@ -52,8 +52,14 @@ public:
     Decimal operator*(Decimal o) const;
     // Quotient rounded to four places, ties to even; division by zero gives zero.
     Decimal operator/(Decimal o) const;
-    Decimal& operator+=(Decimal o) { m_raw += o.m_raw; return *this; }
-    Decimal& operator-=(Decimal o) { m_raw -= o.m_raw; return *this; }
+    Decimal& operator+=(Decimal o) {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Decimal& operator-=(Decimal o) {
+        m_raw -= o.m_raw;
+        return *this;
+    }
 
     bool operator==(Decimal o) const { return m_raw == o.m_raw; }
     bool operator!=(Decimal o) const { return m_raw != o.m_raw; }

@@ -34,12 +34,14 @@ void AccountSetCatalogue::openRemote(const db::ConnectParams& server, const QStr
 QVector<AccountSetRow> AccountSetCatalogue::list(const QString& cloudKey) {
     db::RowSet rs;
     if (cloudKey.isEmpty()) {
-        rs = db::Query::select(m_conn, "SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE ORDER BY ID");
-    } else {
         rs = db::Query::select(m_conn,
-                               "SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM MutilDBTable a, ZlCustom b "
-                               "where a.UID=b.iID AND b.UKEY=:sKey ORDER BY a.ID",
-                               {{"sKey", cloudKey}});
+                               "SELECT ID, DBPWD, DBNAME , DBDATE , DBNOTE  FROM MUTILDBTABLE ORDER BY ID");
+    } else {
+        rs = db::Query::select(
+            m_conn,
+            "SELECT a.ID, a.DBPWD, a.DBName, a.DBDate , a.DBNote FROM MutilDBTable a, ZlCustom b "
+            "where a.UID=b.iID AND b.UKEY=:sKey ORDER BY a.ID",
+            {{"sKey", cloudKey}});
     }
     QVector<AccountSetRow> rows;
     rows.reserve(rs.rows.size());
@@ -69,11 +71,12 @@ Outcome AccountSetCatalogue::create(const ProgramDir& dir, const QString& rawNam
     if (!QFile::copy(dir.templateFile(), file)) return Outcome::error(QStringLiteral("建立账套失败。"));
     try {
         db::Query q(m_conn);
-        q.exec("INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:sName, :dDate, :sPwd, :sNote)",
-               {{"sName", name},
-                {"dDate", QDate::currentDate()},
-                {"sPwd", hashPassword(defaults::DatabasePassword)},
-                {"sNote", note}});
+        q.exec(
+            "INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:sName, :dDate, :sPwd, :sNote)",
+            {{"sName", name},
+             {"dDate", QDate::currentDate()},
+             {"sPwd", hashPassword(defaults::DatabasePassword)},
+             {"sNote", note}});
     } catch (const db::DbError& e) {
         // Without its catalogue row the copy is unreachable; take it back.
         QFile::remove(file);
@@ -116,8 +119,8 @@ Outcome AccountSetCatalogue::checkChangePassword(const ProgramDir& dir, const Ac
     return {};
 }
 
-Outcome AccountSetCatalogue::changePassword(const AccountSetRow& row, const QString& oldPwd, const QString& newPwd,
-                                            const QString& repeatPwd) {
+Outcome AccountSetCatalogue::changePassword(const AccountSetRow& row, const QString& oldPwd,
+                                            const QString& newPwd, const QString& repeatPwd) {
     if (newPwd.trimmed() != repeatPwd.trimmed())
         return Outcome::warn(QStringLiteral("两次输入的新密码不一样，请重新输入。"));
     if (!verifyPassword(oldPwd.trimmed(), row.password.trimmed()))

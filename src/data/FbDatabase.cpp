@@ -21,7 +21,8 @@ QString statusText(const ISC_STATUS* status) {
     QStringList parts;
     const ISC_STATUS* p = status;
     char buf[1024];
-    while (fb_interpret(buf, sizeof buf, &p) > 0) parts << QString::fromUtf8(buf);
+    while (fb_interpret(buf, sizeof buf, &p) > 0)
+        parts << QString::fromUtf8(buf);
     return parts.join('\n');
 }
 
@@ -70,7 +71,8 @@ DbError::DbError(const QString& message, long sqlCode, long gdsCode)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode), m_gdsCode(gdsCode) {}
 
 bool DbError::isUniqueViolation() const {
-    return m_gdsCode == isc_unique_key_violation || m_message.contains(QLatin1String("PRIMARY or UNIQUE KEY"));
+    return m_gdsCode == isc_unique_key_violation ||
+           m_message.contains(QLatin1String("PRIMARY or UNIQUE KEY"));
 }
 
 QString ConnectParams::attachString() const {
@@ -85,7 +87,9 @@ struct Connection::Impl {
 };
 
 Connection::Connection() : d(new Impl) {}
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::open(const ConnectParams& params) {
     close();
@@ -121,8 +125,12 @@ void Connection::close() noexcept {
     }
 }
 
-bool Connection::isOpen() const { return d->db != 0; }
-void* Connection::handle() { return &d->db; }
+bool Connection::isOpen() const {
+    return d->db != 0;
+}
+void* Connection::handle() {
+    return &d->db;
+}
 
 void Connection::executeImmediate(const QString& sql) {
     Transaction tr(*this);
@@ -139,9 +147,19 @@ void Connection::executeImmediate(const QString& sql) {
 
 Transaction::Transaction(Connection& conn, Mode mode) : m_conn(conn) {
     if (!conn.isOpen()) throw DbError(QStringLiteral("数据库未连接。"));
-    static const char tpbWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                    isc_tpb_wait, isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
-    static const char tpbRead[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
+    static const char tpbWrite[] = {isc_tpb_version3,
+                                    isc_tpb_write,
+                                    isc_tpb_read_committed,
+                                    isc_tpb_rec_version,
+                                    isc_tpb_wait,
+                                    isc_tpb_lock_timeout,
+                                    4,
+                                    30,
+                                    0,
+                                    0,
+                                    0};
+    static const char tpbRead[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
+                                   isc_tpb_rec_version};
     const char* tpb = mode == ReadWrite ? tpbWrite : tpbRead;
     short len = mode == ReadWrite ? short(sizeof tpbWrite) : short(sizeof tpbRead);
     ISC_STATUS_ARRAY status;
@@ -151,7 +169,9 @@ Transaction::Transaction(Connection& conn, Mode mode) : m_conn(conn) {
     m_handle = tr;
 }
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 void Transaction::commit() {
     if (!m_handle) throw DbError(QStringLiteral("事务未开始。"));
@@ -170,8 +190,12 @@ void Transaction::rollback() noexcept {
     m_handle = 0;
 }
 
-bool Transaction::isActive() const { return m_handle != 0; }
-void* Transaction::handle() { return &m_handle; }
+bool Transaction::isActive() const {
+    return m_handle != 0;
+}
+void* Transaction::handle() {
+    return &m_handle;
+}
 
 // ---------------------------------------------------------------- named parameters
 
@@ -207,7 +231,8 @@ ParsedSql parseNamedParameters(const QString& sql) {
             i = j;
         } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
             int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$')) ++j;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$'))
+                ++j;
             out.names << sql.mid(i + 1, j - i - 1).toUpper();
             out.sql += '?';
             i = j;
@@ -258,7 +283,9 @@ struct SqlDa {
     }
 };
 
-int baseType(const XSQLVAR& v) { return v.sqltype & ~1; }
+int baseType(const XSQLVAR& v) {
+    return v.sqltype & ~1;
+}
 
 } // namespace
 
@@ -324,7 +351,8 @@ struct Query::Impl {
         ParsedSql parsed = parseNamedParameters(sql);
         names = parsed.names;
         positions.clear();
-        for (int i = 0; i < names.size(); ++i) positions[names[i]].append(i);
+        for (int i = 0; i < names.size(); ++i)
+            positions[names[i]].append(i);
 
         ISC_STATUS_ARRAY status;
         isc_dsql_allocate_statement(status, db(), &stmt);
@@ -461,7 +489,8 @@ struct Query::Impl {
         const int described = describedInType[i];
         const int type = value.userType();
         if (described == SQL_BLOB) {
-            QByteArray bytes = type == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+            QByteArray bytes =
+                type == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
             ISC_QUAD id = writeBlob(bytes);
             setRaw(i, SQL_BLOB, 0, describedInSub[i], &id, sizeof id);
             return;
@@ -534,7 +563,8 @@ struct Query::Impl {
         case SQL_TEXT: {
             if ((v.sqlsubtype & 0xFF) == kCharsetOctets) return QByteArray(p, v.sqllen);
             int len = v.sqllen;
-            while (len > 0 && p[len - 1] == ' ') --len;
+            while (len > 0 && p[len - 1] == ' ')
+                --len;
             return QString::fromUtf8(p, len);
         }
         case SQL_VARYING: {
@@ -546,12 +576,14 @@ struct Query::Impl {
         case SQL_SHORT: {
             int16_t x;
             std::memcpy(&x, p, 2);
-            return v.sqlscale < 0 ? QVariant::fromValue(Decimal::fromScaled(x, -v.sqlscale)) : QVariant(int(x));
+            return v.sqlscale < 0 ? QVariant::fromValue(Decimal::fromScaled(x, -v.sqlscale))
+                                  : QVariant(int(x));
         }
         case SQL_LONG: {
             int32_t x;
             std::memcpy(&x, p, 4);
-            return v.sqlscale < 0 ? QVariant::fromValue(Decimal::fromScaled(x, -v.sqlscale)) : QVariant(int(x));
+            return v.sqlscale < 0 ? QVariant::fromValue(Decimal::fromScaled(x, -v.sqlscale))
+                                  : QVariant(int(x));
         }
         case SQL_INT64: {
             int64_t x;
@@ -603,7 +635,8 @@ struct Query::Impl {
     void readRow() {
         int n = out.da->sqld;
         current.resize(n);
-        for (int i = 0; i < n; ++i) current[i] = convert(i);
+        for (int i = 0; i < n; ++i)
+            current[i] = convert(i);
     }
 
     int affectedRows() {
@@ -661,13 +694,17 @@ struct Query::Impl {
 };
 
 Query::Query(Connection& conn) : d(new Impl(conn)) {}
-Query::Query(Connection& conn, Transaction& tr) : d(new Impl(conn)) { d->external = &tr; }
+Query::Query(Connection& conn, Transaction& tr) : d(new Impl(conn)) {
+    d->external = &tr;
+}
 Query::~Query() {
     d->drop();
     if (d->own) d->own->rollback();
 }
 
-void Query::prepare(const QString& sql) { d->prepare(sql); }
+void Query::prepare(const QString& sql) {
+    d->prepare(sql);
+}
 QStringList Query::parameterNames() const {
     QStringList unique;
     for (const QString& n : d->names)
@@ -678,13 +715,17 @@ QStringList Query::parameterNames() const {
 void Query::bindValue(const QString& name, const QVariant& value) {
     auto it = d->positions.constFind(name.toUpper());
     if (it == d->positions.constEnd()) throw DbError(QStringLiteral("参数不存在：%1").arg(name));
-    for (int pos : *it) d->bind(pos, value);
+    for (int pos : *it)
+        d->bind(pos, value);
 }
 
-void Query::bindValue(int position, const QVariant& value) { d->bind(position, value); }
+void Query::bindValue(int position, const QVariant& value) {
+    d->bind(position, value);
+}
 
 void Query::clearBindings() {
-    for (int i = 0; i < d->in.da->sqld; ++i) d->setNull(i);
+    for (int i = 0; i < d->in.da->sqld; ++i)
+        d->setNull(i);
 }
 
 int Query::exec() {
@@ -695,7 +736,8 @@ int Query::exec() {
 
 int Query::exec(const QString& sql, const QVariantMap& params) {
     prepare(sql);
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it) bindValue(it.key(), it.value());
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        bindValue(it.key(), it.value());
     return exec();
 }
 
@@ -703,7 +745,8 @@ qint64 Query::execBatch(const QVector<QVariantMap>& rows) {
     qint64 total = 0;
     try {
         for (const QVariantMap& row : rows) {
-            for (auto it = row.constBegin(); it != row.constEnd(); ++it) bindValue(it.key(), it.value());
+            for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+                bindValue(it.key(), it.value());
             total += d->execute();
         }
     } catch (...) {
@@ -718,7 +761,8 @@ qint64 Query::execBatch(const QVector<QVector<QVariant>>& positionalRows) {
     qint64 total = 0;
     try {
         for (const QVector<QVariant>& row : positionalRows) {
-            for (int i = 0; i < row.size(); ++i) d->bind(i, row[i]);
+            for (int i = 0; i < row.size(); ++i)
+                d->bind(i, row[i]);
             total += d->execute();
         }
     } catch (...) {
@@ -753,9 +797,15 @@ QVariant Query::value(int column) const {
     return d->current[column];
 }
 
-QVariant Query::value(const QString& column) const { return value(columnIndex(column)); }
-bool Query::isNull(int column) const { return value(column).isNull(); }
-const QVector<Column>& Query::columns() const { return d->columns; }
+QVariant Query::value(const QString& column) const {
+    return value(columnIndex(column));
+}
+bool Query::isNull(int column) const {
+    return value(column).isNull();
+}
+const QVector<Column>& Query::columns() const {
+    return d->columns;
+}
 
 int Query::columnIndex(const QString& name) const {
     for (int i = 0; i < d->columns.size(); ++i)
@@ -763,19 +813,25 @@ int Query::columnIndex(const QString& name) const {
     return -1;
 }
 
-bool Query::isSelect() const { return d->isSelect(); }
-bool Query::atEnd() const { return d->atEnd; }
+bool Query::isSelect() const {
+    return d->isSelect();
+}
+bool Query::atEnd() const {
+    return d->atEnd;
+}
 
 RowSet Query::fetchAll() {
     RowSet rs;
     rs.columns = d->columns;
-    while (next()) rs.rows.append(d->current);
+    while (next())
+        rs.rows.append(d->current);
     return rs;
 }
 
 QVector<QVector<QVariant>> Query::fetchMore(int n) {
     QVector<QVector<QVariant>> rows;
-    while (rows.size() < n && next()) rows.append(d->current);
+    while (rows.size() < n && next())
+        rows.append(d->current);
     return rows;
 }
 

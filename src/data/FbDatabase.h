@@ -36,12 +36,12 @@ private:
 };
 
 struct ConnectParams {
-    QString database;              // file path (local) or path on the server
-    QString server;                // empty for the embedded engine, else "host/port" or "host"
+    QString database; // file path (local) or path on the server
+    QString server;   // empty for the embedded engine, else "host/port" or "host"
     QString userName = "SYSDBA";
-    QString password;              // may be empty for the embedded engine
+    QString password; // may be empty for the embedded engine
     QString characterSet = "UNICODE_FSS";
-    QString protocol;              // "" local, "TCPIP" over the network
+    QString protocol; // "" local, "TCPIP" over the network
     // The attachment string the client library receives: "host/port:path" or "path".
     QString attachString() const;
 };
@@ -96,11 +96,11 @@ private:
 };
 
 struct Column {
-    QString name;      // alias if given, upper case as the database reports it
-    QString relation;  // table the column comes from, if any
-    int sqlType = 0;   // Firebird SQL_* type without the null flag
-    int scale = 0;     // negative for NUMERIC/DECIMAL
-    int length = 0;    // byte length as described
+    QString name;     // alias if given, upper case as the database reports it
+    QString relation; // table the column comes from, if any
+    int sqlType = 0;  // Firebird SQL_* type without the null flag
+    int scale = 0;    // negative for NUMERIC/DECIMAL
+    int length = 0;   // byte length as described
     bool isDecimal() const { return scale < 0; }
 };
 
@@ -141,7 +141,7 @@ public:
     qint64 execBatch(const QVector<QVector<QVariant>>& positionalRows);
 
     // Cursor access after exec() of a SELECT.
-    bool next();                       // fetches one row from the server
+    bool next(); // fetches one row from the server
     QVariant value(int column) const;
     QVariant value(const QString& column) const; // case-insensitive
     bool isNull(int column) const;

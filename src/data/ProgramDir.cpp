@@ -8,6 +8,8 @@ ProgramDir::ProgramDir(const QString& dir) : m_dir(dir) {
     if (!m_dir.endsWith('/')) m_dir += '/';
 }
 
-ProgramDir ProgramDir::ofApplication() { return ProgramDir(QCoreApplication::applicationDirPath()); }
+ProgramDir ProgramDir::ofApplication() {
+    return ProgramDir(QCoreApplication::applicationDirPath());
+}
 
 } // namespace cl

@@ -11,7 +11,7 @@ public:
     // The directory of the running executable.
     static ProgramDir ofApplication();
 
-    QString path() const { return m_dir; }          // with trailing '/'
+    QString path() const { return m_dir; } // with trailing '/'
     QString iniFile() const { return m_dir + "SysSet.ini"; }
     QString dataDir() const { return m_dir + "data/"; }
     QString catalogueFile() const { return dataDir() + "MUTILDB.FDB"; }

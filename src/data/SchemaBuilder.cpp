@@ -40,7 +40,8 @@ QString readResource(const QString& path) {
 QStringList scripts(const QString& pattern) {
     QStringList out;
     const QStringList names = QDir(":/db").entryList({pattern}, QDir::Files, QDir::Name);
-    for (const QString& n : names) out << ":/db/" + n;
+    for (const QString& n : names)
+        out << ":/db/" + n;
     return out;
 }
 
@@ -90,8 +91,12 @@ void buildDatabase(const QString& file, const QStringList& scriptPaths) {
     }
 }
 
-void buildTemplate(const QString& file) { buildDatabase(file, scripts("template_*.sql")); }
-void buildCatalogue(const QString& file) { buildDatabase(file, scripts("catalogue*.sql")); }
+void buildTemplate(const QString& file) {
+    buildDatabase(file, scripts("template_*.sql"));
+}
+void buildCatalogue(const QString& file) {
+    buildDatabase(file, scripts("catalogue*.sql"));
+}
 
 QStringList ensureDataFiles(const ProgramDir& dir) {
     QStringList built;

@@ -13,7 +13,9 @@ namespace cl {
 
 namespace {
 
-QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
+QString trimmedText(const QVariant& v) {
+    return v.toString().trimmed();
+}
 
 // Cuts a statement before its first WHERE (any case).
 QString cutBeforeWhere(const QString& sql) {
@@ -35,8 +37,12 @@ Tdm& dm() {
     if (!g_dm) throw db::DbError(QStringLiteral("数据模块未创建。"));
     return *g_dm;
 }
-bool hasDm() { return g_dm != nullptr; }
-void setDm(Tdm* module) { g_dm = module; }
+bool hasDm() {
+    return g_dm != nullptr;
+}
+void setDm(Tdm* module) {
+    g_dm = module;
+}
 
 Tdm::Tdm(const ProgramDir& dir) : m_dir(dir), m_ini(dir.iniFile()) {}
 
@@ -163,15 +169,16 @@ void Tdm::InitVar() {
 
 // ---------------------------------------------------------------- numbers and codes
 
-QString Tdm::GetBillCode(const QString& table, const QString& column, const QString& header, const QDate& today) {
+QString Tdm::GetBillCode(const QString& table, const QString& column, const QString& header,
+                         const QDate& today) {
     const QString h = header.trimmed();
     if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || h.isEmpty()) return {};
     checkIdentifier(table);
     checkIdentifier(column);
     const QString prefix = billPrefix(h, today);
-    const QVariant max =
-        db::Query::scalar(m_conn, "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column + " LIKE :sPrefix",
-                          {{"sPrefix", prefix + '%'}});
+    const QVariant max = db::Query::scalar(
+        m_conn, "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column + " LIKE :sPrefix",
+        {{"sPrefix", prefix + '%'}});
     const auto code = nextBillCode(prefix, max.toString());
     if (!code) throw db::DbError(QStringLiteral("无法从单据号生成新单号：") + max.toString());
     return *code;
@@ -184,9 +191,10 @@ QString Tdm::GetAutoCode(const QString& table, const QString& column, const QStr
     try {
         checkIdentifier(table);
         checkIdentifier(column);
-        const QVariant max = db::Query::scalar(
-            m_conn, "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column + " LIKE :sPrefix",
-            {{"sPrefix", letter + '%'}});
+        const QVariant max = db::Query::scalar(m_conn,
+                                               "SELECT MAX(" + column + ") AS MAXNO FROM " + table +
+                                                   " WHERE " + column + " LIKE :sPrefix",
+                                               {{"sPrefix", letter + '%'}});
         code = nextAutoCode(letter, max.toString());
     } catch (const db::DbError&) {
         code.reset();
@@ -237,20 +245,22 @@ bool Tdm::HaveValue(const QString& table, const QString& column, const QString& 
 
 QString Tdm::GetDefaultEmp() {
     if (m_settings.manType) return userName;
-    const QVariant v = db::Query::scalar(m_conn, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:sName"),
-                                         {{"sName", m_settings.defaultEmp.trimmed()}});
+    const QVariant v =
+        db::Query::scalar(m_conn, QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:sName"),
+                          {{"sName", m_settings.defaultEmp.trimmed()}});
     return v.toString();
 }
 
 QString Tdm::GetDefaultCK() {
-    const QVariant v = db::Query::scalar(m_conn, QStringLiteral("SELECT CKName FROM ZLCKINFO WHERE CKName=:sName"),
-                                         {{"sName", m_settings.defaultCK.trimmed()}});
+    const QVariant v =
+        db::Query::scalar(m_conn, QStringLiteral("SELECT CKName FROM ZLCKINFO WHERE CKName=:sName"),
+                          {{"sName", m_settings.defaultCK.trimmed()}});
     return v.toString();
 }
 
 QString Tdm::GetDepotName(int id) {
-    return trimmedText(db::Query::scalar(m_conn, QStringLiteral("SELECT ClassName FROM ZlEmployeeClass WHERE id=:iID"),
-                                         {{"iID", id}}));
+    return trimmedText(db::Query::scalar(
+        m_conn, QStringLiteral("SELECT ClassName FROM ZlEmployeeClass WHERE id=:iID"), {{"iID", id}}));
 }
 
 QString Tdm::GetZlClassCodeAndName(const QString& classTable, int id) {
@@ -263,7 +273,9 @@ QString Tdm::GetZlClassCodeAndName(const QString& classTable, int id) {
     return out;
 }
 
-QString Tdm::GetIME() const { return m_settings.ime; }
+QString Tdm::GetIME() const {
+    return m_settings.ime;
+}
 
 // ---------------------------------------------------------------- captions
 
@@ -293,7 +305,8 @@ void Tdm::GetFieldInfo(const CaptionFilter& filter,
 void Tdm::WriteLog(const QString& text) noexcept {
     try {
         db::Query q(m_conn);
-        q.exec(QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD03, FIELD04) VALUES (:sName, :sTime, :sText)"),
+        q.exec(QStringLiteral(
+                   "INSERT INTO TABLE_EX2 (FIELD02, FIELD03, FIELD04) VALUES (:sName, :sTime, :sText)"),
                {{"sName", userName},
                 {"sTime", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
                 {"sText", text.trimmed()}});

@@ -28,7 +28,7 @@ struct FieldCaption {
 // Which caption rows to use; empty members match everything, comparisons ignore case.
 struct CaptionFilter {
     QString table;
-    QString flag;            // compared only when flagSet
+    QString flag; // compared only when flagSet
     bool flagSet = false;
     QString field;
 };

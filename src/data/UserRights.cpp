@@ -2,17 +2,22 @@
 
 namespace cl {
 
-bool isAdminCode(const QString& userCode) { return userCode.trimmed().toLower() == QLatin1String("admin"); }
+bool isAdminCode(const QString& userCode) {
+    return userCode.trimmed().toLower() == QLatin1String("admin");
+}
 
 void UserRights::load(db::Connection& conn, const QString& userCode) {
     QVector<RightRow> rows;
     if (!isAdminCode(userCode)) {
         const db::RowSet rs = db::Query::select(
-            conn, QStringLiteral("Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from ZlUserModule Where UserCode=:sCode"),
+            conn,
+            QStringLiteral(
+                "Select MAINKEY, UPKEY, ModuleEnName,CanPop, IFFORM from ZlUserModule Where UserCode=:sCode"),
             {{"sCode", userCode.trimmed()}});
         rows.reserve(rs.rows.size());
         for (const auto& r : rs.rows)
-            rows.append({r[0].toInt(), r[1].toInt(), r[2].toString().trimmed(), r[3].toInt() == 1, r[4].toInt() == 1});
+            rows.append({r[0].toInt(), r[1].toInt(), r[2].toString().trimmed(), r[3].toInt() == 1,
+                         r[4].toInt() == 1});
     }
     setRows(userCode, rows);
 }

@@ -58,7 +58,8 @@ QString cell(const QVariant& v) {
 
 int cmdInit(const ProgramDir& dir) {
     const QStringList built = ensureDataFiles(dir);
-    for (const QString& f : built) out() << "built " << f << Qt::endl;
+    for (const QString& f : built)
+        out() << "built " << f << Qt::endl;
     if (built.isEmpty()) out() << "data files present" << Qt::endl;
     return 0;
 }
@@ -77,7 +78,8 @@ int cmdList(const ProgramDir& dir) {
     AccountSetCatalogue cat;
     cat.openLocal(dir);
     for (const AccountSetRow& r : cat.list())
-        out() << r.name << '\t' << r.date.toString(QStringLiteral("yyyy-MM-dd")) << '\t' << r.note << Qt::endl;
+        out() << r.name << '\t' << r.date.toString(QStringLiteral("yyyy-MM-dd")) << '\t' << r.note
+              << Qt::endl;
     return 0;
 }
 
@@ -96,11 +98,13 @@ int cmdSql(const ProgramDir& dir, const QString& name, const QString& statement)
         return 0;
     }
     QStringList header;
-    for (const db::Column& c : q.columns()) header << c.name;
+    for (const db::Column& c : q.columns())
+        header << c.name;
     out() << header.join('\t') << Qt::endl;
     while (q.next()) {
         QStringList row;
-        for (int i = 0; i < q.columns().size(); ++i) row << cell(q.value(i));
+        for (int i = 0; i < q.columns().size(); ++i)
+            row << cell(q.value(i));
         out() << row.join('\t') << Qt::endl;
     }
     q.close();

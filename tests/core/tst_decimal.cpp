@@ -11,23 +11,40 @@ private Q_SLOTS:
     void parses_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected"); // empty: refused
-        QTest::newRow("integer") << "123" << "123.0000";
-        QTest::newRow("negative fraction") << "-0.5" << "-0.5000";
-        QTest::newRow("plus and separators") << "+1,234.56" << "1234.5600";
-        QTest::newRow("blanks trimmed") << "  7.25 " << "7.2500";
-        QTest::newRow("tie to even down") << "0.00005" << "0.0000";
-        QTest::newRow("tie to even up") << "0.00015" << "0.0002";
-        QTest::newRow("tie to even 2.5 places") << "2.34565" << "2.3456";
-        QTest::newRow("above tie") << "0.000051" << "0.0001";
-        QTest::newRow("negative tie") << "-0.00015" << "-0.0002";
-        QTest::newRow("leading point") << ".5" << "0.5000";
-        QTest::newRow("largest") << "922337203685477.5807" << "922337203685477.5807";
-        QTest::newRow("too large") << "922337203685478" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("letters") << "12a" << "";
-        QTest::newRow("two points") << "1.2.3" << "";
-        QTest::newRow("sign only") << "-" << "";
-        QTest::newRow("full-width digit") << "１２" << "";
+        QTest::newRow("integer") << "123"
+                                 << "123.0000";
+        QTest::newRow("negative fraction") << "-0.5"
+                                           << "-0.5000";
+        QTest::newRow("plus and separators") << "+1,234.56"
+                                             << "1234.5600";
+        QTest::newRow("blanks trimmed") << "  7.25 "
+                                        << "7.2500";
+        QTest::newRow("tie to even down") << "0.00005"
+                                          << "0.0000";
+        QTest::newRow("tie to even up") << "0.00015"
+                                        << "0.0002";
+        QTest::newRow("tie to even 2.5 places") << "2.34565"
+                                                << "2.3456";
+        QTest::newRow("above tie") << "0.000051"
+                                   << "0.0001";
+        QTest::newRow("negative tie") << "-0.00015"
+                                      << "-0.0002";
+        QTest::newRow("leading point") << ".5"
+                                       << "0.5000";
+        QTest::newRow("largest") << "922337203685477.5807"
+                                 << "922337203685477.5807";
+        QTest::newRow("too large") << "922337203685478"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("letters") << "12a"
+                                 << "";
+        QTest::newRow("two points") << "1.2.3"
+                                    << "";
+        QTest::newRow("sign only") << "-"
+                                   << "";
+        QTest::newRow("full-width digit") << "１２"
+                                          << "";
     }
     void parses() {
         QFETCH(QString, text);
@@ -45,15 +62,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no decimals") << "12.5000" << "0." << "12";
-        QTest::newRow("no decimals odd tie") << "13.5000" << "0." << "14";
-        QTest::newRow("two") << "2.3450" << "0.00" << "2.34";
-        QTest::newRow("two odd tie") << "2.3350" << "0.00" << "2.34";
-        QTest::newRow("two above tie") << "2.3451" << "0.00" << "2.35";
-        QTest::newRow("four") << "-0.0001" << "0.0000" << "-0.0001";
-        QTest::newRow("three") << "1.0000" << "0.000" << "1.000";
-        QTest::newRow("negative rounds to zero") << "-0.0040" << "0.00" << "0.00";
-        QTest::newRow("malformed format uses two") << "1.2345" << "#,##" << "1.23";
+        QTest::newRow("no decimals") << "12.5000"
+                                     << "0."
+                                     << "12";
+        QTest::newRow("no decimals odd tie") << "13.5000"
+                                             << "0."
+                                             << "14";
+        QTest::newRow("two") << "2.3450"
+                             << "0.00"
+                             << "2.34";
+        QTest::newRow("two odd tie") << "2.3350"
+                                     << "0.00"
+                                     << "2.34";
+        QTest::newRow("two above tie") << "2.3451"
+                                       << "0.00"
+                                       << "2.35";
+        QTest::newRow("four") << "-0.0001"
+                              << "0.0000"
+                              << "-0.0001";
+        QTest::newRow("three") << "1.0000"
+                               << "0.000"
+                               << "1.000";
+        QTest::newRow("negative rounds to zero") << "-0.0040"
+                                                 << "0.00"
+                                                 << "0.00";
+        QTest::newRow("malformed format uses two") << "1.2345"
+                                                   << "#,##"
+                                                   << "1.23";
     }
     void formats() {
         QFETCH(QString, value);

@@ -39,10 +39,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << "   " << int(Outcome::Warn) << nameWarning;
         QTest::newRow("built-in") << "ZIZIDO.FDB" << int(Outcome::Warn)
                                   << "该名称为系统内置账套，不能使用这个名称，请重新输入。";
-        QTest::newRow("built-in mixed case") << "zIzIdO.fdb" << int(Outcome::Warn)
-                                             << "该名称为系统内置账套，不能使用这个名称，请重新输入。";
-        QTest::newRow("template exists") << "ziZido" << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
-        QTest::newRow("catalogue exists") << "MUTILDB" << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
+        QTest::newRow("built-in mixed case")
+            << "zIzIdO.fdb" << int(Outcome::Warn) << "该名称为系统内置账套，不能使用这个名称，请重新输入。";
+        QTest::newRow("template exists")
+            << "ziZido" << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
+        QTest::newRow("catalogue exists")
+            << "MUTILDB" << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
         QTest::newRow("parent path") << "../outside" << int(Outcome::Warn) << nameWarning;
         QTest::newRow("absolute path") << "/tmp/x" << int(Outcome::Warn) << nameWarning;
         QTest::newRow("backslash") << "a\\b" << int(Outcome::Warn) << nameWarning;
@@ -113,8 +115,10 @@ private Q_SLOTS:
     void changePassword() {
         fx->addAccountSet("乙");
         AccountSetRow r = row("乙");
-        QCOMPARE(cat.changePassword(r, "947", "new", "other").text, QString("两次输入的新密码不一样，请重新输入。"));
-        QCOMPARE(cat.changePassword(r, "946", "new", "new").text, QString("输入的账套旧密码不正确，请重试。"));
+        QCOMPARE(cat.changePassword(r, "947", "new", "other").text,
+                 QString("两次输入的新密码不一样，请重新输入。"));
+        QCOMPARE(cat.changePassword(r, "946", "new", "new").text,
+                 QString("输入的账套旧密码不正确，请重试。"));
         QCOMPARE(cat.changePassword(r, "947", " 新密码 ", "新密码").text,
                  QString("该账套的新密码修改成功，请记住新密码。"));
         r = row("乙");
@@ -148,8 +152,9 @@ private Q_SLOTS:
     }
 
     void scriptsSplitIntoStatements() {
-        const QStringList s = splitSqlScript("-- note\nCREATE TABLE A (X INTEGER);\n\nINSERT INTO A\n VALUES (1);\n"
-                                             "INSERT INTO A VALUES (2)");
+        const QStringList s =
+            splitSqlScript("-- note\nCREATE TABLE A (X INTEGER);\n\nINSERT INTO A\n VALUES (1);\n"
+                           "INSERT INTO A VALUES (2)");
         QCOMPARE(s.size(), 3);
         QCOMPARE(s[1], QString("INSERT INTO A\n VALUES (1)"));
     }
@@ -160,12 +165,16 @@ private Q_SLOTS:
         db::ConnectParams p;
         p.database = fx->dir().accountSetFile("丁");
         c.open(p);
-        QCOMPARE(db::Query::scalar(c, "SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE='admin' AND USESTATE=1").toInt(), 1);
+        QCOMPARE(db::Query::scalar(c, "SELECT COUNT(*) FROM ZLUSERINFO WHERE USERCODE='admin' AND USESTATE=1")
+                     .toInt(),
+                 1);
         QVERIFY(db::Query::scalar(c, "SELECT COUNT(*) FROM ZLFUNMODULE WHERE IFFORM=1").toInt() > 30);
-        for (const char* name : {"mmSXCH", "mmCKJH", "mmSpInfo", "mmViewStock", "btnAdd", "btnSH", "btnExcel"})
-            QVERIFY2(db::Query::scalar(c, "SELECT COUNT(*) FROM ZLFUNMODULE WHERE MODULEENNAME=:n", {{"n", name}})
-                             .toInt() > 0,
-                     name);
+        for (const char* name :
+             {"mmSXCH", "mmCKJH", "mmSpInfo", "mmViewStock", "btnAdd", "btnSH", "btnExcel"})
+            QVERIFY2(
+                db::Query::scalar(c, "SELECT COUNT(*) FROM ZLFUNMODULE WHERE MODULEENNAME=:n", {{"n", name}})
+                        .toInt() > 0,
+                name);
         QVERIFY(db::Query::scalar(c, "SELECT COUNT(*) FROM SYSFIELDINFO").toInt() > 100);
         // The class tables fill their key themselves.
         db::Query q(c);

@@ -17,7 +17,8 @@ class TstAdmin : public QObject {
         const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
         p.start(bin + "/chenglan-admin", QStringList{"--home", home.path()} + args);
         if (!p.waitForFinished(120000)) return {-1, {}, "timeout"};
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
 
 private Q_SLOTS:
@@ -43,7 +44,9 @@ private Q_SLOTS:
         QVERIFY(r.out.startsWith("门店一\t"));
         QVERIFY(r.out.trimmed().endsWith("\t第一家门店"));
 
-        r = run({"sql", "门店一", "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S1', 2.5, 0.0005)"});
+        r = run(
+            {"sql", "门店一",
+             "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'S1', 2.5, 0.0005)"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out.trimmed(), QString("1"));
         r = run({"sql", "门店一", "SELECT CKNAME, SPQTY, SPPRICE, SPNAME FROM STOCKINFO"});
@@ -64,7 +67,8 @@ private Q_SLOTS:
             "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, IMCODE) SELECT 'E1', '张三', 'ZS' FROM RDB$DATABASE "
             "UNION ALL SELECT 'E2', ' 李四 ', CAST(NULL AS VARCHAR(9)) FROM RDB$DATABASE",
         };
-        for (const QString& sql : inserts) QCOMPARE(run({"sql", "拼音", sql}).code, 0);
+        for (const QString& sql : inserts)
+            QCOMPARE(run({"sql", "拼音", sql}).code, 0);
 
         Run r = run({"reindex", "拼音"});
         QCOMPARE(r.code, 0);

@@ -17,7 +17,9 @@ void exec(Tdm& dm, const QString& sql, const QVariantMap& params = {}) {
     db::Query q(dm.conn());
     q.exec(sql, params);
 }
-QVariant dec(const char* s) { return QVariant::fromValue(*Decimal::parse(s)); }
+QVariant dec(const char* s) {
+    return QVariant::fromValue(*Decimal::parse(s));
+}
 } // namespace
 
 class TstDataModule : public QObject {
@@ -55,7 +57,8 @@ private Q_SLOTS:
         QVERIFY(prompts->progressTexts().contains("正在载入自定义字段信息..."));
         QCOMPARE(dm->GetFieldInfo({"zlspinfo", {}, false, "spname"}), QString("商品名称"));
         QStringList fields;
-        dm->GetFieldInfo({"BUSBILL", "sxch", true, {}}, [&](const QString& f, const QString&) { fields << f; });
+        dm->GetFieldInfo({"BUSBILL", "sxch", true, {}},
+                         [&](const QString& f, const QString&) { fields << f; });
         QVERIFY(fields.contains("BILLCODE", Qt::CaseInsensitive));
     }
 
@@ -101,7 +104,8 @@ private Q_SLOTS:
         // The first number was computed before another user saved it.
         QStringList offered{"CK.20240315-00001"};
         auto next = [&]() {
-            return offered.isEmpty() ? dm->GetBillCode("BUSBILL", "BillCode", "CK.", kDay) : offered.takeFirst();
+            return offered.isEmpty() ? dm->GetBillCode("BUSBILL", "BillCode", "CK.", kDay)
+                                     : offered.takeFirst();
         };
         auto insert = [&](const QString& code) {
             exec(*dm, "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES (:c, 'CK')", {{"c", code}});
@@ -121,7 +125,8 @@ private Q_SLOTS:
         exec(*dm, "DELETE FROM ZLSPINFO");
         exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('SA1', 'x')");
         QCOMPARE(dm->GetAutoCode("ZlSpInfo", "SpCode", "S"), QString());
-        QCOMPARE(prompts->last().text, QString("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
+        QCOMPARE(prompts->last().text,
+                 QString("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
         QCOMPARE(prompts->last().title, QString("友情提示"));
     }
 
@@ -164,9 +169,12 @@ private Q_SLOTS:
     }
 
     void stockWarningChecksEachWarehouseRow() {
-        exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S1', 'a', true, 10, 0)");
-        exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S2', 'b', false, 10, 0)");
-        exec(*dm, "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S3', 'c', true, 0, 0)");
+        exec(*dm,
+             "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S1', 'a', true, 10, 0)");
+        exec(*dm,
+             "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S2', 'b', false, 10, 0)");
+        exec(*dm,
+             "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('S3', 'c', true, 0, 0)");
         QVERIFY(!dm->IfShowStockWarning());
         exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('一仓', 'S1', 3)");
         exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('二仓', 'S1', 20)");

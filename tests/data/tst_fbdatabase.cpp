@@ -16,8 +16,9 @@ class TstFbDatabase : public QObject {
 private Q_SLOTS:
     void init() {
         db.reset(new cltest::TempDatabase);
-        db->conn().executeImmediate("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N NUMERIC(18,4), "
-                                    "S VARCHAR(100), B BOOLEAN, D DATE, BL BLOB SUB_TYPE 0, TX BLOB SUB_TYPE 1)");
+        db->conn().executeImmediate(
+            "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N NUMERIC(18,4), "
+            "S VARCHAR(100), B BOOLEAN, D DATE, BL BLOB SUB_TYPE 0, TX BLOB SUB_TYPE 1)");
     }
     void cleanup() { db.reset(); }
 
@@ -25,15 +26,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("positional");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("simple") << "SELECT * FROM T WHERE A=:sCode AND B=:sName" << "SELECT * FROM T WHERE A=? AND B=?"
-                                << QStringList{"SCODE", "SNAME"};
-        QTest::newRow("repeat, mixed case") << "x=:p1 or y=:P1" << "x=? or y=?" << QStringList{"P1", "P1"};
-        QTest::newRow("literal left alone") << "a=':no' and b=:yes" << "a=':no' and b=?" << QStringList{"YES"};
-        QTest::newRow("doubled quote") << "a='it''s :no' and b=:yes" << "a='it''s :no' and b=?"
-                                       << QStringList{"YES"};
-        QTest::newRow("comment and ident") << "\"x:y\" -- :c\n/* :d */ :e" << "\"x:y\" -- :c\n/* :d */ ?"
-                                           << QStringList{"E"};
-        QTest::newRow("time literal") << "'12:30:00'" << "'12:30:00'" << QStringList{};
+        QTest::newRow("simple") << "SELECT * FROM T WHERE A=:sCode AND B=:sName"
+                                << "SELECT * FROM T WHERE A=? AND B=?" << QStringList{"SCODE", "SNAME"};
+        QTest::newRow("repeat, mixed case") << "x=:p1 or y=:P1"
+                                            << "x=? or y=?" << QStringList{"P1", "P1"};
+        QTest::newRow("literal left alone") << "a=':no' and b=:yes"
+                                            << "a=':no' and b=?" << QStringList{"YES"};
+        QTest::newRow("doubled quote") << "a='it''s :no' and b=:yes"
+                                       << "a='it''s :no' and b=?" << QStringList{"YES"};
+        QTest::newRow("comment and ident") << "\"x:y\" -- :c\n/* :d */ :e"
+                                           << "\"x:y\" -- :c\n/* :d */ ?" << QStringList{"E"};
+        QTest::newRow("time literal") << "'12:30:00'"
+                                      << "'12:30:00'" << QStringList{};
     }
     void parsesNamedParameters() {
         QFETCH(QString, sql);
@@ -50,7 +54,10 @@ private Q_SLOTS:
         // A quoted value cannot end the literal early.
         QString evil = "x' OR '1'='1";
         Query::select(db->conn(), "SELECT ID FROM T WHERE S=" + quoteLiteral(evil));
-        QCOMPARE(Query::scalar(db->conn(), "SELECT COUNT(*) FROM RDB$DATABASE WHERE 'a'=" + quoteLiteral("a'")).toInt(), 0);
+        QCOMPARE(
+            Query::scalar(db->conn(), "SELECT COUNT(*) FROM RDB$DATABASE WHERE 'a'=" + quoteLiteral("a'"))
+                .toInt(),
+            0);
     }
 
     void decimalsAreExact_data() {
@@ -81,7 +88,11 @@ private Q_SLOTS:
         const QString longText = QString("长文本").repeated(5000);
         Query ins(db->conn());
         ins.exec("INSERT INTO T (ID, S, B, D, BL, TX) VALUES (:id, :s, :b, :d, :bl, :tx)",
-                 {{"id", 7}, {"s", chinese}, {"b", true}, {"d", QDate(2024, 3, 15)}, {"bl", binary},
+                 {{"id", 7},
+                  {"s", chinese},
+                  {"b", true},
+                  {"d", QDate(2024, 3, 15)},
+                  {"bl", binary},
                   {"tx", longText}});
         RowSet rs = Query::select(db->conn(), "SELECT S, B, D, BL, TX, N FROM T WHERE ID=:ID", {{"id", 7}});
         QCOMPARE(rs.rows.size(), 1);
@@ -103,7 +114,8 @@ private Q_SLOTS:
         q.prepare("INSERT INTO T (ID, N, S) VALUES (:id, :n, :s)");
         QVector<QVariantMap> rows;
         for (int i = 1; i <= 500; ++i)
-            rows.append({{"ID", i}, {"n", QVariant::fromValue(Decimal::fromRaw(i))}, {"s", QString::number(i)}});
+            rows.append(
+                {{"ID", i}, {"n", QVariant::fromValue(Decimal::fromRaw(i))}, {"s", QString::number(i)}});
         QCOMPARE(q.execBatch(rows), qint64(500));
         QCOMPARE(Query::scalar(db->conn(), "SELECT SUM(N) FROM T").value<Decimal>().toString(),
                  QString("12.5250"));
@@ -157,7 +169,8 @@ private Q_SLOTS:
         Query ins(db->conn());
         ins.prepare("INSERT INTO T (ID) VALUES (:id)");
         QVector<QVector<QVariant>> rows;
-        for (int i = 0; i < 250; ++i) rows.append(QVector<QVariant>{i});
+        for (int i = 0; i < 250; ++i)
+            rows.append(QVector<QVariant>{i});
         ins.execBatch(rows);
         Query q(db->conn());
         q.exec("SELECT ID FROM T ORDER BY ID");
@@ -190,8 +203,9 @@ private Q_SLOTS:
     }
 
     void returningGivesOneRow() {
-        db->conn().executeImmediate("CREATE TABLE C (ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
-                                    "CLASSNAME VARCHAR(100), PARENTID INTEGER)");
+        db->conn().executeImmediate(
+            "CREATE TABLE C (ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+            "CLASSNAME VARCHAR(100), PARENTID INTEGER)");
         Query q(db->conn());
         q.exec("INSERT INTO C (PARENTID, CLASSNAME) VALUES (0, :n) RETURNING ID", {{"n", "工具"}});
         QVERIFY(q.next());

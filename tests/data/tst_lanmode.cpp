@@ -71,7 +71,8 @@ private Q_SLOTS:
         const ConnectOutcome o = dm.connect(929, "总部", folder);
         QVERIFY2(o.ok(), qPrintable(o.message));
         QVERIFY(prompts.progressTexts().contains("正在连接到账套..."));
-        QCOMPARE(dm.GetBillCode("BUSBILL", "BillCode", "CK.", QDate(2024, 1, 2)), QString("CK.20240102-00001"));
+        QCOMPARE(dm.GetBillCode("BUSBILL", "BillCode", "CK.", QDate(2024, 1, 2)),
+                 QString("CK.20240102-00001"));
         QVERIFY(!dm.GetFieldInfo({"ZLSPINFO", {}, false, "SPCODE"}).isEmpty());
     }
 
@@ -82,7 +83,8 @@ private Q_SLOTS:
         Tdm dm(fx->dir());
         const ConnectOutcome o = dm.connect(929, "总部", folder);
         QCOMPARE(o.next, ConnectOutcome::ShowNetConfig);
-        QVERIFY2(o.message.startsWith("连接到远程服务器失败。") && o.message.size() > 12, qPrintable(o.message));
+        QVERIFY2(o.message.startsWith("连接到远程服务器失败。") && o.message.size() > 12,
+                 qPrintable(o.message));
     }
 };
 
