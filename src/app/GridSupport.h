@@ -1,0 +1,44 @@
+#pragma once
+// The data module's grid services: layouts kept per window in GridDB/<name>.db, column captions
+// from the caption table, the number formats of the settings, and loading a statement into a
+// grid (all rows, or on demand in batches of PageCount rows when iPage is set).
+#include "core/Decimal.h"
+#include "data/UnitDm.h"
+#include "ui/DataGrid.h"
+
+#include <QVariantMap>
+
+namespace cl {
+
+// The layout file of a layout name: program directory + "GridDB/" + name + ".db". Empty for a
+// name that is blank or would leave the folder (holds '/', '\\' or is "." / "..").
+QString GridLayoutFile(const QString& layoutName);
+
+// Writes position, width and visibility of every column to the layout file (INI format, section
+// "DBGridParams"; keys <FIELD>.Index, <FIELD>.Width, <FIELD>.Visible, a repeated field name
+// gets "#2", "#3", ...). Only while the grid's dataset is open; false when nothing was written.
+bool SaveDBGridCol(const QString& layoutName, DataGrid* grid);
+// Restores the layout: with the dataset open and the file present, positions, widths and
+// visibility from the file (as far as its columns match), then every column wider than 800
+// pixels gets 100; otherwise every column gets width 100.
+void GetDBGridCol(const QString& layoutName, DataGrid* grid);
+
+// Sets the titles of the grid from the caption table rows that match the filter; failures are
+// swallowed.
+void applyFieldCaptions(DataGrid* grid, const CaptionFilter& filter);
+// Gives the grid the price, quantity and amount formats of the settings.
+void applyDisplayFormats(DataGrid* grid);
+
+// The grid's columns for the columns of a statement: field names as the database reports them.
+QVector<GridColumn> gridColumnsOf(const QVector<db::Column>& columns);
+// Shows a fetched result in the grid, with the settings' number formats.
+void showRowSet(DataGrid* grid, db::RowSet rows);
+// Runs a SELECT on the account-set connection and shows its rows in the grid. With iPage set
+// only the first PageCount rows are read now and the rest as the grid scrolls (sorting, finding
+// and exporting read the rest first); otherwise all rows are read. Returns the number of rows
+// read now. Database failures propagate as db::DbError; the grid is then left as it was.
+// On demand, the grid holds the open cursor on the account-set connection until the last row
+// is read: close the grid's dataset (or free the grid) before the data module disconnects.
+int loadQuery(DataGrid* grid, const QString& sql, const QVariantMap& params = {});
+
+} // namespace cl
