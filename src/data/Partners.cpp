@@ -1,0 +1,251 @@
+#include "data/Partners.h"
+
+#include "core/IMCode.h"
+#include "core/SysSet.h"
+
+namespace cl {
+
+namespace {
+
+using masterdata::classIdFromText;
+using masterdata::nowStamp;
+
+masterdata::ListPage partnerList() {
+    masterdata::ListPage s;
+    s.head = QStringLiteral("SELECT * FROM ZLCUSTOM");
+    s.classTable = QStringLiteral("ZlCustomClass");
+    s.defaultWhere = QStringLiteral(" WHERE 1=1");
+    s.order = QStringLiteral(" ORDER BY CUSCODE ASC");
+    s.fields = &PartnerStore::searchFields();
+    return s;
+}
+
+QVariantMap partnerValues(Tdm& dm, const PartnerInput& in) {
+    const std::optional<int> classId = classIdFromText(in.classText);
+    if (!classId) throw db::DbError(QStringLiteral("“%1”不是有效的类别。").arg(in.classText.trimmed()));
+    return {
+        {"sName", in.name.trimmed()},
+        {"sMan", in.man.trimmed()},
+        {"sPhone", in.phone.trimmed()},
+        {"sAddr", in.addr.trimmed()},
+        {"sFax", in.fax.trimmed()},
+        {"sEmail", in.email.trimmed()},
+        {"iClass", *classId},
+        {"sUrl", in.url.trimmed()},
+        {"sBank", in.bank.trimmed()},
+        {"sAccNo", in.accNo.trimmed()},
+        {"sTaxNo", in.taxNo.trimmed()},
+        {"sNote", in.remark.trimmed()},
+        {"bState", in.state.trimmed() == custext::StateInUse},
+        {"sTime", nowStamp()},
+        {"sOper", dm.userName},
+        {"sIMCode", imCodeOf(in.name.trimmed())},
+    };
+}
+
+} // namespace
+
+PartnerStore::PartnerStore(Tdm& module) : m_dm(module) {}
+
+const QVector<SearchField>& PartnerStore::searchFields() {
+    static const QVector<SearchField> fields{
+        {"CusCode", "编码"},      {"CusName", "名称"},      {"CusMan", "联系人"},   {"CusAddr", "联系地址"},
+        {"CusPhone", "联系电话"}, {"CusEmail", "电子邮箱"}, {"CusUrl", "公司网址"}, {"CusFax", "传真号码"},
+        {"CusBank", "开户行"},    {"CusAccNo", "帐号"},     {"CusTaxNo", "税号"},   {"IMCode", "拼音简码"},
+        {"CUSNOTE", "备注说明"},
+    };
+    return fields;
+}
+
+SqlText PartnerStore::listSql(const ListCondition& cond) {
+    return masterdata::listSql(m_dm.conn(), partnerList(), cond);
+}
+
+db::RowSet PartnerStore::list(const ListCondition& cond) {
+    const SqlText s = listSql(cond);
+    db::Query q(m_dm.conn());
+    q.exec(s.sql, s.params);
+    db::RowSet rs = q.fetchAll();
+    q.close();
+    return rs;
+}
+
+bool PartnerStore::isInUse(const QString& code) {
+    db::Query q(m_dm.conn());
+    q.exec(QStringLiteral("SELECT FIRST 1 CUSCODE FROM BUSBILL WHERE CUSCODE=:sCode"), {{"sCode", code}});
+    const bool hit = q.next();
+    q.close();
+    return hit;
+}
+
+Outcome PartnerStore::checkDelete(const QString& code) {
+    try {
+        if (isInUse(code))
+            return Outcome::warn(
+                QStringLiteral("该往来单位已经开始使用，不能删除，如不使用请修改为停用状态。"));
+    } catch (const db::DbError& e) {
+        return Outcome::error(QStringLiteral("删除失败。错误信息：") + e.message());
+    }
+    return {};
+}
+
+WriteResult PartnerStore::remove(const QString& code) {
+    WriteResult r;
+    try {
+        db::Query q(m_dm.conn());
+        q.exec(QStringLiteral("DELETE FROM ZLCUSTOM WHERE CUSCODE=:sCode"), {{"sCode", code}});
+        r.done = true;
+        r.code = code;
+    } catch (const db::DbError& e) {
+        r.message = Outcome::error(QStringLiteral("删除失败。错误信息：") + e.message());
+    }
+    return r;
+}
+
+WriteResult PartnerStore::generateImCodes(const QVector<QPair<QString, QString>>& rows) {
+    return masterdata::writeImCodes(
+        m_dm.conn(), QStringLiteral("update zlcustom set imcode=:p1 where cuscode=:p2"), rows,
+        custext::NoRecordsForImCode, QStringLiteral("生成拼音简码成功。刷新后可看到效果"));
+}
+
+void PartnerStore::setAutoCode(bool on) {
+    m_dm.ini().writeBool(sysset::SectionSys, sysset::AutoCusCode, on);
+    m_dm.settings().autoCusCode = on;
+}
+
+bool PartnerStore::autoCode() const {
+    return m_dm.settings().autoCusCode;
+}
+
+QString PartnerStore::freshCode() {
+    return m_dm.GetAutoCode(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("K"));
+}
+
+std::optional<PartnerInput> PartnerStore::loadForEdit(const QString& code) {
+    const db::RowSet rs = db::Query::select(
+        m_dm.conn(), QStringLiteral("SELECT * FROM ZLCUSTOM WHERE CUSCODE=:sCode"), {{"sCode", code}});
+    if (rs.rows.isEmpty()) return std::nullopt;
+    auto text = [&](const char* col) { return rs.value(0, col).toString().trimmed(); };
+    PartnerInput in;
+    in.code = text("CUSCODE");
+    in.name = text("CUSNAME");
+    in.state = rs.value(0, "CUSSTATE").toBool() ? custext::StateInUse : custext::StateDisabled;
+    const QVariant cls = rs.value(0, "CLASSID");
+    if (!cls.isNull())
+        in.classText = m_dm.GetZlClassCodeAndName(QStringLiteral("ZlCustomClass"), cls.toInt());
+    in.man = text("CUSMAN");
+    in.phone = text("CUSPHONE");
+    in.fax = text("CUSFAX");
+    in.email = text("CUSEMAIL");
+    in.addr = text("CUSADDR");
+    in.url = text("CUSURL");
+    in.bank = text("CUSBANK");
+    in.accNo = text("CUSACCNO");
+    in.taxNo = text("CUSTAXNO");
+    in.remark = text("CUSNOTE");
+    in.imCode = text("IMCODE");
+    return in;
+}
+
+InputCheck PartnerStore::checkInput(const PartnerInput& in, bool adding) {
+    if (in.code.trimmed().isEmpty())
+        return InputCheck::refuse(QStringLiteral("编码不能为空。"), InputField::Code);
+    if (in.name.trimmed().isEmpty())
+        return InputCheck::refuse(QStringLiteral("名称不能为空。"), InputField::Name);
+    if (in.state.trimmed().isEmpty())
+        return InputCheck::refuse(QStringLiteral("使用状态不能为空。"), InputField::State);
+    if (in.classText.trimmed().isEmpty())
+        return InputCheck::refuse(QStringLiteral("所属分类不能为空。"), InputField::Class);
+    if (adding && m_dm.HaveValue(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), in.code))
+        return InputCheck::refuse(QStringLiteral("系统已存在相同的编码，请重新录入。"), InputField::Code);
+    InputCheck ok;
+    if (in.state.trimmed() == custext::StateDisabled)
+        ok.question = QStringLiteral("是否要停用该信息？停用后在业务单据中将不能使用本信息，继续吗？");
+    return ok;
+}
+
+WriteResult PartnerStore::insert(const PartnerInput& in, bool autoCode) {
+    WriteResult r;
+    try {
+        QVariantMap values = partnerValues(m_dm, in);
+        values.insert(QStringLiteral("nZero"), QVariant::fromValue(Decimal()));
+        const QString sql = QStringLiteral(
+            "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSMAN, CUSPHONE, CUSADDR, CUSFAX, CUSEMAIL, CLASSID, "
+            "CUSURL, "
+            "CUSBANK, CUSACCNO, CUSTAXNO, CUSNOTE, CUSSTATE, INPUTDATE, LASTDATE, YSMONEY, YFMONEY, OPERMAN, "
+            "IMCODE) VALUES (:sCode, :sName, :sMan, :sPhone, :sAddr, :sFax, :sEmail, :iClass, :sUrl, :sBank, "
+            ":sAccNo, :sTaxNo, :sNote, :bState, :sTime, :sTime, :nZero, :nZero, :sOper, :sIMCode)");
+        auto insertWith = [&](const QString& code) {
+            if (code.isEmpty()) throw db::DbError(QStringLiteral("编码不能为空。"));
+            values.insert(QStringLiteral("sCode"), code);
+            db::Query q(m_dm.conn());
+            q.exec(sql, values);
+        };
+        if (autoCode)
+            r.code = Tdm::insertWithFreshCode([this] { return freshCode(); }, insertWith);
+        else {
+            r.code = in.code.trimmed();
+            insertWith(r.code);
+        }
+        r.done = true;
+    } catch (const db::DbError& e) {
+        r.code.clear();
+        r.message = Outcome::warn(QStringLiteral("提示：") + e.message());
+    }
+    return r;
+}
+
+WriteResult PartnerStore::update(const QString& code, const PartnerInput& in) {
+    WriteResult r;
+    try {
+        QVariantMap values = partnerValues(m_dm, in);
+        values.insert(QStringLiteral("sCode"), code);
+        db::Query q(m_dm.conn());
+        const int n = q.exec(
+            QStringLiteral(
+                "UPDATE ZLCUSTOM SET CUSNAME=:sName, CUSMAN=:sMan, CUSPHONE=:sPhone, CUSADDR=:sAddr, "
+                "CUSFAX=:sFax, CUSEMAIL=:sEmail, CLASSID=:iClass, CUSURL=:sUrl, CUSBANK=:sBank, "
+                "CUSACCNO=:sAccNo, CUSTAXNO=:sTaxNo, CUSNOTE=:sNote, CUSSTATE=:bState, LASTDATE=:sTime, "
+                "OPERMAN=:sOper, IMCODE=:sIMCode WHERE CUSCODE=:sCode"),
+            values);
+        if (n == 0) throw db::DbError(QStringLiteral("往来单位“%1”已不存在，请刷新后再修改。").arg(code));
+        r.done = true;
+        r.code = code;
+    } catch (const db::DbError& e) {
+        r.message = Outcome::warn(QStringLiteral("提示：") + e.message());
+    }
+    return r;
+}
+
+WriteResult PartnerStore::changeCode(const QString& oldCode, const QString& answer) {
+    WriteResult r;
+    const QString newCode = answer.trimmed();
+    if (newCode.isEmpty()) return r;
+    try {
+        if (m_dm.HaveValue(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), newCode)) {
+            r.message = Outcome::warn(QStringLiteral("系统已存在该编码，请输入另一个。"));
+            return r;
+        }
+        const QVariantMap params{{"sNew", newCode}, {"sOld", oldCode.trimmed()}};
+        db::Transaction tr(m_dm.conn());
+        {
+            db::Query q(m_dm.conn(), tr);
+            q.exec(QStringLiteral("UPDATE BUSBILL SET CUSCODE=:sNew WHERE CUSCODE=:sOld"), params);
+        }
+        {
+            db::Query q(m_dm.conn(), tr);
+            if (q.exec(QStringLiteral("UPDATE ZlCustom SET CusCode=:sNew WHERE CusCode=:sOld"), params) == 0)
+                throw db::DbError(QStringLiteral("往来单位“%1”已不存在。").arg(oldCode.trimmed()));
+        }
+        tr.commit();
+        r.done = true;
+        r.code = newCode;
+        r.message =
+            Outcome::success(QStringLiteral("编码修改成功，刷新往来单位资料窗口将会看到已修改的编码。"));
+    } catch (const db::DbError& e) {
+        r.message = {Outcome::Info, QStringLiteral("错误：") + e.message(), false};
+    }
+    return r;
+}
+
+} // namespace cl
