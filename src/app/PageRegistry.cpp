@@ -1,9 +1,12 @@
 #include "app/PageRegistry.h"
 
+#include "app/Unit_KgPinPaiColor.h"
 #include "app/Unit_LockSys.h"
 #include "app/Unit_ModUserPwd.h"
 #include "app/Unit_ModWenTi.h"
 #include "app/Unit_UserManager.h"
+#include "app/Unit_ZlCkInfo.h"
+#include "data/TypeLists.h"
 
 #include <QWidget>
 
@@ -100,6 +103,18 @@ void registerApplicationPages(PageRegistry& registry) {
     registry.registerAction(QStringLiteral("mmModWenTi"), [](QWidget* w) { TfrmModWenTi::execute(w); });
     registry.registerAction(QStringLiteral("mmModPas"), [](QWidget* w) { TfrmModPWD::execute(w); });
     registry.registerAction(QStringLiteral("mmLock"), [](QWidget* w) { TfrmLockSys::execute(w); });
+    registry.registerPage(QStringLiteral("mmCkInfo"),
+                          [](QWidget* parent) { return new TfrmZlCkInfo(parent); });
+    const auto typeList = [](TypeKind kind) {
+        return PageRegistry::Action([kind](QWidget* w) { TfrmGroup::Pick(w, int(kind)); });
+    };
+    registry.registerAction(QStringLiteral("mmColor"), typeList(TypeKind::Color));
+    registry.registerAction(QStringLiteral("mmPinPai"), typeList(TypeKind::Brand));
+    registry.registerAction(QStringLiteral("mmSpKG"), typeList(TypeKind::Model));
+    registry.registerAction(QStringLiteral("mmDW"), typeList(TypeKind::Unit));
+    registry.registerAction(QStringLiteral("mmMoneyType"), typeList(TypeKind::Settlement));
+    registry.registerAction(QStringLiteral("mmOutType"), typeList(TypeKind::OutboundType));
+    registry.registerAction(QStringLiteral("mmInType"), typeList(TypeKind::InboundType));
 }
 
 } // namespace cl
