@@ -103,6 +103,8 @@ void registerApplicationPages(PageRegistry& registry) {
     registry.registerAction(QStringLiteral("mmModWenTi"), [](QWidget* w) { TfrmModWenTi::execute(w); });
     registry.registerAction(QStringLiteral("mmModPas"), [](QWidget* w) { TfrmModPWD::execute(w); });
     registry.registerAction(QStringLiteral("mmLock"), [](QWidget* w) { TfrmLockSys::execute(w); });
+    // @products-pages@
+    // @partner-pages@
     registry.registerPage(QStringLiteral("mmCkInfo"),
                           [](QWidget* parent) { return new TfrmZlCkInfo(parent); });
     const auto typeList = [](TypeKind kind) {
