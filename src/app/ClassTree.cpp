@@ -89,7 +89,9 @@ bool LoadClassTree(const QString& classTable, QTreeWidget* tree) {
     const int colParent = rows.indexOf(QStringLiteral("PARENTID"));
     const int colName = rows.indexOf(QStringLiteral("CLASSNAME"));
 
-    const bool updates = tree->updatesEnabled();
+    // Only an explicit switch-off by the caller is kept: updatesEnabled() is also false while a
+    // parent (a page being added to the tabs) has updates off, and restoring that would freeze it.
+    const bool updates = !tree->testAttribute(Qt::WA_ForceUpdatesDisabled);
     tree->setUpdatesEnabled(false);
     tree->clear();
     auto* root = new QTreeWidgetItem(tree, QStringList(ClassTreeRootText));

@@ -164,7 +164,9 @@ bool ExportGridToExcel(QTableView* grid, const QString& sheetName, const QString
 
     ProgressScope progress(QStringLiteral("正在导出数据，请稍等。请不要执行任何操作..."));
     const QPersistentModelIndex current = grid->currentIndex();
-    const bool updates = grid->updatesEnabled();
+    // Only an explicit switch-off by the caller is kept: updatesEnabled() is also false while a
+    // parent (a page being added to the tabs) has updates off, and restoring that would freeze it.
+    const bool updates = !grid->testAttribute(Qt::WA_ForceUpdatesDisabled);
     grid->setUpdatesEnabled(false);
     bool ok = true;
     {

@@ -225,6 +225,15 @@ SqlText ProductStore::listSql(const ListCondition& cond, bool hideDisabled) {
                                hideDisabled ? QStringLiteral(" AND SpState=true ") : QString());
 }
 
+SqlText ProductStore::listSql(const QString& where, const QVariantMap& params, bool hideDisabled) {
+    const masterdata::ListPage page = productList();
+    SqlText out;
+    out.sql = page.head + (where.trimmed().isEmpty() ? page.defaultWhere : where) +
+              (hideDisabled ? QStringLiteral(" AND SpState=true ") : QString()) + page.order;
+    if (!where.trimmed().isEmpty()) out.params = params;
+    return out;
+}
+
 db::RowSet ProductStore::list(const ListCondition& cond, bool hideDisabled) {
     const SqlText s = listSql(cond, hideDisabled);
     db::Query q(m_dm.conn());

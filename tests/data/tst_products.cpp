@@ -149,6 +149,28 @@ private Q_SLOTS:
                                  store.listSql(ListCondition::search("OPERMAN", "x", true), false));
     }
 
+    // A condition built by a window keeps its bound values and gets the disabled filter and the
+    // order; a blank one lists all.
+    void listWithWindowCondition() {
+        addRaw("B2", "乙", 1);
+        addRaw("B1", "O'甲", 1, false);
+        addRaw("C1", "丙", 0);
+        ProductStore store;
+        auto run = [&](const SqlText& t) {
+            db::Query q(module->conn());
+            q.exec(t.sql, t.params);
+            return codes(q.fetchAll());
+        };
+        const QVariantMap key{{"p1", QStringLiteral("%O'%")}};
+        QCOMPARE(run(store.listSql(" WHERE SpName LIKE :p1", key, false)), QStringList{"B1"});
+        QCOMPARE(run(store.listSql(" WHERE SpName LIKE :p1", key, true)), QStringList{});
+        QCOMPARE(run(store.listSql(" WHERE CLASSID=1", {}, false)), (QStringList{"B1", "B2"}));
+        const SqlText all = store.listSql("  ", key, true);
+        QVERIFY(all.params.isEmpty());
+        QCOMPARE(run(all), (QStringList{"B2", "C1"}));
+        QCOMPARE(all.sql, store.listSql(ListCondition::all(), true).sql);
+    }
+
     void classFilterOverManyClasses() {
         // More sub-classes than one IN list may hold.
         db::Query q(module->conn());
