@@ -6,6 +6,9 @@
 #include "app/Unit_ModWenTi.h"
 #include "app/Unit_UserManager.h"
 #include "app/Unit_ZlCkInfo.h"
+#include "app/Unit_ZlCustom.h"
+#include "app/Unit_ZlEmployee.h"
+#include "app/Unit_ZlSp.h"
 #include "data/TypeLists.h"
 
 #include <QWidget>
@@ -103,8 +106,9 @@ void registerApplicationPages(PageRegistry& registry) {
     registry.registerAction(QStringLiteral("mmModWenTi"), [](QWidget* w) { TfrmModWenTi::execute(w); });
     registry.registerAction(QStringLiteral("mmModPas"), [](QWidget* w) { TfrmModPWD::execute(w); });
     registry.registerAction(QStringLiteral("mmLock"), [](QWidget* w) { TfrmLockSys::execute(w); });
-    // @products-pages@
-    // @partner-pages@
+    registry.registerPage(QStringLiteral("mmSpInfo"), &createProductPage);
+    registry.registerPage(QStringLiteral("mmCustom"), &createPartnerPage);
+    registry.registerPage(QStringLiteral("mmEmp"), &createEmployeePage);
     registry.registerPage(QStringLiteral("mmCkInfo"),
                           [](QWidget* parent) { return new TfrmZlCkInfo(parent); });
     const auto typeList = [](TypeKind kind) {

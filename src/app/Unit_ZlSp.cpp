@@ -207,12 +207,7 @@ void TfrmZlSp::tvClassChange(QTreeWidgetItem* node) {
 }
 
 bool TfrmZlSp::loadTree() {
-    const bool loaded = cl::LoadClassTree(QLatin1String(ClassTable), tvClass);
-    // The loader switches the tree's updates off and back to what it found; while the page is
-    // being shown in the main window's tabs its ancestors have updates off, so the tree would
-    // keep them off for good and never paint. Let it follow its parent again.
-    tvClass->setUpdatesEnabled(true);
-    return loaded;
+    return cl::LoadClassTree(QLatin1String(ClassTable), tvClass);
 }
 
 void TfrmZlSp::N20Click() {

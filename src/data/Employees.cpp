@@ -52,7 +52,36 @@ const QVector<SearchField>& EmployeeStore::searchFields() {
 }
 
 SqlText EmployeeStore::listSql(const ListCondition& cond) {
+    if (cond.kind == ListCondition::Search && !cond.key.trimmed().isEmpty() &&
+        cond.field.trimmed().compare(QLatin1String("EmpState"), Qt::CaseInsensitive) == 0)
+        return stateSearchSql(cond.key, cond.exact);
     return masterdata::listSql(m_dm.conn(), employeeList(), cond);
+}
+
+SqlText EmployeeStore::stateSearchSql(const QString& key, bool exact) {
+    // EMPSTATE is a Boolean, which the database cannot compare with text: the key is matched
+    // against the words the state is known by, and the states it matches are listed.
+    const QString k = key.trimmed();
+    const auto matches = [&](const QStringList& words) {
+        for (const QString& w : words)
+            if (exact ? w.compare(k, Qt::CaseInsensitive) == 0 : w.contains(k, Qt::CaseInsensitive))
+                return true;
+        return false;
+    };
+    const bool employed = matches({emptext::StateEmployed, QStringLiteral("是"), QStringLiteral("true")});
+    const bool left = matches({emptext::StateLeft, QStringLiteral("否"), QStringLiteral("false")});
+    const masterdata::ListPage page = employeeList();
+    SqlText s;
+    QString where;
+    if (employed && left)
+        where = QStringLiteral(" WHERE EMPSTATE IS NOT NULL");
+    else if (employed || left) {
+        where = QStringLiteral(" WHERE EMPSTATE = :bState");
+        s.params.insert(QStringLiteral("bState"), employed);
+    } else
+        where = QStringLiteral(" WHERE 1=0");
+    s.sql = page.head + where + page.order;
+    return s;
 }
 
 db::RowSet EmployeeStore::list(const ListCondition& cond) {

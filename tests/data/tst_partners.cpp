@@ -396,6 +396,26 @@ private Q_SLOTS:
         QCOMPARE(scalar("SELECT IMCODE FROM ZLEMPLOYEE WHERE EMPCODE='E4'").toString(), QString("DY"));
         QCOMPARE(store.generateImCodes({}).message.text, QString("当前没有职员记录。"));
     }
+
+    // The state is a Boolean: a search on it matches the key against the words of each state
+    // instead of handing text to the database, which would refuse the comparison.
+    void employeeStateSearch() {
+        EmployeeStore store;
+        QVERIFY(store.insert(employee("E1", "甲"), false, false).done);
+        EmployeeInput gone = employee("E2", "乙");
+        gone.state = emptext::StateLeft;
+        QVERIFY(store.insert(gone, false, false).done);
+        const QList<std::tuple<QString, bool, QStringList>> cases = {
+            {"在职", false, {"E1"}}, {"离职", true, {"E2"}}, {"职", false, {"E1", "E2"}},
+            {"职", true, {}},        {"在", false, {"E1"}},  {"TRUE", true, {"E1"}},
+            {"否", true, {"E2"}},    {"x'y", false, {}},     {" 离职 ", false, {"E2"}},
+        };
+        for (const auto& [key, exact, codes] : cases) {
+            const QStringList got =
+                column(store.list(ListCondition::search("EMPSTATE", key, exact)), "EMPCODE");
+            QVERIFY2(got == codes, qPrintable(key + ": " + got.join(',')));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TstPartners)
