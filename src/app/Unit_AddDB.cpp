@@ -75,22 +75,6 @@ TfrmAddDB::TfrmAddDB(cl::AccountSetCatalogue& catalogue, const cl::ProgramDir& d
     edtName->setFocus();
 }
 
-void TfrmAddDB::showOutcome(const cl::Outcome& outcome) {
-    if (outcome.text.isEmpty()) return;
-    switch (outcome.kind) {
-    case cl::Outcome::Ok:
-    case cl::Outcome::Info:
-        cl::ShowInfoMsg(outcome.text);
-        break;
-    case cl::Outcome::Warn:
-        cl::ShowWarnMsg(outcome.text);
-        break;
-    case cl::Outcome::Error:
-        cl::ShowErrorMsg(outcome.text);
-        break;
-    }
-}
-
 void TfrmAddDB::btnOKClick() {
     cl::Outcome outcome;
     try {
@@ -98,7 +82,7 @@ void TfrmAddDB::btnOKClick() {
     } catch (const std::exception& e) {
         outcome = cl::Outcome::error(QStringLiteral("建立账套失败。") + QString::fromUtf8(e.what()));
     }
-    showOutcome(outcome);
+    cl::ShowOutcome(outcome);
     if (outcome.kind == cl::Outcome::Warn) {
         edtName->setFocus();
         if (outcome.selectName) edtName->selectAll();

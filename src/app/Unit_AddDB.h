@@ -20,9 +20,6 @@ public:
     // selected; success and failure both close it (accepted on success).
     void btnOKClick();
 
-    // Shows a rule's outcome in the box of its kind (nothing for a silent success).
-    static void showOutcome(const cl::Outcome& outcome);
-
     QLineEdit* edtName = nullptr;
     QPlainTextEdit* edtNote = nullptr;
     QPushButton* btnOK = nullptr;

@@ -10,11 +10,6 @@ class QCheckBox;
 class QLabel;
 class TComboBox;
 
-namespace cl {
-// Shows a store's outcome in its box (nothing for Ok without text).
-void ShowOutcome(const Outcome& outcome);
-} // namespace cl
-
 class TfrmEditCustom : public TfrmBaseBaseInfoInput {
     Q_OBJECT
 public:

@@ -15,22 +15,6 @@
 
 namespace {
 
-void showOutcome(const cl::Outcome& o) {
-    if (o.text.isEmpty()) return;
-    switch (o.kind) {
-    case cl::Outcome::Ok:
-    case cl::Outcome::Info:
-        cl::ShowInfoMsg(o.text);
-        break;
-    case cl::Outcome::Warn:
-        cl::ShowWarnMsg(o.text);
-        break;
-    case cl::Outcome::Error:
-        cl::ShowErrorMsg(o.text);
-        break;
-    }
-}
-
 QLineEdit* newEdit(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -280,7 +264,7 @@ bool TfrmEditSp::CheckInput() {
 bool TfrmEditSp::InsertRecord() {
     const cl::WriteResult r = cl::ProductStore().insert(input(), btnAutoCode->isChecked());
     if (!r.done) {
-        showOutcome(r.message);
+        cl::ShowOutcome(r.message);
         return false;
     }
     m_lastInserted = r.code;
@@ -290,7 +274,7 @@ bool TfrmEditSp::InsertRecord() {
 bool TfrmEditSp::UpdateRecord() {
     const cl::WriteResult r = cl::ProductStore().update(edtCode->text().trimmed(), input());
     if (!r.done) {
-        showOutcome(r.message);
+        cl::ShowOutcome(r.message);
         return false;
     }
     return true;
@@ -312,12 +296,12 @@ void TfrmEditSp::btnEditCodeClick() {
     const QString answer = cl::InputBox(cl::sptext::CodeChangeTitle, cl::sptext::CodeChangePrompt, QString());
     const cl::WriteResult r = cl::ProductStore().changeCode(edtCode->text(), answer);
     if (!r.done) {
-        showOutcome(r.message);
+        cl::ShowOutcome(r.message);
         return;
     }
     edtCode->setText(r.code.trimmed());
     markChanged();
-    showOutcome(r.message);
+    cl::ShowOutcome(r.message);
     accept();
 }
 

@@ -250,7 +250,7 @@ void TfrmSelectDB::btnDelClick() {
     const cl::AccountSetRow* current = currentRow();
     const cl::Outcome check = m_catalogue.checkDelete(m_dir, current);
     if (!check.ok()) {
-        TfrmAddDB::showOutcome(check);
+        cl::ShowOutcome(check);
         return;
     }
     const cl::AccountSetRow row = *current;
@@ -265,7 +265,7 @@ void TfrmSelectDB::btnDelClick() {
     } catch (const std::exception& e) {
         outcome = cl::Outcome::error(QStringLiteral("删除账套发生错误:") + errorText(e));
     }
-    TfrmAddDB::showOutcome(outcome);
+    cl::ShowOutcome(outcome);
     if (outcome.ok()) LoadMultiDB();
 }
 
@@ -274,7 +274,7 @@ void TfrmSelectDB::btnModPwdClick() {
     const cl::AccountSetRow* current = currentRow();
     const cl::Outcome check = m_catalogue.checkChangePassword(m_dir, current);
     if (!check.ok()) {
-        TfrmAddDB::showOutcome(check);
+        cl::ShowOutcome(check);
         return;
     }
     const cl::AccountSetRow row = *current;
@@ -288,7 +288,7 @@ void TfrmSelectDB::btnModPwdClick() {
     } catch (const std::exception& e) {
         outcome = cl::Outcome::error(QStringLiteral("修改失败：") + errorText(e));
     }
-    TfrmAddDB::showOutcome(outcome);
+    cl::ShowOutcome(outcome);
     if (outcome.ok()) LoadMultiDB();
 }
 

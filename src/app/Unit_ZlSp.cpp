@@ -22,22 +22,6 @@
 
 namespace {
 
-void showOutcome(const cl::Outcome& o) {
-    if (o.text.isEmpty()) return;
-    switch (o.kind) {
-    case cl::Outcome::Ok:
-    case cl::Outcome::Info:
-        cl::ShowInfoMsg(o.text);
-        break;
-    case cl::Outcome::Warn:
-        cl::ShowWarnMsg(o.text);
-        break;
-    case cl::Outcome::Error:
-        cl::ShowErrorMsg(o.text);
-        break;
-    }
-}
-
 const QString kCode = QStringLiteral("SPCODE");
 
 } // namespace
@@ -295,7 +279,7 @@ std::optional<QStringList> TfrmZlSp::batchCodes(cl::BatchMode mode, const QStrin
 }
 
 void TfrmZlSp::finishBatch(const cl::WriteResult& r, cl::BatchMode mode) {
-    showOutcome(r.message);
+    cl::ShowOutcome(r.message);
     if (mode == cl::BatchMode::Shown) SelectRow(DBGrid, QString(), QVariant());
 }
 
@@ -408,13 +392,13 @@ void TfrmZlSp::DelRecord() {
         const QString code = currentCode();
         const cl::Outcome check = store.checkDelete(code);
         if (check.kind != cl::Outcome::Ok) {
-            showOutcome(check);
+            cl::ShowOutcome(check);
             return;
         }
         if (!cl::AskYesNo(cl::sptext::AskDelete)) return;
         const cl::WriteResult r = store.remove(code);
         if (!r.done) {
-            showOutcome(r.message);
+            cl::ShowOutcome(r.message);
             return;
         }
     } else {
@@ -426,7 +410,7 @@ void TfrmZlSp::DelRecord() {
         if (!cl::AskYesNo(cl::sptext::AskDelete)) return;
         const cl::DeleteReport report = store.removeSelected(codes);
         for (const cl::Outcome& o : report.messages)
-            showOutcome(o);
+            cl::ShowOutcome(o);
         if (report.deleted.isEmpty()) return;
     }
     showList(m_lastList);

@@ -1,6 +1,7 @@
 #pragma once
 // The catalogue of account sets and the rules for creating, deleting and re-protecting them.
 // Windows and the administration command share these rules; prompts stay with the callers.
+#include "core/Outcome.h"
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
 
@@ -18,18 +19,6 @@ struct AccountSetRow {
     QString password; // stored form: a salted hash, or plain text written by another tool
     QDate date;
     QString note;
-};
-
-// What a rule decided: ok, or the message to show and its kind.
-struct Outcome {
-    enum Kind { Ok, Info, Warn, Error };
-    Kind kind = Ok;
-    QString text;
-    bool selectName = false; // the name box should get focus with its text selected
-    bool ok() const { return kind == Ok || kind == Info; }
-    static Outcome success(const QString& text = {}) { return {Info, text, false}; }
-    static Outcome warn(const QString& text, bool select = false) { return {Warn, text, select}; }
-    static Outcome error(const QString& text) { return {Error, text, false}; }
 };
 
 class AccountSetCatalogue {
