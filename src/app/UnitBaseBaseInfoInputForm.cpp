@@ -7,9 +7,11 @@
 #include "ui/WidgetHelpers.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -153,4 +155,50 @@ QString TfrmBaseBaseInfoInput::sourceCaption(const QString& field) const {
 void TfrmBaseBaseInfoInput::showEvent(QShowEvent* event) {
     TfrmBaseInput::showEvent(event);
     if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) edtCode->setFocus();
+}
+
+void TfrmBaseBaseInfoInput::focusField(cl::InputField) {}
+
+bool TfrmBaseBaseInfoInput::acceptInputCheck(const cl::InputCheck& check) {
+    if (check.refused()) {
+        cl::ShowWarnMsg(check.warning);
+        focusField(check.field);
+        return false;
+    }
+    return check.question.isEmpty() || cl::AskYesNo(check.question);
+}
+
+bool TfrmBaseBaseInfoInput::runInputCheck(const std::function<cl::InputCheck()>& check) {
+    cl::InputCheck answer;
+    try {
+        answer = check();
+    } catch (const cl::db::DbError& e) {
+        cl::ShowWarnMsg(QStringLiteral("提示：") + e.message());
+        return false;
+    }
+    return acceptInputCheck(answer);
+}
+
+void TfrmBaseBaseInfoInput::startCodeForAdd(QLineEdit* code, QWidget* name, QCheckBox* autoCode, bool autoOn,
+                                            const std::function<QString()>& freshCode) {
+    code->setEnabled(true);
+    code->setFocus();
+    if (!autoOn) return;
+    autoCode->setChecked(true);
+    name->setFocus();
+    code->setEnabled(false);
+    code->setText(freshCode());
+    if (code->text().isEmpty()) {
+        code->setEnabled(true);
+        autoCode->setChecked(false);
+    }
+}
+
+void TfrmBaseBaseInfoInput::switchAutoCode(QLineEdit* code, bool on,
+                                           const std::function<QString()>& freshCode) {
+    code->setEnabled(!on);
+    if (on)
+        code->setText(freshCode());
+    else
+        code->clear();
 }

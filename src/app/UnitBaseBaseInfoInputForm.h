@@ -12,10 +12,15 @@
 // sourceCaption give the current row's values and the grid's column titles.
 #include "app/UnitBaseInputForm.h"
 
+#include "data/MasterData.h"
 #include "ui/DataGrid.h"
 
 #include <QPointer>
 #include <QVariant>
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
 
 enum TOpType { otAdd, otEdit, otView };
 
@@ -54,6 +59,8 @@ public:
 
     // True once a record was written through this dialog (the list page then refreshes).
     bool dataChanged() const { return m_changed; }
+    // The code of the record edited as it is now (the list page makes it current); base: empty.
+    virtual QString editedCode() const { return {}; }
 
     // The automatic code of a dialog: by its component name (lower case) "frmeditsp",
     // "frmeditcustom", "frmeditemployee" the table, column and prefix of its codes and whether
@@ -66,6 +73,21 @@ public:
 
 protected:
     void markChanged() { m_changed = true; }
+    // Where the focus goes after the store's input check refused a field; base: nowhere.
+    virtual void focusField(cl::InputField field);
+    // The answer to a store's input check: a refusal is warned and its field gets the focus
+    // (false); a question must be answered "是".
+    bool acceptInputCheck(const cl::InputCheck& check);
+    // Runs a store's input check (a database failure is warned "提示：" + its text, false) and
+    // accepts its answer.
+    bool runInputCheck(const std::function<cl::InputCheck()>& check);
+    // The code field of the add state: open and focused. With automatic codes on, `autoCode` is
+    // checked, the name gets the focus and a fresh code fills the locked field; without a fresh
+    // code the field opens again and `autoCode` is unchecked.
+    static void startCodeForAdd(QLineEdit* code, QWidget* name, QCheckBox* autoCode, bool autoOn,
+                                const std::function<QString()>& freshCode);
+    // "自动编码" clicked: on locks the code field and fills in a fresh code, off empties and opens it.
+    static void switchAutoCode(QLineEdit* code, bool on, const std::function<QString()>& freshCode);
     // Empties every plain edit and memo and sets every date box to now; edits with a picker
     // button and combo boxes keep their text.
     void clearFields();

@@ -124,19 +124,8 @@ cl::PartnerInput TfrmEditCustom::input() const {
 void TfrmEditCustom::AddRecord() {
     TfrmBaseBaseInfoInput::AddRecord();
     m_code.clear();
-    edtCode->setEnabled(true);
-    edtCode->setFocus();
     cl::PartnerStore store;
-    if (store.autoCode()) {
-        btnAutoCode->setChecked(true);
-        edtName->setFocus();
-        edtCode->setEnabled(false);
-        edtCode->setText(store.freshCode());
-        if (edtCode->text().isEmpty()) {
-            edtCode->setEnabled(true);
-            btnAutoCode->setChecked(false);
-        }
-    }
+    startCodeForAdd(edtCode, edtName, btnAutoCode, store.autoCode(), [&] { return store.freshCode(); });
     ShowModal();
 }
 
@@ -199,19 +188,7 @@ void TfrmEditCustom::focusField(cl::InputField field) {
 }
 
 bool TfrmEditCustom::CheckInput() {
-    cl::InputCheck check;
-    try {
-        check = cl::PartnerStore().checkInput(input(), FOpt == otAdd);
-    } catch (const cl::db::DbError& e) {
-        cl::ShowWarnMsg(QStringLiteral("提示：") + e.message());
-        return false;
-    }
-    if (check.refused()) {
-        cl::ShowWarnMsg(check.warning);
-        focusField(check.field);
-        return false;
-    }
-    return check.question.isEmpty() || cl::AskYesNo(check.question);
+    return runInputCheck([this] { return cl::PartnerStore().checkInput(input(), FOpt == otAdd); });
 }
 
 bool TfrmEditCustom::InsertRecord() {
@@ -230,11 +207,7 @@ void TfrmEditCustom::btnAutoCodeClick() {
     const bool on = btnAutoCode->isChecked();
     cl::PartnerStore store;
     store.setAutoCode(on);
-    edtCode->setEnabled(!on);
-    if (on)
-        edtCode->setText(store.freshCode());
-    else
-        edtCode->clear();
+    switchAutoCode(edtCode, on, [&] { return store.freshCode(); });
 }
 
 void TfrmEditCustom::btnEditCodeClick() {

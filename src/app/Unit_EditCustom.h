@@ -32,7 +32,7 @@ public:
     // The fields as the store takes them.
     cl::PartnerInput input() const;
     // The code of the partner being edited (empty when adding).
-    QString editedCode() const { return m_code; }
+    QString editedCode() const override { return m_code; }
 
     QCheckBox* btnAutoCode = nullptr;
     QPushButton* btnEditCode = nullptr;
@@ -55,7 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void focusField(cl::InputField field);
+    void focusField(cl::InputField field) override;
 
     QString m_code;
     QLabel* lbName = nullptr;

@@ -111,19 +111,8 @@ cl::EmployeeInput TfrmEditEmployee::input() const {
 void TfrmEditEmployee::AddRecord() {
     TfrmBaseBaseInfoInput::AddRecord(); // the joining date becomes today
     m_code.clear();
-    edtCode->setEnabled(true);
-    edtCode->setFocus();
     cl::EmployeeStore store;
-    if (store.autoCode()) {
-        btnAutoCode->setChecked(true);
-        edtName->setFocus();
-        edtCode->setEnabled(false);
-        edtCode->setText(store.freshCode());
-        if (edtCode->text().isEmpty()) {
-            edtCode->setEnabled(true);
-            btnAutoCode->setChecked(false);
-        }
-    }
+    startCodeForAdd(edtCode, edtName, btnAutoCode, store.autoCode(), [&] { return store.freshCode(); });
     ShowModal();
 }
 
@@ -184,19 +173,7 @@ void TfrmEditEmployee::focusField(cl::InputField field) {
 }
 
 bool TfrmEditEmployee::CheckInput() {
-    cl::InputCheck check;
-    try {
-        check = cl::EmployeeStore().checkInput(input(), FOpt == otAdd);
-    } catch (const cl::db::DbError& e) {
-        cl::ShowWarnMsg(QStringLiteral("提示：") + e.message());
-        return false;
-    }
-    if (check.refused()) {
-        cl::ShowWarnMsg(check.warning);
-        focusField(check.field);
-        return false;
-    }
-    return check.question.isEmpty() || cl::AskYesNo(check.question);
+    return runInputCheck([this] { return cl::EmployeeStore().checkInput(input(), FOpt == otAdd); });
 }
 
 bool TfrmEditEmployee::InsertRecord() {
@@ -220,11 +197,7 @@ void TfrmEditEmployee::btnAutoCodeClick() {
     const bool on = btnAutoCode->isChecked();
     cl::EmployeeStore store;
     store.setAutoCode(on);
-    edtCode->setEnabled(!on);
-    if (on)
-        edtCode->setText(store.freshCode());
-    else
-        edtCode->clear();
+    switchAutoCode(edtCode, on, [&] { return store.freshCode(); });
 }
 
 void TfrmEditEmployee::edtClassRightButtonClick() {

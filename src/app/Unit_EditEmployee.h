@@ -31,7 +31,7 @@ public:
 
     cl::EmployeeInput input() const;
     // The number of the employee being edited, as it was read (empty when adding).
-    QString editedCode() const { return m_code; }
+    QString editedCode() const override { return m_code; }
 
     QCheckBox* btnDefault = nullptr; // "设为单据的默认经手人"
     QCheckBox* btnAutoCode = nullptr;
@@ -49,7 +49,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void focusField(cl::InputField field);
+    void focusField(cl::InputField field) override;
 
     QString m_code;
     QLabel* lbName = nullptr;

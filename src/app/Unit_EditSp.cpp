@@ -119,19 +119,8 @@ void TfrmEditSp::showEvent(QShowEvent* event) {
 
 void TfrmEditSp::AddRecord() {
     TfrmBaseBaseInfoInput::AddRecord();
-    edtCode->setEnabled(true);
-    edtCode->setFocus();
     cl::ProductStore store;
-    if (store.autoCode()) {
-        btnAutoCode->setChecked(true);
-        edtName->setFocus();
-        edtCode->setEnabled(false);
-        edtCode->setText(store.freshCode());
-        if (edtCode->text().isEmpty()) {
-            edtCode->setEnabled(true);
-            btnAutoCode->setChecked(false);
-        }
-    }
+    startCodeForAdd(edtCode, edtName, btnAutoCode, store.autoCode(), [&] { return store.freshCode(); });
     ShowModal();
 }
 
@@ -252,13 +241,7 @@ bool TfrmEditSp::CheckInput() {
     edtOutPrice->setText(in.outPrice);
     edtHi->setText(in.upper);
     edtLow->setText(in.lower);
-    if (check.refused()) {
-        cl::ShowWarnMsg(check.warning);
-        focusField(check.field);
-        return false;
-    }
-    if (!check.question.isEmpty() && !cl::AskYesNo(check.question)) return false;
-    return true;
+    return acceptInputCheck(check);
 }
 
 bool TfrmEditSp::InsertRecord() {
@@ -284,11 +267,7 @@ void TfrmEditSp::btnAutoCodeClick() {
     const bool on = btnAutoCode->isChecked();
     cl::ProductStore store;
     store.setAutoCode(on);
-    edtCode->setEnabled(!on);
-    if (on)
-        edtCode->setText(store.freshCode());
-    else
-        edtCode->clear();
+    switchAutoCode(edtCode, on, [&] { return store.freshCode(); });
 }
 
 void TfrmEditSp::btnEditCodeClick() {

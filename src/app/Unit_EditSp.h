@@ -57,7 +57,7 @@ protected:
 
 private:
     // Puts the focus on the field a refused check names (its text selected).
-    void focusField(cl::InputField field);
+    void focusField(cl::InputField field) override;
     void pickType(QLineEdit* edit, int kind);
 
     QString m_lastInserted;

@@ -85,25 +85,12 @@ SqlText EmployeeStore::stateSearchSql(const QString& key, bool exact) {
 }
 
 db::RowSet EmployeeStore::list(const ListCondition& cond) {
-    const SqlText s = listSql(cond);
-    db::Query q(m_dm.conn());
-    q.exec(s.sql, s.params);
-    db::RowSet rs = q.fetchAll();
-    q.close();
-    return rs;
+    return masterdata::listRows(m_dm.conn(), listSql(cond));
 }
 
 WriteResult EmployeeStore::remove(const QString& code) {
-    WriteResult r;
-    try {
-        db::Query q(m_dm.conn());
-        q.exec(QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE=:sCode"), {{"sCode", code}});
-        r.done = true;
-        r.code = code;
-    } catch (const db::DbError& e) {
-        r.message = Outcome::error(QStringLiteral("删除失败。错误信息：") + e.message());
-    }
-    return r;
+    return masterdata::removeByCode(m_dm.conn(),
+                                    QStringLiteral("DELETE FROM ZLEMPLOYEE WHERE EMPCODE=:sCode"), code);
 }
 
 WriteResult EmployeeStore::generateImCodes(const QVector<QPair<QString, QString>>& rows) {
@@ -173,33 +160,21 @@ InputCheck EmployeeStore::checkInput(const EmployeeInput& in, bool adding) {
 }
 
 WriteResult EmployeeStore::insert(const EmployeeInput& in, bool autoCode, bool makeDefault) {
-    WriteResult r;
-    try {
-        QVariantMap values = employeeValues(m_dm, in);
-        const QString sql = QStringLiteral(
-            "INSERT INTO ZLEMPLOYEE (CLASSID, EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, "
-            "EMPSTATE, "
-            "EMPNOTE, OPERMAN, INPUTDATE, LASTDATE, IMCODE) VALUES (:iClass, :sCode, :sName, :sSex, :sPhone, "
-            ":sAddr, :dIn, :bState, :sNote, :sOper, :sTime, :sTime, :sIMCode)");
-        auto insertWith = [&](const QString& code) {
+    const QString sql = QStringLiteral(
+        "INSERT INTO ZLEMPLOYEE (CLASSID, EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, "
+        "EMPSTATE, "
+        "EMPNOTE, OPERMAN, INPUTDATE, LASTDATE, IMCODE) VALUES (:iClass, :sCode, :sName, :sSex, :sPhone, "
+        ":sAddr, :dIn, :bState, :sNote, :sOper, :sTime, :sTime, :sIMCode)");
+    QVariantMap values;
+    const WriteResult r = masterdata::insertWithCode(
+        [&] { values = employeeValues(m_dm, in); }, autoCode, in.code, [this] { return freshCode(); },
+        [&](const QString& code) {
             if (code.isEmpty()) throw db::DbError(QStringLiteral("工号不能为空。"));
             values.insert(QStringLiteral("sCode"), code);
             db::Query q(m_dm.conn());
             q.exec(sql, values);
-        };
-        if (autoCode)
-            r.code = Tdm::insertWithFreshCode([this] { return freshCode(); }, insertWith);
-        else {
-            r.code = in.code.trimmed();
-            insertWith(r.code);
-        }
-        r.done = true;
-    } catch (const db::DbError& e) {
-        r.code.clear();
-        r.message = Outcome::warn(QStringLiteral("提示：") + e.message());
-        return r;
-    }
-    if (makeDefault) setDefaultHandler(in.name);
+        });
+    if (r.done && makeDefault) setDefaultHandler(in.name);
     return r;
 }
 

@@ -2,7 +2,7 @@
 // Employees (ZlEmployee, the handlers named on bills) without widgets: the list query of the
 // employee page, the edit dialog's checks and writes, the default handler and deletes. The windows
 // ask the questions named here and show the Outcome texts returned.
-#include "data/Products.h"
+#include "data/MasterData.h"
 
 #include <QDate>
 

@@ -62,12 +62,7 @@ SqlText PartnerStore::listSql(const ListCondition& cond) {
 }
 
 db::RowSet PartnerStore::list(const ListCondition& cond) {
-    const SqlText s = listSql(cond);
-    db::Query q(m_dm.conn());
-    q.exec(s.sql, s.params);
-    db::RowSet rs = q.fetchAll();
-    q.close();
-    return rs;
+    return masterdata::listRows(m_dm.conn(), listSql(cond));
 }
 
 bool PartnerStore::isInUse(const QString& code) {
@@ -79,27 +74,14 @@ bool PartnerStore::isInUse(const QString& code) {
 }
 
 Outcome PartnerStore::checkDelete(const QString& code) {
-    try {
-        if (isInUse(code))
-            return Outcome::warn(
-                QStringLiteral("该往来单位已经开始使用，不能删除，如不使用请修改为停用状态。"));
-    } catch (const db::DbError& e) {
-        return Outcome::error(QStringLiteral("删除失败。错误信息：") + e.message());
-    }
-    return {};
+    return masterdata::checkDelete(
+        [&] { return isInUse(code); },
+        QStringLiteral("该往来单位已经开始使用，不能删除，如不使用请修改为停用状态。"));
 }
 
 WriteResult PartnerStore::remove(const QString& code) {
-    WriteResult r;
-    try {
-        db::Query q(m_dm.conn());
-        q.exec(QStringLiteral("DELETE FROM ZLCUSTOM WHERE CUSCODE=:sCode"), {{"sCode", code}});
-        r.done = true;
-        r.code = code;
-    } catch (const db::DbError& e) {
-        r.message = Outcome::error(QStringLiteral("删除失败。错误信息：") + e.message());
-    }
-    return r;
+    return masterdata::removeByCode(m_dm.conn(), QStringLiteral("DELETE FROM ZLCUSTOM WHERE CUSCODE=:sCode"),
+                                    code);
 }
 
 WriteResult PartnerStore::generateImCodes(const QVector<QPair<QString, QString>>& rows) {
@@ -165,34 +147,25 @@ InputCheck PartnerStore::checkInput(const PartnerInput& in, bool adding) {
 }
 
 WriteResult PartnerStore::insert(const PartnerInput& in, bool autoCode) {
-    WriteResult r;
-    try {
-        QVariantMap values = partnerValues(m_dm, in);
-        values.insert(QStringLiteral("nZero"), QVariant::fromValue(Decimal()));
-        const QString sql = QStringLiteral(
-            "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSMAN, CUSPHONE, CUSADDR, CUSFAX, CUSEMAIL, CLASSID, "
-            "CUSURL, "
-            "CUSBANK, CUSACCNO, CUSTAXNO, CUSNOTE, CUSSTATE, INPUTDATE, LASTDATE, YSMONEY, YFMONEY, OPERMAN, "
-            "IMCODE) VALUES (:sCode, :sName, :sMan, :sPhone, :sAddr, :sFax, :sEmail, :iClass, :sUrl, :sBank, "
-            ":sAccNo, :sTaxNo, :sNote, :bState, :sTime, :sTime, :nZero, :nZero, :sOper, :sIMCode)");
-        auto insertWith = [&](const QString& code) {
+    const QString sql = QStringLiteral(
+        "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSMAN, CUSPHONE, CUSADDR, CUSFAX, CUSEMAIL, CLASSID, "
+        "CUSURL, "
+        "CUSBANK, CUSACCNO, CUSTAXNO, CUSNOTE, CUSSTATE, INPUTDATE, LASTDATE, YSMONEY, YFMONEY, OPERMAN, "
+        "IMCODE) VALUES (:sCode, :sName, :sMan, :sPhone, :sAddr, :sFax, :sEmail, :iClass, :sUrl, :sBank, "
+        ":sAccNo, :sTaxNo, :sNote, :bState, :sTime, :sTime, :nZero, :nZero, :sOper, :sIMCode)");
+    QVariantMap values;
+    return masterdata::insertWithCode(
+        [&] {
+            values = partnerValues(m_dm, in);
+            values.insert(QStringLiteral("nZero"), QVariant::fromValue(Decimal()));
+        },
+        autoCode, in.code, [this] { return freshCode(); },
+        [&](const QString& code) {
             if (code.isEmpty()) throw db::DbError(QStringLiteral("编码不能为空。"));
             values.insert(QStringLiteral("sCode"), code);
             db::Query q(m_dm.conn());
             q.exec(sql, values);
-        };
-        if (autoCode)
-            r.code = Tdm::insertWithFreshCode([this] { return freshCode(); }, insertWith);
-        else {
-            r.code = in.code.trimmed();
-            insertWith(r.code);
-        }
-        r.done = true;
-    } catch (const db::DbError& e) {
-        r.code.clear();
-        r.message = Outcome::warn(QStringLiteral("提示：") + e.message());
-    }
-    return r;
+        });
 }
 
 WriteResult PartnerStore::update(const QString& code, const PartnerInput& in) {
@@ -218,34 +191,13 @@ WriteResult PartnerStore::update(const QString& code, const PartnerInput& in) {
 }
 
 WriteResult PartnerStore::changeCode(const QString& oldCode, const QString& answer) {
-    WriteResult r;
-    const QString newCode = answer.trimmed();
-    if (newCode.isEmpty()) return r;
-    try {
-        if (m_dm.HaveValue(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), newCode)) {
-            r.message = Outcome::warn(QStringLiteral("系统已存在该编码，请输入另一个。"));
-            return r;
-        }
-        const QVariantMap params{{"sNew", newCode}, {"sOld", oldCode.trimmed()}};
-        db::Transaction tr(m_dm.conn());
-        {
-            db::Query q(m_dm.conn(), tr);
-            q.exec(QStringLiteral("UPDATE BUSBILL SET CUSCODE=:sNew WHERE CUSCODE=:sOld"), params);
-        }
-        {
-            db::Query q(m_dm.conn(), tr);
-            if (q.exec(QStringLiteral("UPDATE ZlCustom SET CusCode=:sNew WHERE CusCode=:sOld"), params) == 0)
-                throw db::DbError(QStringLiteral("往来单位“%1”已不存在。").arg(oldCode.trimmed()));
-        }
-        tr.commit();
-        r.done = true;
-        r.code = newCode;
-        r.message =
-            Outcome::success(QStringLiteral("编码修改成功，刷新往来单位资料窗口将会看到已修改的编码。"));
-    } catch (const db::DbError& e) {
-        r.message = {Outcome::Info, QStringLiteral("错误：") + e.message(), false};
-    }
-    return r;
+    masterdata::CodeChange change;
+    change.table = QStringLiteral("ZlCustom");
+    change.column = QStringLiteral("CusCode");
+    change.referencing = {QStringLiteral("BUSBILL")};
+    change.missingText = QStringLiteral("往来单位“%1”已不存在。");
+    change.doneText = QStringLiteral("编码修改成功，刷新往来单位资料窗口将会看到已修改的编码。");
+    return masterdata::changeCode(m_dm, change, oldCode, answer);
 }
 
 } // namespace cl

@@ -2,7 +2,7 @@
 // Business partners (ZlCustom, customers and suppliers in one table) without widgets: the list
 // query of the partner page, the edit dialog's checks and writes, the code change and deletes.
 // The windows ask the questions named here and show the Outcome texts returned.
-#include "data/Products.h"
+#include "data/MasterData.h"
 
 namespace cl {
 

@@ -4,139 +4,7 @@
 #include "core/IMCode.h"
 #include "core/SysSet.h"
 
-#include <QDateTime>
-#include <QHash>
-#include <QSet>
-
 namespace cl {
-
-// ------------------------------------------------------------------ shared pieces
-
-namespace masterdata {
-
-QVector<int> classSubtree(const QVector<QPair<int, int>>& idParent, int classId) {
-    QHash<int, QVector<int>> children;
-    for (const auto& [id, parent] : idParent)
-        if (id != parent) children[parent].append(id);
-    QVector<int> out;
-    QSet<int> seen;
-    // Depth first, the class before its sub-classes, sub-classes in the order given.
-    QVector<int> stack{classId};
-    while (!stack.isEmpty()) {
-        const int id = stack.takeLast();
-        if (seen.contains(id)) continue;
-        seen.insert(id);
-        out.append(id);
-        const QVector<int> kids = children.value(id);
-        for (auto it = kids.crbegin(); it != kids.crend(); ++it)
-            stack.append(*it);
-    }
-    return out;
-}
-
-QVector<int> classSubtree(db::Connection& conn, const QString& classTable, int classId) {
-    Tdm::checkIdentifier(classTable);
-    const db::RowSet rs = db::Query::select(conn, "SELECT ID, PARENTID FROM " + classTable + " ORDER BY ID");
-    QVector<QPair<int, int>> pairs;
-    pairs.reserve(rs.rows.size());
-    for (const auto& row : rs.rows)
-        pairs.append({row[0].toInt(), row[1].isNull() ? 0 : row[1].toInt()});
-    return classSubtree(pairs, classId);
-}
-
-std::optional<int> classIdFromText(const QString& classText) {
-    bool ok = false;
-    const int id = TextBefore(classText.trimmed(), QStringLiteral(")")).trimmed().toInt(&ok);
-    if (!ok) return std::nullopt;
-    return id;
-}
-
-QString nowStamp() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
-namespace {
-// Firebird accepts at most 1500 values in one IN list.
-constexpr int kInChunk = 1000;
-
-QString placeholders(const QString& prefix, int n) {
-    QStringList names;
-    names.reserve(n);
-    for (int i = 0; i < n; ++i)
-        names << QStringLiteral(":%1%2").arg(prefix).arg(i);
-    return names.join(',');
-}
-} // namespace
-
-SqlText listSql(db::Connection& conn, const ListPage& page, const ListCondition& cond, const QString& extra) {
-    SqlText out;
-    QString where;
-    switch (cond.kind) {
-    case ListCondition::All:
-        break;
-    case ListCondition::ClassTree: {
-        const QVector<int> ids = classSubtree(conn, page.classTable, cond.classId);
-        QStringList parts;
-        for (int start = 0; start < ids.size(); start += kInChunk) {
-            const int n = std::min(kInChunk, int(ids.size()) - start);
-            const QString prefix = QStringLiteral("iC%1_").arg(start / kInChunk);
-            parts << "CLASSID IN(" + placeholders(prefix, n) + ')';
-            for (int i = 0; i < n; ++i)
-                out.params.insert(prefix + QString::number(i), ids[start + i]);
-        }
-        where = parts.size() == 1 ? " WHERE " + parts.first() : " WHERE (" + parts.join(" OR ") + ')';
-        break;
-    }
-    case ListCondition::Search: {
-        QString key = cond.key.trimmed();
-        if (key.isEmpty()) break;
-        const QString field = cond.field.trimmed();
-        bool known = false;
-        if (page.fields)
-            for (const SearchField& f : *page.fields)
-                if (f.column.compare(field, Qt::CaseInsensitive) == 0) known = true;
-        if (!known) throw db::DbError(QStringLiteral("查询字段无效：") + field);
-        if (field.compare(QLatin1String("IMCODE"), Qt::CaseInsensitive) == 0) key = key.toUpper();
-        if (cond.exact) {
-            where = " WHERE " + field + " = :sKey";
-            out.params.insert(QStringLiteral("sKey"), key);
-        } else {
-            where = " WHERE " + field + " LIKE :sKey";
-            out.params.insert(QStringLiteral("sKey"), QString('%' + key + '%'));
-        }
-        break;
-    }
-    }
-    if (where.isEmpty()) where = page.defaultWhere;
-    out.sql = page.head + where + extra + page.order;
-    return out;
-}
-
-WriteResult writeImCodes(db::Connection& conn, const QString& sql,
-                         const QVector<QPair<QString, QString>>& rows, const QString& emptyText,
-                         const QString& okText) {
-    WriteResult r;
-    if (rows.isEmpty()) {
-        r.message = Outcome::warn(emptyText);
-        return r;
-    }
-    QVector<QVector<QVariant>> params;
-    params.reserve(rows.size());
-    for (const auto& [code, name] : rows)
-        params.append({imCodeOf(name), code.trimmed()});
-    try {
-        db::Query q(conn);
-        q.prepare(sql);
-        q.execBatch(params);
-        r.done = true;
-        r.message = Outcome::success(okText);
-    } catch (const db::DbError& e) {
-        r.message = {Outcome::Info, QStringLiteral("错误:") + e.message(), false};
-    }
-    return r;
-}
-
-} // namespace masterdata
 
 // ------------------------------------------------------------------ products
 
@@ -235,12 +103,7 @@ SqlText ProductStore::listSql(const QString& where, const QVariantMap& params, b
 }
 
 db::RowSet ProductStore::list(const ListCondition& cond, bool hideDisabled) {
-    const SqlText s = listSql(cond, hideDisabled);
-    db::Query q(m_dm.conn());
-    q.exec(s.sql, s.params);
-    db::RowSet rs = q.fetchAll();
-    q.close();
-    return rs;
+    return masterdata::listRows(m_dm.conn(), listSql(cond, hideDisabled));
 }
 
 void ProductStore::setHideDisabled(bool on) {
@@ -262,25 +125,12 @@ bool ProductStore::isInUse(const QString& code) {
 }
 
 Outcome ProductStore::checkDelete(const QString& code) {
-    try {
-        if (isInUse(code)) return Outcome::warn(kInUseMessage);
-    } catch (const db::DbError& e) {
-        return Outcome::error(QStringLiteral("删除失败。错误信息：") + e.message());
-    }
-    return {};
+    return masterdata::checkDelete([&] { return isInUse(code); }, kInUseMessage);
 }
 
 WriteResult ProductStore::remove(const QString& code) {
-    WriteResult r;
-    try {
-        db::Query q(m_dm.conn());
-        q.exec(QStringLiteral("DELETE FROM ZLSPINFO WHERE SPCODE=:sCode"), {{"sCode", code}});
-        r.done = true;
-        r.code = code;
-    } catch (const db::DbError& e) {
-        r.message = Outcome::error(QStringLiteral("删除失败。错误信息：") + e.message());
-    }
-    return r;
+    return masterdata::removeByCode(m_dm.conn(), QStringLiteral("DELETE FROM ZLSPINFO WHERE SPCODE=:sCode"),
+                                    code);
 }
 
 DeleteReport ProductStore::removeSelected(const QStringList& codes) {
@@ -487,35 +337,25 @@ InputCheck ProductStore::checkInput(ProductInput& in, bool adding) {
 }
 
 WriteResult ProductStore::insert(const ProductInput& in, bool autoCode) {
-    WriteResult r;
-    try {
-        QVariantMap values = productValues(m_dm, in);
-        const QString sql = QStringLiteral(
-            "INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPDW, SPNOTE, IMCODE, "
-            "CLASSID, "
-            "SPOUTPRICE, SPINPRICE, SPHI, SPLOW, SPSTATE, INPUTDATE, LASTDATE, OPERMAN) VALUES (:sCode, "
-            ":sSn, "
-            ":sName, :sKg, :sPinPai, :sColor, :sDw, :sNote, :sIMCode, :iClass, :nOut, :nIn, :nHi, :nLow, "
-            ":bState, :sTime, :sTime, :sOper)");
-        auto insertWith = [&](const QString& code) {
-            if (code.isEmpty()) throw db::DbError(QStringLiteral("商品编码不能为空。"));
-            if (code.size() > ProductCodeMaxLength) throw db::DbError(codeTooLong());
-            values.insert(QStringLiteral("sCode"), code);
-            db::Query q(m_dm.conn());
-            q.exec(sql, values);
-        };
-        if (autoCode)
-            r.code = Tdm::insertWithFreshCode([this] { return freshCode(); }, insertWith);
-        else {
-            r.code = in.code.trimmed();
-            insertWith(r.code);
-        }
-        r.done = true;
-    } catch (const db::DbError& e) {
-        r.code.clear();
-        r.message = Outcome::warn(QStringLiteral("提示：") + e.message());
-    }
-    return r;
+    const QString sql = QStringLiteral(
+        "INSERT INTO ZLSPINFO (SPCODE, SPSN, SPNAME, SPKG, SPPINPAI, SPCOLOR, SPDW, SPNOTE, IMCODE, "
+        "CLASSID, "
+        "SPOUTPRICE, SPINPRICE, SPHI, SPLOW, SPSTATE, INPUTDATE, LASTDATE, OPERMAN) VALUES (:sCode, "
+        ":sSn, "
+        ":sName, :sKg, :sPinPai, :sColor, :sDw, :sNote, :sIMCode, :iClass, :nOut, :nIn, :nHi, :nLow, "
+        ":bState, :sTime, :sTime, :sOper)");
+    QVariantMap values;
+    return masterdata::insertWithCode([&] { values = productValues(m_dm, in); }, autoCode, in.code,
+                                      [this] { return freshCode(); },
+                                      [&](const QString& code) {
+                                          if (code.isEmpty())
+                                              throw db::DbError(QStringLiteral("商品编码不能为空。"));
+                                          if (code.size() > ProductCodeMaxLength)
+                                              throw db::DbError(codeTooLong());
+                                          values.insert(QStringLiteral("sCode"), code);
+                                          db::Query q(m_dm.conn());
+                                          q.exec(sql, values);
+                                      });
 }
 
 WriteResult ProductStore::update(const QString& code, const ProductInput& in) {
@@ -557,38 +397,17 @@ WriteResult ProductStore::update(const QString& code, const ProductInput& in) {
 }
 
 WriteResult ProductStore::changeCode(const QString& oldCode, const QString& answer) {
-    WriteResult r;
-    const QString newCode = answer.trimmed();
-    if (newCode.isEmpty()) return r;
-    try {
-        if (m_dm.HaveValue(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), newCode)) {
-            r.message = Outcome::warn(QStringLiteral("系统已存在该编码，请输入另一个。"));
-            return r;
-        }
-        if (newCode.size() > ProductCodeMaxLength) {
-            r.message = Outcome::warn(codeTooLong());
-            return r;
-        }
-        const QVariantMap params{{"sNew", newCode}, {"sOld", oldCode.trimmed()}};
-        db::Transaction tr(m_dm.conn());
-        for (const char* table : {"BUSBILL_2", "DBBILL_2", "PDBILL_2", "STOCKINFO"}) {
-            db::Query q(m_dm.conn(), tr);
-            q.exec(QStringLiteral("UPDATE %1 SET SpCODE=:sNew WHERE SpCODE=:sOld").arg(QLatin1String(table)),
-                   params);
-        }
-        {
-            db::Query q(m_dm.conn(), tr);
-            if (q.exec(QStringLiteral("UPDATE ZLSPINFO SET SpCode=:sNew WHERE SpCode=:sOld"), params) == 0)
-                throw db::DbError(QStringLiteral("商品资料“%1”已不存在。").arg(oldCode.trimmed()));
-        }
-        tr.commit();
-        r.done = true;
-        r.code = newCode;
-        r.message = Outcome::success(QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。"));
-    } catch (const db::DbError& e) {
-        r.message = infoError(QStringLiteral("错误："), e.message());
-    }
-    return r;
+    masterdata::CodeChange change;
+    change.table = QStringLiteral("ZlSpInfo");
+    change.column = QStringLiteral("SpCode");
+    change.referencing = {QStringLiteral("BUSBILL_2"), QStringLiteral("DBBILL_2"), QStringLiteral("PDBILL_2"),
+                          QStringLiteral("STOCKINFO")};
+    change.missingText = QStringLiteral("商品资料“%1”已不存在。");
+    change.doneText = QStringLiteral("编码修改成功，刷新商品资料窗口将会看到已修改的编码。");
+    change.refuse = [](const QString& newCode) {
+        return newCode.size() > ProductCodeMaxLength ? codeTooLong() : QString();
+    };
+    return masterdata::changeCode(m_dm, change, oldCode, answer);
 }
 
 } // namespace cl

@@ -14,7 +14,9 @@
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
-#include "support/ProgramFixture.h"
+#include "support/ModalScript.h"
+#include "support/PageHelpers.h"
+#include "support/Session.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,42 +40,11 @@ namespace {
 const QString kSet = QStringLiteral("往来单位窗口账套");
 
 // Works the modal windows as they are opened: one handler per window class.
-struct Dialogs {
-    std::function<int(TfrmEditCustom&)> cus;
-    std::function<int(TfrmEditEmployee&)> emp;
-    std::function<int(TfrmClassSelect&)> cls;
-    QStringList opened; // class name and title of each window run
+using Dialogs = cltest::ModalScript<TfrmEditCustom, TfrmEditEmployee, TfrmClassSelect>;
 
-    int run(TfrmBase& w) {
-        opened << QString::fromLatin1(w.metaObject()->className()) + ":" + w.windowTitle();
-        if (auto* d = qobject_cast<TfrmEditCustom*>(&w)) return cus ? cus(*d) : 0;
-        if (auto* d = qobject_cast<TfrmEditEmployee*>(&w)) return emp ? emp(*d) : 0;
-        if (auto* d = qobject_cast<TfrmClassSelect*>(&w)) return cls ? cls(*d) : 0;
-        return 0;
-    }
-};
-
-QStringList listed(const DataGrid* grid, const QString& field) {
-    QStringList out;
-    for (int r = 0; r < grid->dataModel()->rowCount(); ++r)
-        out << grid->dataModel()->value(r, field).toString();
-    return out;
-}
-
-bool selectRow(DataGrid* grid, const QString& field, const QString& value) {
-    for (int r = 0; r < grid->dataModel()->rowCount(); ++r) {
-        if (grid->dataModel()->value(r, field).toString() == value) {
-            grid->selectRow(r);
-            return true;
-        }
-    }
-    return false;
-}
-
-QTreeWidgetItem* nodeNamed(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
+using cltest::listed;
+using cltest::nodeNamed;
+using cltest::selectRow;
 
 // The visible column titles of a grid, left to right.
 QStringList shownTitles(const DataGrid* grid) {
@@ -97,22 +68,14 @@ std::function<int(TfrmClassSelect&)> choose(const QString& name) {
 class TstPartnersUi : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cltest::ProgramFixture> fx;
-    std::unique_ptr<Tdm> tdm;
+    std::unique_ptr<cltest::Session> session;
     std::unique_ptr<ScriptedPrompter> prompts;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<ScopedModalRunner> runner;
 
-    void exec(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(tdm->conn());
-        q.exec(sql, params);
-    }
-    int count(const QString& sql, const QVariantMap& params = {}) {
-        return db::Query::scalar(tdm->conn(), sql, params).toInt();
-    }
-    QString text(const QString& sql, const QVariantMap& params = {}) {
-        return db::Query::scalar(tdm->conn(), sql, params).toString();
-    }
+    void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
+    int count(const QString& sql, const QVariantMap& params = {}) { return session->count(sql, params); }
+    QString text(const QString& sql, const QVariantMap& params = {}) { return session->text(sql, params); }
     void addClass(const char* table, int id, int parent, const QString& name) {
         exec(QStringLiteral("INSERT INTO %1 (ID, PARENTID, CLASSNAME) VALUES (:i, :p, :n)")
                  .arg(QLatin1String(table)),
@@ -137,39 +100,25 @@ class TstPartnersUi : public QObject {
         page->show();
         return page;
     }
-    QStringList messageTexts() const {
-        QStringList out;
-        for (const auto& e : prompts->messages())
-            out << e.text;
-        return out;
-    }
+    QStringList messageTexts() const { return cltest::messageTexts(*prompts); }
 
 private Q_SLOTS:
     void initTestCase() {
         ScriptedPrompter quiet;
-        fx.reset(new cltest::ProgramFixture);
-        fx->addAccountSet(kSet);
-        tdm.reset(new Tdm(fx->dir()));
-        QVERIFY(tdm->connect(sysset::DbTypeLocal, kSet, QString()).ok());
-        setDm(tdm.get());
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY(session->connected().ok());
     }
-    void cleanupTestCase() {
-        setDm(nullptr);
-        tdm.reset();
-        fx.reset();
-    }
+    void cleanupTestCase() { session.reset(); }
     void init() {
         prompts.reset(new ScriptedPrompter);
         dialogs.reset(new Dialogs);
         runner.reset(new ScopedModalRunner([this](TfrmBase& w) { return dialogs->run(w); }));
-        tdm->userCode = QStringLiteral("admin");
-        tdm->userName = QStringLiteral("管理员");
-        tdm->rights.setRows(tdm->userCode, {});
-        tdm->settings().defaultEmp.clear();
-        tdm->settings().autoCusCode = true;
-        tdm->settings().autoEmpCode = true;
-        tdm->settings().helpTip = false;
-        tdm->settings().iShowWarning = false;
+        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        session->dm().settings().defaultEmp.clear();
+        session->dm().settings().autoCusCode = true;
+        session->dm().settings().autoEmpCode = true;
+        session->dm().settings().helpTip = false;
+        session->dm().settings().iShowWarning = false;
         for (const char* t : {"ZLCUSTOM", "ZLEMPLOYEE", "ZLCUSTOMCLASS", "ZLEMPLOYEECLASS", "BUSBILL"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         addClass("ZLCUSTOMCLASS", 1, 0, QStringLiteral("批发客户"));
@@ -178,7 +127,7 @@ private Q_SLOTS:
         addClass("ZLEMPLOYEECLASS", 1, 0, QStringLiteral("销售部"));
         addClass("ZLEMPLOYEECLASS", 2, 1, QStringLiteral("华东组"));
         addClass("ZLEMPLOYEECLASS", 3, 0, QStringLiteral("仓储部"));
-        QDir(fx->path() + "GridDB").removeRecursively();
+        QDir(session->program().path() + "GridDB").removeRecursively();
     }
     void cleanup() {
         runner.reset();
@@ -270,7 +219,7 @@ private Q_SLOTS:
         addPartner("K00001", QStringLiteral("华东五金"), 2);
         auto page = shownPage<TfrmZlCustom>();
         bool checked = false;
-        dialogs->cus = [&](TfrmEditCustom& d) {
+        dialogs->on<TfrmEditCustom>() = [&](TfrmEditCustom& d) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("新增记录"));
                 QVERIFY(d.btnAutoCode->isChecked());
@@ -286,7 +235,7 @@ private Q_SLOTS:
                 QCOMPARE(d.edtIMCode->text(), QStringLiteral("ZSSD"));
                 d.btnSave->click();
                 QCOMPARE(prompts->last().text, QStringLiteral("所属分类不能为空。"));
-                dialogs->cls = choose(QStringLiteral("华东批发"));
+                dialogs->on<TfrmClassSelect>() = choose(QStringLiteral("华东批发"));
                 Q_EMIT d.edtClass->rightButtonClick();
                 QCOMPARE(d.edtClass->text(), QStringLiteral("2)华东批发"));
                 d.edtAddr->setText(QStringLiteral("人民路'8号"));
@@ -313,8 +262,9 @@ private Q_SLOTS:
         };
         page->btnAdd->click();
         QVERIFY(checked);
-        QVERIFY(!tdm->settings().autoCusCode);
-        QCOMPARE(IniFile(fx->dir().iniFile()).readString("SysSet", "AutoCusCode"), QStringLiteral("0"));
+        QVERIFY(!session->dm().settings().autoCusCode);
+        QCOMPARE(IniFile(session->program().dir().iniFile()).readString("SysSet", "AutoCusCode"),
+                 QStringLiteral("0"));
         QCOMPARE(
             count("SELECT COUNT(*) FROM ZLCUSTOM WHERE CUSCODE='K00002' AND CUSNAME='张三商店' AND CLASSID=2 "
                   "AND CUSSTATE=FALSE AND YSMONEY=0 AND YFMONEY=0 AND IMCODE='ZSSD' AND OPERMAN='管理员' "
@@ -326,11 +276,11 @@ private Q_SLOTS:
     // The checks in order; a code that exists is refused with the unique-code message and
     // selected; nothing is written.
     void partnerChecksAndDuplicateCode() {
-        tdm->settings().autoCusCode = false;
+        session->dm().settings().autoCusCode = false;
         addPartner("K00001", QStringLiteral("华东五金"), 2);
         auto page = shownPage<TfrmZlCustom>();
         bool checked = false;
-        dialogs->cus = [&](TfrmEditCustom& d) {
+        dialogs->on<TfrmEditCustom>() = [&](TfrmEditCustom& d) {
             [&] {
                 QVERIFY(!d.btnAutoCode->isChecked());
                 QVERIFY(d.edtCode->isEnabled());
@@ -377,7 +327,7 @@ private Q_SLOTS:
         auto page = shownPage<TfrmZlCustom>();
         QVERIFY(selectRow(page->DBGrid, "CUSCODE", "K00001"));
         bool checked = false;
-        dialogs->cus = [&](TfrmEditCustom& d) {
+        dialogs->on<TfrmEditCustom>() = [&](TfrmEditCustom& d) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("修改记录"));
                 QVERIFY(!d.edtCode->isEnabled());
@@ -406,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(text("SELECT CUSNAME FROM BUSBILL"), QStringLiteral("华东五金")); // bills keep theirs
 
         checked = false;
-        dialogs->cus = [&](TfrmEditCustom& d) {
+        dialogs->on<TfrmEditCustom>() = [&](TfrmEditCustom& d) {
             [&] {
                 prompts->pushInput(QStringLiteral(" K00002 "));
                 d.btnEditCode->click();
@@ -501,7 +451,7 @@ private Q_SLOTS:
                  (QStringList{"工号", "姓名", "性别", "联系电话", "联系地址", "入职日期", "备注说明",
                               "在职状态", "操作员", "拼音简码", "录入时间", "最后修改时间"}));
         bool checked = false;
-        dialogs->emp = [&](TfrmEditEmployee& d) {
+        dialogs->on<TfrmEditEmployee>() = [&](TfrmEditEmployee& d) {
             [&] {
                 QVERIFY(d.btnAutoCode->isChecked());
                 QVERIFY(!d.btnDefault->isChecked());
@@ -514,7 +464,7 @@ private Q_SLOTS:
                 d.edtName->setText(QStringLiteral("李四"));
                 d.btnSave->click();
                 QCOMPARE(prompts->last().text, QStringLiteral("请选择所属分类。"));
-                dialogs->cls = choose(QStringLiteral("华东组"));
+                dialogs->on<TfrmClassSelect>() = choose(QStringLiteral("华东组"));
                 Q_EMIT d.edtClass->rightButtonClick();
                 QCOMPARE(d.edtClass->text(), QStringLiteral("2)华东组"));
                 d.mmNote->setPlainText(QStringLiteral("  新人\n  "));
@@ -535,8 +485,9 @@ private Q_SLOTS:
         };
         page->btnAdd->click();
         QVERIFY(checked);
-        QCOMPARE(tdm->settings().defaultEmp, QStringLiteral("李四"));
-        QCOMPARE(IniFile(fx->dir().iniFile()).readString("SysSet", "DefaultEmp"), QStringLiteral("李四"));
+        QCOMPARE(session->dm().settings().defaultEmp, QStringLiteral("李四"));
+        QCOMPARE(IniFile(session->program().dir().iniFile()).readString("SysSet", "DefaultEmp"),
+                 QStringLiteral("李四"));
         QCOMPARE(
             count("SELECT COUNT(*) FROM ZLEMPLOYEE WHERE EMPCODE='E00002' AND EMPNAME='李四' AND CLASSID=2 "
                   "AND EMPSEX='男性' AND EMPSTATE=TRUE AND EMPINDATE=CURRENT_DATE AND EMPNOTE='新人' AND "
@@ -556,10 +507,10 @@ private Q_SLOTS:
     // The checks of the employee dialog, in order.
     void employeeChecks() {
         addEmployee("E00001", QStringLiteral("王五"), 3);
-        tdm->settings().autoEmpCode = false;
+        session->dm().settings().autoEmpCode = false;
         auto page = shownPage<TfrmZlEmployee>();
         bool checked = false;
-        dialogs->emp = [&](TfrmEditEmployee& d) {
+        dialogs->on<TfrmEditEmployee>() = [&](TfrmEditEmployee& d) {
             [&] {
                 const QList<std::tuple<QString, QString, QString, QString, QString, QString>> refused = {
                     {"", "甲", "男性", "1)销售部", "在职", "工号不能为空。"},
@@ -595,7 +546,7 @@ private Q_SLOTS:
     void employeeEditRenumberAndDefault() {
         addEmployee("E1", QStringLiteral("张三"), 1);
         addEmployee("E2", QStringLiteral("王五"), 3, false);
-        tdm->settings().defaultEmp = QStringLiteral("张三");
+        session->dm().settings().defaultEmp = QStringLiteral("张三");
         auto page = shownPage<TfrmZlEmployee>();
         QCOMPARE(page->DBGrid->dataModel()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(),
                  QColor(128, 128, 128));
@@ -608,7 +559,7 @@ private Q_SLOTS:
         page->btnRefresh->click();
         QVERIFY(selectRow(page->DBGrid, "EMPCODE", "E1"));
         bool checked = false;
-        dialogs->emp = [&](TfrmEditEmployee& d) {
+        dialogs->on<TfrmEditEmployee>() = [&](TfrmEditEmployee& d) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("修改记录"));
                 QVERIFY(d.edtCode->isEnabled());
@@ -634,15 +585,16 @@ private Q_SLOTS:
         };
         page->btnMod->click();
         QVERIFY(checked);
-        QCOMPARE(tdm->settings().defaultEmp, QStringLiteral("张三丰"));
-        QCOMPARE(IniFile(fx->dir().iniFile()).readString("SysSet", "DefaultEmp"), QStringLiteral("张三丰"));
+        QCOMPARE(session->dm().settings().defaultEmp, QStringLiteral("张三丰"));
+        QCOMPARE(IniFile(session->program().dir().iniFile()).readString("SysSet", "DefaultEmp"),
+                 QStringLiteral("张三丰"));
         QCOMPARE(page->currentCode(), QStringLiteral("E9"));
         QCOMPARE(count("SELECT COUNT(*) FROM ZLEMPLOYEE WHERE EMPCODE='E9' AND EMPNAME='张三丰' AND "
                        "EMPINDATE='2023-03-15' AND IMCODE='ZSF'"),
                  1);
 
         // Unchecked: the setting keeps the old name.
-        dialogs->emp = [&](TfrmEditEmployee& d) {
+        dialogs->on<TfrmEditEmployee>() = [&](TfrmEditEmployee& d) {
             checked = d.btnDefault->isChecked();
             d.btnDefault->setChecked(false);
             d.edtName->setText(QStringLiteral("张三"));
@@ -651,7 +603,7 @@ private Q_SLOTS:
         };
         page->btnMod->click();
         QVERIFY(checked);
-        QCOMPARE(tdm->settings().defaultEmp, QStringLiteral("张三丰"));
+        QCOMPARE(session->dm().settings().defaultEmp, QStringLiteral("张三丰"));
         QCOMPARE(count("SELECT COUNT(*) FROM ZLEMPLOYEE WHERE EMPCODE='E9' AND EMPNAME='张三'"), 1);
     }
 
@@ -687,12 +639,13 @@ private Q_SLOTS:
     void rightsByModule() {
         addPartner("K00001", QStringLiteral("华东五金"), 2);
         addEmployee("E1", QStringLiteral("张三"), 1);
-        tdm->userCode = QStringLiteral("u01");
-        tdm->userName = QStringLiteral("操作员一");
-        tdm->rights.setRows(QStringLiteral("u01"), {{201, 2, QStringLiteral("mmCustom"), true, true},
-                                                    {20101, 201, QStringLiteral("btnDel"), false, false},
-                                                    {202, 2, QStringLiteral("mmEmp"), true, true},
-                                                    {20201, 202, QStringLiteral("btnAdd"), false, false}});
+        session->dm().userCode = QStringLiteral("u01");
+        session->dm().userName = QStringLiteral("操作员一");
+        session->dm().rights.setRows(QStringLiteral("u01"),
+                                     {{201, 2, QStringLiteral("mmCustom"), true, true},
+                                      {20101, 201, QStringLiteral("btnDel"), false, false},
+                                      {202, 2, QStringLiteral("mmEmp"), true, true},
+                                      {20201, 202, QStringLiteral("btnAdd"), false, false}});
         auto cus = shownPage<TfrmZlCustom>();
         auto emp = shownPage<TfrmZlEmployee>();
         QVERIFY(!cus->btnDel->isEnabled());
@@ -717,7 +670,7 @@ private Q_SLOTS:
         const QStringList trades = {"五金", "建材", "电子", "贸易", "日化", "机电"};
         {
             QVector<QVariantMap> partners, employees;
-            db::Query q(tdm->conn());
+            db::Query q(session->dm().conn());
             q.prepare("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSEMAIL, CUSMAN, "
                       "CUSSTATE, CLASSID, "
                       "IMCODE, INPUTDATE, LASTDATE, OPERMAN, CUSBANK, CUSNOTE, YSMONEY, YFMONEY) VALUES (:c, "
@@ -738,7 +691,7 @@ private Q_SLOTS:
                                  {"note", i % 4 ? QString() : QStringLiteral("月结30天")}});
             }
             q.execBatch(partners);
-            db::Query e(tdm->conn());
+            db::Query e(session->dm().conn());
             e.prepare(
                 "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, EMPNOTE, "
                 "EMPSTATE, OPERMAN, IMCODE, INPUTDATE, LASTDATE, CLASSID) VALUES (:c, :n, :x, :p, :a, :d, "
@@ -758,7 +711,7 @@ private Q_SLOTS:
                                   {"k", 1 + i % 5}});
             e.execBatch(employees);
         }
-        tdm->settings().defaultEmp = QStringLiteral("李伟芳");
+        session->dm().settings().defaultEmp = QStringLiteral("李伟芳");
 
         TfrmMain main;
         main.resize(1280, 760);
@@ -779,7 +732,7 @@ private Q_SLOTS:
             QVERIFY(d.grab().save(dir + "/" + name));
             d.close();
         };
-        dialogs->cus = [&](TfrmEditCustom& d) {
+        dialogs->on<TfrmEditCustom>() = [&](TfrmEditCustom& d) {
             if (d.FOpt == otAdd) {
                 d.edtName->setText(QStringLiteral("杭州新华五金有限公司"));
                 d.edtClass->setText(QStringLiteral("1)批发客户"));
@@ -799,7 +752,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(main.grab().save(dir + "/employees.png"));
         QVERIFY(selectRow(emp->DBGrid, "EMPNAME", QStringLiteral("李伟芳")));
-        dialogs->emp = [&](TfrmEditEmployee& d) {
+        dialogs->on<TfrmEditEmployee>() = [&](TfrmEditEmployee& d) {
             if (d.FOpt == otAdd) {
                 d.edtName->setText(QStringLiteral("孙晓明"));
                 d.edtClass->setText(QStringLiteral("1)销售部"));

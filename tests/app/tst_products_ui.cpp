@@ -16,7 +16,9 @@
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
-#include "support/ProgramFixture.h"
+#include "support/ModalScript.h"
+#include "support/PageHelpers.h"
+#include "support/Session.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,36 +42,17 @@ namespace {
 const QString kSet = QStringLiteral("商品窗口账套");
 
 // Works the modal windows as they are opened: one handler per window class.
-struct Dialogs {
-    std::function<int(TfrmEditSp&)> sp;
-    std::function<int(TfrmGroup&)> group;
-    std::function<int(TfrmClassSelect&)> cls;
-    QStringList opened; // class name and title of each window run
-
-    int run(TfrmBase& w) {
-        opened << QString::fromLatin1(w.metaObject()->className()) + ":" + w.windowTitle();
-        if (auto* d = qobject_cast<TfrmEditSp*>(&w)) return sp ? sp(*d) : 0;
-        if (auto* d = qobject_cast<TfrmGroup*>(&w)) return group ? group(*d) : 0;
-        if (auto* d = qobject_cast<TfrmClassSelect*>(&w)) return cls ? cls(*d) : 0;
-        return 0;
-    }
-};
+using Dialogs = cltest::ModalScript<TfrmEditSp, TfrmGroup, TfrmClassSelect>;
 
 QStringList listed(const DataGrid* grid, const QString& field = QStringLiteral("SPCODE")) {
-    QStringList out;
-    for (int r = 0; r < grid->dataModel()->rowCount(); ++r)
-        out << grid->dataModel()->value(r, field).toString();
-    return out;
+    return cltest::listed(grid, field);
 }
 
 int rowOf(const DataGrid* grid, const QString& code) {
     return listed(grid).indexOf(code);
 }
 
-QTreeWidgetItem* nodeNamed(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
+using cltest::nodeNamed;
 
 // A class dialog handler that chooses the named class.
 std::function<int(TfrmClassSelect&)> choose(const QString& name) {
@@ -85,20 +68,16 @@ std::function<int(TfrmClassSelect&)> choose(const QString& name) {
 class TstProductsUi : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cltest::ProgramFixture> fx;
-    std::unique_ptr<Tdm> tdm;
+    std::unique_ptr<cltest::Session> session;
     std::unique_ptr<ScriptedPrompter> prompts;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<ScopedModalRunner> runner;
 
-    void exec(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(tdm->conn());
-        q.exec(sql, params);
-    }
+    void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
-        return db::Query::scalar(tdm->conn(), sql, params);
+        return session->scalar(sql, params);
     }
-    int count(const QString& sql, const QVariantMap& params = {}) { return scalar(sql, params).toInt(); }
+    int count(const QString& sql, const QVariantMap& params = {}) { return session->count(sql, params); }
     void addClass(int id, int parent, const QString& name) {
         exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:i, :p, :n)",
              {{"i", id}, {"p", parent}, {"n", name}});
@@ -121,12 +100,7 @@ class TstProductsUi : public QObject {
         page->show();
         return page;
     }
-    QStringList messageTexts() const {
-        QStringList out;
-        for (const auto& e : prompts->messages())
-            out << e.text;
-        return out;
-    }
+    QStringList messageTexts() const { return cltest::messageTexts(*prompts); }
     QString hiOf(const QString& code) {
         return scalar("SELECT SPHI FROM ZLSPINFO WHERE SPCODE=:c", {{"c", code}}).value<Decimal>().toString();
     }
@@ -134,25 +108,16 @@ class TstProductsUi : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         ScriptedPrompter quiet;
-        fx.reset(new cltest::ProgramFixture);
-        fx->addAccountSet(kSet);
-        tdm.reset(new Tdm(fx->dir()));
-        QVERIFY(tdm->connect(sysset::DbTypeLocal, kSet, QString()).ok());
-        setDm(tdm.get());
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY(session->connected().ok());
     }
-    void cleanupTestCase() {
-        setDm(nullptr);
-        tdm.reset();
-        fx.reset();
-    }
+    void cleanupTestCase() { session.reset(); }
     void init() {
         prompts.reset(new ScriptedPrompter);
         dialogs.reset(new Dialogs);
         runner.reset(new ScopedModalRunner([this](TfrmBase& w) { return dialogs->run(w); }));
-        tdm->userCode = QStringLiteral("admin");
-        tdm->userName = QStringLiteral("管理员");
-        tdm->rights.setRows(tdm->userCode, {});
-        SysSettings& s = tdm->settings();
+        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        SysSettings& s = session->dm().settings();
         s.helpTip = false;
         s.iShowWarning = false;
         s.autoSpCode = false;
@@ -163,7 +128,7 @@ private Q_SLOTS:
         s.countSet = QStringLiteral("0.");
         for (const char* t : {"BUSBILL_2", "DBBILL_2", "PDBILL_2", "STOCKINFO", "ZLSPCLASS", "ZLSPINFO"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        QDir(fx->path() + "GridDB").removeRecursively();
+        QDir(session->program().path() + "GridDB").removeRecursively();
         // 五金 > 扳手 > 活动扳手, 电料
         addClass(1, 0, QStringLiteral("五金"));
         addClass(2, 1, QStringLiteral("扳手"));
@@ -276,8 +241,9 @@ private Q_SLOTS:
         // The filter is kept in the settings and lists every product in use.
         page->btnState->click();
         QCOMPARE(listed(page->DBGrid), (QStringList{"P1", "P2", "P4", "P5"}));
-        QVERIFY(tdm->settings().spState);
-        QCOMPARE(IniFile(fx->dir().iniFile()).readString("SysSet", "SpState"), QStringLiteral("1"));
+        QVERIFY(session->dm().settings().spState);
+        QCOMPARE(IniFile(session->program().dir().iniFile()).readString("SysSet", "SpState"),
+                 QStringLiteral("1"));
         page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("扳手")));
         QCOMPARE(listed(page->DBGrid), QStringList{"P2"});
         auto second = shownPage(); // a page opened later starts with the filter on
@@ -285,13 +251,14 @@ private Q_SLOTS:
         QCOMPARE(listed(second->DBGrid), (QStringList{"P1", "P2", "P4", "P5"}));
         page->btnState->click();
         QCOMPARE(listed(page->DBGrid).size(), 5);
-        QCOMPARE(IniFile(fx->dir().iniFile()).readString("SysSet", "SpState"), QStringLiteral("0"));
+        QCOMPARE(IniFile(session->program().dir().iniFile()).readString("SysSet", "SpState"),
+                 QStringLiteral("0"));
 
         // "刷新商品类别" and the class dialog reload the tree (and so list all).
         addClass(5, 4, QStringLiteral("开关"));
         page->N20->trigger();
         QVERIFY(nodeNamed(page->tvClass, QStringLiteral("开关")));
-        dialogs->cls = [&](TfrmClassSelect& d) {
+        dialogs->on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
             d.close();
             return 0;
         };
@@ -305,11 +272,11 @@ private Q_SLOTS:
     // Adding: automatic codes drawn again at insert, the checks in order, pickers, SameSpName.
     void addWithAutomaticCodeAndChecks() {
         addProduct("P1", QStringLiteral("螺丝"), 1, true, QStringLiteral("M6"));
-        tdm->settings().autoSpCode = true;
-        tdm->settings().sameSpKg = true;
+        session->dm().settings().autoSpCode = true;
+        session->dm().settings().sameSpKg = true;
         auto page = shownPage();
         bool checked = false;
-        dialogs->sp = [&](TfrmEditSp& d) {
+        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("新增记录"));
                 QVERIFY(d.btnAutoCode->isChecked());
@@ -328,7 +295,7 @@ private Q_SLOTS:
                 QCOMPARE(d.edtIMCode->text(), QStringLiteral("HDBS"));
                 d.btnSave->click();
                 QCOMPARE(prompts->last().text, QStringLiteral("该商品所属类别不能为空。"));
-                dialogs->cls = choose(QStringLiteral("扳手"));
+                dialogs->on<TfrmClassSelect>() = choose(QStringLiteral("扳手"));
                 Q_EMIT d.cbbCls->rightButtonClick();
                 QCOMPARE(d.cbbCls->text(), QStringLiteral("2)扳手"));
                 d.edtKG->setText(QStringLiteral("M6"));
@@ -339,7 +306,7 @@ private Q_SLOTS:
                 QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO"), 1);
 
                 // Pickers copy the chosen name; closing the list without a choice keeps the text.
-                dialogs->group = [&](TfrmGroup& g) {
+                dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
                     for (int r = 0; r < g.DBGrid->dataModel()->rowCount(); ++r)
                         if (g.DBGrid->dataModel()->value(r, "TYPENAME").toString() == QStringLiteral("箱"))
                             g.DBGrid->selectRow(r);
@@ -348,7 +315,7 @@ private Q_SLOTS:
                 };
                 Q_EMIT d.edtDW->rightButtonClick();
                 QCOMPARE(d.edtDW->text(), QStringLiteral("箱"));
-                dialogs->group = [](TfrmGroup& g) {
+                dialogs->on<TfrmGroup>() = [](TfrmGroup& g) {
                     g.close();
                     return 0;
                 };
@@ -382,10 +349,10 @@ private Q_SLOTS:
                 QCOMPARE(d.edtCode->selectedText(), QStringLiteral("P1"));
                 // Same names are allowed unless SameSpName asks otherwise.
                 d.edtCode->setText(QStringLiteral("P2"));
-                tdm->settings().sameSpName = true;
+                session->dm().settings().sameSpName = true;
                 d.btnSave->click();
                 QCOMPARE(prompts->last().text, QStringLiteral("已存在相同商品名称， 不能录入。"));
-                tdm->settings().sameSpName = false;
+                session->dm().settings().sameSpName = false;
                 // Saving a disabled product asks first; "否" writes nothing.
                 d.cbbState->setCurrentText(QStringLiteral("停用"));
                 prompts->pushAnswer(false);
@@ -404,12 +371,14 @@ private Q_SLOTS:
         };
         page->btnAdd->click();
         QVERIFY(checked);
-        QVERIFY(!tdm->settings().autoSpCode);
-        QCOMPARE(IniFile(fx->dir().iniFile()).readString("SysSet", "AutoSpCode"), QStringLiteral("0"));
+        QVERIFY(!session->dm().settings().autoSpCode);
+        QCOMPARE(IniFile(session->program().dir().iniFile()).readString("SysSet", "AutoSpCode"),
+                 QStringLiteral("0"));
 
         QCOMPARE(listed(page->DBGrid), (QStringList{"P1", "P2", "S00001", "S00002"}));
         QCOMPARE(page->currentCode(), QStringLiteral("P2"));
-        const db::RowSet rs = db::Query::select(tdm->conn(), "SELECT * FROM ZLSPINFO WHERE SPCODE='S00002'");
+        const db::RowSet rs =
+            db::Query::select(session->dm().conn(), "SELECT * FROM ZLSPINFO WHERE SPCODE='S00002'");
         QCOMPARE(rs.value(0, "SPNAME").toString(), QStringLiteral("活动扳手"));
         QCOMPARE(rs.value(0, "IMCODE").toString(), QStringLiteral("HDBS"));
         QCOMPARE(rs.value(0, "CLASSID").toInt(), 2);
@@ -427,12 +396,12 @@ private Q_SLOTS:
         addStock(QStringLiteral("甲仓"), "P1");
         addStock(QStringLiteral("乙仓"), "P1");
         addStock(QStringLiteral("甲仓"), "P2");
-        tdm->settings().sameSpName = true; // editing never runs the add-only checks
+        session->dm().settings().sameSpName = true; // editing never runs the add-only checks
         auto page = shownPage();
         page->DBGrid->setCaption("SPNAME", QStringLiteral("品名"));
         QVERIFY(TfrmBaseManager::SelectRow(page->DBGrid, "SPCODE", "P1"));
         bool checked = false;
-        dialogs->sp = [&](TfrmEditSp& d) {
+        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("修改记录"));
                 QVERIFY(!d.edtCode->isEnabled() && !d.btnAutoCode->isEnabled());
@@ -502,7 +471,7 @@ private Q_SLOTS:
             return n.join(',');
         };
         bool closed = false;
-        dialogs->sp = [&](TfrmEditSp& d) {
+        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
             [&] {
                 prompts->pushInput(QStringLiteral(" P2 "));
                 d.btnEditCode->click();
@@ -672,14 +641,14 @@ private Q_SLOTS:
 
         // Class: chosen first; none chosen does nothing; then the listed rows after the question.
         page->CheckBox1->click();
-        dialogs->cls = [](TfrmClassSelect& d) {
+        dialogs->on<TfrmClassSelect>() = [](TfrmClassSelect& d) {
             d.close();
             return 0;
         };
         prompts->clear();
         page->N18->trigger();
         QCOMPARE(prompts->entries().size(), 0);
-        dialogs->cls = choose(QStringLiteral("活动扳手"));
+        dialogs->on<TfrmClassSelect>() = choose(QStringLiteral("活动扳手"));
         prompts->pushAnswer(true);
         page->N18->trigger();
         QCOMPARE(messageTexts(),
@@ -718,7 +687,7 @@ private Q_SLOTS:
                                      "水泥",     "劳保手套",   "签字笔", "内六角扳手", "插座"};
         const char* const brands[] = {"世达", "得力", "公牛", "正泰", "联塑"};
         const char* const units[] = {"把", "个", "卷", "米", "包"};
-        db::Query q(tdm->conn());
+        db::Query q(session->dm().conn());
         q.prepare(
             "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPPINPAI, SPCOLOR, SPKG, SPSN, CLASSID, SPDW, SPINPRICE, "
             "SPOUTPRICE, SPNOTE, INPUTDATE, LASTDATE, OPERMAN, SPSTATE, SPLOW, SPHI, IMCODE) VALUES "
@@ -753,8 +722,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         QVERIFY(main.grab().save(dir + "/products-class.png"));
 
-        tdm->settings().autoSpCode = true;
-        dialogs->sp = [&](TfrmEditSp& d) {
+        session->dm().settings().autoSpCode = true;
+        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
             d.show();
             QTest::qWait(50);
             d.grab().save(dir + (d.FOpt == otAdd ? "/products-add.png" : "/products-edit.png"));

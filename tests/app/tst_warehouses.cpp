@@ -13,7 +13,9 @@
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
-#include "support/ProgramFixture.h"
+#include "support/ModalScript.h"
+#include "support/PageHelpers.h"
+#include "support/Session.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,63 +37,24 @@ namespace {
 const QString kSet = QStringLiteral("仓库窗口账套");
 
 // Works the modal windows as they are opened: one handler per window class.
-struct Dialogs {
-    std::function<int(TfrmEditCkInfo&)> ck;
-    std::function<int(TfrmGroup&)> group;
-    std::function<int(TfrmEditType&)> type;
-    std::function<int(TfrmClassSelect&)> cls;
-    QStringList opened; // class name and title of each window run
+using Dialogs = cltest::ModalScript<TfrmEditCkInfo, TfrmGroup, TfrmEditType, TfrmClassSelect>;
 
-    int run(TfrmBase& w) {
-        opened << QString::fromLatin1(w.metaObject()->className()) + ":" + w.windowTitle();
-        if (auto* d = qobject_cast<TfrmEditCkInfo*>(&w)) return ck ? ck(*d) : 0;
-        if (auto* d = qobject_cast<TfrmGroup*>(&w)) return group ? group(*d) : 0;
-        if (auto* d = qobject_cast<TfrmEditType*>(&w)) return type ? type(*d) : 0;
-        if (auto* d = qobject_cast<TfrmClassSelect*>(&w)) return cls ? cls(*d) : 0;
-        return 0;
-    }
-};
-
-QStringList listed(const DataGrid* grid, const QString& field) {
-    QStringList out;
-    for (int r = 0; r < grid->dataModel()->rowCount(); ++r)
-        out << grid->dataModel()->value(r, field).toString();
-    return out;
-}
-
-bool selectRow(DataGrid* grid, const QString& field, const QString& value) {
-    for (int r = 0; r < grid->dataModel()->rowCount(); ++r) {
-        if (grid->dataModel()->value(r, field).toString() == value) {
-            grid->selectRow(r);
-            return true;
-        }
-    }
-    return false;
-}
-
-QTreeWidgetItem* nodeNamed(QTreeWidget* tree, const QString& text) {
-    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
-}
+using cltest::listed;
+using cltest::nodeNamed;
+using cltest::selectRow;
 
 } // namespace
 
 class TstWarehouses : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cltest::ProgramFixture> fx;
-    std::unique_ptr<Tdm> tdm;
+    std::unique_ptr<cltest::Session> session;
     std::unique_ptr<ScriptedPrompter> prompts;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<ScopedModalRunner> runner;
 
-    void exec(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(tdm->conn());
-        q.exec(sql, params);
-    }
-    int count(const QString& sql, const QVariantMap& params = {}) {
-        return db::Query::scalar(tdm->conn(), sql, params).toInt();
-    }
+    void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
+    int count(const QString& sql, const QVariantMap& params = {}) { return session->count(sql, params); }
     void addWarehouse(const QString& name, const QString& man = QStringLiteral("老王")) {
         exec("INSERT INTO ZLCKINFO (CKNAME, CKMAN, ADDR, CKPHONE, CKSTATE, CKNOTE) VALUES (:n, :m, '西街', "
              "'555', "
@@ -104,41 +67,27 @@ class TstWarehouses : public QObject {
         page->show();
         return page;
     }
-    QStringList messageTexts() const {
-        QStringList out;
-        for (const auto& e : prompts->messages())
-            out << e.text;
-        return out;
-    }
+    QStringList messageTexts() const { return cltest::messageTexts(*prompts); }
 
 private Q_SLOTS:
     void initTestCase() {
         ScriptedPrompter quiet;
-        fx.reset(new cltest::ProgramFixture);
-        fx->addAccountSet(kSet);
-        tdm.reset(new Tdm(fx->dir()));
-        QVERIFY(tdm->connect(sysset::DbTypeLocal, kSet, QString()).ok());
-        setDm(tdm.get());
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY(session->connected().ok());
     }
-    void cleanupTestCase() {
-        setDm(nullptr);
-        tdm.reset();
-        fx.reset();
-    }
+    void cleanupTestCase() { session.reset(); }
     void init() {
         prompts.reset(new ScriptedPrompter);
         dialogs.reset(new Dialogs);
         runner.reset(new ScopedModalRunner([this](TfrmBase& w) { return dialogs->run(w); }));
-        tdm->userCode = QStringLiteral("admin");
-        tdm->userName = QStringLiteral("管理员");
-        tdm->rights.setRows(tdm->userCode, {});
-        tdm->settings().defaultCK.clear();
-        tdm->settings().helpTip = false;
-        tdm->settings().iShowWarning = false;
+        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        session->dm().settings().defaultCK.clear();
+        session->dm().settings().helpTip = false;
+        session->dm().settings().iShowWarning = false;
         for (const char* t :
              {"ZLCKINFO", "BUSBILL", "PDBILL", "DBBILL", "STOCKINFO", "ZLSPCLASS", "ZLSPINFO"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        QDir(fx->path() + "GridDB").removeRecursively();
+        QDir(session->program().path() + "GridDB").removeRecursively();
     }
     void cleanup() {
         runner.reset();
@@ -163,7 +112,7 @@ private Q_SLOTS:
             {"mmInType", 10, "入库类型管理"}};
         for (const auto& [entry, kind, title] : lists) {
             int shownKind = -1, rows = -1;
-            dialogs->group = [&](TfrmGroup& g) {
+            dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
                 shownKind = g.FTableType;
                 rows = g.DBGrid->dataModel()->rowCount();
                 return 0;
@@ -191,7 +140,7 @@ private Q_SLOTS:
             QVERIFY2(titles.contains(QString::fromUtf8(t)), t);
 
         bool checked = false;
-        dialogs->ck = [&](TfrmEditCkInfo& d) {
+        dialogs->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("新增记录"));
                 QCOMPARE(d.FOpt, otAdd);
@@ -232,7 +181,7 @@ private Q_SLOTS:
                 QCOMPARE(d.edtAddr->text(), QString());
                 QCOMPARE(d.edtMan->text(), QStringLiteral("张三"));
                 QVERIFY(!d.btnDefault->isChecked());
-                QCOMPARE(tdm->settings().defaultCK, QStringLiteral("一号仓'A"));
+                QCOMPARE(session->dm().settings().defaultCK, QStringLiteral("一号仓'A"));
 
                 d.edtCode->setText(QStringLiteral("停用仓"));
                 d.cbbState->setCurrentText(QStringLiteral("停用"));
@@ -245,7 +194,8 @@ private Q_SLOTS:
         };
         page->btnAdd->click();
         QVERIFY(checked);
-        QCOMPARE(IniFile(fx->dir().iniFile()).readString("SysSet", "DefaultCK"), QStringLiteral("一号仓'A"));
+        QCOMPARE(IniFile(session->program().dir().iniFile()).readString("SysSet", "DefaultCK"),
+                 QStringLiteral("一号仓'A"));
         QStringList names = listed(page->DBGrid, "CKNAME");
         names.sort();
         QCOMPARE(names, (QStringList{"一号仓'A", "乙仓", "停用仓"}));
@@ -257,7 +207,7 @@ private Q_SLOTS:
         // Edit: the row's values, the default box, and the rename button.
         QVERIFY(selectRow(page->DBGrid, "CKNAME", QStringLiteral("一号仓'A")));
         checked = false;
-        dialogs->ck = [&](TfrmEditCkInfo& d) {
+        dialogs->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("修改记录"));
                 QCOMPARE(d.FOpt, otEdit);
@@ -283,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(page->DBGrid->dataModel()->value(row, "CKSTATE").toBool(), false);
 
         QVERIFY(selectRow(page->DBGrid, "CKNAME", QStringLiteral("乙仓")));
-        dialogs->ck = [&](TfrmEditCkInfo& d) {
+        dialogs->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
             checked = !d.btnDefault->isChecked() && d.edtMan->text() == QStringLiteral("老王");
             return 0;
         };
@@ -331,11 +281,11 @@ private Q_SLOTS:
         exec("INSERT INTO DBBILL (BILLCODE, INCK, OUTCK) VALUES ('DB.1', '旧仓', '别仓')");
         exec("INSERT INTO DBBILL (BILLCODE, INCK, OUTCK) VALUES ('DB.2', '别仓', '旧仓')");
         exec("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('旧仓', 'S1')");
-        tdm->settings().defaultCK = QStringLiteral("旧仓");
+        session->dm().settings().defaultCK = QStringLiteral("旧仓");
         auto page = shownPage();
         QVERIFY(selectRow(page->DBGrid, "CKNAME", QStringLiteral("旧仓")));
         bool closed = false;
-        dialogs->ck = [&](TfrmEditCkInfo& d) {
+        dialogs->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
             [&] {
                 // A taken name is refused before anything is written; a blank one does nothing.
                 prompts->pushInput(QStringLiteral(" 别仓 "));
@@ -369,18 +319,19 @@ private Q_SLOTS:
         }
         QCOMPARE(count("SELECT COUNT(*) FROM DBBILL WHERE INCK='别仓' OR OUTCK='别仓'"), 2);
         QCOMPARE(page->currentName(), QStringLiteral("新仓'B"));
-        QCOMPARE(tdm->settings().defaultCK, QStringLiteral("旧仓")); // the setting is left alone
+        QCOMPARE(session->dm().settings().defaultCK, QStringLiteral("旧仓")); // the setting is left alone
     }
 
     // Rights disable tool bar buttons; their pop-up items and short cuts follow.
     void rightsGovernButtonsMenuAndShortcuts() {
         addWarehouse(QStringLiteral("甲仓"));
-        tdm->userCode = QStringLiteral("u01");
-        tdm->userName = QStringLiteral("操作员一");
-        tdm->rights.setRows(QStringLiteral("u01"), {{204, 2, QStringLiteral("mmCkInfo"), true, true},
-                                                    {20401, 204, QStringLiteral("btnAdd"), false, false},
-                                                    {20402, 204, QStringLiteral("btnMod"), true, false},
-                                                    {20403, 204, QStringLiteral("btnDel"), false, false}});
+        session->dm().userCode = QStringLiteral("u01");
+        session->dm().userName = QStringLiteral("操作员一");
+        session->dm().rights.setRows(QStringLiteral("u01"),
+                                     {{204, 2, QStringLiteral("mmCkInfo"), true, true},
+                                      {20401, 204, QStringLiteral("btnAdd"), false, false},
+                                      {20402, 204, QStringLiteral("btnMod"), true, false},
+                                      {20403, 204, QStringLiteral("btnDel"), false, false}});
         auto page = shownPage();
         QApplication::setActiveWindow(page.get());
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
@@ -403,7 +354,7 @@ private Q_SLOTS:
         exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPDW) VALUES ('S1', '螺丝', '个')");
         QString afterAdd, afterEdit;
         int types = 0;
-        dialogs->type = [&](TfrmEditType& d) {
+        dialogs->on<TfrmEditType>() = [&](TfrmEditType& d) {
             ++types;
             [&] {
                 QVERIFY(!d.edtCode->isVisibleTo(&d));
@@ -430,7 +381,7 @@ private Q_SLOTS:
             }();
             return 0;
         };
-        dialogs->group = [&](TfrmGroup& g) {
+        dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
             [&] {
                 QCOMPARE(g.windowTitle(), QStringLiteral("计量单位管理"));
                 QCOMPARE(g.DBGrid->caption(g.DBGrid->columnOf("TYPENAME")), QStringLiteral("名称"));
@@ -460,7 +411,7 @@ private Q_SLOTS:
 
         // An empty name is not chosen; closing without a choice leaves nothing.
         exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('', 3)");
-        dialogs->group = [&](TfrmGroup& g) {
+        dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
             g.DBGrid->selectRow(0);
             g.BitBtn1->click();
             QTest::mouseDClick(g.DBGrid->viewport(), Qt::LeftButton);
@@ -471,7 +422,7 @@ private Q_SLOTS:
 
         // Nothing to modify in an empty list.
         prompts->clear();
-        dialogs->group = [&](TfrmGroup& g) {
+        dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
             g.btnMod->click();
             return 0;
         };
@@ -485,7 +436,7 @@ private Q_SLOTS:
         exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (3, 0, '电器')");
         exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID) VALUES ('S1', '锤子', 2)");
         exec("ALTER TABLE ZLSPCLASS ALTER COLUMN ID RESTART WITH 10");
-        dialogs->cls = [&](TfrmClassSelect& d) {
+        dialogs->on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
             [&] {
                 QCOMPARE(d.windowTitle(), QStringLiteral("选择"));
                 QVERIFY(IsClassTreeRoot(d.tvClass->currentItem()));
@@ -524,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM ZLSPCLASS WHERE CLASSNAME='建材' AND PARENTID=0"), 1);
 
         // Closed without a choice: empty. An unknown table deletes nothing and asks nothing.
-        dialogs->cls = [&](TfrmClassSelect& d) {
+        dialogs->on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
             d.close();
             return 0;
         };
@@ -567,7 +518,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 30; ++i)
             exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES (:n, 1)",
                  {{"n", QStringLiteral("颜色%1号深浅").arg(i)}});
-        dialogs->group = [&](TfrmGroup& g) {
+        dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
             g.show();
             QTest::qWait(50);
             g.grab().save(dir + "/typelist.png");
@@ -585,7 +536,7 @@ private Q_SLOTS:
                       {"p", i},
                       {"n", QStringLiteral("二级分类%1-%2").arg(i).arg(j)}});
         }
-        dialogs->cls = [&](TfrmClassSelect& d) {
+        dialogs->on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
             d.show();
             d.tvClass->setCurrentItem(nodeNamed(d.tvClass, QStringLiteral("二级分类1-2")));
             QTest::qWait(50);
@@ -596,7 +547,7 @@ private Q_SLOTS:
 
         // The dialog of the warehouse page.
         QVERIFY(selectRow(page->DBGrid, "CKNAME", QStringLiteral("第3号成品仓库")));
-        dialogs->ck = [&](TfrmEditCkInfo& d) {
+        dialogs->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
             d.show();
             QTest::qWait(50);
             d.grab().save(dir + "/warehouse-dialog.png");

@@ -4,7 +4,7 @@
 #include "core/ScriptedPrompter.h"
 #include "data/Operators.h"
 #include "data/UnitDm.h"
-#include "support/ProgramFixture.h"
+#include "support/Session.h"
 
 #include <QtTest>
 
@@ -51,22 +51,18 @@ class TstOperators : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::ProgramFixture> fx;
-    std::unique_ptr<Tdm> dm;
-    OperatorStore store() { return OperatorStore(dm->conn()); }
+    std::unique_ptr<cltest::Session> session;
+    Tdm& dm() { return session->dm(); }
+    OperatorStore store() { return OperatorStore(dm().conn()); }
 
 private Q_SLOTS:
     void init() {
         prompts.reset(new ScriptedPrompter);
-        fx.reset(new cltest::ProgramFixture);
-        fx->addAccountSet(kSet);
-        dm.reset(new Tdm(fx->dir()));
-        const ConnectOutcome o = dm->connect(326, kSet, {});
-        QVERIFY2(o.ok(), qPrintable(o.message));
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
     }
     void cleanup() {
-        dm.reset();
-        fx.reset();
+        session.reset();
         prompts.reset();
     }
 
@@ -110,9 +106,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, password);
         QFETCH(QString, code);
-        insertOperator(*dm, "u1", "张三", "abc");
-        insertOperator(*dm, "u2", "李四", "secret", 0);
-        insertOperator(*dm, "u3", "张三", "other");
+        insertOperator(dm(), "u1", "张三", "abc");
+        insertOperator(dm(), "u2", "李四", "secret", 0);
+        insertOperator(dm(), "u3", "张三", "other");
         const OperatorStore::LoginResult r = store().login(name, password);
         QCOMPARE(r.ok, !code.isEmpty());
         QCOMPARE(r.code, code);
@@ -120,25 +116,25 @@ private Q_SLOTS:
     }
 
     void plainPasswordIsHashedAtItsFirstLogin() {
-        insertOperator(*dm, "u1", "张三", "abc");
+        insertOperator(dm(), "u1", "张三", "abc");
         QVERIFY(!store().login("张三", "abd").ok);
-        QCOMPARE(column(*dm, "UserPassWord", "u1"), QString("abc")); // a failure changes nothing
+        QCOMPARE(column(dm(), "UserPassWord", "u1"), QString("abc")); // a failure changes nothing
         QVERIFY(store().login("张三", "abc").ok);
-        const QString stored = column(*dm, "UserPassWord", "u1");
+        const QString stored = column(dm(), "UserPassWord", "u1");
         QVERIFY(isHashed(stored));
         QVERIFY(!stored.contains("abc"));
         QVERIFY(store().login("张三", " abc").ok);
         QVERIFY(!store().login("张三", "abd").ok);
         // The built-in administrator's empty password as well.
         QVERIFY(store().login("admin", "").ok);
-        QVERIFY(isHashed(column(*dm, "UserPassWord", "admin")));
+        QVERIFY(isHashed(column(dm(), "UserPassWord", "admin")));
         QVERIFY(store().login("admin", "").ok);
         QVERIFY(!store().login("admin", "admin").ok);
     }
 
     void recoverySetsANewPasswordAndNeverRevealsTheOld() {
         const QString q = recoveryQuestions().at(3);
-        insertOperator(*dm, "u1", "张三", "old", 1, q, "北京");
+        insertOperator(dm(), "u1", "张三", "old", 1, q, "北京");
         QString code;
         // Every wrong part fails the same way.
         QVERIFY(!store().checkRecovery("张三", q, "上海", &code));
@@ -146,18 +142,18 @@ private Q_SLOTS:
         QVERIFY(!store().checkRecovery("张四", q, "北京", &code));
         QVERIFY(!store().checkRecovery("张三", q, "", &code));
         QVERIFY(code.isEmpty());
-        QCOMPARE(column(*dm, "UserDaan", "u1"), QString("北京"));
+        QCOMPARE(column(dm(), "UserDaan", "u1"), QString("北京"));
 
         QVERIFY(store().checkRecovery(" 张三 ", q + " ", " 北京", &code));
         QCOMPARE(code, QString("u1"));
-        QVERIFY(isHashed(column(*dm, "UserDaan", "u1"))); // the plain answer is replaced
+        QVERIFY(isHashed(column(dm(), "UserDaan", "u1"))); // the plain answer is replaced
         QVERIFY(store().checkRecovery("张三", q, "北京"));
         QVERIFY(!store().checkRecovery("张三", q, "南京"));
 
         store().setPassword(code, "new1");
         QVERIFY(!store().login("张三", "old").ok);
         QVERIFY(store().login("张三", "new1").ok);
-        QVERIFY(!column(*dm, "UserPassWord", "u1").contains("new1"));
+        QVERIFY(!column(dm(), "UserPassWord", "u1").contains("new1"));
         // An operator without a question cannot be recovered with empty input.
         QVERIFY(!store().checkRecovery("admin", "", ""));
         QVERIFY_THROWS_EXCEPTION(db::DbError, store().setPassword("nobody", "x"));
@@ -165,7 +161,7 @@ private Q_SLOTS:
 
     void changeRecoveryNeedsPasswordQuestionAndAnswer() {
         const QString q = recoveryQuestions().at(0), q2 = recoveryQuestions().at(9);
-        insertOperator(*dm, "u1", "张三", "pw", 1, q, "a1");
+        insertOperator(dm(), "u1", "张三", "pw", 1, q, "a1");
         struct Case {
             const char* pwd;
             QString question;
@@ -173,11 +169,11 @@ private Q_SLOTS:
         };
         for (const Case& c : {Case{"px", q, "a1"}, Case{"pw", q2, "a1"}, Case{"pw", q, "a2"}}) {
             QVERIFY(!store().changeRecovery("u1", c.pwd, c.question, c.answer, q2, "b2"));
-            QCOMPARE(column(*dm, "UserWenTi", "u1"), q);
+            QCOMPARE(column(dm(), "UserWenTi", "u1"), q);
         }
         QVERIFY(store().changeRecovery("u1", " pw ", q, "a1", q2 + " ", " b2 "));
-        QCOMPARE(column(*dm, "UserWenTi", "u1"), q2);
-        QVERIFY(isHashed(column(*dm, "UserDaan", "u1")));
+        QCOMPARE(column(dm(), "UserWenTi", "u1"), q2);
+        QVERIFY(isHashed(column(dm(), "UserDaan", "u1")));
         QVERIFY(store().checkRecovery("张三", q2, "b2"));
         // The administrator of a new account set has no question yet: empty old values set the first.
         QVERIFY(store().changeRecovery("admin", "", "", "", q, "c3"));
@@ -274,41 +270,41 @@ private Q_SLOTS:
         QFETCH(QString, question);
         QFETCH(QString, answer);
         QFETCH(QString, message);
-        insertOperator(*dm, "u1", "张三", "abc");
+        insertOperator(dm(), "u1", "张三", "abc");
         OperatorInput in{code, name, "pw1", pwd2, state, question, answer, {}};
         QCOMPARE(store().validate(in, isNew).text, message);
     }
 
     void newOperatorGetsEveryModuleUngranted() {
-        const int modules = count(*dm, "SELECT COUNT(*) FROM ZlFunModule");
+        const int modules = count(dm(), "SELECT COUNT(*) FROM ZlFunModule");
         QVERIFY(modules > 50);
         store().add(newInput(" e1 ", " 赵六 "));
-        QCOMPARE(count(*dm, "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e1'"), modules);
-        QCOMPARE(count(*dm, "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e1' AND CanPop<>0"), 0);
-        QCOMPARE(count(*dm, "SELECT COUNT(*) FROM ZlUserModule m JOIN ZlFunModule f ON f.MainKey=m.MainKey "
-                            "AND f.UpKey=m.UpKey AND f.ModuleEnName=m.ModuleEnName AND f.IfForm=m.IfForm "
-                            "WHERE m.UserCode='e1'"),
+        QCOMPARE(count(dm(), "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e1'"), modules);
+        QCOMPARE(count(dm(), "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e1' AND CanPop<>0"), 0);
+        QCOMPARE(count(dm(), "SELECT COUNT(*) FROM ZlUserModule m JOIN ZlFunModule f ON f.MainKey=m.MainKey "
+                             "AND f.UpKey=m.UpKey AND f.ModuleEnName=m.ModuleEnName AND f.IfForm=m.IfForm "
+                             "WHERE m.UserCode='e1'"),
                  modules);
         OperatorInfo info;
         QVERIFY(store().find("e1", info));
         QCOMPARE(info.name, QString("赵六"));
         QCOMPARE(info.note, QString("仓库"));
         QCOMPARE(info.useState, 1);
-        QVERIFY(isHashed(column(*dm, "UserPassWord", "e1")));
-        QVERIFY(isHashed(column(*dm, "UserDaan", "e1")));
+        QVERIFY(isHashed(column(dm(), "UserPassWord", "e1")));
+        QVERIFY(isHashed(column(dm(), "UserDaan", "e1")));
         QCOMPARE(store().login("赵六", "pw1").code, QString("e1"));
 
         // A failure in the module copy leaves no operator behind.
-        db::Query(dm->conn())
+        db::Query(dm().conn())
             .exec("INSERT INTO ZlUserModule (UserCode, MainKey, CanPop) VALUES ('e2', 201, 0)");
         QVERIFY_THROWS_EXCEPTION(db::DbError, store().add(newInput("e2", "钱七")));
-        QCOMPARE(count(*dm, "SELECT COUNT(*) FROM ZlUserInfo WHERE UserCode='e2'"), 0);
-        QCOMPARE(count(*dm, "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e2'"), 1);
+        QCOMPARE(count(dm(), "SELECT COUNT(*) FROM ZlUserInfo WHERE UserCode='e2'"), 0);
+        QCOMPARE(count(dm(), "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e2'"), 1);
     }
 
     void editKeepsWhatIsLeftEmpty() {
         store().add(newInput("e1", "赵六"));
-        const QString hashBefore = column(*dm, "UserPassWord", "e1");
+        const QString hashBefore = column(dm(), "UserPassWord", "e1");
         OperatorInput in{"e1", "赵小六", "", "", StateDisabled, "", "", "新说明"};
         store().update(in);
         OperatorInfo info;
@@ -317,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(info.useState, 0);
         QCOMPARE(info.note, QString("新说明"));
         QCOMPARE(info.question, recoveryQuestions().at(0));
-        QCOMPARE(column(*dm, "UserPassWord", "e1"), hashBefore);
+        QCOMPARE(column(dm(), "UserPassWord", "e1"), hashBefore);
         in = {"e1", "赵小六", "pw2", "pw2", StateInUse, recoveryQuestions().at(2), "新答案", ""};
         store().update(in);
         QVERIFY(store().login("赵小六", "pw2").ok);
@@ -328,19 +324,19 @@ private Q_SLOTS:
         store().add(newInput("e1", "赵六"));
         store().add(newInput("e2", "钱七"));
         store().remove("e1");
-        QCOMPARE(count(*dm, "SELECT COUNT(*) FROM ZlUserInfo WHERE UserCode='e1'"), 0);
-        QCOMPARE(count(*dm, "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e1'"), 0);
-        QVERIFY(count(*dm, "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e2'") > 0);
+        QCOMPARE(count(dm(), "SELECT COUNT(*) FROM ZlUserInfo WHERE UserCode='e1'"), 0);
+        QCOMPARE(count(dm(), "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e1'"), 0);
+        QVERIFY(count(dm(), "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='e2'") > 0);
     }
 
     void rightsTreeAndSave() {
         store().add(newInput("e1", "赵六"));
         // A row whose parent is missing is left out of the tree.
-        db::Query(dm->conn())
+        db::Query(dm().conn())
             .exec("INSERT INTO ZlUserModule (UserCode, MainKey, UpKey, ModuleChName, CanPop) "
                   "VALUES ('e1', 99901, 999, '孤儿', 1)");
         QVector<RightsNode> tree = store().rightsTree("e1");
-        QCOMPARE(tree.size(), count(*dm, "SELECT COUNT(*) FROM ZlFunModule"));
+        QCOMPARE(tree.size(), count(dm(), "SELECT COUNT(*) FROM ZlFunModule"));
         QHash<int, int> index;
         for (int i = 0; i < tree.size(); ++i) {
             index.insert(tree[i].mainKey, i);
@@ -360,19 +356,19 @@ private Q_SLOTS:
         QVERIFY(!tree[index[20102]].granted);
         QVERIFY(!tree[index[2]].granted); // nothing cascades
         // Another operator's rights are untouched.
-        QCOMPARE(count(*dm, "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='admin' AND CanPop=0"), 0);
+        QCOMPARE(count(dm(), "SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='admin' AND CanPop=0"), 0);
     }
 
     void rightsRulesEndToEnd() {
         store().add(newInput("e1", "赵六"));
         const int viewStock =
-            db::Query::scalar(dm->conn(), "SELECT MainKey FROM ZlFunModule WHERE ModuleEnName='mmViewStock'")
+            db::Query::scalar(dm().conn(), "SELECT MainKey FROM ZlFunModule WHERE ModuleEnName='mmViewStock'")
                 .toInt();
         QVERIFY(viewStock > 0);
         QStringList controls;
         QVector<RightsGrant> controlGrants;
         for (const auto& r :
-             db::Query::select(dm->conn(), "SELECT MainKey, ModuleEnName FROM ZlFunModule WHERE UpKey=:k",
+             db::Query::select(dm().conn(), "SELECT MainKey, ModuleEnName FROM ZlFunModule WHERE UpKey=:k",
                                {{"k", viewStock}})
                  .rows) {
             controls << r[1].toString().trimmed();
@@ -381,14 +377,14 @@ private Q_SLOTS:
         QVERIFY(!controls.isEmpty());
 
         UserRights rights;
-        rights.load(dm->conn(), "e1");
+        rights.load(dm().conn(), "e1");
         QCOMPARE(rights.menuEntryEnabled("mmViewStock"), std::optional<bool>(false));
         QCOMPARE(rights.menuEntryEnabled("MMVIEWSTOCK"), std::optional<bool>(false));
         QCOMPARE(rights.menuEntryEnabled("mmNoSuchEntry"), std::optional<bool>());
 
         // The window's controls without the window: the menu entry stays disabled.
         store().saveRights("e1", controlGrants);
-        rights.load(dm->conn(), "e1");
+        rights.load(dm().conn(), "e1");
         QCOMPARE(rights.menuEntryEnabled("mmViewStock"), std::optional<bool>(false));
         QVERIFY(rights.deniedControls("mmViewStock").isEmpty());
 
@@ -398,7 +394,7 @@ private Q_SLOTS:
             revoke.append({g.mainKey, false});
         revoke.append({viewStock, true});
         store().saveRights("e1", revoke);
-        rights.load(dm->conn(), "e1");
+        rights.load(dm().conn(), "e1");
         QCOMPARE(rights.menuEntryEnabled("mmViewStock"), std::optional<bool>(true));
         QStringList denied = rights.deniedControls("mmviewstock");
         denied.sort();
@@ -406,8 +402,8 @@ private Q_SLOTS:
         QCOMPARE(denied, controls);
 
         // The administrator is never restricted, whatever his rows say.
-        db::Query(dm->conn()).exec("UPDATE ZlUserModule SET CanPop=0 WHERE UserCode='admin'");
-        rights.load(dm->conn(), "Admin");
+        db::Query(dm().conn()).exec("UPDATE ZlUserModule SET CanPop=0 WHERE UserCode='admin'");
+        rights.load(dm().conn(), "Admin");
         QCOMPARE(rights.menuEntryEnabled("mmViewStock"), std::optional<bool>());
         QVERIFY(rights.deniedControls("mmViewStock").isEmpty());
     }

@@ -4,7 +4,7 @@
 #include "core/ScriptedPrompter.h"
 #include "data/Employees.h"
 #include "data/Partners.h"
-#include "support/ProgramFixture.h"
+#include "support/Session.h"
 
 #include <QtTest>
 
@@ -17,18 +17,14 @@ const QString kSet = QStringLiteral("往来测试");
 class TstPartners : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cltest::ProgramFixture> fx;
-    std::unique_ptr<Tdm> module;
+    std::unique_ptr<cltest::Session> session;
     std::unique_ptr<ScriptedPrompter> prompts;
 
-    void exec(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(module->conn());
-        q.exec(sql, params);
-    }
+    void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
-        return db::Query::scalar(module->conn(), sql, params);
+        return session->scalar(sql, params);
     }
-    int count(const QString& sql, const QVariantMap& params = {}) { return scalar(sql, params).toInt(); }
+    int count(const QString& sql, const QVariantMap& params = {}) { return session->count(sql, params); }
     static QStringList column(const db::RowSet& rs, const char* name) {
         QStringList out;
         for (int i = 0; i < rs.rows.size(); ++i)
@@ -57,13 +53,9 @@ class TstPartners : public QObject {
 private Q_SLOTS:
     void init() {
         prompts.reset(new ScriptedPrompter);
-        fx.reset(new cltest::ProgramFixture);
-        fx->addAccountSet(kSet);
-        module.reset(new Tdm(fx->dir()));
-        const ConnectOutcome o = module->connect(326, kSet, QString());
-        QVERIFY2(o.ok(), qPrintable(o.message));
-        module->userName = QStringLiteral("张三");
-        setDm(module.get());
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        session->dm().userName = QStringLiteral("张三");
         exec("INSERT INTO ZLCUSTOMCLASS (PARENTID, CLASSNAME) VALUES (0, '客户')");
         exec("INSERT INTO ZLCUSTOMCLASS (PARENTID, CLASSNAME) VALUES (1, '批发')");
         exec("INSERT INTO ZLCUSTOMCLASS (PARENTID, CLASSNAME) VALUES (0, '供应商')");
@@ -71,9 +63,7 @@ private Q_SLOTS:
         exec("INSERT INTO ZLEMPLOYEECLASS (PARENTID, CLASSNAME) VALUES (0, '仓库')");
     }
     void cleanup() {
-        setDm(nullptr);
-        module.reset();
-        fx.reset();
+        session.reset();
         prompts.reset();
     }
 
@@ -95,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(r.message.text.startsWith("提示："));
 
         const db::RowSet rs =
-            db::Query::select(module->conn(), "SELECT * FROM ZLCUSTOM WHERE CUSCODE='K00001'");
+            db::Query::select(session->dm().conn(), "SELECT * FROM ZLCUSTOM WHERE CUSCODE='K00001'");
         QCOMPARE(rs.value(0, "CUSNAME").toString(), QString("华联商场"));
         QCOMPARE(rs.value(0, "CUSMAN").toString(), QString("王五"));
         QCOMPARE(rs.value(0, "IMCODE").toString(), QString("HLSC"));
@@ -114,14 +104,14 @@ private Q_SLOTS:
         e->state = custext::StateDisabled;
         QVERIFY(store.update("K00001", *e).done);
         const db::RowSet after =
-            db::Query::select(module->conn(), "SELECT * FROM ZLCUSTOM WHERE CUSCODE='K00001'");
+            db::Query::select(session->dm().conn(), "SELECT * FROM ZLCUSTOM WHERE CUSCODE='K00001'");
         QCOMPARE(after.value(0, "YSMONEY").value<Decimal>().toString(), QString("150.0000"));
         QCOMPARE(after.value(0, "INPUTDATE").toString(), QString("2020-01-01 00:00:00"));
         QCOMPARE(after.value(0, "CUSSTATE").toBool(), false);
         QCOMPARE(after.value(0, "IMCODE").toString(), QString("HLCS"));
 
         store.setAutoCode(false);
-        QCOMPARE(module->ini().readString("SysSet", "AutoCusCode"), QString("0"));
+        QCOMPARE(session->dm().ini().readString("SysSet", "AutoCusCode"), QString("0"));
         QVERIFY(!store.autoCode());
     }
 
@@ -248,9 +238,10 @@ private Q_SLOTS:
         exec("UPDATE ZLCUSTOM SET IMCODE=NULL");
         WriteResult r = store.generateImCodes({{"K1", "甲商店"}, {"K3", "丙工厂"}});
         QCOMPARE(r.message.text, QString("生成拼音简码成功。刷新后可看到效果"));
-        QCOMPARE(column(db::Query::select(module->conn(), "SELECT IMCODE FROM ZLCUSTOM ORDER BY CUSCODE"),
-                        "IMCODE"),
-                 (QStringList{"JSD", "", "BGC"}));
+        QCOMPARE(
+            column(db::Query::select(session->dm().conn(), "SELECT IMCODE FROM ZLCUSTOM ORDER BY CUSCODE"),
+                   "IMCODE"),
+            (QStringList{"JSD", "", "BGC"}));
         r = store.generateImCodes({});
         QCOMPARE(r.message.kind, Outcome::Warn);
         QCOMPARE(r.message.text, QString("当前没有往来单位记录。"));
@@ -260,16 +251,16 @@ private Q_SLOTS:
 
     void employeeAddWithAutomaticCodeAndDefaultHandler() {
         EmployeeStore store;
-        module->settings().defaultEmp = "旧人";
+        session->dm().settings().defaultEmp = "旧人";
         EmployeeInput in = employee("E99999", " 李四 ");
         in.remark = " 多行\n备注 ";
         WriteResult r = store.insert(in, true, false);
         QVERIFY2(r.done, qPrintable(r.message.text));
         QCOMPARE(r.code, QString("E00001"));
-        QCOMPARE(module->settings().defaultEmp, QString("旧人")); // unchecked never clears it
+        QCOMPARE(session->dm().settings().defaultEmp, QString("旧人")); // unchecked never clears it
 
         const db::RowSet rs =
-            db::Query::select(module->conn(), "SELECT * FROM ZLEMPLOYEE WHERE EMPCODE='E00001'");
+            db::Query::select(session->dm().conn(), "SELECT * FROM ZLEMPLOYEE WHERE EMPCODE='E00001'");
         QCOMPARE(rs.value(0, "EMPNAME").toString(), QString("李四"));
         QCOMPARE(rs.value(0, "EMPINDATE").toDate(), QDate(2024, 3, 15));
         QCOMPARE(rs.value(0, "EMPSTATE").toBool(), true);
@@ -278,14 +269,14 @@ private Q_SLOTS:
 
         r = store.insert(employee("E7", "王五"), false, true);
         QVERIFY(r.done);
-        QCOMPARE(module->settings().defaultEmp, QString("王五"));
-        QCOMPARE(module->ini().readString("SysSet", "DefaultEmp"), QString("王五"));
+        QCOMPARE(session->dm().settings().defaultEmp, QString("王五"));
+        QCOMPARE(session->dm().ini().readString("SysSet", "DefaultEmp"), QString("王五"));
 
         // A failed save does not make anyone the default handler.
         r = store.insert(employee("E7", "赵六"), false, true);
         QVERIFY(!r.done);
         QVERIFY(r.message.text.startsWith("提示："));
-        QCOMPARE(module->settings().defaultEmp, QString("王五"));
+        QCOMPARE(session->dm().settings().defaultEmp, QString("王五"));
 
         std::optional<EmployeeInput> e = store.loadForEdit("E7");
         QVERIFY(e);
@@ -295,16 +286,16 @@ private Q_SLOTS:
         // Renaming the default handler with the box checked stores the new name ...
         e->name = "王五一";
         QVERIFY(store.update("E7", *e, true).done);
-        QCOMPARE(module->ini().readString("SysSet", "DefaultEmp"), QString("王五一"));
+        QCOMPARE(session->dm().ini().readString("SysSet", "DefaultEmp"), QString("王五一"));
         // ... with the box unchecked the setting keeps the old one.
         e->name = "王五二";
         QVERIFY(store.update("E7", *e, false).done);
-        QCOMPARE(module->settings().defaultEmp, QString("王五一"));
+        QCOMPARE(session->dm().settings().defaultEmp, QString("王五一"));
         QVERIFY(!store.isDefaultHandler("王五二"));
         QVERIFY(store.isDefaultHandler(" 王五一 "));
 
         store.setAutoCode(false);
-        QCOMPARE(module->ini().readString("SysSet", "AutoEmpCode"), QString("0"));
+        QCOMPARE(session->dm().ini().readString("SysSet", "AutoEmpCode"), QString("0"));
     }
 
     void employeeCheckInput() {

@@ -4,7 +4,7 @@
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/Products.h"
-#include "support/ProgramFixture.h"
+#include "support/Session.h"
 
 #include <QtTest>
 
@@ -28,18 +28,14 @@ QString decText(const QVariant& v) {
 class TstProducts : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cltest::ProgramFixture> fx;
-    std::unique_ptr<Tdm> module;
+    std::unique_ptr<cltest::Session> session;
     std::unique_ptr<ScriptedPrompter> prompts;
 
-    void exec(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(module->conn());
-        q.exec(sql, params);
-    }
+    void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
-        return db::Query::scalar(module->conn(), sql, params);
+        return session->scalar(sql, params);
     }
-    int count(const QString& sql, const QVariantMap& params = {}) { return scalar(sql, params).toInt(); }
+    int count(const QString& sql, const QVariantMap& params = {}) { return session->count(sql, params); }
     int addClass(int parent, const QString& name) {
         exec("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (:p, :n)", {{"p", parent}, {"n", name}});
         return scalar("SELECT MAX(ID) FROM ZLSPCLASS").toInt();
@@ -68,19 +64,13 @@ class TstProducts : public QObject {
 private Q_SLOTS:
     void init() {
         prompts.reset(new ScriptedPrompter);
-        fx.reset(new cltest::ProgramFixture);
-        fx->addAccountSet(kSet);
-        module.reset(new Tdm(fx->dir()));
-        const ConnectOutcome o = module->connect(326, kSet, QString());
-        QVERIFY2(o.ok(), qPrintable(o.message));
-        module->userName = QStringLiteral("张三");
-        setDm(module.get());
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        session->dm().userName = QStringLiteral("张三");
         QCOMPARE(addClass(0, "五金"), 1);
     }
     void cleanup() {
-        setDm(nullptr);
-        module.reset();
-        fx.reset();
+        session.reset();
         prompts.reset();
     }
 
@@ -157,7 +147,7 @@ private Q_SLOTS:
         addRaw("C1", "丙", 0);
         ProductStore store;
         auto run = [&](const SqlText& t) {
-            db::Query q(module->conn());
+            db::Query q(session->dm().conn());
             q.exec(t.sql, t.params);
             return codes(q.fetchAll());
         };
@@ -173,7 +163,7 @@ private Q_SLOTS:
 
     void classFilterOverManyClasses() {
         // More sub-classes than one IN list may hold.
-        db::Query q(module->conn());
+        db::Query q(session->dm().conn());
         q.prepare("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:id, :p, 'c')");
         QVector<QVector<QVariant>> rows;
         for (int id = 2; id <= 1700; ++id)
@@ -189,8 +179,8 @@ private Q_SLOTS:
 
     void addWithAutomaticCode() {
         ProductStore store;
-        module->settings().priceSet = "0.00";
-        module->settings().countSet = "0.";
+        session->dm().settings().priceSet = "0.00";
+        session->dm().settings().countSet = "0.";
         ProductInput in = input("S99999", "  活动扳手 ");
         in.inPrice = "1.235";
         in.outPrice = "2";
@@ -207,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(r.code, QString("S00003"));
 
         const db::RowSet rs =
-            db::Query::select(module->conn(), "SELECT * FROM ZLSPINFO WHERE SPCODE='S00001'");
+            db::Query::select(session->dm().conn(), "SELECT * FROM ZLSPINFO WHERE SPCODE='S00001'");
         QCOMPARE(s(rs.value(0, "SPNAME")), QString("活动扳手"));
         QCOMPARE(s(rs.value(0, "IMCODE")), QString("HDBS"));
         QCOMPARE(s(rs.value(0, "OPERMAN")), QString("张三"));
@@ -240,11 +230,11 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO"), 4);
 
         store.setAutoCode(false);
-        QVERIFY(!module->settings().autoSpCode);
-        QCOMPARE(module->ini().readString("SysSet", "AutoSpCode"), QString("0"));
+        QVERIFY(!session->dm().settings().autoSpCode);
+        QCOMPARE(session->dm().ini().readString("SysSet", "AutoSpCode"), QString("0"));
         store.setHideDisabled(true);
-        QVERIFY(module->settings().spState);
-        QCOMPARE(module->ini().readString("SysSet", "SpState"), QString("1"));
+        QVERIFY(session->dm().settings().spState);
+        QCOMPARE(session->dm().ini().readString("SysSet", "SpState"), QString("1"));
         QCOMPARE(prompts->messages().size(), 0);
     }
 
@@ -315,8 +305,8 @@ private Q_SLOTS:
              false, false, false, "商品名称不能超过500个字符。", InputField::Name},
         };
         for (const Case& c : cases) {
-            module->settings().sameSpName = c.sameName;
-            module->settings().sameSpKg = c.sameKg;
+            session->dm().settings().sameSpName = c.sameName;
+            session->dm().settings().sameSpKg = c.sameKg;
             ProductInput in = input("S2", "螺丝");
             c.change(in);
             const InputCheck check = store.checkInput(in, c.adding);
@@ -324,8 +314,8 @@ private Q_SLOTS:
             QVERIFY2(check.field == c.field, c.name);
         }
 
-        module->settings().priceSet = "0.000";
-        module->settings().countSet = "0.";
+        session->dm().settings().priceSet = "0.000";
+        session->dm().settings().countSet = "0.";
         ProductInput in = input("S2", "螺丝");
         in.outPrice = "5";
         in.state = sptext::StateDisabled;
@@ -357,7 +347,7 @@ private Q_SLOTS:
         QVERIFY(in);
         QCOMPARE(in->classText, QString("1)五金"));
         QCOMPARE(in->state, sptext::StateInUse);
-        QCOMPARE(in->inPrice, Decimal().format(module->priceFormat()));
+        QCOMPARE(in->inPrice, Decimal().format(session->dm().priceFormat()));
         in->name = "活动扳手 ";
         in->spec = "12寸";
         in->unit = "把";
@@ -367,7 +357,7 @@ private Q_SLOTS:
         in->classText = QString::number(cls) + ")扳手";
         WriteResult r = store.update("S1", *in);
         QVERIFY2(r.done, qPrintable(r.message.text));
-        db::RowSet rs = db::Query::select(module->conn(), "SELECT * FROM STOCKINFO WHERE SPCODE='S1'");
+        db::RowSet rs = db::Query::select(session->dm().conn(), "SELECT * FROM STOCKINFO WHERE SPCODE='S1'");
         QCOMPARE(rs.rows.size(), 2);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(s(rs.value(i, "SPNAME")), QString("活动扳手"));
@@ -379,7 +369,7 @@ private Q_SLOTS:
             QCOMPARE(decText(rs.value(i, "SPQTY")), QString(i == 0 ? "3.0000" : "4.0000"));
         }
         QCOMPARE(s(scalar("SELECT SPNAME FROM STOCKINFO WHERE SPCODE='S2'")), QString("别的"));
-        rs = db::Query::select(module->conn(), "SELECT * FROM ZLSPINFO WHERE SPCODE='S1'");
+        rs = db::Query::select(session->dm().conn(), "SELECT * FROM ZLSPINFO WHERE SPCODE='S1'");
         QCOMPARE(s(rs.value(0, "IMCODE")), QString("HDBS"));
         QCOMPARE(rs.value(0, "CLASSID").toInt(), cls);
         QCOMPARE(s(rs.value(0, "INPUTDATE")), QString("2020-01-01 08:00:00"));
@@ -503,7 +493,7 @@ private Q_SLOTS:
             addRaw(c, "品", 1);
         auto column = [&](const char* col) {
             QStringList out;
-            db::Query q(module->conn());
+            db::Query q(session->dm().conn());
             q.exec(QString("SELECT %1 FROM ZLSPINFO ORDER BY SPCODE").arg(col));
             while (q.next())
                 out << (q.value(0).canConvert<Decimal>() && !q.value(0).isNull()
@@ -560,7 +550,7 @@ private Q_SLOTS:
     void batchOverMoreCodesThanOneInList() {
         QStringList all;
         {
-            db::Query q(module->conn());
+            db::Query q(session->dm().conn());
             q.prepare("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPHI) VALUES (:c, 'x', 0)");
             QVector<QVector<QVariant>> rows;
             for (int i = 0; i < 2101; ++i) {

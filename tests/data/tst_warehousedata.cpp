@@ -6,7 +6,7 @@
 #include "data/TypeLists.h"
 #include "data/UnitDm.h"
 #include "data/Warehouses.h"
-#include "support/ProgramFixture.h"
+#include "support/Session.h"
 
 #include <QtTest>
 
@@ -33,18 +33,12 @@ class TstWarehouseData : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::ProgramFixture> fx;
-    std::unique_ptr<Tdm> tdm;
+    std::unique_ptr<cltest::Session> session;
     int serial = 0;
 
-    db::Connection& conn() { return tdm->conn(); }
-    void exec(const QString& sql, const QVariantMap& params = {}) {
-        db::Query q(conn());
-        q.exec(sql, params);
-    }
-    int count(const QString& sql, const QVariantMap& params = {}) {
-        return db::Query::scalar(conn(), sql, params).toInt();
-    }
+    db::Connection& conn() { return session->dm().conn(); }
+    void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
+    int count(const QString& sql, const QVariantMap& params = {}) { return session->count(sql, params); }
     // One row naming `name` in a place (the other warehouse column of a transfer names "其他").
     void putIn(const Place& p, const QString& name) {
         const QString code = QStringLiteral("X%1").arg(++serial);
@@ -79,20 +73,14 @@ class TstWarehouseData : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         prompts.reset(new ScriptedPrompter);
-        fx.reset(new cltest::ProgramFixture);
-        fx->addAccountSet(kSet);
-        tdm.reset(new Tdm(fx->dir()));
-        const ConnectOutcome o = tdm->connect(sysset::DbTypeLocal, kSet, QString());
-        QVERIFY2(o.ok(), qPrintable(o.message));
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
     }
     void init() {
         for (const char* t : {"BUSBILL", "PDBILL", "DBBILL", "STOCKINFO", "ZLCKINFO"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     }
-    void cleanupTestCase() {
-        tdm.reset();
-        fx.reset();
-    }
+    void cleanupTestCase() { session.reset(); }
 
     void insertUpdateLoadRemove() {
         WarehouseStore store(conn());
@@ -224,36 +212,38 @@ private Q_SLOTS:
                 {{"t", table}, {"f", field}});
         };
         // An existing row (seeded) is changed, matched without regard to case.
-        SaveFieldCaption(*tdm, QStringLiteral("zlckinfo"), QStringLiteral("ckman"),
+        SaveFieldCaption(session->dm(), QStringLiteral("zlckinfo"), QStringLiteral("ckman"),
                          QStringLiteral(" 保管员 "), {});
-        QCOMPARE(tdm->GetFieldInfo({"ZLCKINFO", {}, false, "CKMAN"}), QStringLiteral("保管员"));
+        QCOMPARE(session->dm().GetFieldInfo({"ZLCKINFO", {}, false, "CKMAN"}), QStringLiteral("保管员"));
         QCOMPARE(count("SELECT COUNT(*) FROM SYSFIELDINFO WHERE UPPER(FFIELDNAME)='CKMAN'"), 1);
         QCOMPARE(rows("zlckinfo", "ckman").value(0, "SHOWNAME").toString(), QStringLiteral("保管员"));
 
         // A new field gets a row; a second save changes it instead of adding one.
-        SaveFieldCaption(*tdm, "ZLCKINFO", "EXTRA", "附加", {});
-        SaveFieldCaption(*tdm, "ZLCKINFO", "EXTRA", "附加二", {});
+        SaveFieldCaption(session->dm(), "ZLCKINFO", "EXTRA", "附加", {});
+        SaveFieldCaption(session->dm(), "ZLCKINFO", "EXTRA", "附加二", {});
         QCOMPARE(rows("ZLCKINFO", "EXTRA").rows.size(), 1);
-        QCOMPARE(tdm->GetFieldInfo({"ZLCKINFO", {}, false, "EXTRA"}), QStringLiteral("附加二"));
+        QCOMPARE(session->dm().GetFieldInfo({"ZLCKINFO", {}, false, "EXTRA"}), QStringLiteral("附加二"));
 
         // Flagged rows of the bill registers are not touched by a save of another flag or none.
         const int sxch =
             count("SELECT COUNT(*) FROM SYSFIELDINFO WHERE FTABLENAME='BUSBILL' AND FLAG='SXCH'");
         QVERIFY(sxch > 0);
-        SaveFieldCaption(*tdm, "BUSBILL", "BILLCODE", "入库单号", "CKJH");
-        SaveFieldCaption(*tdm, "BUSBILL", "BILLCODE", "无标记", {});
+        SaveFieldCaption(session->dm(), "BUSBILL", "BILLCODE", "入库单号", "CKJH");
+        SaveFieldCaption(session->dm(), "BUSBILL", "BILLCODE", "无标记", {});
         QCOMPARE(count("SELECT COUNT(*) FROM SYSFIELDINFO WHERE FTABLENAME='BUSBILL' AND FLAG='SXCH'"), sxch);
-        QCOMPARE(tdm->GetFieldInfo({"BUSBILL", "CKJH", true, "BILLCODE"}), QStringLiteral("入库单号"));
-        QCOMPARE(tdm->GetFieldInfo({"BUSBILL", "", true, "BILLCODE"}), QStringLiteral("无标记"));
-        QVERIFY(tdm->GetFieldInfo({"BUSBILL", "SXCH", true, "BILLCODE"}) != QStringLiteral("无标记"));
+        QCOMPARE(session->dm().GetFieldInfo({"BUSBILL", "CKJH", true, "BILLCODE"}),
+                 QStringLiteral("入库单号"));
+        QCOMPARE(session->dm().GetFieldInfo({"BUSBILL", "", true, "BILLCODE"}), QStringLiteral("无标记"));
+        QVERIFY(session->dm().GetFieldInfo({"BUSBILL", "SXCH", true, "BILLCODE"}) !=
+                QStringLiteral("无标记"));
 
         // The in-memory copy matches what a fresh load reads.
-        Tdm again(fx->dir());
+        Tdm again(session->program().dir());
         QVERIFY(again.connect(sysset::DbTypeLocal, kSet, QString()).ok());
         for (const auto& f : {CaptionFilter{"ZLCKINFO", {}, false, "CKMAN"},
                               CaptionFilter{"BUSBILL", "CKJH", true, "BILLCODE"},
                               CaptionFilter{"BUSBILL", "", true, "BILLCODE"}})
-            QCOMPARE(again.GetFieldInfo(f), tdm->GetFieldInfo(f));
+            QCOMPARE(again.GetFieldInfo(f), session->dm().GetFieldInfo(f));
     }
 };
 
