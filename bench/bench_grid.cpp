@@ -1,7 +1,7 @@
 // The data grid's model over a large result: loading, sorting by a decimal and by a Chinese text
 // column, footer totals and the text of one screenful at random scroll positions, each beside
 // the plain work on a std::vector of the same rows (copy, std::stable_sort with the same
-// comparison). The rows are generated in memory: product codes, Chinese names, specifications,
+// comparison). The rows are generated in memory: product codes, Chinese names, models,
 // units, quantities, prices, amounts, dates and an audit flag, as a bill line list has them.
 // Each figure is the best of several runs; the ratios are the figures to watch.
 //

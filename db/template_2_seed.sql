@@ -408,7 +408,7 @@ INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('PDBIL
 INSERT INTO SYSFIELDINFO (FTABLENAME, FFIELDNAME, SHOWNAME, FLAG) VALUES ('PDBILL', 'FIELD5', '自定义字段4', '');
 
 -- Pick lists: 6 units, 7 settlement methods, 10 inbound types, 11 outbound types.
--- Colours, brands and specifications (1, 2, 3) depend on the goods and start empty.
+-- Colours, brands and models (1, 2, 3) depend on the goods and start empty.
 INSERT INTO ZLTYPE (TYPENAME, "TYPE") VALUES ('个', 6);
 INSERT INTO ZLTYPE (TYPENAME, "TYPE") VALUES ('件', 6);
 INSERT INTO ZLTYPE (TYPENAME, "TYPE") VALUES ('箱', 6);

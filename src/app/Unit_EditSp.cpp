@@ -143,7 +143,7 @@ void TfrmEditSp::EditRecord(const QString& ACode) {
     edtCode->setText(in->code);
     edtSn->setText(in->barcode);
     edtName->setText(in->name);
-    edtKG->setText(in->spec);
+    edtKG->setText(in->model);
     edtPinPai->setText(in->brand);
     edtColor->setText(in->color);
     cbbCls->setText(in->classText);
@@ -166,7 +166,7 @@ cl::ProductInput TfrmEditSp::input() const {
     in.barcode = edtSn->text();
     in.classText = cbbCls->text();
     in.state = cbbState->currentText();
-    in.spec = edtKG->text();
+    in.model = edtKG->text();
     in.brand = edtPinPai->text();
     in.color = edtColor->text();
     in.unit = edtDW->text();
@@ -192,7 +192,7 @@ void TfrmEditSp::focusField(cl::InputField field) {
     case F::Class:
         edit = cbbCls;
         break;
-    case F::Spec:
+    case F::Model:
         edit = edtKG;
         break;
     case F::Barcode:

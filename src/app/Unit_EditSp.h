@@ -28,7 +28,7 @@ public:
     void btnAutoCodeClick();
     void btnEditCodeClick(); // "修改编码"
     void edtNameChange();
-    // The picker buttons: type lists (colour 1, brand 2, specification 3, unit 6) and the class.
+    // The picker buttons: type lists (colour 1, brand 2, model 3, unit 6) and the class.
     void edtKGRightButtonClick();
     void edtPinPaiRightButtonClick();
     void edtColorRightButtonClick();

@@ -54,7 +54,7 @@ struct WriteResult {
 };
 
 // The input an edit dialog puts the focus on (and selects) after a refusal.
-enum class InputField { None, Code, Name, Class, State, Sex, Spec, Barcode, Brand, Color, Unit };
+enum class InputField { None, Code, Name, Class, State, Sex, Model, Barcode, Brand, Color, Unit };
 
 // The answer of an edit dialog's input check: a refusal (warning text and its field), or a
 // question to ask before saving ("否" stops the save), or neither.

@@ -44,7 +44,7 @@ QVariantMap productValues(Tdm& dm, const ProductInput& in) {
     return {
         {"sSn", in.barcode.trimmed()},
         {"sName", in.name.trimmed()},
-        {"sKg", in.spec.trimmed()},
+        {"sKg", in.model.trimmed()},
         {"sPinPai", in.brand.trimmed()},
         {"sColor", in.color.trimmed()},
         {"sDw", in.unit.trimmed()},
@@ -267,7 +267,7 @@ std::optional<ProductInput> ProductStore::loadForEdit(const QString& code) {
     in.code = text("SPCODE");
     in.barcode = text("SPSN");
     in.name = text("SPNAME");
-    in.spec = text("SPKG");
+    in.model = text("SPKG");
     in.brand = text("SPPINPAI");
     in.color = text("SPCOLOR");
     const QVariant cls = rs.value(0, "CLASSID");
@@ -307,9 +307,9 @@ InputCheck ProductStore::checkInput(ProductInput& in, bool adding) {
         if (m_dm.settings().sameSpName &&
             m_dm.HaveValue(QStringLiteral("ZlSpInfo"), QStringLiteral("SpName"), in.name))
             return InputCheck::refuse(QStringLiteral("已存在相同商品名称， 不能录入。"), InputField::Name);
-        if (m_dm.settings().sameSpKg && !in.spec.trimmed().isEmpty() &&
-            m_dm.HaveValue(QStringLiteral("ZlSpInfo"), QStringLiteral("SpKg"), in.spec))
-            return InputCheck::refuse(QStringLiteral("已存在相同商品规格， 不能录入。"), InputField::Spec);
+        if (m_dm.settings().sameSpKg && !in.model.trimmed().isEmpty() &&
+            m_dm.HaveValue(QStringLiteral("ZlSpInfo"), QStringLiteral("SpKg"), in.model))
+            return InputCheck::refuse(QStringLiteral("已存在相同商品规格， 不能录入。"), InputField::Model);
         if (in.code.trimmed().size() > ProductCodeMaxLength)
             return InputCheck::refuse(codeTooLong(), InputField::Code);
     }
@@ -319,7 +319,7 @@ InputCheck ProductStore::checkInput(ProductInput& in, bool adding) {
         const char* caption;
         InputField field;
     } copies[] = {
-        {&in.name, "商品名称", InputField::Name},   {&in.spec, "商品规格", InputField::Spec},
+        {&in.name, "商品名称", InputField::Name},   {&in.model, "商品规格", InputField::Model},
         {&in.unit, "计量单位", InputField::Unit},   {&in.barcode, "条形码", InputField::Barcode},
         {&in.brand, "品牌名称", InputField::Brand}, {&in.color, "商品颜色", InputField::Color},
     };

@@ -35,7 +35,7 @@ inline const QString StateDisabled = QStringLiteral("停用");
 // The longest product code accepted when a code is entered or changed: stock rows keep product
 // codes in 344 characters, and codes are meant to be short keys.
 inline constexpr int ProductCodeMaxLength = 50;
-// The longest name, specification, unit, barcode, brand and colour: stock rows keep copies of
+// The longest name, model, unit, barcode, brand and colour: stock rows keep copies of
 // them in 500 characters.
 inline constexpr int ProductTextMaxLength = 500;
 
@@ -46,7 +46,7 @@ struct ProductInput {
     QString barcode;   // SPSN
     QString classText; // "ID)类别名称"
     QString state;     // sptext::StateInUse or sptext::StateDisabled
-    QString spec;      // SPKG
+    QString model;     // SPKG
     QString brand;     // SPPINPAI
     QString color;     // SPCOLOR
     QString unit;      // SPDW

@@ -83,11 +83,11 @@ class TstProductsUi : public QObject {
              {{"i", id}, {"p", parent}, {"n", name}});
     }
     void addProduct(const QString& code, const QString& name, int classId = 1, bool state = true,
-                    const QString& spec = {}) {
+                    const QString& model = {}) {
         exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, CLASSID, SPSTATE, SPKG, SPDW, SPHI, SPLOW, SPINPRICE, "
              "SPOUTPRICE, INPUTDATE, LASTDATE, OPERMAN) VALUES (:c, :n, :k, :s, :g, '个', 0, 0, 1.5, 2.25, "
              "'2024-01-02 03:04:05', '2024-01-02 03:04:05', '旧人')",
-             {{"c", code}, {"n", name}, {"k", classId}, {"s", state}, {"g", spec}});
+             {{"c", code}, {"n", name}, {"k", classId}, {"s", state}, {"g", model}});
     }
     void addStock(const QString& ck, const QString& code) {
         exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW) VALUES (:ck, :c, '旧名', '旧规格', "

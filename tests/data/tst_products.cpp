@@ -290,10 +290,10 @@ private Q_SLOTS:
              InputField::None},
             {"same name refused", [](ProductInput& i) { i.name = " 扳手"; }, true, true, false,
              "已存在相同商品名称， 不能录入。", InputField::Name},
-            {"same spec refused", [](ProductInput& i) { i.spec = "12mm"; }, true, false, true,
-             "已存在相同商品规格， 不能录入。", InputField::Spec},
-            {"blank spec never clashes",
-             [](ProductInput& i) { i.spec = " "; },
+            {"same model refused", [](ProductInput& i) { i.model = "12mm"; }, true, false, true,
+             "已存在相同商品规格， 不能录入。", InputField::Model},
+            {"blank model never clashes",
+             [](ProductInput& i) { i.model = " "; },
              true,
              false,
              true,
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(in->state, sptext::StateInUse);
         QCOMPARE(in->inPrice, Decimal().format(session->dm().priceFormat()));
         in->name = "活动扳手 ";
-        in->spec = "12寸";
+        in->model = "12寸";
         in->unit = "把";
         in->barcode = "690123";
         in->brand = "长城";
@@ -377,7 +377,7 @@ private Q_SLOTS:
 
         // A stock row that cannot take the description leaves the product unchanged as well.
         in->name = "又改了";
-        in->spec = QString(501, QChar(0x4E00)); // wider than the stock row's column
+        in->model = QString(501, QChar(0x4E00)); // wider than the stock row's column
         r = store.update("S1", *in);
         QVERIFY(!r.done);
         QVERIFY(r.message.text.startsWith("提示："));
