@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "ui/ModalRunner.h"
 
 #include "app/Unit_NetConfig.h"
 #include "app/Unit_YunConfig.h"
@@ -133,12 +134,12 @@ void showConfigWindow(ConfigWindow which, const cl::ProgramDir& dir) {
         return;
     case ConfigWindow::NetConfig: {
         TfrmNetConfig frm(dir);
-        frm.exec();
+        cl::runModal(frm);
         return;
     }
     case ConfigWindow::YunConfig: {
         TfrmYunConfig frm(dir);
-        frm.exec();
+        cl::runModal(frm);
         return;
     }
     }

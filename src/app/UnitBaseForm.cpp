@@ -1,4 +1,5 @@
 #include "app/UnitBaseForm.h"
+#include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,7 +22,7 @@ TfrmBase::~TfrmBase() {
 
 int TfrmBase::ShowModal() {
     if (g_modalRunner) return g_modalRunner(*this);
-    return exec();
+    return cl::runModal(*this);
 }
 
 TfrmBase::ModalRunner TfrmBase::setModalRunner(ModalRunner runner) {

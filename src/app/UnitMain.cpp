@@ -1,4 +1,5 @@
 #include "app/UnitMain.h"
+#include "ui/ModalRunner.h"
 
 #include "app/RightsApply.h"
 #include "app/Startup.h"
@@ -452,7 +453,7 @@ void TfrmMain::showStartTips() {
 }
 
 int TfrmMain::runDialog(QDialog& dialog) {
-    return m_runDialog ? m_runDialog(dialog) : dialog.exec();
+    return m_runDialog ? m_runDialog(dialog) : cl::runModal(dialog);
 }
 
 void TfrmMain::showManual() {

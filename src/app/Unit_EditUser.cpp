@@ -1,4 +1,5 @@
 #include "app/Unit_EditUser.h"
+#include "ui/ModalRunner.h"
 
 #include "app/Unit_SelectEmpStandIn.h"
 #include "core/Prompter.h"
@@ -114,7 +115,7 @@ TfrmEditUser::TfrmEditUser(QWidget* parent) : QDialog(parent), m_pickEmployee(&T
 bool TfrmEditUser::execute(QWidget* parent, const QString& code) {
     TfrmEditUser frm(parent);
     if (!code.trimmed().isEmpty() && !frm.setEdit(code)) return false;
-    return frm.exec() == QDialog::Accepted;
+    return cl::runModal(frm) == QDialog::Accepted;
 }
 
 void TfrmEditUser::setNew() {

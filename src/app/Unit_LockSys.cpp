@@ -1,4 +1,5 @@
 #include "app/Unit_LockSys.h"
+#include "ui/ModalRunner.h"
 
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
@@ -54,7 +55,7 @@ TfrmLockSys::TfrmLockSys(QWidget* parent)
 
 bool TfrmLockSys::execute(QWidget* parent) {
     TfrmLockSys frm(parent);
-    frm.exec();
+    cl::runModal(frm);
     if (frm.exitRequested()) {
         QCoreApplication::exit(0);
         return false;

@@ -1,4 +1,5 @@
 #include "app/Unit_Login.h"
+#include "ui/ModalRunner.h"
 
 #include "app/Unit_GetPassWord.h"
 #include "core/Prompter.h"
@@ -176,11 +177,11 @@ void TfrmLogin::getPassWordClick() {
     if (m_runDialog)
         m_runDialog(frm);
     else
-        frm.exec();
+        cl::runModal(frm);
 }
 
 bool runLogin(cl::Tdm& dm, QWidget* parent) {
     TfrmLogin frm(dm, parent);
-    frm.exec();
+    cl::runModal(frm);
     return frm.CanLogin();
 }

@@ -1,4 +1,5 @@
 #include "app/Unit_ModUserPwd.h"
+#include "ui/ModalRunner.h"
 
 #include "core/Prompter.h"
 #include "data/Operators.h"
@@ -67,7 +68,7 @@ TfrmModPWD::TfrmModPWD(QWidget* parent) : QDialog(parent) {
 
 bool TfrmModPWD::execute(QWidget* parent) {
     TfrmModPWD frm(parent);
-    return frm.exec() == QDialog::Accepted;
+    return cl::runModal(frm) == QDialog::Accepted;
 }
 
 void TfrmModPWD::btnSaveClick() {

@@ -1,4 +1,5 @@
 #include "app/Unit_ModWenTi.h"
+#include "ui/ModalRunner.h"
 
 #include "core/Prompter.h"
 #include "data/Operators.h"
@@ -80,7 +81,7 @@ TfrmModWenTi::TfrmModWenTi(QWidget* parent) : QDialog(parent) {
 
 bool TfrmModWenTi::execute(QWidget* parent) {
     TfrmModWenTi frm(parent);
-    return frm.exec() == QDialog::Accepted;
+    return cl::runModal(frm) == QDialog::Accepted;
 }
 
 void TfrmModWenTi::loadOldQuestion() {

@@ -1,4 +1,5 @@
 #include "app/Unit_MultiDB.h"
+#include "ui/ModalRunner.h"
 
 #include "app/Unit_AddDB.h"
 #include "core/Defaults.h"
@@ -33,7 +34,7 @@ QString errorText(const std::exception& e) {
 } // namespace
 
 TfrmSelectDB::TfrmSelectDB(const cl::ProgramDir& dir, int dbType, QWidget* parent)
-    : QDialog(parent), m_dir(dir), m_dbType(dbType), m_runDialog([](QDialog& d) { return d.exec(); }),
+    : QDialog(parent), m_dir(dir), m_dbType(dbType), m_runDialog([](QDialog& d) { return cl::runModal(d); }),
       m_dirServicePort(cl::db::kDirServicePort) {
     setObjectName(QStringLiteral("frmSelectDB"));
     setWindowTitle(QStringLiteral("账套文件管理"));

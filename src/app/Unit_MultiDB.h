@@ -5,7 +5,7 @@
 //
 //     TfrmSelectDB frm(dir, dbType);
 //     if (!frm.initialize()) { showConfigWindow(frm.configWindow(), dir); end the program }
-//     frm.exec();
+//     cl::runModal(frm);
 //     if (!frm.canLogin()) end the program;
 //     tdm.connect(dbType, frm.accountSetName(), frm.serverFolder());
 #include "app/Startup.h"

@@ -1,4 +1,5 @@
 #include "app/Unit_SelectEmpStandIn.h"
+#include "ui/ModalRunner.h"
 
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
@@ -73,7 +74,7 @@ void TfrmSelectEmpStandIn::btnOKClick() {
 
 bool TfrmSelectEmpStandIn::pick(QWidget* parent, QString& code, QString& name) {
     TfrmSelectEmpStandIn frm(parent);
-    frm.exec();
+    cl::runModal(frm);
     if (!frm.isSelect()) return false;
     code = frm.empCode();
     name = frm.empName();

@@ -7,6 +7,7 @@
 #include "core/SysSet.h"
 #include "data/SchemaBuilder.h"
 #include "data/UnitDm.h"
+#include "ui/ModalRunner.h"
 #include "ui/QtPrompter.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ int main(int argc, char* argv[]) {
             showConfigWindow(frm.configWindow(), dir);
             return 0;
         }
-        frm.exec();
+        cl::runModal(frm);
         if (!frm.canLogin()) return 0;
         accountSetName = frm.accountSetName();
         serverFolder = frm.serverFolder();

@@ -1,0 +1,23 @@
+#include "ui/ModalRunner.h"
+
+#include <QDialog>
+
+namespace cl {
+
+namespace {
+DialogRunner g_runner;
+}
+
+int runModal(QDialog& dialog) {
+    return g_runner ? g_runner(dialog) : dialog.exec();
+}
+
+ScopedDialogRunner::ScopedDialogRunner(DialogRunner runner) : m_previous(std::move(g_runner)) {
+    g_runner = std::move(runner);
+}
+
+ScopedDialogRunner::~ScopedDialogRunner() {
+    g_runner = std::move(m_previous);
+}
+
+} // namespace cl
