@@ -48,13 +48,17 @@ QIcon tileIcon(QChar glyph, const QColor& colour) {
     return QIcon(pm);
 }
 
-struct ButtonDef {
+} // namespace
+
+struct TfrmUI::ButtonDef {
     const char* name;
     const char* caption;
     const char* entry;
     const char* glyph;
     const QColor* colour;
 };
+
+namespace {
 
 // The report list of the stock tab, by row: caption and menu entry.
 struct ReportRow {
@@ -187,12 +191,12 @@ void TfrmUI::closeEvent(QCloseEvent* event) {
     event->ignore();
 }
 
-QToolButton* TfrmUI::addButton(QWidget* owner, const QString& objectName, const QString& caption,
-                               const QString& entry, QChar glyph, const QColor& colour) {
+QToolButton* TfrmUI::addButton(QWidget* owner, const ButtonDef& def) {
+    const QString entry = QLatin1String(def.entry);
     auto* b = new QToolButton(owner);
-    b->setObjectName(objectName);
-    b->setText(caption);
-    b->setIcon(tileIcon(glyph, colour));
+    b->setObjectName(QLatin1String(def.name));
+    b->setText(QString::fromUtf8(def.caption));
+    b->setIcon(tileIcon(QString::fromUtf8(def.glyph).at(0), *def.colour));
     b->setIconSize(QSize(48, 48));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(128, 92);
@@ -201,6 +205,18 @@ QToolButton* TfrmUI::addButton(QWidget* owner, const QString& objectName, const 
     b->setProperty("menuEntry", entry);
     if (!entry.isEmpty()) connect(b, &QToolButton::clicked, this, [this, entry] { runEntry(entry); });
     return b;
+}
+
+QGridLayout* TfrmUI::buttonGrid(QWidget* box, std::initializer_list<ButtonDef> defs) {
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(12, 8, 12, 8);
+    grid->setSpacing(8);
+    int i = 0;
+    for (const ButtonDef& d : defs) {
+        grid->addWidget(addButton(box, d), i / 3, i % 3);
+        ++i;
+    }
+    return grid;
 }
 
 QAction* TfrmUI::addPopupEntry(QMenu* menu, const QString& caption, const QString& entry) {
@@ -233,8 +249,7 @@ QWidget* TfrmUI::buildQuickStart() {
         QGroupBox* box = group(title);
         QHBoxLayout* row = buttonRow(box);
         for (const ButtonDef& d : defs)
-            row->addWidget(addButton(box, QLatin1String(d.name), QString::fromUtf8(d.caption),
-                                     QLatin1String(d.entry), QString::fromUtf8(d.glyph).at(0), *d.colour));
+            row->addWidget(addButton(box, d));
         row->addStretch();
         layout->addWidget(box);
     };
@@ -278,11 +293,9 @@ QWidget* TfrmUI::buildBaseInfo() {
                               {"btnBaseEmp", "职员资料", "mmEmp", "员", &BaseColour},
                               {"btnBaseCkInfo", "仓库设置", "mmCkInfo", "仓", &BaseColour}};
     for (const ButtonDef& d : defs)
-        row->addWidget(addButton(box, QLatin1String(d.name), QString::fromUtf8(d.caption),
-                                 QLatin1String(d.entry), QString::fromUtf8(d.glyph).at(0), *d.colour));
+        row->addWidget(addButton(box, d));
 
-    QToolButton* type = addButton(box, QStringLiteral("btnType"), QStringLiteral("类型设置"), QString(),
-                                  QChar(0x7C7B) /* 类 */, BaseColour);
+    QToolButton* type = addButton(box, {"btnType", "类型设置", "", "类", &BaseColour});
     popType = new QMenu(this);
     popType->setObjectName(QStringLiteral("popType"));
     const ReportRow types[] = {{"商品颜色设置", "mmColor"},     {"品牌名称设置", "mmPinPai"},
@@ -308,23 +321,13 @@ QWidget* TfrmUI::buildStock() {
     layout->setSpacing(16);
 
     QGroupBox* box = group(QStringLiteral("库存管理"));
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(12, 8, 12, 8);
-    grid->setSpacing(8);
-    const ButtonDef defs[] = {{"btnStockCKJH", "入库单管理", "mmCKJH", "入", &StockColour},
-                              {"btnStockSXCH", "出库单管理", "mmSXCH", "出", &StockColour},
-                              {"btnStockCKPD", "仓库盘点单", "mmCKPD", "盘", &StockColour},
-                              {"btnStockCKDB", "仓库调货单", "mmCKDB", "调", &StockColour},
-                              {"btnStockViewStock", "查看库存", "mmViewStock", "存", &StockColour}};
-    int i = 0;
-    for (const ButtonDef& d : defs) {
-        grid->addWidget(addButton(box, QLatin1String(d.name), QString::fromUtf8(d.caption),
-                                  QLatin1String(d.entry), QString::fromUtf8(d.glyph).at(0), *d.colour),
-                        i / 3, i % 3);
-        ++i;
-    }
-    QToolButton* query = addButton(box, QStringLiteral("btnQuery"), QStringLiteral("查询统计"), QString(),
-                                   QChar(0x7EDF) /* 统 */, QueryColour);
+    QGridLayout* grid =
+        buttonGrid(box, {{"btnStockCKJH", "入库单管理", "mmCKJH", "入", &StockColour},
+                         {"btnStockSXCH", "出库单管理", "mmSXCH", "出", &StockColour},
+                         {"btnStockCKPD", "仓库盘点单", "mmCKPD", "盘", &StockColour},
+                         {"btnStockCKDB", "仓库调货单", "mmCKDB", "调", &StockColour},
+                         {"btnStockViewStock", "查看库存", "mmViewStock", "存", &StockColour}});
+    QToolButton* query = addButton(box, {"btnQuery", "查询统计", "", "统", &QueryColour});
     popQuery = new QMenu(this);
     popQuery->setObjectName(QStringLiteral("popQuery"));
     addPopupEntry(popQuery, QStringLiteral("商品出入库明细表"), QStringLiteral("mmJXCDetail"));
@@ -386,22 +389,12 @@ QWidget* TfrmUI::buildSystem() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(16, 10, 16, 10);
     QGroupBox* box = group(QStringLiteral("系统管理"));
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(12, 8, 12, 8);
-    grid->setSpacing(8);
-    const ButtonDef defs[] = {{"btnSysSysSet", "系统设置", "mmSysSet", "设", &SystemColour},
-                              {"btnSysOperMan", "操作员", "mmOperMan", "员", &SystemColour},
-                              {"btnSysModPas", "修改密码", "mmModPas", "密", &SystemColour},
-                              {"btnSysBackup", "备份数据", "mmBackup", "备", &SystemColour},
-                              {"btnSysRest", "恢复数据", "mmRest", "恢", &SystemColour},
-                              {"btnSysClean", "清除数据", "mmClean", "清", &SystemColour}};
-    int i = 0;
-    for (const ButtonDef& d : defs) {
-        grid->addWidget(addButton(box, QLatin1String(d.name), QString::fromUtf8(d.caption),
-                                  QLatin1String(d.entry), QString::fromUtf8(d.glyph).at(0), *d.colour),
-                        i / 3, i % 3);
-        ++i;
-    }
+    QGridLayout* grid = buttonGrid(box, {{"btnSysSysSet", "系统设置", "mmSysSet", "设", &SystemColour},
+                                         {"btnSysOperMan", "操作员", "mmOperMan", "员", &SystemColour},
+                                         {"btnSysModPas", "修改密码", "mmModPas", "密", &SystemColour},
+                                         {"btnSysBackup", "备份数据", "mmBackup", "备", &SystemColour},
+                                         {"btnSysRest", "恢复数据", "mmRest", "恢", &SystemColour},
+                                         {"btnSysClean", "清除数据", "mmClean", "清", &SystemColour}});
     grid->setColumnStretch(3, 1);
     layout->addWidget(box);
     layout->addStretch();

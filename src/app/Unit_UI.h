@@ -4,8 +4,10 @@
 // operator has no right to it) the refusal box is shown instead. The page cannot be closed.
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 class QAction;
+class QGridLayout;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
@@ -42,8 +44,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QToolButton* addButton(QWidget* owner, const QString& objectName, const QString& caption,
-                           const QString& entry, QChar glyph, const QColor& colour);
+    struct ButtonDef;
+    QToolButton* addButton(QWidget* owner, const ButtonDef& def);
+    // The buttons in rows of three on `box`.
+    QGridLayout* buttonGrid(QWidget* box, std::initializer_list<ButtonDef> defs);
     QAction* addPopupEntry(QMenu* menu, const QString& caption, const QString& entry);
     QWidget* buildQuickStart();
     QWidget* buildBaseInfo();

@@ -132,6 +132,8 @@ void DataGridModel::setRowSet(const QVector<GridColumn>& columns, QVector<Row> r
         m_sortOrder = Qt::AscendingOrder;
         m_open = true;
         m_footerValid = false;
+        refreshColumnFormats();
+        refreshFalseColorColumn();
         endResetModel();
         Q_EMIT footerChanged();
     }
@@ -153,6 +155,8 @@ void DataGridModel::clear() {
     m_sortOrder = Qt::AscendingOrder;
     m_open = false;
     m_footerValid = false;
+    m_formats.clear();
+    m_falseColorColumn = -1;
     endResetModel();
     Q_EMIT footerChanged();
     if (hadChecks) Q_EMIT checkedChanged();
@@ -200,6 +204,7 @@ void DataGridModel::setCaption(int column, const QString& caption) {
 void DataGridModel::setColumnKind(int column, GridValueKind kind) {
     if (column < 0 || column >= m_columns.size()) return;
     m_columns[column].kind = kind;
+    refreshColumnFormat(column);
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
     Q_EMIT footerChanged();
@@ -208,6 +213,7 @@ void DataGridModel::setColumnKind(int column, GridValueKind kind) {
 void DataGridModel::setColumnFormat(int column, const QString& displayFormat) {
     if (column < 0 || column >= m_columns.size()) return;
     m_columns[column].displayFormat = displayFormat;
+    refreshColumnFormat(column);
     if (rowCount() > 0)
         Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
     Q_EMIT footerChanged();
@@ -217,6 +223,7 @@ void DataGridModel::setNumberFormats(const QString& price, const QString& quanti
     m_priceFormat = price;
     m_quantityFormat = quantity;
     m_moneyFormat = money;
+    refreshColumnFormats();
     if (rowCount() > 0 && columnCount() > 0)
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
     Q_EMIT footerChanged();
@@ -235,24 +242,44 @@ GridValueKind DataGridModel::kindForField(const QString& field) {
 }
 
 GridValueKind DataGridModel::effectiveKind(int column) const {
-    if (column < 0 || column >= m_columns.size()) return GridValueKind::Plain;
-    const GridColumn& c = m_columns[column];
-    return c.kind == GridValueKind::Auto ? kindForField(c.field) : c.kind;
+    if (column < 0 || column >= m_formats.size()) return GridValueKind::Plain;
+    return m_formats[column].kind;
 }
 
 QString DataGridModel::displayFormat(int column) const {
-    if (column < 0 || column >= m_columns.size()) return {};
-    if (!m_columns[column].displayFormat.isEmpty()) return m_columns[column].displayFormat;
-    switch (effectiveKind(column)) {
-    case GridValueKind::Price:
-        return m_priceFormat;
-    case GridValueKind::Quantity:
-        return m_quantityFormat;
-    case GridValueKind::Money:
-        return m_moneyFormat;
-    default:
-        return {};
+    if (column < 0 || column >= m_formats.size()) return {};
+    return m_formats[column].format;
+}
+
+void DataGridModel::refreshColumnFormat(int column) {
+    const GridColumn& c = m_columns[column];
+    ColumnFormat& f = m_formats[column];
+    f.kind = c.kind == GridValueKind::Auto ? kindForField(c.field) : c.kind;
+    if (!c.displayFormat.isEmpty()) {
+        f.format = c.displayFormat;
+    } else {
+        switch (f.kind) {
+        case GridValueKind::Price:
+            f.format = m_priceFormat;
+            break;
+        case GridValueKind::Quantity:
+            f.format = m_quantityFormat;
+            break;
+        case GridValueKind::Money:
+            f.format = m_moneyFormat;
+            break;
+        default:
+            f.format.clear();
+            break;
+        }
     }
+    f.places = f.format.isEmpty() ? -1 : Decimal::formatPlaces(f.format);
+}
+
+void DataGridModel::refreshColumnFormats() {
+    m_formats.resize(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c)
+        refreshColumnFormat(c);
 }
 
 // ---------------------------------------------------------------- values
@@ -269,11 +296,13 @@ QVariant DataGridModel::value(int row, const QString& field) const {
 
 QString DataGridModel::formatValue(const QVariant& v, int column) const {
     if (v.isNull() || !v.isValid()) return {};
-    const QString fmt = displayFormat(column);
-    const int places = fmt.isEmpty() ? -1 : Decimal::formatPlaces(fmt);
+    static const ColumnFormat plain;
+    const ColumnFormat& f = column >= 0 && column < m_formats.size() ? m_formats[column] : plain;
+    const QString& fmt = f.format;
+    const int places = f.places;
     if (isDecimal(v)) {
         const Decimal d = v.value<Decimal>();
-        return fmt.isEmpty() ? plainDecimal(d) : d.format(fmt);
+        return fmt.isEmpty() ? plainDecimal(d) : d.toString(places < 0 ? 2 : places);
     }
     if (isInteger(v)) {
         if (fmt.isEmpty()) return v.toString();
@@ -475,12 +504,17 @@ void DataGridModel::setColorFunction(ColorFunction fn) {
                            {Qt::ForegroundRole, Qt::BackgroundRole});
 }
 
+void DataGridModel::refreshFalseColorColumn() {
+    m_falseColorColumn = m_falseColorField.isEmpty() ? -1 : columnOf(m_falseColorField);
+}
+
 void DataGridModel::setTextColorWhereFalse(const QString& field, const QColor& color) {
-    setColorFunction([this, field, color](int row, int) {
+    m_falseColorField = field;
+    refreshFalseColorColumn();
+    setColorFunction([this, color](int row, int) {
         CellColors c;
-        const int col = columnOf(field);
-        if (col < 0) return c;
-        const QVariant v = value(row, col);
+        if (m_falseColorColumn < 0) return c;
+        const QVariant v = value(row, m_falseColorColumn);
         if (v.userType() == QMetaType::Bool && !v.toBool()) c.text = color;
         return c;
     });

@@ -157,6 +157,17 @@ private:
     void invalidateFooter();
     void ensureFooter() const;
     bool sameFields(const QVector<GridColumn>& columns) const;
+    // Recomputes the kind, format and places a column is shown with (kept per column so that
+    // painting, finding and footers do not work them out per cell).
+    void refreshColumnFormat(int column);
+    void refreshColumnFormats();
+    void refreshFalseColorColumn();
+
+    struct ColumnFormat {
+        GridValueKind kind = GridValueKind::Plain;
+        QString format;  // empty for plain columns
+        int places = -1; // of `format`; -1 when empty or malformed
+    };
 
     QVector<GridColumn> m_columns;
     QVector<Row> m_rows;         // as fetched
@@ -172,7 +183,10 @@ private:
     QString m_priceFormat = QStringLiteral("0.00");
     QString m_quantityFormat = QStringLiteral("0.00");
     QString m_moneyFormat = QStringLiteral("0.00");
+    QVector<ColumnFormat> m_formats; // per column
     ColorFunction m_colors;
+    QString m_falseColorField; // of setTextColorWhereFalse
+    int m_falseColorColumn = -1;
     mutable bool m_footerValid = false;
     mutable QVector<QVariant> m_footerValues;
 };
