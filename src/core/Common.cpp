@@ -1,6 +1,7 @@
 #include "core/Common.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
@@ -86,6 +87,10 @@ QString FileVersion(const QString& fileName) {
     const QString self = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
     const QString other = QFileInfo(fileName.trimmed()).canonicalFilePath();
     return !other.isEmpty() && other == self ? version : QString();
+}
+
+QString nowStamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 } // namespace cl

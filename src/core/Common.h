@@ -29,6 +29,9 @@ QString CutBeforeWhere(const QString& sql);
 QString TextBefore(const QString& text, const QString& separator);
 QString TextAfter(const QString& text, const QString& separator);
 
+// The current date and time as the program stamps rows and log entries: "yyyy-MM-dd hh:mm:ss".
+QString nowStamp();
+
 // The version of a program file. There are no version resources on this platform: the running
 // program (empty name, or a name of the running executable) has the build's version
 // (CHENGLAN_VERSION, e.g. "1.0.0"); any other file has none and gives an empty text.

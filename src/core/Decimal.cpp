@@ -38,16 +38,12 @@ Decimal Decimal::fromInt(int64_t units) {
     return fromRaw(clamp64(__int128(units) * Scale));
 }
 
+// `places` is the number of decimals of the scaled integer (a Firebird scale negated, so 0..18).
 Decimal Decimal::fromScaled(int64_t value, int places) {
-    if (places == Places) return fromRaw(value);
-    if (places < Places) {
-        int up = Places - places;
-        if (places < 0 || up > 8) return fromRaw(clamp64(__int128(value) * Scale));
-        return fromRaw(clamp64(__int128(value) * kPow10[up]));
-    }
-    int down = places - Places;
+    Q_ASSERT(places >= 0);
+    if (places <= Places) return fromRaw(clamp64(__int128(value) * kPow10[Places - places]));
     __int128 d = 1;
-    for (int i = 0; i < down; ++i)
+    for (int i = Places; i < places; ++i)
         d *= 10;
     return fromRaw(clamp64(divRoundEven(value, d)));
 }

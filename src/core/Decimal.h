@@ -21,8 +21,8 @@ public:
         return d;
     }
     static Decimal fromInt(int64_t units);
-    // Rescales an integer with the given number of places (scale as in Firebird: -2 means
-    // two places) to four places; extra places are rounded to nearest, ties to even.
+    // Rescales an integer with the given number of decimals (2 for a Firebird scale of -2) to
+    // four places; extra places are rounded to nearest, ties to even.
     static Decimal fromScaled(int64_t value, int places);
     // Parses "123", "-0.5", "+1,234.56789" (thousands separators allowed); more than four places are
     // rounded to nearest, ties to even. Empty, malformed or out-of-range text gives nullopt.

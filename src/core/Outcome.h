@@ -12,6 +12,8 @@ struct Outcome {
     bool selectName = false; // the name box should get focus with its text selected
     bool ok() const { return kind == Ok || kind == Info; }
     static Outcome success(const QString& text = {}) { return {Info, text, false}; }
+    // A failure reported in an information box.
+    static Outcome info(const QString& text) { return {Info, text, false}; }
     static Outcome warn(const QString& text, bool select = false) { return {Warn, text, select}; }
     static Outcome error(const QString& text) { return {Error, text, false}; }
 };

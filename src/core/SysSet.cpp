@@ -21,8 +21,25 @@ static QString backupDir(const QString& programDir) {
     return withTrailingSlash(programDir) + QStringLiteral("Backup");
 }
 
-SysSettings loadSysSettings(const IniFile& ini, const QString& programDir) {
-    const QString dir = programDir.isEmpty() ? QFileInfo(ini.path()).absolutePath() : programDir;
+// The Servercfg keys into `s`; `ini` should be inside an update (one reading of the file).
+static void readServer(const IniFile& ini, SysSettings& s) {
+    s.serverIP = ini.readString(SectionServer, ServerIP, s.serverIP);
+    s.serverPort = ini.readString(SectionServer, ServerPort, s.serverPort);
+    s.loginNetName = ini.readString(SectionServer, LoginNetName, s.loginNetName);
+    if (ini.contains(SectionServer, PWD)) {
+        s.serverPassword = base64DecodeText(ini.readString(SectionServer, PWD), &s.serverPasswordValid);
+    } else {
+        s.serverPassword = defaults::DatabasePassword;
+    }
+    s.ukey = ini.readString(SectionServer, UKEY, s.ukey);
+}
+
+SysSettings loadSysSettings(const IniFile& file, const QString& programDir) {
+    const QString dir = programDir.isEmpty() ? QFileInfo(file.path()).absolutePath() : programDir;
+    // Every read of an IniFile reads the file again; inside an update (nothing is written) all
+    // the reads below share one reading of it.
+    IniFile ini(file.path());
+    ini.beginUpdate();
     SysSettings s;
     auto str = [&](QLatin1String sec, QLatin1String key, QString& v) { v = ini.readString(sec, key, v); };
     auto num = [&](QLatin1String sec, QLatin1String key, int& v) { v = ini.readInt(sec, key, v); };
@@ -64,51 +81,55 @@ SysSettings loadSysSettings(const IniFile& ini, const QString& programDir) {
     flag(SectionSys, PrintfCloseFrm, s.printfCloseFrm);
     flag(SectionSys, ReportsState, s.reportsState);
 
-    str(SectionServer, ServerIP, s.serverIP);
-    str(SectionServer, ServerPort, s.serverPort);
-    str(SectionServer, LoginNetName, s.loginNetName);
-    if (ini.contains(SectionServer, PWD)) {
-        s.serverPassword = base64DecodeText(ini.readString(SectionServer, PWD), &s.serverPasswordValid);
-    } else {
-        s.serverPassword = defaults::DatabasePassword;
-    }
-    str(SectionServer, UKEY, s.ukey);
+    readServer(ini, s);
+    ini.endUpdate();
+    return s;
+}
+
+SysSettings loadServerSettings(const IniFile& file) {
+    IniFile ini(file.path());
+    ini.beginUpdate();
+    SysSettings s;
+    readServer(ini, s);
+    ini.endUpdate();
     return s;
 }
 
 bool writeFirstRun(IniFile& ini, const QString& programDir) {
+    // The first-run values are the defaults, except CountSet and AutoDir.
+    const SysSettings d;
     ini.beginUpdate();
-    ini.writeString(SectionFloat, PriceSet, QStringLiteral("0.00"));
-    ini.writeString(SectionFloat, CountSet, QStringLiteral("0."));
-    ini.writeString(SectionFloat, MoneySet, QStringLiteral("0.00"));
+    ini.writeString(SectionFloat, PriceSet, d.priceSet);
+    ini.writeString(SectionFloat, CountSet, CountSetShownInSettingsForm);
+    ini.writeString(SectionFloat, MoneySet, d.moneySet);
 
-    ini.writeInt(SectionSys, DBType, DbTypeLocal);
-    ini.writeBool(SectionSys, SavedPopPrint, false);
-    ini.writeBool(SectionSys, SaveAndSh, false);
-    ini.writeString(SectionSys, DefaultEmp, QString());
-    ini.writeString(SectionSys, DefaultCK, QString());
-    ini.writeInt(SectionSys, FontSize, 8);
-    ini.writeInt(SectionSys, MultiDB, 326);
-    ini.writeBool(SectionSys, IPage, false);
-    ini.writeInt(SectionSys, PageCount, 100);
-    ini.writeBool(SectionSys, IfLogin, false);
-    ini.writeBool(SectionSys, ManType, false);
+    ini.writeInt(SectionSys, DBType, d.dbType);
+    ini.writeBool(SectionSys, SavedPopPrint, d.savedPopPrint);
+    ini.writeBool(SectionSys, SaveAndSh, d.saveAndSh);
+    ini.writeString(SectionSys, DefaultEmp, d.defaultEmp);
+    ini.writeString(SectionSys, DefaultCK, d.defaultCK);
+    ini.writeInt(SectionSys, FontSize, d.fontSize);
+    ini.writeInt(SectionSys, MultiDB, d.multiDB);
+    ini.writeBool(SectionSys, IPage, d.iPage);
+    ini.writeInt(SectionSys, PageCount, d.pageCount);
+    ini.writeBool(SectionSys, IfLogin, d.ifLogin);
+    ini.writeBool(SectionSys, ManType, d.manType);
     ini.writeString(SectionSys, AutoDir, QDir::toNativeSeparators(backupDir(programDir)));
-    ini.writeBool(SectionSys, HelpTip, false);
-    ini.writeBool(SectionSys, AutoSpCode, true);
-    ini.writeBool(SectionSys, AutoEmpCode, true);
-    ini.writeBool(SectionSys, AutoCusCode, true);
-    ini.writeString(SectionSys, LastLoginUser, QStringLiteral("admin"));
-    ini.writeBool(SectionSys, IOutPriceInCos, false);
-    ini.writeBool(SectionSys, IInPriceInCos, false);
-    ini.writeBool(SectionSys, IStockTip, false);
-    ini.writeBool(SectionSys, IShowZero, false);
-    ini.writeBool(SectionSys, IShowWarning, false);
-    ini.writeInt(SectionSys, IDefaultUI, 1);
-    ini.writeBool(SectionSys, SpState, false);
+    ini.writeBool(SectionSys, HelpTip, d.helpTip);
+    ini.writeBool(SectionSys, AutoSpCode, d.autoSpCode);
+    ini.writeBool(SectionSys, AutoEmpCode, d.autoEmpCode);
+    ini.writeBool(SectionSys, AutoCusCode, d.autoCusCode);
+    ini.writeString(SectionSys, LastLoginUser, d.lastLoginUser);
+    ini.writeBool(SectionSys, IOutPriceInCos, d.iOutPriceInCos);
+    ini.writeBool(SectionSys, IInPriceInCos, d.iInPriceInCos);
+    ini.writeBool(SectionSys, IStockTip, d.iStockTip);
+    ini.writeBool(SectionSys, IShowZero, d.iShowZero);
+    ini.writeBool(SectionSys, IShowWarning, d.iShowWarning);
+    ini.writeInt(SectionSys, IDefaultUI, d.iDefaultUI);
+    ini.writeBool(SectionSys, SpState, d.spState);
 
-    ini.writeString(SectionServer, ServerIP, QStringLiteral("127.0.0.1"));
-    ini.writeString(SectionServer, LoginNetName, QStringLiteral("SYSDBA"));
+    ini.writeString(SectionServer, ServerIP, d.serverIP);
+    ini.writeString(SectionServer, LoginNetName, d.loginNetName);
     ini.writeString(SectionServer, PWD, base64EncodeText(defaults::DatabasePassword));
     return ini.endUpdate();
 }

@@ -66,7 +66,7 @@ inline constexpr QLatin1String UKEY("UKEY");
 inline constexpr QLatin1String CountSetShownInSettingsForm("0."); // settings form, CountSet absent
 inline constexpr QLatin1String ServerPortProposed("9296");        // server configuration window
 inline constexpr QLatin1String LoginNetNameProposed("sa");        // server configuration window
-inline constexpr QLatin1String NoPrinterChosen("请选择打印机");
+inline const QString NoPrinterChosen = QStringLiteral("请选择打印机");
 
 } // namespace sysset
 
@@ -106,7 +106,7 @@ struct SysSettings {
     bool sameSpName = false;
     bool sameSpKg = false;
     QString ime; // empty when absent: the caller substitutes the first installed input method
-    QString printer = QStringLiteral("请选择打印机");
+    QString printer = sysset::NoPrinterChosen;
     bool printfCloseFrm = false;
     bool reportsState = false;
 
@@ -127,9 +127,9 @@ QString withTrailingSlash(const QString& dir);
 // Reads every key; absent keys and non-numbers take the defaults above. `programDir` (for the
 // AutoDir default) is the folder of the settings file when empty.
 SysSettings loadSysSettings(const IniFile& ini, const QString& programDir = QString());
-inline SysSettings load(const IniFile& ini, const QString& programDir = QString()) {
-    return loadSysSettings(ini, programDir);
-}
+// Reads only the Servercfg keys (server, port, login, password, cloud key); every other member
+// keeps its default.
+SysSettings loadServerSettings(const IniFile& ini);
 
 // Writes, in one rewrite of the file, every key that has a first-run value. Returns false
 // (see ini.errorString()) when the file could not be written.

@@ -1,5 +1,6 @@
 #include "data/Employees.h"
 
+#include "core/Common.h"
 #include "core/IMCode.h"
 #include "core/SysSet.h"
 
@@ -8,7 +9,6 @@ namespace cl {
 namespace {
 
 using masterdata::classIdFromText;
-using masterdata::nowStamp;
 
 masterdata::ListPage employeeList() {
     masterdata::ListPage s;
@@ -195,10 +195,8 @@ WriteResult EmployeeStore::update(const QString& code, const EmployeeInput& in, 
         r.done = true;
         r.code = in.code.trimmed();
     } catch (const db::DbError& e) {
-        r.message = e.isUniqueViolation() || e.message().toLower().contains(
-                                                 QLatin1String("violation of primary or unique key"))
-                        ? Outcome::warn(QStringLiteral("系统已存在相同工号，请重新输入。"))
-                        : Outcome::warn(QStringLiteral("错误信息：") + e.message());
+        r.message = e.isUniqueViolation() ? Outcome::warn(QStringLiteral("系统已存在相同工号，请重新输入。"))
+                                          : Outcome::warn(QStringLiteral("错误信息：") + e.message());
         return r;
     }
     if (makeDefault) setDefaultHandler(in.name);

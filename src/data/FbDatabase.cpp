@@ -72,7 +72,7 @@ DbError::DbError(const QString& message, long sqlCode, long gdsCode)
 
 bool DbError::isUniqueViolation() const {
     return m_gdsCode == isc_unique_key_violation ||
-           m_message.contains(QLatin1String("PRIMARY or UNIQUE KEY"));
+           m_message.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
 }
 
 QString ConnectParams::attachString() const {
@@ -705,13 +705,6 @@ Query::~Query() {
 void Query::prepare(const QString& sql) {
     d->prepare(sql);
 }
-QStringList Query::parameterNames() const {
-    QStringList unique;
-    for (const QString& n : d->names)
-        if (!unique.contains(n)) unique << n;
-    return unique;
-}
-
 void Query::bindValue(const QString& name, const QVariant& value) {
     auto it = d->positions.constFind(name.toUpper());
     if (it == d->positions.constEnd()) throw DbError(QStringLiteral("参数不存在：%1").arg(name));

@@ -124,7 +124,6 @@ public:
 
     // Prepares the statement; :name parameters become positional, names case-insensitive.
     void prepare(const QString& sql);
-    QStringList parameterNames() const; // upper case, in first-appearance order
     void bindValue(const QString& name, const QVariant& value);
     void bindValue(int position, const QVariant& value);
     void clearBindings();

@@ -3,7 +3,6 @@
 #include "core/Common.h"
 #include "core/IMCode.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QSet>
 
@@ -46,10 +45,6 @@ std::optional<int> classIdFromText(const QString& classText) {
     const int id = TextBefore(classText.trimmed(), QStringLiteral(")")).trimmed().toInt(&ok);
     if (!ok) return std::nullopt;
     return id;
-}
-
-QString nowStamp() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 namespace {
@@ -128,17 +123,13 @@ WriteResult writeImCodes(db::Connection& conn, const QString& sql,
         r.done = true;
         r.message = Outcome::success(okText);
     } catch (const db::DbError& e) {
-        r.message = {Outcome::Info, QStringLiteral("错误:") + e.message(), false};
+        r.message = Outcome::info(QStringLiteral("错误:") + e.message());
     }
     return r;
 }
 
 db::RowSet listRows(db::Connection& conn, const SqlText& list) {
-    db::Query q(conn);
-    q.exec(list.sql, list.params);
-    db::RowSet rs = q.fetchAll();
-    q.close();
-    return rs;
+    return db::Query::select(conn, list.sql, list.params);
 }
 
 Outcome checkDelete(const std::function<bool()>& inUse, const QString& inUseText) {
@@ -218,7 +209,7 @@ WriteResult changeCode(Tdm& dm, const CodeChange& change, const QString& oldCode
         r.code = newCode;
         r.message = Outcome::success(change.doneText);
     } catch (const db::DbError& e) {
-        r.message = {Outcome::Info, QStringLiteral("错误：") + e.message(), false};
+        r.message = Outcome::info(QStringLiteral("错误：") + e.message());
     }
     return r;
 }

@@ -77,9 +77,6 @@ QVector<int> classSubtree(db::Connection& conn, const QString& classTable, int c
 // The class ID of a class text "12)五金" (the whole number before ")"), or nullopt.
 std::optional<int> classIdFromText(const QString& classText);
 
-// "yyyy-MM-dd hh:mm:ss" of now, the stamp of INPUTDATE and LASTDATE.
-QString nowStamp();
-
 // The list statement of a master-data page: head + (condition, or defaultWhere) + extra + order.
 // Class IDs and search keys are bound parameters (class IDs in IN lists of at most 1000, joined
 // with OR); the search field must be one of `fields` (compared without case), otherwise DbError

@@ -194,40 +194,35 @@ OperatorRefusal OperatorStore::validate(const OperatorInput& in, bool isNew) {
 void OperatorStore::add(const OperatorInput& in) {
     const QString code = in.code.trimmed();
     db::Transaction tr(m_conn);
-    try {
-        db::Query ins(m_conn, tr);
-        ins.exec(QStringLiteral(
-                     "INSERT INTO ZlUserInfo(UserCode, UserName, UserPassWord, UseState, UserWenTi, "
-                     "UserDaan, UserNote) VALUES(:sCode, :sName, :sPWD, :iState, :sWenTi, :sDaan, :sNote)"),
-                 {{QStringLiteral("sCode"), code},
-                  {QStringLiteral("sName"), in.name.trimmed()},
-                  {QStringLiteral("sPWD"), hashPassword(in.password1)},
-                  {QStringLiteral("iState"), in.state.trimmed() == StateInUse ? 1 : 0},
-                  {QStringLiteral("sWenTi"), in.question.trimmed()},
-                  {QStringLiteral("sDaan"), storedAnswer(in.answer)},
-                  {QStringLiteral("sNote"), in.note.trimmed()}});
+    db::Query ins(m_conn, tr);
+    ins.exec(
+        QStringLiteral("INSERT INTO ZlUserInfo(UserCode, UserName, UserPassWord, UseState, UserWenTi, "
+                       "UserDaan, UserNote) VALUES(:sCode, :sName, :sPWD, :iState, :sWenTi, :sDaan, :sNote)"),
+        {{QStringLiteral("sCode"), code},
+         {QStringLiteral("sName"), in.name.trimmed()},
+         {QStringLiteral("sPWD"), hashPassword(in.password1)},
+         {QStringLiteral("iState"), in.state.trimmed() == StateInUse ? 1 : 0},
+         {QStringLiteral("sWenTi"), in.question.trimmed()},
+         {QStringLiteral("sDaan"), storedAnswer(in.answer)},
+         {QStringLiteral("sNote"), in.note.trimmed()}});
 
-        db::Query modules(m_conn, tr);
-        modules.exec(
-            QStringLiteral("SELECT MainKey, UpKey, ModuleEnName, ModuleChName, IfForm FROM ZlFunModule"));
-        const db::RowSet rs = modules.fetchAll();
-        modules.close();
-        QVector<QVector<QVariant>> rows;
-        rows.reserve(rs.rows.size());
-        for (const auto& r : rs.rows)
-            rows.append({code, r[0], r[1], r[2], r[3], r[4], 0});
-        if (!rows.isEmpty()) {
-            db::Query batch(m_conn, tr);
-            batch.prepare(QStringLiteral(
-                "INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
-                "IfForm, CanPop)VALUES(:P1, :P2, :P3, :P4, :P5, :P6, :P7)"));
-            batch.execBatch(rows);
-        }
-        tr.commit();
-    } catch (...) {
-        tr.rollback();
-        throw;
+    db::Query modules(m_conn, tr);
+    modules.exec(
+        QStringLiteral("SELECT MainKey, UpKey, ModuleEnName, ModuleChName, IfForm FROM ZlFunModule"));
+    const db::RowSet rs = modules.fetchAll();
+    modules.close();
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(rs.rows.size());
+    for (const auto& r : rs.rows)
+        rows.append({code, r[0], r[1], r[2], r[3], r[4], 0});
+    if (!rows.isEmpty()) {
+        db::Query batch(m_conn, tr);
+        batch.prepare(
+            QStringLiteral("INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
+                           "IfForm, CanPop)VALUES(:P1, :P2, :P3, :P4, :P5, :P6, :P7)"));
+        batch.execBatch(rows);
     }
+    tr.commit();
 }
 
 void OperatorStore::update(const OperatorInput& in) {
@@ -255,17 +250,12 @@ void OperatorStore::update(const OperatorInput& in) {
 
 void OperatorStore::remove(const QString& code) {
     db::Transaction tr(m_conn);
-    try {
-        const QVariantMap p{{QStringLiteral("sUserCode"), code.trimmed()}};
-        db::Query rights(m_conn, tr);
-        rights.exec(QStringLiteral("DELETE FROM ZlUserModule WHERE UserCode=:sUserCode"), p);
-        db::Query info(m_conn, tr);
-        info.exec(QStringLiteral("DELETE FROM ZlUserInfo WHERE UserCode=:sUserCode"), p);
-        tr.commit();
-    } catch (...) {
-        tr.rollback();
-        throw;
-    }
+    const QVariantMap p{{QStringLiteral("sUserCode"), code.trimmed()}};
+    db::Query rights(m_conn, tr);
+    rights.exec(QStringLiteral("DELETE FROM ZlUserModule WHERE UserCode=:sUserCode"), p);
+    db::Query info(m_conn, tr);
+    info.exec(QStringLiteral("DELETE FROM ZlUserInfo WHERE UserCode=:sUserCode"), p);
+    tr.commit();
 }
 
 QVector<RightsNode> OperatorStore::rightsTree(const QString& code) {
@@ -300,15 +290,10 @@ void OperatorStore::saveRights(const QString& code, const QVector<RightsGrant>& 
     for (const RightsGrant& g : grants)
         rows.append({g.granted ? 1 : 0, g.mainKey, code.trimmed()});
     db::Transaction tr(m_conn);
-    try {
-        db::Query q(m_conn, tr);
-        q.prepare(QStringLiteral("UPDATE ZLUserModule SET CANPOP=:p1 WHERE MAINKEY=:P2 AND USERCODE=:P3"));
-        q.execBatch(rows);
-        tr.commit();
-    } catch (...) {
-        tr.rollback();
-        throw;
-    }
+    db::Query q(m_conn, tr);
+    q.prepare(QStringLiteral("UPDATE ZLUserModule SET CANPOP=:p1 WHERE MAINKEY=:P2 AND USERCODE=:P3"));
+    q.execBatch(rows);
+    tr.commit();
 }
 
 // ------------------------------------------------------------------------------ manager rules

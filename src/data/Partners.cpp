@@ -1,5 +1,6 @@
 #include "data/Partners.h"
 
+#include "core/Common.h"
 #include "core/IMCode.h"
 #include "core/SysSet.h"
 
@@ -8,7 +9,6 @@ namespace cl {
 namespace {
 
 using masterdata::classIdFromText;
-using masterdata::nowStamp;
 
 masterdata::ListPage partnerList() {
     masterdata::ListPage s;
@@ -66,11 +66,10 @@ db::RowSet PartnerStore::list(const ListCondition& cond) {
 }
 
 bool PartnerStore::isInUse(const QString& code) {
-    db::Query q(m_dm.conn());
-    q.exec(QStringLiteral("SELECT FIRST 1 CUSCODE FROM BUSBILL WHERE CUSCODE=:sCode"), {{"sCode", code}});
-    const bool hit = q.next();
-    q.close();
-    return hit;
+    return !db::Query::scalar(m_dm.conn(),
+                              QStringLiteral("SELECT FIRST 1 1 FROM BUSBILL WHERE CUSCODE=:sCode"),
+                              {{"sCode", code}})
+                .isNull();
 }
 
 Outcome PartnerStore::checkDelete(const QString& code) {

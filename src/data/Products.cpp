@@ -11,13 +11,8 @@ namespace cl {
 namespace {
 
 using masterdata::classIdFromText;
-using masterdata::nowStamp;
 
 const QString kInUseMessage = QStringLiteral("该商品已经开始使用，不能删除，如不使用请修改为停用状态。");
-
-Outcome infoError(const QString& prefix, const QString& text) {
-    return {Outcome::Info, prefix + text, false};
-}
 
 // Parses a price or limit field; blank reads as 0. Throws DbError naming the text otherwise.
 Decimal amountOf(const QString& text, const QString& format) {
@@ -112,16 +107,14 @@ void ProductStore::setHideDisabled(bool on) {
 }
 
 bool ProductStore::isInUse(const QString& code) {
-    static const char* const tables[] = {"BusBill_2", "PDBill_2", "DBBill_2", "StockInfo"};
-    for (const char* table : tables) {
-        db::Query q(m_dm.conn());
-        q.exec(QStringLiteral("SELECT FIRST 1 SpCode FROM %1 WHERE SpCode=:sCode").arg(QLatin1String(table)),
-               {{"sCode", code}});
-        const bool hit = q.next();
-        q.close();
-        if (hit) return true;
-    }
-    return false;
+    return !db::Query::scalar(m_dm.conn(),
+                              QStringLiteral("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE "
+                                             "EXISTS(SELECT 1 FROM BusBill_2 WHERE SpCode=:sCode) OR "
+                                             "EXISTS(SELECT 1 FROM PDBill_2 WHERE SpCode=:sCode) OR "
+                                             "EXISTS(SELECT 1 FROM DBBill_2 WHERE SpCode=:sCode) OR "
+                                             "EXISTS(SELECT 1 FROM StockInfo WHERE SpCode=:sCode)"),
+                              {{"sCode", code}})
+                .isNull();
 }
 
 Outcome ProductStore::checkDelete(const QString& code) {
@@ -202,7 +195,7 @@ WriteResult ProductStore::runBatch(const QString& selectedSql, const QString& sh
     } catch (const db::DbError& e) {
         r.message = mode == BatchMode::Selected
                         ? Outcome::error(QStringLiteral("修改失败。错误信息：") + e.message())
-                        : infoError(QStringLiteral("错误:"), e.message());
+                        : Outcome::info(QStringLiteral("错误:") + e.message());
     }
     return r;
 }

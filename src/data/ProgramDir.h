@@ -1,5 +1,7 @@
 #pragma once
 // Where the program's files live, relative to the program directory (injectable for tests).
+#include "core/SysSet.h"
+
 #include <QString>
 
 namespace cl {
@@ -12,7 +14,7 @@ public:
     static ProgramDir ofApplication();
 
     QString path() const { return m_dir; } // with trailing '/'
-    QString iniFile() const { return m_dir + "SysSet.ini"; }
+    QString iniFile() const { return m_dir + sysset::FileName; }
     QString dataDir() const { return m_dir + "data/"; }
     QString catalogueFile() const { return dataDir() + "MUTILDB.FDB"; }
     QString templateFile() const { return dataDir() + "ziZido.FDB"; }

@@ -2,10 +2,10 @@
 
 #include "core/AccountSetName.h"
 #include "core/CodeRules.h"
+#include "core/Common.h"
 #include "core/Prompter.h"
 #include "core/TextCodec.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -16,16 +16,6 @@ namespace {
 QString trimmedText(const QVariant& v) {
     return v.toString().trimmed();
 }
-
-// Cuts a statement before its first WHERE (any case).
-QString cutBeforeWhere(const QString& sql) {
-    int pos = sql.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive);
-    return pos < 0 ? sql : sql.left(pos);
-}
-
-const QString kWarningSql = QStringLiteral(
-    "SELECT b.SpCode, b.SpName, b.SpKg,b.SpDW, b.SpColor, b.SpPinPai, b.SpSn, a.SpLow, a.SpHi, b.ckname, "
-    "b.SpQty FROM ZlSpInfo a, StockInfo b");
 
 } // namespace
 
@@ -103,7 +93,7 @@ void Tdm::ConnToLocalFireBird(const QString& name) {
 
 void Tdm::ConnToNetFireBird(const QString& name, const QString& folder) {
     ProgressScope progress(QStringLiteral("正在连接到账套..."));
-    const SysSettings s = loadSysSettings(m_ini, m_dir.path());
+    const SysSettings s = loadServerSettings(m_ini);
     db::ConnectParams p;
     p.protocol = QStringLiteral("TCPIP");
     p.server = s.serverIP.trimmed() + '/' + s.serverPort.trimmed();
@@ -137,7 +127,6 @@ void Tdm::ConnToYunFireBird(const QString& name, const QString& folder) {
 void Tdm::InitVar() {
     ProgressScope progress(QStringLiteral("正在载入软件环境信息..."));
     m_settings = loadOrCreateSysSettings(m_ini, m_dir.path());
-    m_fetchOnDemand = m_settings.iPage;
 
     progress.setText(QStringLiteral("正在载入全局信息..."));
     m_company = CompanyInfo();
@@ -169,18 +158,24 @@ void Tdm::InitVar() {
 
 // ---------------------------------------------------------------- numbers and codes
 
+QString Tdm::maxCodeLike(const QString& table, const QString& column, const QString& prefix) {
+    checkIdentifier(table);
+    checkIdentifier(column);
+    return db::Query::scalar(m_conn,
+                             "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column +
+                                 " LIKE :sPrefix",
+                             {{"sPrefix", prefix + '%'}})
+        .toString();
+}
+
 QString Tdm::GetBillCode(const QString& table, const QString& column, const QString& header,
                          const QDate& today) {
     const QString h = header.trimmed();
     if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || h.isEmpty()) return {};
-    checkIdentifier(table);
-    checkIdentifier(column);
     const QString prefix = billPrefix(h, today);
-    const QVariant max = db::Query::scalar(
-        m_conn, "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column + " LIKE :sPrefix",
-        {{"sPrefix", prefix + '%'}});
-    const auto code = nextBillCode(prefix, max.toString());
-    if (!code) throw db::DbError(QStringLiteral("无法从单据号生成新单号：") + max.toString());
+    const QString max = maxCodeLike(table, column, prefix);
+    const auto code = nextBillCode(prefix, max);
+    if (!code) throw db::DbError(QStringLiteral("无法从单据号生成新单号：") + max);
     return *code;
 }
 
@@ -189,13 +184,7 @@ QString Tdm::GetAutoCode(const QString& table, const QString& column, const QStr
     if (table.trimmed().isEmpty() || column.trimmed().isEmpty() || letter.isEmpty()) return {};
     std::optional<QString> code;
     try {
-        checkIdentifier(table);
-        checkIdentifier(column);
-        const QVariant max = db::Query::scalar(m_conn,
-                                               "SELECT MAX(" + column + ") AS MAXNO FROM " + table +
-                                                   " WHERE " + column + " LIKE :sPrefix",
-                                               {{"sPrefix", letter + '%'}});
-        code = nextAutoCode(letter, max.toString());
+        code = nextAutoCode(letter, maxCodeLike(table, column, letter));
     } catch (const db::DbError&) {
         code.reset();
     }
@@ -223,24 +212,22 @@ QString Tdm::insertWithFreshCode(const std::function<QString()>& nextCode,
 // ---------------------------------------------------------------- lookups
 
 bool Tdm::CheckStock(const QString& spCode, const QString& ckName, Decimal qty) {
-    db::Query q(m_conn);
-    q.exec(QStringLiteral("SELECT FIRST 1 SpQty FROM StockInfo WHERE SpCode=:sCode AND CKNAME=:sname AND "
-                          "COALESCE(SpQty,0)<:sQty"),
-           {{"sCode", spCode.trimmed()}, {"sname", ckName.trimmed()}, {"sQty", QVariant::fromValue(qty)}});
-    const bool shortOfStock = q.next();
-    q.close();
-    return shortOfStock;
+    return !db::Query::scalar(
+                m_conn,
+                QStringLiteral("SELECT FIRST 1 1 FROM StockInfo WHERE SpCode=:sCode AND CKNAME=:sname AND "
+                               "COALESCE(SpQty,0)<:sQty"),
+                {{"sCode", spCode.trimmed()},
+                 {"sname", ckName.trimmed()},
+                 {"sQty", QVariant::fromValue(qty)}})
+                .isNull();
 }
 
 bool Tdm::HaveValue(const QString& table, const QString& column, const QString& value) {
     checkIdentifier(table);
     checkIdentifier(column);
-    db::Query q(m_conn);
-    q.exec("SELECT FIRST 1 " + column + " FROM " + table + " WHERE " + column + "=:sValue",
-           {{"sValue", value.trimmed()}});
-    const bool found = q.next();
-    q.close();
-    return found;
+    return !db::Query::scalar(m_conn, "SELECT FIRST 1 1 FROM " + table + " WHERE " + column + "=:sValue",
+                              {{"sValue", value.trimmed()}})
+                .isNull();
 }
 
 QString Tdm::GetDefaultEmp() {
@@ -265,16 +252,9 @@ QString Tdm::GetDepotName(int id) {
 
 QString Tdm::GetZlClassCodeAndName(const QString& classTable, int id) {
     checkIdentifier(classTable);
-    db::Query q(m_conn);
-    q.exec("SELECT ClassName FROM " + classTable + " WHERE ID=:iID", {{"iID", id}});
-    QString out;
-    if (q.next()) out = QString::number(id) + ')' + trimmedText(q.value(0));
-    q.close();
-    return out;
-}
-
-QString Tdm::GetIME() const {
-    return m_settings.ime;
+    const db::RowSet rs =
+        db::Query::select(m_conn, "SELECT ClassName FROM " + classTable + " WHERE ID=:iID", {{"iID", id}});
+    return rs.rows.isEmpty() ? QString() : QString::number(id) + ')' + trimmedText(rs.rows.first().value(0));
 }
 
 // ---------------------------------------------------------------- captions
@@ -307,21 +287,20 @@ void Tdm::WriteLog(const QString& text) noexcept {
         db::Query q(m_conn);
         q.exec(QStringLiteral(
                    "INSERT INTO TABLE_EX2 (FIELD02, FIELD03, FIELD04) VALUES (:sName, :sTime, :sText)"),
-               {{"sName", userName},
-                {"sTime", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
-                {"sText", text.trimmed()}});
+               {{"sName", userName}, {"sTime", nowStamp()}, {"sText", text.trimmed()}});
     } catch (...) {
         // the log never interrupts the caller
     }
 }
 
 bool Tdm::IfShowStockWarning() {
-    const QString sql =
-        cutBeforeWhere(kWarningSql) +
-        QStringLiteral(" WHERE a.SpState=true and a.SpCode=b.SpCode and (((COALESCE(b.SpQty,0) < "
-                       "COALESCE(a.SpLow,0)) and (COALESCE(a.Splow,0)<>0)) OR ((COALESCE(b.SpQty,0) > "
-                       "COALESCE(a.SpHi,0)) and (COALESCE(a.SpHI,0) <> 0)))");
-    m_warningRows = db::Query::select(m_conn, sql);
+    m_warningRows = db::Query::select(
+        m_conn,
+        QStringLiteral("SELECT b.SpCode, b.SpName, b.SpKg,b.SpDW, b.SpColor, b.SpPinPai, b.SpSn, a.SpLow, "
+                       "a.SpHi, b.ckname, b.SpQty FROM ZlSpInfo a, StockInfo b WHERE a.SpState=true and "
+                       "a.SpCode=b.SpCode and (((COALESCE(b.SpQty,0) < COALESCE(a.SpLow,0)) and "
+                       "(COALESCE(a.Splow,0)<>0)) OR ((COALESCE(b.SpQty,0) > COALESCE(a.SpHi,0)) and "
+                       "(COALESCE(a.SpHI,0) <> 0)))"));
     return !m_warningRows.rows.isEmpty();
 }
 

@@ -65,7 +65,7 @@ public:
     QString countFormat() const { return m_settings.countSet; }
     QString moneyFormat() const { return m_settings.moneySet; }
     // Fetch rows on demand (iPage) instead of all at once.
-    bool fetchOnDemand() const { return m_fetchOnDemand; }
+    bool fetchOnDemand() const { return m_settings.iPage; }
     const CompanyInfo& company() const { return m_company; }
     const QVector<FieldCaption>& captions() const { return m_captions; }
     void setCaptions(const QVector<FieldCaption>& rows) { m_captions = rows; }
@@ -91,7 +91,6 @@ public:
     QString GetDefaultCK();
     QString GetDepotName(int id);
     QString GetZlClassCodeAndName(const QString& classTable, int id);
-    QString GetIME() const;
     // Caption of the first matching row, or empty.
     QString GetFieldInfo(const CaptionFilter& filter) const;
     // Calls apply(field, caption) for every matching row (a grid sets its column titles).
@@ -110,10 +109,12 @@ public:
     static void checkIdentifier(const QString& name);
 
 private:
+    // MAX(column) over the values of `table` that start with `prefix` (table and column checked).
+    QString maxCodeLike(const QString& table, const QString& column, const QString& prefix);
+
     ProgramDir m_dir;
     IniFile m_ini;
     SysSettings m_settings;
-    bool m_fetchOnDemand = false;
     db::Connection m_conn;
     CompanyInfo m_company;
     QVector<FieldCaption> m_captions;

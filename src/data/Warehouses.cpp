@@ -1,7 +1,5 @@
 #include "data/Warehouses.h"
 
-#include <QDateTime>
-
 namespace cl {
 
 namespace {
@@ -10,23 +8,12 @@ QString text(const QVariant& v) {
     return v.toString().trimmed();
 }
 
-bool anyRow(db::Connection& conn, const QString& sql, const QVariantMap& params) {
-    db::Query q(conn);
-    q.exec(sql, params);
-    const bool found = q.next();
-    q.close();
-    return found;
-}
-
 } // namespace
 
-QString nowStamp() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
 bool WarehouseStore::exists(const QString& name) {
-    return anyRow(m_conn, QStringLiteral("SELECT CKNAME FROM ZLCKINFO WHERE CKNAME=:sName"),
-                  {{QStringLiteral("sName"), name.trimmed()}});
+    return !db::Query::scalar(m_conn, QStringLiteral("SELECT FIRST 1 1 FROM ZLCKINFO WHERE CKNAME=:sName"),
+                              {{QStringLiteral("sName"), name.trimmed()}})
+                .isNull();
 }
 
 std::optional<Warehouse> WarehouseStore::load(const QString& name) {
@@ -48,20 +35,19 @@ std::optional<Warehouse> WarehouseStore::load(const QString& name) {
 }
 
 bool WarehouseStore::isUsed(const QString& name) {
-    static const char* const checks[] = {
-        "SELECT FIRST 1 CkName FROM BusBill WHERE CkName=:sName",
-        "SELECT FIRST 1 CkName FROM PDBill WHERE CkName=:sName",
-        "SELECT FIRST 1 INCK FROM DBBill WHERE INCK=:sName",
-        "SELECT FIRST 1 OUTCK FROM DBBill WHERE OUTCK=:sName",
-        "SELECT FIRST 1 CkName FROM STOCKINFO WHERE CkName=:sName",
-    };
     // The bill columns are shorter than the list's names: a longer name cannot be on a bill
     // (and would not fit the parameter).
     const QString n = name.trimmed();
     if (n.size() > MaxNameLength) return false;
-    for (const char* sql : checks)
-        if (anyRow(m_conn, QString::fromLatin1(sql), {{QStringLiteral("sName"), n}})) return true;
-    return false;
+    return !db::Query::scalar(m_conn,
+                              QStringLiteral("SELECT FIRST 1 1 FROM RDB$DATABASE WHERE "
+                                             "EXISTS(SELECT 1 FROM BusBill WHERE CkName=:sName) OR "
+                                             "EXISTS(SELECT 1 FROM PDBill WHERE CkName=:sName) OR "
+                                             "EXISTS(SELECT 1 FROM DBBill WHERE INCK=:sName) OR "
+                                             "EXISTS(SELECT 1 FROM DBBill WHERE OUTCK=:sName) OR "
+                                             "EXISTS(SELECT 1 FROM STOCKINFO WHERE CkName=:sName)"),
+                              {{QStringLiteral("sName"), n}})
+                .isNull();
 }
 
 void WarehouseStore::insert(const Warehouse& w, const QString& operMan, const QString& now) {
@@ -119,18 +105,13 @@ void WarehouseStore::rename(const QString& oldName, const QString& newName) {
         throw db::DbError(QStringLiteral("仓库名称不能超过%1个字符。").arg(MaxNameLength));
     // A name longer than the bill columns cannot be on any bill: only the list holds it.
     const bool onBills = from.size() <= MaxNameLength;
-    db::Transaction tr(m_conn);
-    try {
-        for (const char* sql : updates) {
-            if (!onBills && sql != updates[5]) continue;
-            db::Query q(m_conn, tr);
-            q.exec(QString::fromLatin1(sql), {{QStringLiteral("sNew"), to}, {QStringLiteral("sOld"), from}});
-        }
-        tr.commit();
-    } catch (...) {
-        tr.rollback();
-        throw;
+    db::Transaction tr(m_conn); // rolled back on leaving early
+    for (const char* sql : updates) {
+        if (!onBills && sql != updates[5]) continue;
+        db::Query q(m_conn, tr);
+        q.exec(QString::fromLatin1(sql), {{QStringLiteral("sNew"), to}, {QStringLiteral("sOld"), from}});
     }
+    tr.commit();
 }
 
 } // namespace cl

@@ -3,6 +3,7 @@
 // that name (BUSBILL.CKNAME, PDBILL.CKNAME, DBBILL.INCK and DBBILL.OUTCK, STOCKINFO.CKNAME).
 // No widgets: the warehouse page and dialog gather input, call these and show the outcome.
 // Every value is bound as a parameter; failures propagate as db::DbError.
+#include "core/Common.h"
 #include "data/FbDatabase.h"
 
 #include <QString>
@@ -38,8 +39,8 @@ public:
     bool exists(const QString& name);
     std::optional<Warehouse> load(const QString& name);
 
-    // True when a bill header, a transfer (either side) or a stock row names the warehouse;
-    // checked in the order BUSBILL, PDBILL, DBBILL.INCK, DBBILL.OUTCK, STOCKINFO.
+    // True when a bill header, a stock-take header, a transfer (either side) or a stock row
+    // names the warehouse (BUSBILL, PDBILL, DBBILL.INCK, DBBILL.OUTCK, STOCKINFO; one query).
     bool isUsed(const QString& name);
 
     // Appends a row with the trimmed values; INPUTDATE and LASTDATE are `now`, OPERMAN the
@@ -61,8 +62,5 @@ public:
 private:
     db::Connection& m_conn;
 };
-
-// The current date and time as the master-data tables keep it: "yyyy-MM-dd hh:mm:ss".
-QString nowStamp();
 
 } // namespace cl

@@ -56,6 +56,19 @@ QString cell(const QVariant& v) {
     return s;
 }
 
+const QString kNoAccountSet = QStringLiteral("账套文件不存在，不能启动应用程序！");
+
+// Opens the account-set file `name` of `dir` on `conn`; false, leaving `conn` closed, when the
+// name is not a plain file name or there is no such file.
+bool openAccountSet(const ProgramDir& dir, const QString& name, db::Connection& conn) {
+    const QString file = dir.accountSetFile(name.trimmed());
+    if (!isSafeFileName(name.trimmed()) || !QFile::exists(file)) return false;
+    db::ConnectParams p;
+    p.database = file;
+    conn.open(p);
+    return true;
+}
+
 int cmdInit(const ProgramDir& dir) {
     const QStringList built = ensureDataFiles(dir);
     for (const QString& f : built)
@@ -84,12 +97,8 @@ int cmdList(const ProgramDir& dir) {
 }
 
 int cmdSql(const ProgramDir& dir, const QString& name, const QString& statement) {
-    if (!isSafeFileName(name.trimmed()) || !QFile::exists(dir.accountSetFile(name.trimmed())))
-        return fail(QStringLiteral("账套文件不存在，不能启动应用程序！"));
     db::Connection conn;
-    db::ConnectParams p;
-    p.database = dir.accountSetFile(name.trimmed());
-    conn.open(p);
+    if (!openAccountSet(dir, name, conn)) return fail(kNoAccountSet);
     db::Query q(conn);
     q.prepare(statement);
     const int affected = q.exec();
@@ -115,8 +124,8 @@ int cmdSql(const ProgramDir& dir, const QString& name, const QString& statement)
 // the lists' pinyin entries, all in one transaction. Only rows whose stored code differs (a NULL
 // code always does) are written; the number of rows written is printed.
 int cmdReindex(const ProgramDir& dir, const QString& name) {
-    if (!isSafeFileName(name.trimmed()) || !QFile::exists(dir.accountSetFile(name.trimmed())))
-        return fail(QStringLiteral("账套文件不存在，不能启动应用程序！"));
+    db::Connection conn;
+    if (!openAccountSet(dir, name, conn)) return fail(kNoAccountSet);
     struct Table {
         const char* select;
         const char* update;
@@ -127,10 +136,6 @@ int cmdReindex(const ProgramDir& dir, const QString& name) {
         {"select empcode, empname, imcode from zlemployee",
          "update zlemployee set imcode=:p1 where empcode=:p2"},
     };
-    db::Connection conn;
-    db::ConnectParams p;
-    p.database = dir.accountSetFile(name.trimmed());
-    conn.open(p);
     db::Transaction tr(conn);
     qint64 changed = 0;
     for (const Table& t : tables) {
