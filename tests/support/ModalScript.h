@@ -2,7 +2,7 @@
 // Works the modal windows of a window test as they are opened (through the modal-runner seam):
 // the handler set for the window's class runs it, a window without one returns 0 at once, and
 // every window run is noted as "class name:title". Header only, for the window tests.
-#include "app/UnitBaseForm.h"
+#include "app/forms/base/UnitBaseForm.h"
 
 #include <QStringList>
 #include <functional>

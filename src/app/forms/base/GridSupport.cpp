@@ -1,0 +1,179 @@
+#include "app/forms/base/GridSupport.h"
+
+#include "core/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <memory>
+
+namespace cl {
+
+namespace {
+
+const QString kSection = QStringLiteral("DBGridParams");
+constexpr int kMaxWidth = 800; // wider columns are taken as damaged layouts
+
+// One key stem per column: the field name, "#2", "#3", ... for repeats (a join may return the
+// same name twice).
+QStringList columnKeys(const DataGrid* grid) {
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (int c = 0; c < grid->dataModel()->columnCount(); ++c) {
+        const QString field = grid->fieldName(c).trimmed();
+        const int n = ++seen[field.toUpper()];
+        keys << (n == 1 ? field : field + QLatin1Char('#') + QString::number(n));
+    }
+    return keys;
+}
+
+void allColumnsDefaultWidth(DataGrid* grid) {
+    for (int c = 0; c < grid->dataModel()->columnCount(); ++c)
+        grid->setColumnLayout(c, DataGrid::DefaultColumnWidth, grid->isColumnVisible(c));
+}
+
+} // namespace
+
+QString GridLayoutFile(const QString& layoutName) {
+    const QString name = layoutName.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return {};
+    return dm().programDir().gridDbDir() + name + QStringLiteral(".db");
+}
+
+bool SaveDBGridCol(const QString& layoutName, DataGrid* grid) {
+    if (!grid || !grid->isOpen()) return false;
+    const QString path = GridLayoutFile(layoutName);
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+    const QStringList keys = columnKeys(grid);
+
+    IniFile ini(path);
+    ini.beginUpdate();
+    QStringList written;
+    for (int c = 0; c < keys.size(); ++c) {
+        ini.writeInt(kSection, keys[c] + QStringLiteral(".Index"), grid->visualPosition(c));
+        ini.writeInt(kSection, keys[c] + QStringLiteral(".Width"), grid->layoutWidth(c));
+        ini.writeBool(kSection, keys[c] + QStringLiteral(".Visible"), grid->isColumnVisible(c));
+        written << keys[c] + QStringLiteral(".Index") << keys[c] + QStringLiteral(".Width")
+                << keys[c] + QStringLiteral(".Visible");
+    }
+    // The section describes the grid as it is now: entries of columns it no longer has go.
+    for (const QString& k : ini.keys(kSection))
+        if (!written.contains(k, Qt::CaseInsensitive)) ini.removeKey(kSection, k);
+    return ini.endUpdate();
+}
+
+void GetDBGridCol(const QString& layoutName, DataGrid* grid) {
+    if (!grid) return;
+    const QString path = GridLayoutFile(layoutName);
+    if (!grid->isOpen() || path.isEmpty() || !QFileInfo(path).isFile()) {
+        allColumnsDefaultWidth(grid);
+        return;
+    }
+    const IniFile ini(path);
+    const QStringList keys = columnKeys(grid);
+    struct Placed {
+        int column, position;
+    };
+    QVector<Placed> placed;
+    for (int c = 0; c < keys.size(); ++c) {
+        const QString stem = keys[c];
+        if (!ini.contains(kSection, stem + QStringLiteral(".Width")) &&
+            !ini.contains(kSection, stem + QStringLiteral(".Index")) &&
+            !ini.contains(kSection, stem + QStringLiteral(".Visible")))
+            continue; // a column the file does not know keeps its place and looks
+        int width = ini.readInt(kSection, stem + QStringLiteral(".Width"), grid->layoutWidth(c));
+        if (width < 1 || width > kMaxWidth) width = DataGrid::DefaultColumnWidth; // damaged layout
+        const bool visible = ini.readBool(kSection, stem + QStringLiteral(".Visible"), true);
+        grid->setColumnLayout(c, width, visible);
+        const int position = ini.readInt(kSection, stem + QStringLiteral(".Index"), -1);
+        if (position >= 0) placed.append({c, position});
+    }
+
+    // Columns from the file in their saved order, the others after them in their present order.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.position < b.position; });
+    QVector<int> order;
+    for (const Placed& p : placed)
+        order << p.column;
+    QVector<int> rest;
+    for (int c = 0; c < keys.size(); ++c)
+        if (!order.contains(c)) rest << c;
+    std::sort(rest.begin(), rest.end(),
+              [grid](int a, int b) { return grid->visualPosition(a) < grid->visualPosition(b); });
+    order += rest;
+    for (int i = 0; i < order.size(); ++i)
+        grid->moveColumnTo(order[i], i);
+
+    for (int c = 0; c < keys.size(); ++c) // columns the file did not set may be too wide as well
+        if (grid->layoutWidth(c) > kMaxWidth)
+            grid->setColumnLayout(c, DataGrid::DefaultColumnWidth, grid->isColumnVisible(c));
+}
+
+void applyFieldCaptions(DataGrid* grid, const CaptionFilter& filter) {
+    if (!grid) return;
+    try {
+        dm().GetFieldInfo(filter, [grid](const QString& field, const QString& caption) {
+            grid->setCaption(field, caption);
+        });
+    } catch (...) {
+        // captions are cosmetic: the grid keeps the titles it has
+    }
+}
+
+void applyDisplayFormats(DataGrid* grid) {
+    if (!grid) return;
+    grid->dataModel()->setNumberFormats(dm().priceFormat(), dm().countFormat(), dm().moneyFormat());
+}
+
+QVector<GridColumn> gridColumnsOf(const QVector<db::Column>& columns) {
+    QVector<GridColumn> result;
+    result.reserve(columns.size());
+    for (const db::Column& c : columns)
+        result.append(GridColumn(c.name.trimmed()));
+    return result;
+}
+
+void showRowSet(DataGrid* grid, db::RowSet rows) {
+    applyDisplayFormats(grid);
+    grid->setRowSet(gridColumnsOf(rows.columns), std::move(rows.rows));
+}
+
+int loadQuery(DataGrid* grid, const QString& sql, const QVariantMap& params) {
+    auto query = std::make_shared<db::Query>(dm().conn());
+    query->exec(sql, params);
+    const QVector<GridColumn> columns = gridColumnsOf(query->columns());
+
+    if (!dm().fetchOnDemand()) {
+        db::RowSet rows = query->fetchAll();
+        query->close();
+        const int n = int(rows.rows.size());
+        applyDisplayFormats(grid);
+        grid->setRowSet(columns, std::move(rows.rows));
+        return n;
+    }
+
+    const int page =
+        dm().settings().pageCount > 0 ? dm().settings().pageCount : DataGridModel::DefaultBatchSize;
+    QVector<DataGridModel::Row> first = query->fetchMore(page);
+    const int n = int(first.size());
+    DataGridModel::RowSource more;
+    if (n < page || query->atEnd()) {
+        query->close();
+    } else {
+        // The cursor stays open (in its read-only transaction) until the last row is read.
+        more = [query](int maxRows) {
+            QVector<DataGridModel::Row> rows = query->fetchMore(maxRows);
+            if (rows.size() < maxRows) query->close();
+            return rows;
+        };
+    }
+    applyDisplayFormats(grid);
+    grid->dataModel()->setBatchSize(page);
+    grid->setRowSet(columns, std::move(first), std::move(more));
+    return n;
+}
+
+} // namespace cl

@@ -1,0 +1,204 @@
+#include "app/forms/base/UnitBaseBaseInfoInputForm.h"
+
+#include "core/Prompter.h"
+#include "data/FbDatabase.h"
+#include "data/UnitDm.h"
+#include "ui/DataGrid.h"
+#include "ui/WidgetHelpers.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(QWidget* parent) : TfrmBaseInput(parent) {
+    btnAdd->setEnabled(false);
+    connect(btnAdd, &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::NextRecord);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::btnSaveClick);
+}
+
+bool TfrmBaseBaseInfoInput::InsertRecord() {
+    return true;
+}
+bool TfrmBaseBaseInfoInput::UpdateRecord() {
+    return true;
+}
+bool TfrmBaseBaseInfoInput::CheckInput() {
+    return true;
+}
+
+void TfrmBaseBaseInfoInput::clearFields() {
+    auto insideComposite = [](const QWidget* w) {
+        for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p)) return true;
+        return false;
+    };
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (!e->property("pickerEdit").toBool() && !insideComposite(e)) e->clear();
+    for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
+        e->clear();
+    for (QTextEdit* e : findChildren<QTextEdit*>())
+        e->clear();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (QDateTimeEdit* e : findChildren<QDateTimeEdit*>())
+        e->setDateTime(now);
+}
+
+void TfrmBaseBaseInfoInput::AddRecord() {
+    FOpt = otAdd;
+    setWindowTitle(QStringLiteral("新增记录"));
+    clearFields();
+}
+
+void TfrmBaseBaseInfoInput::EditRecord(const QString&) {
+    FOpt = otEdit;
+    btnAdd->setEnabled(false);
+    setWindowTitle(QStringLiteral("修改记录"));
+}
+
+void TfrmBaseBaseInfoInput::ViewRecord(const QString&) {
+    cl::SetViewOnly(this);
+    FOpt = otView;
+    setWindowTitle(QStringLiteral("查看记录"));
+}
+
+bool TfrmBaseBaseInfoInput::autoCodeRule(const QString& dialogName, AutoCodeRule& rule) {
+    const QString name = dialogName.trimmed().toLower();
+    const cl::SysSettings* s = cl::hasDm() ? &cl::dm().settings() : nullptr;
+    if (name == QLatin1String("frmeditsp"))
+        rule = {QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S"),
+                s && s->autoSpCode};
+    else if (name == QLatin1String("frmeditcustom"))
+        rule = {QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("K"),
+                s && s->autoCusCode};
+    else if (name == QLatin1String("frmeditemployee"))
+        rule = {QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"),
+                s && s->autoEmpCode};
+    else
+        return false;
+    return true;
+}
+
+void TfrmBaseBaseInfoInput::NextRecord() {
+    FOpt = otAdd;
+    setWindowTitle(QStringLiteral("新增记录"));
+    clearFields();
+    if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) edtCode->setFocus();
+    btnSave->setEnabled(true);
+    btnAdd->setEnabled(false);
+    AutoCodeRule rule;
+    if (autoCodeRule(objectName(), rule) && rule.enabled)
+        edtCode->setText(cl::dm().GetAutoCode(rule.table, rule.column, rule.prefix));
+}
+
+void TfrmBaseBaseInfoInput::btnSaveClick() {
+    if (!CheckInput()) return;
+    switch (FOpt) {
+    case otAdd:
+        try {
+            if (InsertRecord()) {
+                markChanged();
+                cl::ShowInfoMsg(QStringLiteral("保存成功，可继续录入下笔记录。"));
+                NextRecord();
+            }
+        } catch (const cl::db::DbError& e) {
+            cl::ShowErrorMsg(QStringLiteral("保存失败，错误信息：") + e.message());
+        } catch (const std::exception& e) {
+            cl::ShowErrorMsg(QStringLiteral("保存失败，错误信息：") + QString::fromUtf8(e.what()));
+        }
+        break;
+    case otEdit:
+        try {
+            if (UpdateRecord()) {
+                markChanged();
+                cl::ShowInfoMsg(QStringLiteral("保存成功，即将关闭该窗口。"));
+                accept();
+            }
+        } catch (const cl::db::DbError& e) {
+            cl::ShowErrorMsg(QStringLiteral("修改失败，错误信息：") + e.message());
+        } catch (const std::exception& e) {
+            cl::ShowErrorMsg(QStringLiteral("修改失败，错误信息：") + QString::fromUtf8(e.what()));
+        }
+        break;
+    case otView:
+        cl::ShowErrorMsg(QStringLiteral("保存失败，不是新增或修改状态。"));
+        break;
+    }
+}
+
+void TfrmBaseBaseInfoInput::setSourceGrid(cl::DataGrid* grid) {
+    m_sourceGrid = grid;
+}
+
+cl::DataGrid* TfrmBaseBaseInfoInput::sourceGrid() const {
+    return m_sourceGrid;
+}
+
+QVariant TfrmBaseBaseInfoInput::sourceValue(const QString& field) const {
+    if (!m_sourceGrid || !m_sourceGrid->isOpen()) return {};
+    const int row = m_sourceGrid->currentRow();
+    if (row < 0 || row >= m_sourceGrid->dataModel()->rowCount()) return {};
+    return m_sourceGrid->dataModel()->value(row, field);
+}
+
+QString TfrmBaseBaseInfoInput::sourceCaption(const QString& field) const {
+    if (!m_sourceGrid) return {};
+    const int c = m_sourceGrid->columnOf(field);
+    return c < 0 ? QString() : m_sourceGrid->caption(c);
+}
+
+void TfrmBaseBaseInfoInput::showEvent(QShowEvent* event) {
+    TfrmBaseInput::showEvent(event);
+    if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) edtCode->setFocus();
+}
+
+void TfrmBaseBaseInfoInput::focusField(cl::InputField) {}
+
+bool TfrmBaseBaseInfoInput::acceptInputCheck(const cl::InputCheck& check) {
+    if (check.refused()) {
+        cl::ShowWarnMsg(check.warning);
+        focusField(check.field);
+        return false;
+    }
+    return check.question.isEmpty() || cl::AskYesNo(check.question);
+}
+
+bool TfrmBaseBaseInfoInput::runInputCheck(const std::function<cl::InputCheck()>& check) {
+    cl::InputCheck answer;
+    try {
+        answer = check();
+    } catch (const cl::db::DbError& e) {
+        cl::ShowWarnMsg(QStringLiteral("提示：") + e.message());
+        return false;
+    }
+    return acceptInputCheck(answer);
+}
+
+void TfrmBaseBaseInfoInput::startCodeForAdd(QLineEdit* code, QWidget* name, QCheckBox* autoCode, bool autoOn,
+                                            const std::function<QString()>& freshCode) {
+    code->setEnabled(true);
+    code->setFocus();
+    if (!autoOn) return;
+    autoCode->setChecked(true);
+    name->setFocus();
+    code->setEnabled(false);
+    code->setText(freshCode());
+    if (code->text().isEmpty()) {
+        code->setEnabled(true);
+        autoCode->setChecked(false);
+    }
+}
+
+void TfrmBaseBaseInfoInput::switchAutoCode(QLineEdit* code, bool on,
+                                           const std::function<QString()>& freshCode) {
+    code->setEnabled(!on);
+    if (on)
+        code->setText(freshCode());
+    else
+        code->clear();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The master-data edit dialog: the add, edit and view states and the save flow.
+//
+// A list page creates the dialog for one call of AddRecord, EditRecord or ViewRecord; the
+// derived dialog runs its base step, fills its fields and shows itself with ShowModal. Saving
+// (btnSave) runs CheckInput, then InsertRecord (add: "保存成功，可继续录入下笔记录。" and the
+// next-record reset) or UpdateRecord (edit: "保存成功，即将关闭该窗口。" and the dialog closes).
+// A failure that escapes them is shown as "保存失败，错误信息：" / "修改失败，错误信息：" + text; a
+// derived InsertRecord / UpdateRecord that reports its own failure returns false.
+//
+// The dialog reads the row it edits from the list page's grid (setSourceGrid): sourceValue and
+// sourceCaption give the current row's values and the grid's column titles.
+#include "app/forms/base/UnitBaseInputForm.h"
+
+#include "data/MasterData.h"
+#include "ui/DataGrid.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+
+enum TOpType { otAdd, otEdit, otView };
+
+class TfrmBaseBaseInfoInput : public TfrmBaseInput {
+    Q_OBJECT
+public:
+    explicit TfrmBaseBaseInfoInput(QWidget* parent = nullptr);
+
+    TOpType FOpt = otAdd;
+
+    // Writes the new record; base: true.
+    virtual bool InsertRecord();
+    // Writes the changed record; base: true.
+    virtual bool UpdateRecord();
+    // Validates the fields: false stops the save silently (the check has shown its message and
+    // put the focus where it belongs). Base: true.
+    virtual bool CheckInput();
+    // Base steps (derived dialogs call them first, then fill their fields and ShowModal).
+    virtual void AddRecord();
+    virtual void EditRecord(const QString& ACode);
+    virtual void ViewRecord(const QString& ACode);
+
+    // btnSave.
+    void btnSaveClick();
+    // The next-record reset (btnAdd, and after a successful insert): add state, fields emptied,
+    // a fresh automatic code in edtCode where the dialog has one and the setting asks for it.
+    void NextRecord();
+
+    // The list page's grid whose current row the dialog edits (not owned; may be null).
+    void setSourceGrid(cl::DataGrid* grid);
+    cl::DataGrid* sourceGrid() const;
+    // A column of the source grid's current row (invalid when there is none).
+    QVariant sourceValue(const QString& field) const;
+    // The source grid's title of a column, or empty.
+    QString sourceCaption(const QString& field) const;
+
+    // True once a record was written through this dialog (the list page then refreshes).
+    bool dataChanged() const { return m_changed; }
+    // The code of the record edited as it is now (the list page makes it current); base: empty.
+    virtual QString editedCode() const { return {}; }
+
+    // The automatic code of a dialog: by its component name (lower case) "frmeditsp",
+    // "frmeditcustom", "frmeditemployee" the table, column and prefix of its codes and whether
+    // the setting asks for automatic codes. False for any other dialog.
+    struct AutoCodeRule {
+        QString table, column, prefix;
+        bool enabled = false;
+    };
+    static bool autoCodeRule(const QString& dialogName, AutoCodeRule& rule);
+
+protected:
+    void markChanged() { m_changed = true; }
+    // Where the focus goes after the store's input check refused a field; base: nowhere.
+    virtual void focusField(cl::InputField field);
+    // The answer to a store's input check: a refusal is warned and its field gets the focus
+    // (false); a question must be answered "是".
+    bool acceptInputCheck(const cl::InputCheck& check);
+    // Runs a store's input check (a database failure is warned "提示：" + its text, false) and
+    // accepts its answer.
+    bool runInputCheck(const std::function<cl::InputCheck()>& check);
+    // The code field of the add state: open and focused. With automatic codes on, `autoCode` is
+    // checked, the name gets the focus and a fresh code fills the locked field; without a fresh
+    // code the field opens again and `autoCode` is unchecked.
+    static void startCodeForAdd(QLineEdit* code, QWidget* name, QCheckBox* autoCode, bool autoOn,
+                                const std::function<QString()>& freshCode);
+    // "自动编码" clicked: on locks the code field and fills in a fresh code, off empties and opens it.
+    static void switchAutoCode(QLineEdit* code, bool on, const std::function<QString()>& freshCode);
+    // Empties every plain edit and memo and sets every date box to now; edits with a picker
+    // button and combo boxes keep their text.
+    void clearFields();
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPointer<cl::DataGrid> m_sourceGrid;
+    bool m_changed = false;
+};

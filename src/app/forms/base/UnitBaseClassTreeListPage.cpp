@@ -1,0 +1,250 @@
+#include "app/forms/base/UnitBaseClassTreeListPage.h"
+
+#include "app/forms/base/ClassTree.h"
+#include "app/forms/base/PageRegistry.h"
+#include "app/forms/base/UnitBaseBaseInfoInputForm.h"
+#include "app/forms/base/Unit_ClassSelect.h"
+#include "core/Prompter.h"
+#include "ui/DataGrid.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// Splits a list statement into its head (before " WHERE "), its condition and its order.
+struct StatementParts {
+    QString head, where, order;
+};
+StatementParts splitList(const QString& sql) {
+    StatementParts p;
+    const int w = sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
+    const int o = sql.indexOf(QLatin1String(" ORDER BY "), 0, Qt::CaseInsensitive);
+    const int whereEnd = o < 0 ? sql.size() : o;
+    p.head = w < 0 ? sql.left(whereEnd) : sql.left(w);
+    p.where = w < 0 ? QString() : sql.mid(w, whereEnd - w);
+    p.order = o < 0 ? QString() : sql.mid(o);
+    return p;
+}
+
+} // namespace
+
+TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* parent)
+    : TfrmBaseBaseInfoLeftManager(parent), m_setup(std::move(setup)) {
+    setObjectName(m_setup.objectName);
+    setWindowTitle(m_setup.title);
+    setCaptionTable(m_setup.captionTable);
+    setModuleName(m_setup.moduleName);
+
+    tvClass = new QTreeWidget(this);
+    tvClass->setObjectName(QStringLiteral("tvClass"));
+    tvClass->setHeaderHidden(true);
+    tvClass->setIndentation(25);
+    tvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (!m_setup.treeHint.isEmpty()) tvClass->setToolTip(m_setup.treeHint);
+    tvClass->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreePopup = new QMenu(this);
+    TreePopup->setObjectName(QStringLiteral("TreePopup"));
+    N16 = TreePopup->addAction(QStringLiteral("刷新类别"));
+    N16->setObjectName(QStringLiteral("N16"));
+    addLeftPane(tvClass, 200);
+
+    // "打印" is the import button on these pages.
+    btnPrint->setText(QStringLiteral("导入"));
+    btnPrint->setVisible(true);
+    btnPrint->setEnabled(true);
+    disconnect(btnPrint, nullptr, this, nullptr);
+
+    N9 = MoreMenu->addAction(QStringLiteral("生成拼音简码"));
+    N9->setObjectName(QStringLiteral("N9"));
+
+    DBGrid->dataModel()->setTextColorWhereFalse(m_setup.stateColumn, QColor(128, 128, 128));
+
+    connect(tvClass, &QTreeWidget::currentItemChanged, this,
+            [this] { guarded([this] { tvClassChange(); }); });
+    connect(tvClass, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { TreePopup->popup(tvClass->viewport()->mapToGlobal(pos)); });
+    connect(N16, &QAction::triggered, this, [this] { guarded([this] { reloadTree(); }); });
+    connect(btnClass, &QToolButton::clicked, this, [this] { guarded([this] { btnClassClick(); }); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { guarded([this] { btnImportClick(); }); });
+    connect(N9, &QAction::triggered, this, [this] { guarded([this] { N9Click(); }); });
+}
+
+void TfrmBaseClassTreeListPage::InitGridColumns(cl::DataGrid* grid) {
+    QVector<bool> listed(grid->dataModel()->columnCount(), false);
+    int position = 0;
+    for (const auto& [name, title] : m_setup.columns) {
+        const int column = grid->columnOf(QLatin1String(name));
+        if (column < 0) continue;
+        grid->setCaption(QLatin1String(name), QString::fromUtf8(title));
+        grid->moveColumnTo(column, position++);
+        listed[column] = true;
+    }
+    for (int c = 0; c < listed.size(); ++c)
+        grid->setColumnVisible(c, listed[c]);
+    const int code = grid->columnOf(m_setup.codeColumn);
+    if (code >= 0) grid->dataModel()->setFooter(code, cl::FooterKind::Count);
+}
+
+void TfrmBaseClassTreeListPage::FormShow() {
+    reloadTree();
+    StartPage();
+}
+
+void TfrmBaseClassTreeListPage::reloadTree() {
+    {
+        const QSignalBlocker block(tvClass);
+        cl::LoadClassTree(m_setup.classTable, tvClass);
+    }
+    tvClassChange();
+}
+
+void TfrmBaseClassTreeListPage::tvClassChange() {
+    const QTreeWidgetItem* node = tvClass->currentItem();
+    const int id = cl::ClassIdOf(node);
+    refreshList(id > 0 ? cl::ListCondition::ofClass(id) : cl::ListCondition::all());
+}
+
+bool TfrmBaseClassTreeListPage::refreshList(const cl::ListCondition& cond) {
+    const QString keep = currentCode();
+    try {
+        const cl::SqlText s = listSql(cond);
+        const StatementParts p = splitList(s.sql);
+        OpenGridQuery(DBGrid, p.head, p.where, s.params, p.order);
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(e.message());
+        return false;
+    }
+    m_cond = cond;
+    if (!keep.isEmpty()) SelectRow(DBGrid, m_setup.codeColumn, keep);
+    return true;
+}
+
+void TfrmBaseClassTreeListPage::RefreshRecord(const QString& AWhere, const QVariantMap& AParams) {
+    if (AWhere.trimmed().isEmpty()) {
+        refreshList(cl::ListCondition::all());
+        return;
+    }
+    const QString keep = currentCode();
+    try {
+        const StatementParts p = splitList(listSql(cl::ListCondition::all()).sql);
+        OpenGridQuery(DBGrid, p.head, AWhere, AParams, p.order);
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(e.message());
+        return;
+    }
+    m_cond = cl::ListCondition::all();
+    if (!keep.isEmpty()) SelectRow(DBGrid, m_setup.codeColumn, keep);
+}
+
+void TfrmBaseClassTreeListPage::FillFieldList() {
+    for (const cl::SearchField& f : searchFields())
+        AddField(f.column, f.caption);
+}
+
+void TfrmBaseClassTreeListPage::BuildSearch(const QString& AFieldName, const QString& AKey, bool AExact) {
+    refreshList(cl::ListCondition::search(AFieldName, AKey, AExact));
+}
+
+bool TfrmBaseClassTreeListPage::hasRows() const {
+    return DBGrid->isOpen() && DBGrid->dataModel()->rowCount() > 0;
+}
+
+QString TfrmBaseClassTreeListPage::currentCode() const {
+    const int row = DBGrid->currentRow();
+    if (!DBGrid->isOpen() || row < 0) return {};
+    return DBGrid->dataModel()->value(row, m_setup.codeColumn).toString().trimmed();
+}
+
+void TfrmBaseClassTreeListPage::runDialog(const std::function<void(TfrmBaseBaseInfoInput&)>& operation) {
+    QString select = currentCode();
+    bool changed = false;
+    try {
+        const std::unique_ptr<TfrmBaseBaseInfoInput> dlg = createEditDialog();
+        dlg->setSourceGrid(DBGrid);
+        operation(*dlg);
+        changed = dlg->dataChanged();
+        if (changed && dlg->FOpt == otEdit) select = dlg->editedCode();
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(e.message()));
+    } catch (const std::exception& e) {
+        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(QString::fromUtf8(e.what())));
+    }
+    if (changed && refreshList(m_cond) && !select.isEmpty()) SelectRow(DBGrid, m_setup.codeColumn, select);
+}
+
+void TfrmBaseClassTreeListPage::AddRecord() {
+    runDialog([](TfrmBaseBaseInfoInput& dlg) { dlg.AddRecord(); });
+}
+
+void TfrmBaseClassTreeListPage::EditRecord() {
+    if (!hasRows()) {
+        cl::ShowWarnMsg(m_setup.noRecordsToEdit);
+        return;
+    }
+    const QString code = currentCode();
+    runDialog([code](TfrmBaseBaseInfoInput& dlg) { dlg.EditRecord(code); });
+}
+
+cl::Outcome TfrmBaseClassTreeListPage::checkDelete(const QString&) {
+    return {};
+}
+
+void TfrmBaseClassTreeListPage::DelRecord() {
+    if (!hasRows()) {
+        cl::ShowWarnMsg(m_setup.noRecordsToDelete);
+        return;
+    }
+    const QString code = currentCode();
+    const cl::Outcome check = checkDelete(code);
+    if (check.kind != cl::Outcome::Ok) {
+        cl::ShowOutcome(check);
+        return;
+    }
+    if (!cl::AskYesNo(m_setup.askDelete)) return;
+    const cl::WriteResult r = removeRecord(code);
+    cl::ShowOutcome(r.message);
+    if (!r.done) return;
+    const int row = DBGrid->currentRow();
+    if (!refreshList(m_cond)) return;
+    // The row that took the deleted one's place becomes current.
+    const int rows = DBGrid->dataModel()->rowCount();
+    if (rows > 0) DBGrid->selectRow(qBound(0, row, rows - 1));
+}
+
+void TfrmBaseClassTreeListPage::ViewRecord() {}
+
+void TfrmBaseClassTreeListPage::btnClassClick() {
+    TfrmClassSelect::Pick(this, m_setup.classTable);
+    reloadTree();
+}
+
+void TfrmBaseClassTreeListPage::btnImportClick() {
+    const cl::PageRegistry::Action import = cl::PageRegistry::instance().action(m_setup.importWindow);
+    if (!import) {
+        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(cl::PageRegistry::notAvailableReason()));
+        return;
+    }
+    try {
+        import(this);
+    } catch (const std::exception& e) {
+        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(QString::fromUtf8(e.what())));
+    }
+    RefreshRecord(QString());
+}
+
+void TfrmBaseClassTreeListPage::N9Click() {
+    QVector<QPair<QString, QString>> rows;
+    if (DBGrid->isOpen()) {
+        cl::DataGridModel* m = DBGrid->dataModel();
+        m->fetchAll();
+        rows.reserve(m->rowCount());
+        for (int r = 0; r < m->rowCount(); ++r)
+            rows.append(
+                {m->value(r, m_setup.codeColumn).toString(), m->value(r, m_setup.nameColumn).toString()});
+    }
+    cl::ShowOutcome(generateImCodes(rows).message);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// A master-data list page with a class tree on the left (the partner and the employee pages):
+// selecting a node lists the rows of its class and sub-classes (the root: all rows), the tree's
+// pop-up menu reloads it ("刷新类别"), "分类操作" opens the class dialog, "打印" is the import button
+// and "更多" > "生成拼音简码" writes the pinyin initials of the rows listed. Add and edit run the
+// page's edit dialog, delete asks first; after a write the list is read again with the same
+// condition and the row written stays current.
+//
+// A page gives its names, columns and texts in a Setup and its store calls as overrides.
+#include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
+
+#include "data/MasterData.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QTreeWidget;
+class TfrmBaseBaseInfoInput;
+
+class TfrmBaseClassTreeListPage : public TfrmBaseBaseInfoLeftManager {
+    Q_OBJECT
+public:
+    // What differs between the pages.
+    struct Setup {
+        QString objectName;   // "frmZlCustom"
+        QString title;        // the window title
+        QString captionTable; // table of the column captions, "ZLCUSTOM"
+        QString moduleName;   // rights module, "mmCustom"
+        QString classTable;   // "ZlCustomClass"
+        QString importWindow; // the registry entry "导入" opens
+        QString codeColumn;   // "CUSCODE"
+        QString nameColumn;   // "CUSNAME"
+        QString stateColumn;  // Boolean column; rows where it is false are grey
+        QString treeHint;     // tool tip of the tree (may be empty)
+        // The columns shown, in this order, with their titles; the others are hidden.
+        std::vector<std::pair<const char*, const char*>> columns;
+        QString noRecordsToEdit;
+        QString noRecordsToDelete;
+        QString askDelete;
+    };
+
+    void AddRecord() override;
+    void EditRecord() override;
+    void DelRecord() override;
+    void ViewRecord() override; // not offered: does nothing
+    // A blank condition lists every row; otherwise the condition (with its bound values).
+    void RefreshRecord(const QString& AWhere, const QVariantMap& AParams = {}) override;
+    void FillFieldList() override;
+    void BuildSearch(const QString& AFieldName, const QString& AKey, bool AExact) override;
+
+    // Lists the rows the condition selects (the last condition is kept for the refresh after a
+    // dialog wrote). False when the list could not be read (the error was shown).
+    bool refreshList(const cl::ListCondition& cond);
+    // Fills the class tree again; the root is selected and every row listed.
+    void reloadTree();
+    // The tree's current node changed: its class and sub-classes, or all for the root.
+    void tvClassChange();
+    // "分类操作": the class dialog on the page's classes, then the tree again.
+    void btnClassClick();
+    // "导入": the page's import window, then all rows again.
+    void btnImportClick();
+    // "生成拼音简码" over every row listed.
+    void N9Click();
+
+    // The code of the grid's current row (trimmed; empty when there is none).
+    QString currentCode() const;
+
+    QTreeWidget* tvClass = nullptr;
+    QMenu* TreePopup = nullptr;
+    QAction* N16 = nullptr; // "刷新类别"
+    QAction* N9 = nullptr;  // "生成拼音简码"
+
+protected:
+    TfrmBaseClassTreeListPage(Setup setup, QWidget* parent);
+
+    // The page's store.
+    virtual cl::SqlText listSql(const cl::ListCondition& cond) = 0;
+    virtual const QVector<cl::SearchField>& searchFields() const = 0;
+    // Before the delete question; base: Ok.
+    virtual cl::Outcome checkDelete(const QString& code);
+    virtual cl::WriteResult removeRecord(const QString& code) = 0;
+    virtual cl::WriteResult generateImCodes(const QVector<QPair<QString, QString>>& rows) = 0;
+    // A new edit dialog of the page.
+    virtual std::unique_ptr<TfrmBaseBaseInfoInput> createEditDialog() = 0;
+
+    void FormShow() override;
+    void InitGridColumns(cl::DataGrid* grid) override;
+
+private:
+    bool hasRows() const;
+    void runDialog(const std::function<void(TfrmBaseBaseInfoInput&)>& operation);
+
+    const Setup m_setup;
+    cl::ListCondition m_cond;
+};

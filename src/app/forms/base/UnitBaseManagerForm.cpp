@@ -1,0 +1,198 @@
+#include "app/forms/base/UnitBaseManagerForm.h"
+
+#include "app/forms/base/GridExport.h"
+#include "app/forms/base/GridSupport.h"
+#include "app/forms/base/RightsApply.h"
+#include "core/Common.h"
+#include "core/Prompter.h"
+#include "data/UnitDm.h"
+#include "ui/DataGrid.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+TfrmBaseManager::FileOpener g_fileOpener;
+
+QStringList fieldsOf(const cl::DataGrid* grid) {
+    QStringList fields;
+    if (!grid->isOpen()) return fields;
+    for (int c = 0; c < grid->dataModel()->columnCount(); ++c)
+        fields << grid->fieldName(c).toUpper();
+    return fields;
+}
+
+} // namespace
+
+TfrmBaseManager::TfrmBaseManager(QWidget* parent) : TfrmBase(parent) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TfrmBaseManager::~TfrmBaseManager() {
+    if (m_mainGrid) {
+        try {
+            m_mainGrid->closeDataSet();
+        } catch (...) {
+            // a dataset that cannot be closed is of no concern any more
+        }
+    }
+}
+
+void TfrmBaseManager::setMainGrid(cl::DataGrid* grid) {
+    m_mainGrid = grid;
+}
+
+QString TfrmBaseManager::exportDialogFilter() {
+    return QStringLiteral("Excel文件类型 (*.xlsx)");
+}
+
+TfrmBaseManager::FileOpener TfrmBaseManager::setFileOpener(FileOpener opener) {
+    FileOpener previous = std::move(g_fileOpener);
+    g_fileOpener = std::move(opener);
+    return previous;
+}
+
+void TfrmBaseManager::ToExcel(cl::DataGrid* DBGrid, const QString& ASheetName) {
+    if (!DBGrid || !DBGrid->isOpen() || DBGrid->dataModel()->rowCount() == 0) {
+        cl::ShowWarnMsg(QStringLiteral("没有数据可导出。"));
+        return;
+    }
+    const QString name =
+        cl::prompter().saveFile(exportDialogTitle(), QString(), exportDialogFilter()).trimmed();
+    if (name.isEmpty()) return;
+    // Never overwrite: neither the name as entered nor the file the export would write.
+    const QString target = cl::ExportFileName(name);
+    if (QFileInfo::exists(name) || QFileInfo::exists(target)) {
+        cl::ShowWarnMsg(QStringLiteral("该文件名已经存在了，请输入其它的文件名。"));
+        return;
+    }
+    if (!cl::ExportGridToExcel(DBGrid, ASheetName, name)) {
+        cl::ShowErrorMsg(QStringLiteral("导出文件失败，请您重新试一下次。"));
+        return;
+    }
+    if (!cl::AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"))) return;
+    if (g_fileOpener)
+        g_fileOpener(target);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+}
+
+void TfrmBaseManager::applyFontSize(cl::DataGrid* grid) {
+    if (grid && cl::hasDm()) grid->setFontSize(cl::dm().settings().fontSize);
+}
+
+void TfrmBaseManager::InitGridColumns(cl::DataGrid*) {}
+
+int TfrmBaseManager::OpenGridQuery(cl::DataGrid* grid, const QString& statement, const QString& condition,
+                                   const QVariantMap& params, const QString& orderBy) {
+    if (!grid) return 0;
+    const QStringList before = fieldsOf(grid);
+    const QString sql = cl::CutBeforeWhere(statement) + condition + orderBy;
+    int rows = 0;
+    {
+        cl::ProgressScope progress(QStringLiteral("下载数据"));
+        try {
+            rows = cl::loadQuery(grid, sql, params);
+        } catch (...) {
+            grid->closeDataSet();
+            throw;
+        }
+    }
+    if (fieldsOf(grid) != before) {
+        InitGridColumns(grid);
+        if (!m_captionTable.isEmpty()) cl::applyFieldCaptions(grid, {m_captionTable, {}, false, {}});
+        if (m_started && grid == m_mainGrid) cl::GetDBGridCol(layoutName(), grid);
+    }
+    if (grid->currentRow() < 0) SelectRow(grid, QString(), QVariant());
+    return rows;
+}
+
+bool TfrmBaseManager::SelectRow(cl::DataGrid* grid, const QString& field, const QVariant& value) {
+    if (!grid || !grid->isOpen()) return false;
+    cl::DataGridModel* m = grid->dataModel();
+    if (m->rowCount() == 0) return false;
+    int row = 0;
+    const int column = field.isEmpty() ? -1 : m->columnOf(field);
+    if (column >= 0) {
+        const QString wanted = value.toString().trimmed();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->value(r, column).toString().trimmed() == wanted) {
+                row = r;
+                break;
+            }
+        }
+    }
+    int shown = 0; // the first visible column, so the current cell can be seen
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (grid->isColumnVisible(c)) {
+            shown = c;
+            break;
+        }
+    }
+    grid->setCurrentIndex(m->index(row, shown));
+    return true;
+}
+
+void TfrmBaseManager::StartPage() {
+    m_started = true;
+    if (m_mainGrid) {
+        const QString file = cl::GridLayoutFile(layoutName());
+        const bool firstTime = m_mainGrid->isOpen() && (file.isEmpty() || !QFileInfo::exists(file));
+        cl::GetDBGridCol(layoutName(), m_mainGrid);
+        if (firstTime) {
+            // No layout yet: the columns fit their titles and contents (100 to 300 pixels), so the
+            // page opens readable; from then on the saved layout rules.
+            m_mainGrid->resizeColumnsToContents();
+            for (int c = 0; c < m_mainGrid->dataModel()->columnCount(); ++c)
+                if (m_mainGrid->isColumnVisible(c))
+                    m_mainGrid->setColumnWidth(c, qBound(100, m_mainGrid->columnWidth(c) + 12, 300));
+        }
+        if (!m_captionTable.isEmpty()) cl::applyFieldCaptions(m_mainGrid, {m_captionTable, {}, false, {}});
+    }
+    if (!m_moduleName.isEmpty()) ModuleIfTrue(m_moduleName, this);
+}
+
+bool TfrmBaseManager::RestoreDefaultWidths(cl::DataGrid* grid) {
+    if (!grid || !grid->isOpen()) return false;
+    for (int c = 0; c < grid->dataModel()->columnCount(); ++c)
+        if (grid->isColumnVisible(c)) grid->setColumnWidth(c, 120);
+    cl::SaveDBGridCol(layoutName(), grid);
+    return true;
+}
+
+QToolButton* TfrmBaseManager::makeToolButton(QWidget* bar, const char* name, const QString& caption,
+                                             QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setIcon(bar->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumSize(73, 44);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+void TfrmBaseManager::closeEvent(QCloseEvent* event) {
+    TfrmBase::closeEvent(event);
+    if (!event->isAccepted()) return;
+    try {
+        if (m_mainGrid) cl::SaveDBGridCol(layoutName(), m_mainGrid);
+    } catch (...) {
+        // a layout that cannot be saved is not worth a message
+    }
+}
+
+void TfrmBaseManager::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    TfrmBase::keyPressEvent(event);
+}

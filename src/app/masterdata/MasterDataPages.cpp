@@ -1,0 +1,33 @@
+#include "app/masterdata/MasterDataPages.h"
+
+#include "app/forms/base/PageRegistry.h"
+#include "app/masterdata/Unit_KgPinPaiColor.h"
+#include "app/masterdata/Unit_ZlCkInfo.h"
+#include "app/masterdata/Unit_ZlCustom.h"
+#include "app/masterdata/Unit_ZlEmployee.h"
+#include "app/masterdata/Unit_ZlSp.h"
+#include "data/TypeLists.h"
+
+#include <QWidget>
+
+namespace cl {
+
+void registerMasterDataPages(PageRegistry& registry) {
+    registry.registerPage(QStringLiteral("mmSpInfo"), &createProductPage);
+    registry.registerPage(QStringLiteral("mmCustom"), &createPartnerPage);
+    registry.registerPage(QStringLiteral("mmEmp"), &createEmployeePage);
+    registry.registerPage(QStringLiteral("mmCkInfo"),
+                          [](QWidget* parent) { return new TfrmZlCkInfo(parent); });
+    const auto typeList = [](TypeKind kind) {
+        return PageRegistry::Action([kind](QWidget* w) { TfrmGroup::Pick(w, int(kind)); });
+    };
+    registry.registerAction(QStringLiteral("mmColor"), typeList(TypeKind::Color));
+    registry.registerAction(QStringLiteral("mmPinPai"), typeList(TypeKind::Brand));
+    registry.registerAction(QStringLiteral("mmSpKG"), typeList(TypeKind::Model));
+    registry.registerAction(QStringLiteral("mmDW"), typeList(TypeKind::Unit));
+    registry.registerAction(QStringLiteral("mmMoneyType"), typeList(TypeKind::Settlement));
+    registry.registerAction(QStringLiteral("mmOutType"), typeList(TypeKind::OutboundType));
+    registry.registerAction(QStringLiteral("mmInType"), typeList(TypeKind::InboundType));
+}
+
+} // namespace cl

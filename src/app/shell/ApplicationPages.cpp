@@ -1,0 +1,28 @@
+#include "app/shell/ApplicationPages.h"
+
+#include "app/admin/AdminPages.h"
+#include "app/forms/base/PageRegistry.h"
+#include "app/masterdata/MasterDataPages.h"
+#include "app/shell/Unit_LockSys.h"
+#include "app/shell/Unit_ModUserPwd.h"
+#include "app/shell/Unit_ModWenTi.h"
+
+namespace cl {
+
+void registerApplicationPages(PageRegistry& registry) {
+    registry.registerAction(QStringLiteral("mmModWenTi"), [](QWidget* w) { TfrmModWenTi::execute(w); });
+    registry.registerAction(QStringLiteral("mmModPas"), [](QWidget* w) { TfrmModPWD::execute(w); });
+    registry.registerAction(QStringLiteral("mmLock"), [](QWidget* w) { TfrmLockSys::execute(w); });
+    registerMasterDataPages(registry);
+    registerAdminPages(registry);
+}
+
+void ensureApplicationPages() {
+    static const bool done = [] {
+        registerApplicationPages(PageRegistry::instance());
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace cl

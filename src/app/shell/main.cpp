@@ -1,0 +1,92 @@
+// The program entry: the start-up steps in order. Any refusal on the way ends the program.
+#include "app/shell/Startup.h"
+#include "app/shell/UnitMain.h"
+#include "app/shell/Unit_Login.h"
+#include "app/shell/Unit_MultiDB.h"
+#include "core/Prompter.h"
+#include "core/SysSet.h"
+#include "data/SchemaBuilder.h"
+#include "data/UnitDm.h"
+#include "ui/ModalRunner.h"
+#include "ui/QtPrompter.h"
+
+#include <QApplication>
+
+namespace {
+
+cl::startup::ConfigWindow configWindowAfter(const cl::ConnectOutcome& outcome) {
+    switch (outcome.next) {
+    case cl::ConnectOutcome::ShowNetConfig:
+        return cl::startup::ConfigWindow::NetConfig;
+    case cl::ConnectOutcome::ShowYunConfig:
+        return cl::startup::ConfigWindow::YunConfig;
+    default:
+        return cl::startup::ConfigWindow::None;
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    using namespace cl::startup;
+    QApplication app(argc, argv);
+    QtPrompter::install();
+
+    // 1. One instance per machine; the lock is released when main returns.
+    InstanceLock lock;
+    if (!takeInstanceLock(lock)) return 0;
+
+    // 2, 3. Display conventions, small-screen notice.
+    applyDisplayConventions(app);
+    smallScreenNotice(primaryScreenSize());
+
+    // 4, 5. Program directory and connection mode.
+    const cl::ProgramDir dir = cl::ProgramDir::ofApplication();
+    const int dbType = cl::readDbType(dir.iniFile());
+
+    // The catalogue and the account-set template of local mode are built when missing.
+    if (dbType == cl::sysset::DbTypeLocal) {
+        try {
+            cl::ensureDataFiles(dir);
+        } catch (const cl::db::DbError& e) {
+            cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") + e.message());
+            return 0;
+        } catch (const std::exception& e) {
+            cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") + QString::fromUtf8(e.what()));
+            return 0;
+        }
+    }
+
+    // 6. Account-set window.
+    QString accountSetName, serverFolder;
+    {
+        TfrmSelectDB frm(dir, dbType);
+        if (!frm.initialize()) {
+            showConfigWindow(frm.configWindow(), dir);
+            return 0;
+        }
+        cl::runModal(frm);
+        if (!frm.canLogin()) return 0;
+        accountSetName = frm.accountSetName();
+        serverFolder = frm.serverFolder();
+    }
+
+    // 7. Data module: connection to the chosen account set and the settings.
+    cl::Tdm dm(dir);
+    const cl::ConnectOutcome connected = dm.connect(dbType, accountSetName, serverFolder);
+    if (!connected.ok()) {
+        cl::ShowErrorMsg(connected.message);
+        showConfigWindow(configWindowAfter(connected), dir);
+        return 0;
+    }
+
+    // 8. Update check.
+    if (runUpdateCheck(dir) == UpdateResult::EndProgram) return 0;
+
+    // 9. Login.
+    cl::setDm(&dm);
+    if (!runLogin(dm)) return 0;
+
+    // 10. Main window with the home page; runs until it is closed.
+    return runMainWindow(dm, lock);
+}

@@ -1,0 +1,289 @@
+// Grid services of the data module on a real account set: layouts in GridDB/<name>.db, captions
+// from the caption table, the settings' number formats and loading a statement into a grid (all
+// rows or on demand).
+#include "app/forms/base/GridSupport.h"
+#include "core/IniFile.h"
+#include "core/ScriptedPrompter.h"
+#include "data/FbDatabase.h"
+#include "data/UnitDm.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
+using namespace cl;
+
+namespace {
+
+const QString kSet = QStringLiteral("表格账套");
+const QString kSection = QStringLiteral("DBGridParams");
+
+QVector<GridColumn> columns(const QStringList& fields) {
+    QVector<GridColumn> cols;
+    for (const QString& f : fields)
+        cols.append(GridColumn(f));
+    return cols;
+}
+
+// An open grid with the given columns and one row.
+std::unique_ptr<DataGrid> gridWith(const QStringList& fields) {
+    auto grid = std::make_unique<DataGrid>();
+    grid->setRowSet(columns(fields), {DataGridModel::Row(fields.size(), QStringLiteral("x"))});
+    return grid;
+}
+
+struct Look {
+    int position, width;
+    bool visible;
+    bool operator==(const Look& o) const {
+        return position == o.position && width == o.width && visible == o.visible;
+    }
+};
+
+QVector<Look> looks(const DataGrid& grid) {
+    QVector<Look> out;
+    for (int c = 0; c < grid.dataModel()->columnCount(); ++c)
+        out.append({grid.visualPosition(c), grid.layoutWidth(c), grid.isColumnVisible(c)});
+    return out;
+}
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const Look& l) {
+    return qstrdup(QByteArray::number(l.position) + '/' + QByteArray::number(l.width) + '/' +
+                   (l.visible ? "shown" : "hidden"));
+}
+} // namespace QTest
+
+class TstGridLayout : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPrompter> prompts;
+    std::unique_ptr<cltest::ProgramFixture> fx;
+    std::unique_ptr<Tdm> tdm;
+
+    // Connects to a fresh account set; `sysSet` entries (section/key → value) are written to the
+    // settings file first.
+    void start(const QMap<QString, QString>& sysSet = {}) {
+        fx.reset(new cltest::ProgramFixture);
+        fx->addAccountSet(kSet);
+        IniFile ini(fx->dir().iniFile());
+        for (auto it = sysSet.begin(); it != sysSet.end(); ++it)
+            QVERIFY(ini.writeString(it.key().section('/', 0, 0), it.key().section('/', 1), it.value()));
+        tdm.reset(new Tdm(fx->dir()));
+        const ConnectOutcome o = tdm->connect(sysset::DbTypeLocal, kSet, QString());
+        QVERIFY2(o.ok(), qPrintable(o.message));
+        setDm(tdm.get());
+    }
+    QString layoutFile(const QString& name) const {
+        return fx->path() + QStringLiteral("GridDB/") + name + ".db";
+    }
+    void addProducts(int n) {
+        db::Query q(tdm->conn());
+        q.prepare(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPINPRICE, SPLOW, SPSTATE) "
+                                 "VALUES (:sCode, :sName, :p1, :p2, :p3)"));
+        QVector<QVariantMap> rows;
+        for (int i = 1; i <= n; ++i)
+            rows.append({{"sCode", QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'))},
+                         {"sName", QStringLiteral("商品%1").arg(i)},
+                         {"p1", QVariant::fromValue(*Decimal::parse(QStringLiteral("%1.125").arg(i)))},
+                         {"p2", QVariant::fromValue(Decimal::fromInt(i))},
+                         {"p3", i % 2 == 0}});
+        q.execBatch(rows);
+    }
+
+private Q_SLOTS:
+    void init() { prompts.reset(new ScriptedPrompter); }
+    void cleanup() {
+        setDm(nullptr);
+        tdm.reset();
+        fx.reset();
+        prompts.reset();
+    }
+
+    void layoutFileNames() {
+        start();
+        QCOMPARE(GridLayoutFile("frmSXCH"), fx->path() + "GridDB/frmSXCH.db");
+        QCOMPARE(GridLayoutFile(" frmZlSp "), fx->path() + "GridDB/frmZlSp.db");
+        for (const char* bad : {"", "  ", ".", "..", "../SysSet", "a/b", "a\\b", "/tmp/x"})
+            QVERIFY2(GridLayoutFile(QString::fromLatin1(bad)).isEmpty(), bad);
+        auto grid = gridWith({"A"});
+        QVERIFY(!SaveDBGridCol("../escape", grid.get()));
+        QVERIFY(!QFile::exists(fx->path() + "escape.db"));
+    }
+
+    void layoutRoundTripThroughTheFile() {
+        start();
+        QVERIFY(!QDir(fx->path() + "GridDB").exists()); // made by the first save
+        auto grid = gridWith({"SPCODE", "SPNAME", "SPQTY", "SPMONEY"});
+        grid->setColumnWidth(0, 80);
+        grid->setColumnWidth(1, 260);
+        grid->moveColumnTo(3, 0);             // SPMONEY first
+        grid->setColumnLayout(2, 140, false); // SPQTY hidden with its width
+        QVERIFY(SaveDBGridCol("frmZlSp", grid.get()));
+        const IniFile ini(layoutFile("frmZlSp"));
+        QCOMPARE(ini.sections(), QStringList{kSection});
+        QCOMPARE(ini.readInt(kSection, "SPMONEY.Index", -1), 0);
+        QCOMPARE(ini.readInt(kSection, "SPNAME.Width", -1), 260);
+        QCOMPARE(ini.readBool(kSection, "SPQTY.Visible", true), false);
+
+        auto again = gridWith({"SPCODE", "SPNAME", "SPQTY", "SPMONEY"});
+        GetDBGridCol("frmZlSp", again.get());
+        QCOMPARE(looks(*again), looks(*grid));
+        QCOMPARE(looks(*again),
+                 (QVector<Look>{{1, 80, true}, {2, 260, true}, {3, 140, false}, {0, 100, true}}));
+        again->setColumnVisible(2, true);
+        QCOMPARE(again->columnWidth(2), 140);
+
+        // Another page keeps its own file; a closed grid is not saved.
+        auto closed = std::make_unique<DataGrid>();
+        QVERIFY(!SaveDBGridCol("frmOther", closed.get()));
+        QVERIFY(!QFile::exists(layoutFile("frmOther")));
+    }
+
+    void layoutMatchesColumnsByName() {
+        start();
+        // A statement that now returns the columns in another order, one gone and one new.
+        auto grid = gridWith({"A", "B", "C", "D"});
+        grid->setColumnWidth(0, 111);
+        grid->setColumnWidth(3, 144);
+        grid->moveColumnTo(3, 0); // D A B C
+        grid->setColumnVisible(1, false);
+        QVERIFY(SaveDBGridCol("frmMatch", grid.get()));
+        auto other = gridWith({"D", "NEW", "A", "B"});
+        other->setColumnWidth(1, 55);
+        GetDBGridCol("frmMatch", other.get());
+        // D (saved 0) A (1) B (2), then NEW; widths and visibility by name.
+        QCOMPARE(looks(*other),
+                 (QVector<Look>{{0, 144, true}, {3, 55, true}, {1, 111, true}, {2, 100, false}}));
+        // Saving again describes the grid as it is: C is gone from the file.
+        QVERIFY(SaveDBGridCol("frmMatch", other.get()));
+        const IniFile ini(layoutFile("frmMatch"));
+        QVERIFY(!ini.contains(kSection, "C.Width"));
+        QVERIFY(ini.contains(kSection, "NEW.Width"));
+
+        // The same name twice (a join) is kept apart.
+        auto join = gridWith({"BILLCODE", "SH", "BILLCODE"});
+        join->setColumnWidth(0, 120);
+        join->setColumnVisible(2, false);
+        QVERIFY(SaveDBGridCol("frmJoin", join.get()));
+        auto join2 = gridWith({"BILLCODE", "SH", "BILLCODE"});
+        GetDBGridCol("frmJoin", join2.get());
+        QCOMPARE(looks(*join2), looks(*join));
+        QVERIFY(IniFile(layoutFile("frmJoin")).contains(kSection, "BILLCODE#2.Visible"));
+    }
+
+    void damagedWidthsAreRepaired() {
+        start();
+        QVERIFY(QDir().mkpath(fx->path() + "GridDB"));
+        IniFile ini(layoutFile("frmBad"));
+        ini.beginUpdate();
+        ini.writeString(kSection, "A.Width", "5000");
+        ini.writeString(kSection, "B.Width", "800");
+        ini.writeString(kSection, "C.Width", "0");
+        ini.writeString(kSection, "D.Width", "-20");
+        ini.writeString(kSection, "E.Width", "abc");
+        ini.writeString(kSection, "E.Visible", "maybe");
+        ini.writeString(kSection, "E.Index", "99");
+        QVERIFY(ini.endUpdate());
+        auto grid = gridWith({"A", "B", "C", "D", "E", "F"});
+        grid->setColumnWidth(5, 900); // not in the file, too wide all the same
+        grid->setColumnWidth(4, 70);
+        GetDBGridCol("frmBad", grid.get());
+        QCOMPARE(looks(*grid), (QVector<Look>{{1, 100, true},
+                                              {2, 800, true},
+                                              {3, 100, true},
+                                              {4, 100, true},
+                                              {0, 70, true},
+                                              {5, 100, true}}));
+    }
+
+    void withoutAFileEveryColumnIs100() {
+        start();
+        auto grid = gridWith({"A", "B", "C"});
+        grid->setColumnWidth(0, 300);
+        grid->setColumnLayout(1, 40, false);
+        grid->moveColumnTo(2, 0);
+        GetDBGridCol("frmNone", grid.get());
+        QCOMPARE(looks(*grid), (QVector<Look>{{1, 100, true}, {2, 100, false}, {0, 100, true}}));
+        QVERIFY(!QFile::exists(layoutFile("frmNone")));
+    }
+
+    void captionsFormatsAndLoadingAllRows() {
+        start({{"FloatSet/PriceSet", "0.000"}, {"FloatSet/CountSet", "0."}, {"SysSet/iPage", "0"}});
+        addProducts(7);
+        DataGrid grid;
+        const int n =
+            loadQuery(&grid,
+                      QStringLiteral("SELECT SPCODE, SPNAME, SPINPRICE, SPLOW, SPSTATE, "
+                                     "SPINPRICE * 2 AS DOUBLED FROM ZLSPINFO WHERE SPCODE >= :sCode "
+                                     "ORDER BY SPCODE"),
+                      {{"sCode", "S00002"}});
+        QCOMPARE(n, 6);
+        QCOMPARE(grid.dataModel()->rowCount(), 6);
+        QVERIFY(!grid.dataModel()->canFetchMore({}));
+        QCOMPARE(grid.fieldName(5), QString("DOUBLED"));
+        QCOMPARE(grid.dataModel()->displayText(0, 2), QString("2.125")); // price format
+        QCOMPARE(grid.dataModel()->displayText(0, 3), QString("2"));     // quantity format
+        QCOMPARE(grid.dataModel()->displayText(0, 4), QString("是"));
+        QCOMPARE(grid.dataModel()->displayText(0, 5), QString("4.25")); // plain decimal
+
+        applyFieldCaptions(&grid, {"zlspinfo", {}, false, {}});
+        QCOMPARE(grid.caption(0), QStringLiteral("商品编码"));
+        QCOMPARE(grid.caption(1), QStringLiteral("商品名称"));
+        QCOMPARE(grid.caption(5), QString("DOUBLED"));
+        grid.DBGridEhSum(grid.caption(3));
+        QCOMPARE(grid.footerText(3), QString("27")); // 2 + ... + 7
+
+        // A refresh with the same columns keeps the captions; a failing statement leaves the grid.
+        QCOMPARE(
+            loadQuery(&grid, QStringLiteral("SELECT SPCODE, SPNAME, SPINPRICE, SPLOW, SPSTATE, SPINPRICE * 2 "
+                                            "AS DOUBLED FROM ZLSPINFO ORDER BY SPCODE")),
+            7);
+        QCOMPARE(grid.caption(1), QStringLiteral("商品名称"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError,
+                                 loadQuery(&grid, QStringLiteral("SELECT NOSUCH FROM ZLSPINFO")));
+        QCOMPARE(grid.dataModel()->rowCount(), 7);
+    }
+
+    void loadingOnDemand() {
+        start({{"SysSet/iPage", "1"}, {"SysSet/PageCount", "3"}});
+        QVERIFY(tdm->fetchOnDemand());
+        addProducts(10);
+        DataGrid grid;
+        const QString sql = QStringLiteral("SELECT SPCODE, SPLOW FROM ZLSPINFO ORDER BY SPCODE");
+        QCOMPARE(loadQuery(&grid, sql), 3);
+        DataGridModel& m = *grid.dataModel();
+        QCOMPARE(m.rowCount(), 3);
+        QVERIFY(m.canFetchMore({}));
+        m.fetchMore({});
+        QCOMPARE(m.rowCount(), 6);
+        QCOMPARE(m.value(5, "SPCODE").toString(), QString("S00006"));
+        // Sorting reads the rest (and closes the cursor); the last batch may come short.
+        grid.sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(m.rowCount(), 10);
+        QVERIFY(!m.canFetchMore({}));
+        QCOMPARE(m.value(0, "SPCODE").toString(), QString("S00010"));
+
+        // Exactly one page: nothing left to fetch.
+        QCOMPARE(
+            loadQuery(&grid, QStringLiteral("SELECT FIRST 3 SPCODE, SPLOW FROM ZLSPINFO ORDER BY SPCODE")),
+            3);
+        if (m.canFetchMore({})) m.fetchMore({});
+        QCOMPARE(m.rowCount(), 3);
+        QVERIFY(!m.canFetchMore({}));
+
+        // A grid left with an open cursor does not keep the connection from other work.
+        QCOMPARE(loadQuery(&grid, sql), 3);
+        db::Query q(tdm->conn());
+        QCOMPARE(q.exec(QStringLiteral("UPDATE ZLSPINFO SET SPNAME='改' WHERE SPCODE='S00009'")), 1);
+        grid.findText(QStringLiteral("S00010")); // finding reads the rest as well
+        QCOMPARE(grid.currentRow(), 9);
+    }
+};
+
+QTEST_MAIN(TstGridLayout)
+#include "tst_gridlayout.moc"

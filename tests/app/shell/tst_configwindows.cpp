@@ -1,0 +1,269 @@
+// The server and cloud configuration windows against a real settings file in a temp folder.
+#include "app/shell/Unit_NetConfig.h"
+#include "app/shell/Unit_YunConfig.h"
+#include "core/IniFile.h"
+#include "core/ScriptedPrompter.h"
+#include "core/TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using cl::ScriptedPrompter;
+using Kind = ScriptedPrompter::Kind;
+
+class TestConfigWindows : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void netConfigProposals();
+    void netConfigReadsSettings();
+    void netConfigMoreSwitchesHeight();
+    void netConfigPortTakesDigitsOnly();
+    void netConfigChecks_data();
+    void netConfigChecks();
+    void netConfigSaves();
+    void netConfigWriteFailure();
+    void netConfigCancel();
+
+    void yunConfigEmptyKey_data();
+    void yunConfigEmptyKey();
+    void yunConfigSavesKeyOnOneLine();
+    void yunConfigShowsStoredKey();
+
+    void screenshots();
+
+private:
+    cl::ProgramDir dir() const { return cl::ProgramDir(m_tmp->path()); }
+    QString iniText() const {
+        QFile f(dir().iniFile());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll());
+    }
+    std::unique_ptr<QTemporaryDir> m_tmp;
+};
+
+void TestConfigWindows::init() {
+    m_tmp = std::make_unique<QTemporaryDir>();
+}
+
+void TestConfigWindows::netConfigProposals() {
+    ScriptedPrompter prompts;
+    TfrmNetConfig frm(dir());
+    QCOMPARE(frm.windowTitle(), QStringLiteral("服务器配置程序"));
+    QCOMPARE(frm.edtIP->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(frm.edtPort->text(), QStringLiteral("9296"));
+    QCOMPARE(frm.edtName->text(), QStringLiteral("sa"));
+    QCOMPARE(frm.edtPwd->text(), QStringLiteral("947"));
+    QCOMPARE(frm.edtPwd->echoMode(), QLineEdit::Password);
+    QVERIFY(frm.btnLan->isChecked());
+    QCOMPARE(frm.btnLan->text(), QStringLiteral("局域网服务器"));
+    QVERIFY(!QFile::exists(dir().iniFile())); // showing writes nothing
+}
+
+void TestConfigWindows::netConfigReadsSettings() {
+    QFile f(dir().iniFile());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[servercfg]\nServerIP=db.example\nSERVERPORT=3050\nLoginNetName=SYSDBA\nPWD=MTIz5a+G\n");
+    f.close();
+    TfrmNetConfig frm(dir());
+    QCOMPARE(frm.edtIP->text(), QStringLiteral("db.example"));
+    QCOMPARE(frm.edtPort->text(), QStringLiteral("3050"));
+    QCOMPARE(frm.edtName->text(), QStringLiteral("SYSDBA"));
+    QCOMPARE(frm.edtPwd->text(), QStringLiteral("123密"));
+}
+
+void TestConfigWindows::netConfigMoreSwitchesHeight() {
+    TfrmNetConfig frm(dir());
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QCOMPARE(frm.height(), 285);
+    QVERIFY(!frm.edtPort->isVisible() && !frm.edtName->isVisible() && !frm.edtPwd->isVisible());
+    QVERIFY(frm.edtIP->isVisible() && frm.btnSave->isVisible() && frm.btnMore->isVisible());
+    QCOMPARE(frm.btnMore->text(), QStringLiteral("更多(&M)..."));
+    frm.btnMore->click();
+    QCOMPARE(frm.height(), 446);
+    QVERIFY(frm.edtPort->isVisible() && frm.edtName->isVisible() && frm.edtPwd->isVisible());
+    // Every control lies inside the window.
+    for (QWidget* w : {static_cast<QWidget*>(frm.edtPwd), static_cast<QWidget*>(frm.btnCancel)})
+        QVERIFY(frm.rect().contains(QRect(w->mapTo(&frm, QPoint(0, 0)), w->size())));
+    frm.btnMore->click();
+    QCOMPARE(frm.height(), 285);
+    QVERIFY(!frm.edtPort->isVisible());
+}
+
+void TestConfigWindows::netConfigPortTakesDigitsOnly() {
+    TfrmNetConfig frm(dir());
+    frm.setExpanded(true);
+    frm.edtPort->clear();
+    QTest::keyClicks(frm.edtPort, QStringLiteral("30a5-0 1"));
+    QCOMPARE(frm.edtPort->text(), QStringLiteral("30501"));
+}
+
+void TestConfigWindows::netConfigChecks_data() {
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("focus");
+
+    // The address is checked first, then the port, then the user.
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << "" << QStringLiteral("服务器名或IP地址不能为空。") << "edtIP";
+    QTest::newRow("blank address") << "  "
+                                   << "3050"
+                                   << "SYSDBA" << QStringLiteral("服务器名或IP地址不能为空。") << "edtIP";
+    QTest::newRow("no port") << "server"
+                             << ""
+                             << "" << QStringLiteral("请输入服务器端口号。") << "edtPort";
+    QTest::newRow("no user") << "server"
+                             << "3050"
+                             << "   " << QStringLiteral("数据库用户名不能为空。默认为：SYSDBA") << "edtName";
+}
+
+void TestConfigWindows::netConfigChecks() {
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+    QFETCH(QString, user);
+    QFETCH(QString, warning);
+    QFETCH(QString, focus);
+
+    ScriptedPrompter prompts;
+    TfrmNetConfig frm(dir());
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    frm.activateWindow();
+    frm.edtIP->setText(ip);
+    frm.edtPort->setText(port);
+    frm.edtName->setText(user);
+    frm.btnSave->click();
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().kind, Kind::Warn);
+    QCOMPARE(prompts.last().text, warning);
+    QVERIFY(frm.isVisible());
+    QVERIFY(frm.focusWidget());
+    QCOMPARE(frm.focusWidget()->objectName(), focus);
+    // A field of the lower part is shown before it gets the focus.
+    QVERIFY(frm.focusWidget()->isVisible());
+    QVERIFY(!QFile::exists(dir().iniFile()));
+}
+
+void TestConfigWindows::netConfigSaves() {
+    QVERIFY(cl::IniFile(dir().iniFile()).writeInt("SysSet", "DBType", 929));
+    ScriptedPrompter prompts;
+    TfrmNetConfig frm(dir());
+    frm.edtIP->setText(QStringLiteral(" 192.168.1.5 "));
+    frm.edtPort->setText(QStringLiteral("3050"));
+    frm.edtName->setText(QStringLiteral(" SYSDBA "));
+    frm.edtPwd->setText(QStringLiteral(" 密码x "));
+    frm.btnSave->click();
+
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().kind, Kind::Info);
+    QCOMPARE(prompts.last().text, QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"));
+    QCOMPARE(prompts.last().title, QStringLiteral("友情提示"));
+    QCOMPARE(frm.result(), int(QDialog::Accepted));
+
+    const cl::IniFile ini(dir().iniFile());
+    QCOMPARE(ini.readString("Servercfg", "ServerIP"), QStringLiteral("192.168.1.5"));
+    QCOMPARE(ini.readString("Servercfg", "ServerPort"), QStringLiteral("3050"));
+    QCOMPARE(ini.readString("Servercfg", "LoginNetName"), QStringLiteral("SYSDBA"));
+    QCOMPARE(ini.readString("Servercfg", "PWD"), cl::base64EncodeText(QStringLiteral("密码x")));
+    QCOMPARE(ini.readString("Servercfg", "PWD"), QStringLiteral("5a+G56CBeA=="));
+    QCOMPARE(ini.readInt("SysSet", "DBType", 0), 929);
+    QVERIFY(!iniText().contains(QStringLiteral("密码x"))); // never in plain text
+}
+
+void TestConfigWindows::netConfigWriteFailure() {
+    // A folder where the settings file should be: the write fails and says why.
+    QVERIFY(QDir().mkpath(dir().iniFile()));
+    ScriptedPrompter prompts;
+    TfrmNetConfig frm(dir());
+    frm.btnSave->click();
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().kind, Kind::Error);
+    QVERIFY(!prompts.last().text.isEmpty());
+    QCOMPARE(frm.result(), int(QDialog::Rejected));
+}
+
+void TestConfigWindows::netConfigCancel() {
+    ScriptedPrompter prompts;
+    TfrmNetConfig frm(dir());
+    frm.show();
+    frm.edtIP->setText(QStringLiteral("10.0.0.1"));
+    frm.btnCancel->click();
+    QVERIFY(!frm.isVisible());
+    QCOMPARE(prompts.entries().size(), 0);
+    QVERIFY(!QFile::exists(dir().iniFile()));
+}
+
+void TestConfigWindows::yunConfigEmptyKey_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << QStringLiteral("   ");
+    QTest::newRow("line breaks") << QStringLiteral("\n \r\n\t");
+}
+
+void TestConfigWindows::yunConfigEmptyKey() {
+    QFETCH(QString, text);
+    ScriptedPrompter prompts;
+    TfrmYunConfig frm(dir());
+    frm.edtKey->setPlainText(text);
+    frm.btnSave->click();
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().kind, Kind::Info);
+    QCOMPARE(prompts.last().text, QStringLiteral("请输入密匙。"));
+    QCOMPARE(prompts.last().title, QStringLiteral("友情提示"));
+    QVERIFY(!QFile::exists(dir().iniFile()));
+}
+
+void TestConfigWindows::yunConfigSavesKeyOnOneLine() {
+    ScriptedPrompter prompts;
+    TfrmYunConfig frm(dir());
+    QCOMPARE(frm.windowTitle(), QStringLiteral("云端服务器配置"));
+    QCOMPARE(frm.btnSave->text(), QStringLiteral("保存配置"));
+    frm.edtKey->setPlainText(QStringLiteral("  YSBiIGMg\nMTI3LjAu\r\nMC4xIHB3  \n"));
+    frm.btnSave->click();
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().kind, Kind::Info);
+    QCOMPARE(prompts.last().text, QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"));
+    QCOMPARE(frm.result(), int(QDialog::Accepted));
+    QCOMPARE(cl::IniFile(dir().iniFile()).readString("Servercfg", "UKEY"),
+             QStringLiteral("YSBiIGMgMTI3LjAuMC4xIHB3"));
+}
+
+void TestConfigWindows::yunConfigShowsStoredKey() {
+    QVERIFY(cl::IniFile(dir().iniFile()).writeString("Servercfg", "UKEY", QStringLiteral("QUJD")));
+    TfrmYunConfig frm(dir());
+    QCOMPARE(frm.edtKey->toPlainText(), QStringLiteral("QUJD"));
+}
+
+// With CHENGLAN_SHOTS set to a folder, saves pictures of the server window there.
+void TestConfigWindows::screenshots() {
+    const QString out = qEnvironmentVariable("CHENGLAN_SHOTS");
+    if (out.isEmpty()) QSKIP("CHENGLAN_SHOTS not set");
+    QDir().mkpath(out);
+    TfrmNetConfig frm(dir());
+    frm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frm));
+    QVERIFY(frm.grab().save(out + QStringLiteral("/netconfig_compact.png")));
+    frm.btnMore->click();
+    QTest::qWait(20);
+    QVERIFY(frm.grab().save(out + QStringLiteral("/netconfig_full.png")));
+    TfrmYunConfig yun(dir());
+    yun.edtKey->setPlainText(QStringLiteral("YSBiIGMgMTI3LjAuMC4xIHB3"));
+    yun.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&yun));
+    QVERIFY(yun.grab().save(out + QStringLiteral("/yunconfig.png")));
+}
+
+QTEST_MAIN(TestConfigWindows)
+#include "tst_configwindows.moc"

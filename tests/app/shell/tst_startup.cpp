@@ -1,0 +1,338 @@
+// Start-up steps: the single-instance lock (also across processes, after a crash and on a
+// restart), the display conventions, the small-screen notice and the update check.
+#include "app/shell/Startup.h"
+#include "core/ScriptedPrompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+#include <cstdlib>
+
+using cl::ScriptedPrompter;
+using Kind = ScriptedPrompter::Kind;
+using namespace cl::startup;
+
+namespace {
+
+// This test program doubles as a second process that takes the lock (see main below).
+constexpr const char* kHolderPath = "TST_STARTUP_LOCK_PATH";
+// "crash", "hold" (until standard input closes), "marker:FILE" (creates FILE) or a hold time in ms
+constexpr const char* kHolderMode = "TST_STARTUP_LOCK_MODE";
+
+int lockHolderMain(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    InstanceLock lock(qEnvironmentVariable(kHolderPath));
+    if (!takeInstanceLock(lock)) return 4;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    const QString mode = qEnvironmentVariable(kHolderMode);
+    if (mode == QLatin1String("crash")) std::_Exit(3); // no destructors: the lock file stays
+    if (mode.startsWith(QLatin1String("marker:"))) {
+        QFile marker(mode.mid(7));
+        return marker.open(QIODevice::WriteOnly) ? 0 : 5;
+    }
+    if (mode == QLatin1String("hold")) {
+        // Until the parent closes our standard input.
+        char buffer[64];
+        while (std::fgets(buffer, sizeof buffer, stdin)) {
+        }
+    } else {
+        QThread::msleep(ulong(mode.toInt()));
+    }
+    return 0; // the lock goes with the InstanceLock
+}
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// Waits until the child has reported that it holds the lock.
+bool waitLocked(QProcess& child) {
+    QElapsedTimer t;
+    t.start();
+    QByteArray out;
+    while (t.elapsed() < 10000) {
+        child.waitForReadyRead(100);
+        out += child.readAllStandardOutput();
+        if (out.contains("locked")) return true;
+        if (child.state() == QProcess::NotRunning) return false;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lockInOneProcess();
+    void lockHeldByAnotherProcess();
+    void lockLeftByCrashIsTakenOver();
+    void restartWaitsForTheOldProcess();
+    void restartProgramHandsOverTheLock();
+
+    void displayConventions();
+
+    void smallScreen_data();
+    void smallScreen();
+
+    void updateRequired_data();
+    void updateRequired();
+    void updateCheckStartsUpdater();
+
+private:
+    QProcess* startHolder(const QString& lockPath, const QString& mode) {
+        auto* child = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kHolderPath, lockPath);
+        env.insert(kHolderMode, mode);
+        child->setProcessEnvironment(env);
+        child->start(QCoreApplication::applicationFilePath(), {});
+        return child;
+    }
+    QTemporaryDir m_tmp;
+};
+
+void TestStartup::lockInOneProcess() {
+    const QString path = m_tmp.filePath("one.lock");
+    QVERIFY(InstanceLock::defaultPath().endsWith(QStringLiteral("/raVIVez.lock")));
+    QVERIFY(InstanceLock::defaultPath().startsWith(QDir::tempPath()));
+
+    InstanceLock first(path), second(path);
+    QVERIFY(first.tryLock());
+    QVERIFY(first.isLocked());
+    QVERIFY(!second.tryLock());
+    QVERIFY(!second.tryLock(300));
+    {
+        ScriptedPrompter prompts;
+        QVERIFY(!takeInstanceLock(second));
+        QCOMPARE(prompts.messages().size(), 1);
+        QCOMPARE(prompts.last().kind, Kind::Info);
+        QCOMPARE(prompts.last().text, QStringLiteral("应用程序已经运行。 "));
+        QCOMPARE(prompts.last().title, QStringLiteral("友情提示"));
+    }
+    first.unlock();
+    QVERIFY(second.tryLock());
+    QVERIFY(!first.tryLock());
+}
+
+void TestStartup::lockHeldByAnotherProcess() {
+    const QString path = m_tmp.filePath("other.lock");
+    QProcess* child = startHolder(path, QStringLiteral("hold"));
+    QVERIFY(waitLocked(*child));
+    InstanceLock lock(path);
+    QVERIFY(!lock.tryLock());
+    child->closeWriteChannel();
+    QVERIFY(child->waitForFinished(10000));
+    QCOMPARE(child->exitCode(), 0);
+    QVERIFY(lock.tryLock());
+}
+
+void TestStartup::lockLeftByCrashIsTakenOver() {
+    const QString path = m_tmp.filePath("crash.lock");
+    QProcess* child = startHolder(path, QStringLiteral("crash"));
+    QVERIFY(child->waitForFinished(10000));
+    QCOMPARE(child->exitCode(), 3);
+    QVERIFY(QFile::exists(path)); // left behind
+    InstanceLock lock(path);
+    QVERIFY(lock.tryLock());
+}
+
+void TestStartup::restartWaitsForTheOldProcess() {
+    const QString path = m_tmp.filePath("restart.lock");
+    ScriptedPrompter prompts;
+    {
+        // An ordinary second start is refused at once.
+        QProcess* child = startHolder(path, QStringLiteral("1500"));
+        QVERIFY(waitLocked(*child));
+        InstanceLock lock(path);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!takeInstanceLock(lock));
+        QVERIFY(t.elapsed() < 1000);
+        QVERIFY(child->waitForFinished(10000));
+    }
+    prompts.clear();
+    {
+        // A restarted program waits until the old one has let go.
+        QProcess* child = startHolder(path, QStringLiteral("1500"));
+        QVERIFY(waitLocked(*child));
+        InstanceLock lock(path);
+        qputenv(RestartVariable.data(), "1");
+        QVERIFY(takeInstanceLock(lock));
+        QVERIFY(!qEnvironmentVariableIsSet(RestartVariable.data())); // not passed on
+        QCOMPARE(prompts.entries().size(), 0);
+        QVERIFY(child->waitForFinished(10000));
+    }
+}
+
+void TestStartup::restartProgramHandsOverTheLock() {
+    const QString path = m_tmp.filePath("handover.lock");
+    const QString marker = m_tmp.filePath("restarted");
+    InstanceLock lock(path);
+    QVERIFY(lock.tryLock());
+    // The program started again is this test program in its lock-holder role.
+    qputenv(kHolderPath, path.toLocal8Bit());
+    qputenv(kHolderMode, ("marker:" + marker).toLocal8Bit());
+    const bool started = restartProgram(lock);
+    qunsetenv(kHolderPath);
+    qunsetenv(kHolderMode);
+    QVERIFY(started);
+    QVERIFY(!lock.isLocked());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 10000); // the new process got the lock
+    QTRY_VERIFY_WITH_TIMEOUT(lock.tryLock(), 10000);        // and released it when it ended
+}
+
+void TestStartup::displayConventions() {
+    applyDisplayConventions(*qApp);
+    applyDisplayConventions(*qApp); // twice does no harm
+    const QLocale locale;
+    QCOMPARE(locale.groupSeparator(), QStringLiteral(","));
+    QCOMPARE(locale.decimalPoint(), QStringLiteral("."));
+    QCOMPARE(locale.toString(1234567.5, 'f', 2), QStringLiteral("1,234,567.50"));
+    QCOMPARE(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipText), QColor(0xFF, 0, 0));
+    QCOMPARE(QDate(2024, 3, 5).toString(DateFormat), QStringLiteral("2024-03-05"));
+    QCOMPARE(QTime(9, 5, 7).toString(TimeFormat), QStringLiteral("09:05:07"));
+
+    QLabel plain(QStringLiteral("x")), own(QStringLiteral("y"));
+    plain.setToolTip(QStringLiteral("提示"));
+    own.setToolTip(QStringLiteral("提示"));
+    own.setToolTipDuration(500);
+    for (QLabel* w : {&plain, &own}) {
+        QHelpEvent e(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(w, &e);
+    }
+    QCOMPARE(plain.toolTipDuration(), 10000);
+    QCOMPARE(own.toolTipDuration(), 500);
+    QToolTip::hideText();
+}
+
+void TestStartup::smallScreen_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("small");
+    QTest::newRow("1024x768") << QSize(1024, 768) << false;
+    QTest::newRow("1023x768") << QSize(1023, 768) << true;
+    QTest::newRow("1024x767") << QSize(1024, 767) << true;
+    QTest::newRow("800x600") << QSize(800, 600) << true;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << false;
+    QTest::newRow("768x1024 portrait") << QSize(768, 1024) << true;
+    QTest::newRow("none") << QSize() << true;
+}
+
+void TestStartup::smallScreen() {
+    QFETCH(QSize, screen);
+    QFETCH(bool, small);
+    QCOMPARE(isSmallScreen(screen), small);
+    ScriptedPrompter prompts;
+    smallScreenNotice(screen);
+    if (!small) {
+        QCOMPARE(prompts.entries().size(), 0);
+        return;
+    }
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().kind, Kind::Info);
+    QCOMPARE(prompts.last().text,
+             QStringLiteral("您的显示器分辨率较小,为了软件显示效果更佳，建议使用高于该分辨率的显示器"));
+    QCOMPARE(prompts.last().title, QStringLiteral("友情提示"));
+}
+
+void TestStartup::updateRequired_data() {
+    QTest::addColumn<QByteArray>("downloaded"); // UpdataTmp/UpConfig.ini, null: missing
+    QTest::addColumn<QByteArray>("installed");  // UpConfig.ini, null: missing
+    QTest::addColumn<bool>("required");
+
+    const QByteArray zeveAB = "[info]\nifupdata2=1\n[zeve]\na.exe=2.1\nb.dll=1.0\n";
+    QTest::newRow("nothing downloaded") << QByteArray() << QByteArray("[zeve]\na.exe=1\n") << false;
+    QTest::newRow("flag 0") << QByteArray("[info]\nifupdata2=0\n[zeve]\nnew=1\n") << QByteArray() << false;
+    QTest::newRow("flag absent") << QByteArray("[zeve]\nnew=1\n") << QByteArray() << false;
+    QTest::newRow("flag not a number") << QByteArray("[info]\nifupdata2=yes\n") << QByteArray() << false;
+    QTest::newRow("nothing installed") << zeveAB << QByteArray() << true;
+    QTest::newRow("same entries") << zeveAB << QByteArray("[zeve]\nb.dll=1.0\na.exe=2.1\n") << false;
+    QTest::newRow("installed has more")
+        << zeveAB << QByteArray("[ZEVE]\nA.EXE=2.1\nb.dll=1.0\nc=3\n") << false;
+    QTest::newRow("changed value") << zeveAB << QByteArray("[zeve]\na.exe=2.0\nb.dll=1.0\n") << true;
+    QTest::newRow("new entry") << zeveAB << QByteArray("[zeve]\na.exe=2.1\n") << true;
+    QTest::newRow("no zeve installed") << zeveAB << QByteArray("[info]\nx=1\n") << true;
+    QTest::newRow("empty zeve") << QByteArray("[info]\nifupdata2=2\n[zeve]\n") << QByteArray("[info]\n")
+                                << false;
+}
+
+void TestStartup::updateRequired() {
+    QFETCH(QByteArray, downloaded);
+    QFETCH(QByteArray, installed);
+    QFETCH(bool, required);
+    QTemporaryDir tmp;
+    if (!downloaded.isNull()) writeFile(tmp.filePath("UpdataTmp/UpConfig.ini"), downloaded);
+    if (!installed.isNull()) writeFile(tmp.filePath("UpConfig.ini"), installed);
+    QCOMPARE(cl::startup::updateRequired(cl::ProgramDir(tmp.path())), required);
+}
+
+void TestStartup::updateCheckStartsUpdater() {
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in updater is a shell script");
+#endif
+    QTemporaryDir tmp;
+    const cl::ProgramDir dir(tmp.path());
+    const QString calls = tmp.filePath("calls.txt");
+    auto callsMade = [&](int expected) {
+        QStringList lines;
+        QElapsedTimer t;
+        t.start();
+        do {
+            QFile f(calls);
+            if (f.open(QIODevice::ReadOnly))
+                lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            if (lines.size() >= expected) break;
+            QThread::msleep(20);
+        } while (t.elapsed() < 5000);
+        return lines;
+    };
+
+    // No updater, no update: silent.
+    ScriptedPrompter prompts;
+    QCOMPARE(runUpdateCheck(dir, 0), UpdateResult::Continue);
+    // No updater while an update waits: start-up goes on instead of ending with nothing to run.
+    writeFile(tmp.filePath("UpdataTmp/UpConfig.ini"), "[info]\nifupdata2=1\n[zeve]\na=1\n");
+    QCOMPARE(runUpdateCheck(dir, 0), UpdateResult::Continue);
+    QCOMPARE(prompts.entries().size(), 0);
+    QVERIFY(!startUpdater(dir, QStringLiteral("down")));
+
+    // A stand-in updater that notes its argument and working folder.
+    writeFile(dir.updaterProgram(), "#!/bin/sh\necho \"$1 $(pwd)\" >> calls.txt\n");
+    QVERIFY(
+        QFile::setPermissions(dir.updaterProgram(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString here = QDir(tmp.path()).canonicalPath();
+
+    QCOMPARE(runUpdateCheck(dir, 200), UpdateResult::EndProgram);
+    QStringList lines = callsMade(2);
+    lines.sort(); // two detached processes
+    QCOMPARE(lines, (QStringList{QStringLiteral("down ") + here, QStringLiteral("zeve ") + here}));
+
+    QFile::remove(calls);
+    writeFile(tmp.filePath("UpConfig.ini"), "[zeve]\na=1\n");
+    QCOMPARE(runUpdateCheck(dir, 200), UpdateResult::Continue);
+    QCOMPARE(callsMade(1), QStringList{QStringLiteral("down ") + here});
+    QCOMPARE(prompts.entries().size(), 0);
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kHolderPath)) return lockHolderMain(argc, argv);
+    QApplication app(argc, argv);
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startup.moc"
