@@ -344,6 +344,7 @@ private Q_SLOTS:
         page->N3->trigger();
         QCOMPARE(dialogs->opened.size(), 0);
         QCOMPARE(prompts->messages().size(), 0);
+        dialogs->on<TfrmEditCkInfo>() = [](TfrmEditCkInfo&) { return 0; }; // the allowed change opens it
         QTest::keyClick(page->DBGrid, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(dialogs->opened, QStringList{"TfrmEditCkInfo:修改记录"});
     }

@@ -44,6 +44,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextStream>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <cstdio>
@@ -116,11 +117,12 @@ void mainWindow() {
         save(w, QStringLiteral("main_%1.png").arg(QLatin1String(names[i])));
     }
     // A page in the strip: an empty page standing in for the outbound register.
-    cl::ScopedRegistration page(QStringLiteral("mmSXCH"), [](QWidget* parent) {
+    const cl::PageRegistry::PageFactory standIn = [](QWidget* parent) {
         auto* p = new QWidget(parent);
         p->setWindowTitle(QStringLiteral("出库单据管理"));
         return p;
-    });
+    };
+    cl::ScopedRegistration page(QStringLiteral("mmSXCH"), standIn);
     w.runMenuEntry(QStringLiteral("mmSXCH"));
     save(w, QStringLiteral("main_with_page.png"));
     TfrmStartTips tips;
