@@ -5,13 +5,34 @@
 #include "core/PasswordHash.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace cl {
 
 namespace {
 
 const QString kNameWarning = QStringLiteral("请输入账套名称，请使用数字或字母。");
+
+// Whether data/ holds a file that is name + ".FDB" without regard to case. Account-set names are
+// told apart without regard to case on every system, so "ZIZIDO" meets the template ziZido.FDB
+// and "abc" meets ABC.fdb also where the file system would keep both.
+bool fileTakenIgnoringCase(const ProgramDir& dir, const QString& name) {
+    const QString wanted = QFileInfo(dir.accountSetFile(name)).fileName();
+    if (QFile::exists(dir.accountSetFile(name))) return true;
+    const QStringList files = QDir(dir.dataDir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : files)
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Whether the name's file is the template every account set is copied from.
+bool isTemplateFile(const ProgramDir& dir, const QString& name) {
+    return QFileInfo(dir.accountSetFile(name))
+               .fileName()
+               .compare(QFileInfo(dir.templateFile()).fileName(), Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -66,7 +87,8 @@ Outcome AccountSetCatalogue::create(const ProgramDir& dir, const QString& rawNam
     // The name becomes a file name: anything but a plain file name could reach outside data/.
     if (!isSafeFileName(name)) return Outcome::warn(kNameWarning, true);
     const QString file = dir.accountSetFile(name);
-    if (QFile::exists(file)) return Outcome::warn(QStringLiteral("该账套文件已存在，请重新输入。"), true);
+    if (fileTakenIgnoringCase(dir, name))
+        return Outcome::warn(QStringLiteral("该账套文件已存在，请重新输入。"), true);
 
     if (!QFile::copy(dir.templateFile(), file)) return Outcome::error(QStringLiteral("建立账套失败。"));
     try {
@@ -89,7 +111,8 @@ Outcome AccountSetCatalogue::checkDelete(const ProgramDir& dir, const AccountSet
     if (!row) return Outcome::warn(QStringLiteral("当前没有账套信息。"));
     const QString name = row->name.trimmed();
     if (name.isEmpty()) return Outcome::warn(QStringLiteral("请在列表中选择一个账套后点删除账套。"));
-    if (!isSafeFileName(name) || isBuiltInName(name) || !QFile::exists(dir.accountSetFile(name)))
+    if (!isSafeFileName(name) || isBuiltInName(name) || isTemplateFile(dir, name) ||
+        !QFile::exists(dir.accountSetFile(name)))
         return Outcome::error(QStringLiteral("当前选中的账套文件不存在，删除失败。"));
     return {};
 }

@@ -73,7 +73,16 @@ ConnectOutcome Tdm::connect(int dbType, const QString& name, const QString& fold
         out.message = e.message();
         return out;
     }
-    InitVar();
+    // A file that opens but is no account set (the catalogue, an older file lacking tables) or a
+    // link that drops right after connecting fails here; the program then ends with the reason.
+    try {
+        InitVar();
+    } catch (const db::DbError& e) {
+        m_conn.close();
+        out.next = ConnectOutcome::EndProgram;
+        out.message = QStringLiteral("载入账套信息失败。") + e.message();
+        return out;
+    }
     return out;
 }
 

@@ -121,6 +121,9 @@ private Q_SLOTS:
     // and every one of the 20,902 ideographs U+4E00..U+9FA5 that GBK holds has a syllable.
     void wholeCharacterSet() {
         QStringEncoder icu("GBK", QStringConverter::Flag::Stateless);
+        // Qt is built with ICU wherever the install script installs it: without the converter
+        // there is nothing to compare against, and that is a failure, not a pass.
+        QVERIFY2(icu.isValid(), "the system's GBK converter (Qt with ICU) is not available");
         int compared = 0;
         for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
             if (u >= 0xD800 && u <= 0xDFFF) continue;
@@ -128,7 +131,6 @@ private Q_SLOTS:
             const QByteArray ours = toGbk(s);
             QVERIFY(ours == "?" || (ours.size() == 2 && uchar(ours[0]) >= 0x81 && uchar(ours[1]) >= 0x40 &&
                                     uchar(ours[1]) != 0x7F && uchar(ours[1]) != 0xFF));
-            if (!icu.isValid()) continue;
             const QByteArray theirs = icu.encode(s);
             // ICU also maps the euro sign (0x80) and the private-use area (user-defined rows), and
             // drops invisible characters (zero-width space, byte order mark) without a trace.
@@ -141,7 +143,7 @@ private Q_SLOTS:
                         .arg(QString::fromLatin1(ours.toHex()), QString::fromLatin1(theirs.toHex()))));
             ++compared;
         }
-        if (icu.isValid()) QVERIFY(compared > 50000);
+        QVERIFY(compared > 50000);
 
         int withoutReading = 0;
         for (char16_t u = 0x4E00; u <= 0x9FA5; ++u) {

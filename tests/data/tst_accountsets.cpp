@@ -4,6 +4,7 @@
 #include "data/SchemaBuilder.h"
 #include "support/ProgramFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -45,6 +46,13 @@ private Q_SLOTS:
             << "ziZido" << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
         QTest::newRow("catalogue exists")
             << "MUTILDB" << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
+        // Names are told apart without regard to case, also where the file system keeps both.
+        QTest::newRow("template in upper case")
+            << "ZIZIDO" << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
+        QTest::newRow("template in lower case")
+            << " zizido " << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
+        QTest::newRow("catalogue in lower case")
+            << "mutildb" << int(Outcome::Warn) << "该账套文件已存在，请重新输入。";
         QTest::newRow("parent path") << "../outside" << int(Outcome::Warn) << nameWarning;
         QTest::newRow("absolute path") << "/tmp/x" << int(Outcome::Warn) << nameWarning;
         QTest::newRow("backslash") << "a\\b" << int(Outcome::Warn) << nameWarning;
@@ -70,7 +78,58 @@ private Q_SLOTS:
         } else {
             QCOMPARE(rows, 0);
             QVERIFY(!QFile::exists(fx->path() + "outside.FDB"));
+            // Nothing was copied beside the template and the catalogue.
+            QCOMPARE(QDir(fx->dir().dataDir()).entryList(QDir::Files).size(), 2);
         }
+    }
+
+    void existingNameInAnotherCase_data() {
+        QTest::addColumn<QString>("existingFile"); // in data/, as another tool or an older run left it
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same case") << "Shop.FDB"
+                                   << "Shop" << true;
+        QTest::newRow("upper case") << "Shop.FDB"
+                                    << "SHOP" << true;
+        QTest::newRow("lower case") << "Shop.FDB"
+                                    << "shop" << true;
+        QTest::newRow("extension in lower case") << "shop.fdb"
+                                                 << "Shop" << true;
+        QTest::newRow("chinese and latin") << "华东Shop.FDB"
+                                           << "华东SHOP" << true;
+        QTest::newRow("other name") << "Shop.FDB"
+                                    << "Shop2" << false;
+        QTest::newRow("other extension") << "Shop.bak"
+                                         << "Shop" << false;
+    }
+    void existingNameInAnotherCase() {
+        QFETCH(QString, existingFile);
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        QVERIFY(QFile::copy(fx->dir().templateFile(), fx->dir().dataDir() + existingFile));
+        const QStringList before = QDir(fx->dir().dataDir()).entryList(QDir::Files);
+        const Outcome o = cat.create(fx->dir(), name, {});
+        if (!refused) {
+            QVERIFY2(o.ok(), qPrintable(o.text));
+            QVERIFY(QFile::exists(fx->dir().accountSetFile(name)));
+            return;
+        }
+        QCOMPARE(o.kind, Outcome::Warn);
+        QCOMPARE(o.text, QString("该账套文件已存在，请重新输入。"));
+        QCOMPARE(QDir(fx->dir().dataDir()).entryList(QDir::Files), before);
+        QVERIFY(cat.list().isEmpty());
+    }
+
+    // A catalogue row naming the template in any case (written by another tool) never deletes it.
+    void templateIsNeverDeleted() {
+        db::Query q(cat.connection());
+        q.exec("INSERT INTO MUTILDBTABLE (DBNAME, DBPWD) VALUES ('ZIZIDO', '947')");
+        q.exec("INSERT INTO MUTILDBTABLE (DBNAME, DBPWD) VALUES ('ziZido', '947')");
+        for (const AccountSetRow& r : cat.list()) {
+            QCOMPARE(cat.checkDelete(fx->dir(), &r).text, QString("当前选中的账套文件不存在，删除失败。"));
+            QCOMPARE(cat.remove(fx->dir(), r, "947").kind, Outcome::Error);
+        }
+        QVERIFY(QFile::exists(fx->dir().templateFile()));
     }
 
     void missingTemplateFailsWithoutARow() {

@@ -2,11 +2,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 class TstAdmin : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home;
+    // A fresh program folder for every slot: each slot makes the account sets it needs.
+    std::unique_ptr<QTemporaryDir> homeDir;
+    QString homePath() const { return homeDir->path(); }
 
     struct Run {
         int code;
@@ -15,26 +18,40 @@ class TstAdmin : public QObject {
     Run run(const QStringList& args) {
         QProcess p;
         const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
-        p.start(bin + "/chenglan-admin", QStringList{"--home", home.path()} + args);
+        p.start(bin + "/chenglan-admin", QStringList{"--home", homePath()} + args);
         if (!p.waitForFinished(120000)) return {-1, {}, "timeout"};
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
 
+    // The data files and one account set, as the slots that only use one need them.
+    void prepare(const QString& accountSet) {
+        QCOMPARE(run({"init"}).code, 0);
+        QCOMPARE(run({"create", accountSet}).code, 0);
+    }
+
 private Q_SLOTS:
+    void init() {
+        homeDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(homeDir->isValid());
+    }
+    void cleanup() { homeDir.reset(); }
+
     void initCreateListSql() {
         Run r = run({"init"});
         QCOMPARE(r.code, 0);
-        QVERIFY(QFile::exists(home.path() + "/data/ziZido.FDB"));
-        QVERIFY(QFile::exists(home.path() + "/data/MUTILDB.FDB"));
+        QVERIFY(QFile::exists(homePath() + "/data/ziZido.FDB"));
+        QVERIFY(QFile::exists(homePath() + "/data/MUTILDB.FDB"));
         QCOMPARE(run({"init"}).out.trimmed(), QString("data files present"));
 
         r = run({"create", "门店一", "--note", "第一家门店"});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out.trimmed(), QString("建立账套成功。"));
-        r = run({"create", "门店一"});
-        QVERIFY(r.code != 0);
-        QCOMPARE(r.err.trimmed(), QString("该账套文件已存在，请重新输入。"));
+        for (const QString& taken : {"门店一", "ZIZIDO", "mutildb"}) {
+            r = run({"create", taken});
+            QVERIFY2(r.code != 0, qPrintable(taken));
+            QCOMPARE(r.err.trimmed(), QString("该账套文件已存在，请重新输入。"));
+        }
         r = run({"create", "../../etc/x"});
         QVERIFY(r.code != 0);
         QCOMPARE(r.err.trimmed(), QString("请输入账套名称，请使用数字或字母。"));
@@ -58,7 +75,8 @@ private Q_SLOTS:
 
     // Codes are recomputed from the names in all three tables; rows already right are not written.
     void reindex() {
-        QCOMPARE(run({"create", "拼音"}).code, 0);
+        prepare("拼音");
+        if (QTest::currentTestFailed()) return;
         const QStringList inserts = {
             "INSERT INTO ZLSPINFO (SPCODE, SPNAME, IMCODE) SELECT 'S1', '商品A-1', CAST(NULL AS VARCHAR(9)) "
             "FROM RDB$DATABASE UNION ALL SELECT 'S2', '測試', 'CS' FROM RDB$DATABASE "
@@ -91,6 +109,8 @@ private Q_SLOTS:
     }
 
     void errorsGoToStderr() {
+        prepare("门店一");
+        if (QTest::currentTestFailed()) return;
         Run r = run({"sql", "没有的账套", "SELECT 1 FROM RDB$DATABASE"});
         QVERIFY(r.code != 0);
         QVERIFY(!r.err.isEmpty());

@@ -39,7 +39,8 @@ private Q_SLOTS:
 
 void TestLanServer::serverCreatesAndServesDatabase() {
     QString why;
-    if (!FbServer::installed(&why)) QSKIP(qPrintable(why));
+    // The install script installs the server: a machine without it cannot pass this test.
+    QVERIFY2(FbServer::installed(&why), qPrintable(why));
 
     quint16 port = 0;
     {

@@ -578,7 +578,7 @@ private Q_SLOTS:
         QCOMPARE(r.message.kind, Outcome::Info);
         QCOMPARE(r.message.text, QString("生成拼音简码成功, 请刷新数据"));
         QCOMPARE(s(scalar("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE='S1'")), QString("LSD"));
-        QCOMPARE(s(scalar("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE='S3'")), imCodeOf("电线 2.5"));
+        QCOMPARE(s(scalar("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE='S3'")), QString("DX25"));
         QVERIFY(scalar("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE='S2'").isNull());
         r = store.generateImCodes({});
         QCOMPARE(r.message.kind, Outcome::Warn);

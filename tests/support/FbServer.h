@@ -24,7 +24,8 @@ public:
     FbServer& operator=(const FbServer&) = delete;
 
     // True when this machine has what start() needs (engine, server binary, isql); otherwise
-    // *why names the missing package. A test may skip on false, but must fail when start() fails.
+    // *why names the missing package. The install script installs the server, so a test fails
+    // on false rather than skip.
     static bool installed(QString* why = nullptr);
 
     // Builds the root and starts the server; false with the reason when this machine has no

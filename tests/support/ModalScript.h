@@ -1,10 +1,13 @@
 #pragma once
 // Works the modal windows of a window test as they are opened (through the modal-runner seam):
-// the handler set for the window's class runs it, a window without one returns 0 at once, and
-// every window run is noted as "class name:title". Header only, for the window tests.
+// the handler set for the window's class runs it, and every window run is noted as
+// "class name:title". A window nobody expected (no handler for its class, or a class the script
+// does not list) fails the running test at once and is noted in `unexpected`; it answers 0 so
+// the code under test goes on. Header only, for the window tests.
 #include "app/forms/base/UnitBaseForm.h"
 
 #include <QStringList>
+#include <QtTest/QTest>
 #include <functional>
 #include <tuple>
 
@@ -17,21 +20,32 @@ public:
 
     // The modal runner: the first window class (in the order given) the window is one of decides.
     int run(TfrmBase& w) {
-        opened << QString::fromLatin1(w.metaObject()->className()) + ":" + w.windowTitle();
+        const QString name = QString::fromLatin1(w.metaObject()->className()) + ":" + w.windowTitle();
+        opened << name;
         int result = 0;
-        (runAs<Windows>(w, result) || ...);
+        if (!(runAs<Windows>(w, result) || ...)) refuse(name);
         return result;
     }
 
-    QStringList opened; // class name and title of each window run
+    QStringList opened;     // class name and title of each window run
+    QStringList unexpected; // the windows among them that had no handler
 
 private:
     template <class W> bool runAs(TfrmBase& w, int& result) {
         auto* window = qobject_cast<W*>(&w);
         if (!window) return false;
         const std::function<int(W&)>& handler = on<W>();
-        result = handler ? handler(*window) : 0;
+        if (!handler) {
+            refuse(QString::fromLatin1(w.metaObject()->className()) + ":" + w.windowTitle());
+            return true;
+        }
+        result = handler(*window);
         return true;
+    }
+
+    void refuse(const QString& name) {
+        unexpected << name;
+        QTest::qFail(qPrintable(QStringLiteral("unexpected modal window ") + name), __FILE__, __LINE__);
     }
 
     std::tuple<std::function<int(Windows&)>...> m_handlers;

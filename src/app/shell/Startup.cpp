@@ -5,6 +5,7 @@
 #include "app/shell/Unit_YunConfig.h"
 #include "core/IniFile.h"
 #include "core/Prompter.h"
+#include "data/UnitDm.h"
 
 #include <QApplication>
 #include <QColor>
@@ -143,6 +144,35 @@ void showConfigWindow(ConfigWindow which, const cl::ProgramDir& dir) {
         return;
     }
     }
+}
+
+// ----------------------------------------------------------------------------------- data module
+
+bool connectAccountSet(cl::Tdm& dm, int dbType, const QString& accountSetName, const QString& serverFolder) {
+    cl::ConnectOutcome connected;
+    try {
+        connected = dm.connect(dbType, accountSetName, serverFolder);
+    } catch (const cl::db::DbError& e) {
+        connected.next = cl::ConnectOutcome::EndProgram;
+        connected.message = e.message();
+    } catch (const std::exception& e) {
+        connected.next = cl::ConnectOutcome::EndProgram;
+        connected.message = QString::fromUtf8(e.what());
+    }
+    if (connected.ok()) return true;
+    dm.conn().close();
+    ShowErrorMsg(connected.message);
+    switch (connected.next) {
+    case cl::ConnectOutcome::ShowNetConfig:
+        showConfigWindow(ConfigWindow::NetConfig, dm.programDir());
+        break;
+    case cl::ConnectOutcome::ShowYunConfig:
+        showConfigWindow(ConfigWindow::YunConfig, dm.programDir());
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------- update check

@@ -8,7 +8,7 @@
 //   4  program directory     cl::ProgramDir::ofApplication()
 //   5  connection mode       cl::readDbType(dir.iniFile())
 //   6  account-set window    TfrmSelectDB (Unit_MultiDB.h), showConfigWindow after a failure
-//   7  data module           cl::Tdm::connect, showConfigWindow after a failure
+//   7  data module           connectAccountSet (cl::Tdm::connect, error box, configuration window)
 //   8  update check          runUpdateCheck, updateRequired
 #include "data/ProgramDir.h"
 
@@ -18,6 +18,10 @@
 #include <QString>
 
 class QApplication;
+
+namespace cl {
+class Tdm;
+}
 
 namespace cl::startup {
 
@@ -95,6 +99,18 @@ QSize primaryScreenSize();
 enum class ConfigWindow { None, NetConfig, YunConfig };
 // Shows the server or cloud configuration window modally (nothing for None).
 void showConfigWindow(ConfigWindow which, const cl::ProgramDir& dir);
+
+// --- 7. Data module -----------------------------------------------------------------------------
+
+// The exit status of a start-up that ended on an error (a refused instance or a window closed
+// by the user still ends with 0).
+inline constexpr int StartupFailed = 1;
+
+// Step 7: connects the data module to the chosen account set and loads its settings. On failure
+// shows the error box with the reason (the database's own message included), then in LAN and
+// cloud mode the configuration window, and returns false: the program ends. Never throws a
+// database error, also not for a file that opens but is no account set.
+bool connectAccountSet(cl::Tdm& dm, int dbType, const QString& accountSetName, const QString& serverFolder);
 
 // --- 8. Update check ----------------------------------------------------------------------------
 

@@ -12,21 +12,6 @@
 
 #include <QApplication>
 
-namespace {
-
-cl::startup::ConfigWindow configWindowAfter(const cl::ConnectOutcome& outcome) {
-    switch (outcome.next) {
-    case cl::ConnectOutcome::ShowNetConfig:
-        return cl::startup::ConfigWindow::NetConfig;
-    case cl::ConnectOutcome::ShowYunConfig:
-        return cl::startup::ConfigWindow::YunConfig;
-    default:
-        return cl::startup::ConfigWindow::None;
-    }
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     using namespace cl::startup;
     QApplication app(argc, argv);
@@ -50,10 +35,10 @@ int main(int argc, char* argv[]) {
             cl::ensureDataFiles(dir);
         } catch (const cl::db::DbError& e) {
             cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") + e.message());
-            return 0;
+            return StartupFailed;
         } catch (const std::exception& e) {
             cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") + QString::fromUtf8(e.what()));
-            return 0;
+            return StartupFailed;
         }
     }
 
@@ -73,20 +58,25 @@ int main(int argc, char* argv[]) {
 
     // 7. Data module: connection to the chosen account set and the settings.
     cl::Tdm dm(dir);
-    const cl::ConnectOutcome connected = dm.connect(dbType, accountSetName, serverFolder);
-    if (!connected.ok()) {
-        cl::ShowErrorMsg(connected.message);
-        showConfigWindow(configWindowAfter(connected), dir);
-        return 0;
-    }
+    if (!connectAccountSet(dm, dbType, accountSetName, serverFolder)) return StartupFailed;
 
     // 8. Update check.
     if (runUpdateCheck(dir) == UpdateResult::EndProgram) return 0;
 
-    // 9. Login.
-    cl::setDm(&dm);
-    if (!runLogin(dm)) return 0;
+    // The windows catch what they expect; a database error that still gets this far (the link
+    // lost between two steps) ends the program with its message instead of an abort.
+    try {
+        // 9. Login.
+        cl::setDm(&dm);
+        if (!runLogin(dm)) return 0;
 
-    // 10. Main window with the home page; runs until it is closed.
-    return runMainWindow(dm, lock);
+        // 10. Main window with the home page; runs until it is closed.
+        return runMainWindow(dm, lock);
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(e.message());
+    } catch (const std::exception& e) {
+        cl::ShowErrorMsg(QString::fromUtf8(e.what()));
+    }
+    cl::setDm(nullptr);
+    return StartupFailed;
 }

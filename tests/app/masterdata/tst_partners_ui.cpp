@@ -1,8 +1,7 @@
 // The partner and employee pages and their dialogs on a real account set, driven through their
 // windows: the menu and home-page entries that open them, the class trees, the search bar, add
 // with automatic codes, the checks in order, edit, the partner code change, delete with the
-// partner in-use check, the default handler and pinyin initials. With CHENGLAN_SHOTS set to a
-// folder, screenshots of both pages and of both dialogs in add and edit mode are written there.
+// partner in-use check, the default handler and pinyin initials.
 #include "app/forms/base/ClassTree.h"
 #include "app/shell/UnitMain.h"
 #include "app/forms/base/Unit_ClassSelect.h"
@@ -656,115 +655,6 @@ private Q_SLOTS:
         emp->N1->trigger();
         QCOMPARE(prompts->messages().size(), 0);
         QCOMPARE(dialogs->opened.size(), 0);
-    }
-
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("CHENGLAN_SHOTS");
-        if (dir.isEmpty()) QSKIP("set CHENGLAN_SHOTS to a folder to write screenshots");
-        QVERIFY(QDir().mkpath(dir));
-        addClass("ZLCUSTOMCLASS", 4, 3, QStringLiteral("原料供应商"));
-        addClass("ZLCUSTOMCLASS", 5, 0, QStringLiteral("零售客户"));
-        addClass("ZLEMPLOYEECLASS", 4, 3, QStringLiteral("一号仓库"));
-        addClass("ZLEMPLOYEECLASS", 5, 0, QStringLiteral("财务部"));
-        const QStringList cities = {"上海", "杭州", "南京", "苏州", "宁波", "合肥"};
-        const QStringList trades = {"五金", "建材", "电子", "贸易", "日化", "机电"};
-        {
-            QVector<QVariantMap> partners, employees;
-            db::Query q(session->dm().conn());
-            q.prepare("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSEMAIL, CUSMAN, "
-                      "CUSSTATE, CLASSID, "
-                      "IMCODE, INPUTDATE, LASTDATE, OPERMAN, CUSBANK, CUSNOTE, YSMONEY, YFMONEY) VALUES (:c, "
-                      ":n, :a, "
-                      ":p, :e, :m, :s, :k, '', '2024-05-01 08:30:00', '2024-05-02 17:45:10', '管理员', :b, "
-                      ":note, 0, 0)");
-            for (int i = 1; i <= 300; ++i) {
-                const QString city = cities[i % cities.size()], trade = trades[(i / 6) % trades.size()];
-                partners.append({{"c", QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                 {"n", city + trade + QStringLiteral("有限公司%1").arg(i)},
-                                 {"a", city + QStringLiteral("市中山路%1号").arg(i)},
-                                 {"p", QStringLiteral("0571-8%1").arg(1000000 + i * 37)},
-                                 {"e", QStringLiteral("sales%1@example.com").arg(i)},
-                                 {"m", QStringLiteral("联系人%1").arg(i)},
-                                 {"s", i % 9 != 0},
-                                 {"k", 1 + i % 5},
-                                 {"b", QStringLiteral("工商银行%1支行").arg(city)},
-                                 {"note", i % 4 ? QString() : QStringLiteral("月结30天")}});
-            }
-            q.execBatch(partners);
-            db::Query e(session->dm().conn());
-            e.prepare(
-                "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, EMPNOTE, "
-                "EMPSTATE, OPERMAN, IMCODE, INPUTDATE, LASTDATE, CLASSID) VALUES (:c, :n, :x, :p, :a, :d, "
-                ":note, :s, '管理员', '', '2024-05-01 08:30:00', '2024-05-02 17:45:10', :k)");
-            const QStringList family = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄"};
-            const QStringList given = {"伟", "芳", "娜", "敏", "静", "强", "磊", "洋", "艳", "军"};
-            for (int i = 1; i <= 200; ++i)
-                employees.append({{"c", QStringLiteral("E%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                  {"n", family[i % family.size()] + given[(i / 8) % given.size()] +
-                                            given[i % given.size()]},
-                                  {"x", i % 3 ? QStringLiteral("男性") : QStringLiteral("女性")},
-                                  {"p", QStringLiteral("1390000%1").arg(1000 + i)},
-                                  {"a", cities[i % cities.size()] + QStringLiteral("市解放路%1号").arg(i)},
-                                  {"d", QDate(2018, 1, 1).addDays(i * 9)},
-                                  {"note", i % 5 ? QString() : QStringLiteral("试用期")},
-                                  {"s", i % 11 != 0},
-                                  {"k", 1 + i % 5}});
-            e.execBatch(employees);
-        }
-        session->dm().settings().defaultEmp = QStringLiteral("李伟芳");
-
-        TfrmMain main;
-        main.resize(1280, 760);
-        main.show();
-        main.runMenuEntry(QStringLiteral("mmCustom"));
-        auto* cus = qobject_cast<TfrmZlCustom*>(main.page(QStringLiteral("mmCustom")));
-        QVERIFY(cus);
-        QTest::qWait(50);
-        QVERIFY(main.grab().save(dir + "/partners.png"));
-        cus->tvClass->setCurrentItem(nodeNamed(cus->tvClass, QStringLiteral("供应商")));
-        QTest::qWait(50);
-        QVERIFY(main.grab().save(dir + "/partners-class.png"));
-        QVERIFY(selectRow(cus->DBGrid, "CUSCODE", "K00003"));
-
-        auto shoot = [&](QWidget& d, const QString& name) {
-            d.show();
-            QTest::qWait(50);
-            QVERIFY(d.grab().save(dir + "/" + name));
-            d.close();
-        };
-        dialogs->on<TfrmEditCustom>() = [&](TfrmEditCustom& d) {
-            if (d.FOpt == otAdd) {
-                d.edtName->setText(QStringLiteral("杭州新华五金有限公司"));
-                d.edtClass->setText(QStringLiteral("1)批发客户"));
-                d.edtMan->setText(QStringLiteral("周经理"));
-                shoot(d, "partners-add.png");
-            } else {
-                shoot(d, "partners-edit.png");
-            }
-            return 0;
-        };
-        cus->btnAdd->click();
-        cus->btnMod->click();
-
-        main.runMenuEntry(QStringLiteral("mmEmp"));
-        auto* emp = qobject_cast<TfrmZlEmployee*>(main.page(QStringLiteral("mmEmp")));
-        QVERIFY(emp);
-        QTest::qWait(50);
-        QVERIFY(main.grab().save(dir + "/employees.png"));
-        QVERIFY(selectRow(emp->DBGrid, "EMPNAME", QStringLiteral("李伟芳")));
-        dialogs->on<TfrmEditEmployee>() = [&](TfrmEditEmployee& d) {
-            if (d.FOpt == otAdd) {
-                d.edtName->setText(QStringLiteral("孙晓明"));
-                d.edtClass->setText(QStringLiteral("1)销售部"));
-                shoot(d, "employees-add.png");
-            } else {
-                shoot(d, "employees-edit.png");
-            }
-            return 0;
-        };
-        emp->btnAdd->click();
-        emp->btnMod->click();
-        QCOMPARE(dialogs->opened.size(), 4);
     }
 };
 

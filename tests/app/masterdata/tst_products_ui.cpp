@@ -2,7 +2,7 @@
 // the menu and home-page entries, the class tree, the search and the disabled filter, adding with
 // automatic codes and the checks of the dialog, editing (stock rows follow), the code change
 // across bills and stock, deletes (one and many), the batch operations in both modes and the
-// pinyin initials. With CHENGLAN_SHOTS set to a folder, screenshots are written there.
+// pinyin initials.
 #include "app/forms/base/ClassTree.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/shell/UnitMain.h"
@@ -658,7 +658,7 @@ private Q_SLOTS:
         prompts->clear();
         page->N9->trigger();
         QCOMPARE(messageTexts(), QStringList{"生成拼音简码成功, 请刷新数据"});
-        QCOMPARE(scalar("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE='P1'").toString(), imCodeOf("活动扳手"));
+        QCOMPARE(scalar("SELECT IMCODE FROM ZLSPINFO WHERE SPCODE='P1'").toString(), QString("HDBS"));
         QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO WHERE IMCODE IS NOT NULL AND IMCODE<>''"), 3);
 
         // Empty list: every operation says so.
@@ -669,69 +669,6 @@ private Q_SLOTS:
         for (QAction* a : {page->N9, page->N11, page->N15, page->N16, page->N17, page->N18})
             a->trigger();
         QCOMPARE(messageTexts(), QStringList(6, QStringLiteral("当前没有商品记录。")));
-    }
-
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("CHENGLAN_SHOTS");
-        if (dir.isEmpty()) QSKIP("set CHENGLAN_SHOTS to a folder to write screenshots");
-        QVERIFY(QDir().mkpath(dir));
-        exec("DELETE FROM ZLSPCLASS");
-        const char* const tops[] = {"五金工具", "电工电料", "水暖管件", "建筑材料", "劳保用品", "办公用品"};
-        for (int i = 0; i < 6; ++i) {
-            addClass(i + 1, 0, QString::fromUtf8(tops[i]));
-            for (int j = 1; j <= 3; ++j)
-                addClass(100 + i * 10 + j, i + 1,
-                         QStringLiteral("%1-%2类").arg(QString::fromUtf8(tops[i])).arg(j));
-        }
-        const char* const names[] = {"活动扳手", "十字螺丝刀", "电线",   "开关面板",   "PPR水管",
-                                     "水泥",     "劳保手套",   "签字笔", "内六角扳手", "插座"};
-        const char* const brands[] = {"世达", "得力", "公牛", "正泰", "联塑"};
-        const char* const units[] = {"把", "个", "卷", "米", "包"};
-        db::Query q(session->dm().conn());
-        q.prepare(
-            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPPINPAI, SPCOLOR, SPKG, SPSN, CLASSID, SPDW, SPINPRICE, "
-            "SPOUTPRICE, SPNOTE, INPUTDATE, LASTDATE, OPERMAN, SPSTATE, SPLOW, SPHI, IMCODE) VALUES "
-            "(:c, :n, :b, :col, :kg, :sn, :k, :dw, :inp, :outp, :note, '2024-05-01 08:30:00', "
-            "'2024-05-02 17:45:10', '系统管理员', :st, 5, 200, :im)");
-        QVector<QVector<QVariant>> rows;
-        for (int i = 1; i <= 300; ++i) {
-            const QString name = QString::fromUtf8(names[i % 10]) + QString::number(i % 7 + 1) + "号";
-            rows.append({QStringLiteral("S%1").arg(i, 5, 10, QChar('0')), name,
-                         QString::fromUtf8(brands[i % 5]),
-                         i % 3 ? QStringLiteral("黑色") : QStringLiteral("银灰"),
-                         QStringLiteral("%1mm").arg(6 + i % 12),
-                         QStringLiteral("69012345%1").arg(i, 5, 10, QChar('0')),
-                         100 + (i % 6) * 10 + 1 + i % 3, QString::fromUtf8(units[i % 5]),
-                         QVariant::fromValue(Decimal::parse(QString::number(3 + i % 40) + ".5").value()),
-                         QVariant::fromValue(Decimal::parse(QString::number(5 + i % 50) + ".8").value()),
-                         i % 4 ? QString() : QStringLiteral("常用"), i % 9 != 0, imCodeOf(name)});
-        }
-        q.execBatch(rows);
-        TfrmMain main;
-        main.resize(1280, 760);
-        main.show();
-        main.runMenuEntry(QStringLiteral("mmSpInfo"));
-        auto* page = qobject_cast<TfrmZlSp*>(main.page(QStringLiteral("mmSpInfo")));
-        QVERIFY(page);
-        QTest::qWait(50);
-        QVERIFY(main.grab().save(dir + "/products.png"));
-        page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("五金工具")));
-        page->CheckBox1->click();
-        page->DBGrid->dataModel()->setChecked(1, true);
-        page->DBGrid->dataModel()->setChecked(2, true);
-        QTest::qWait(50);
-        QVERIFY(main.grab().save(dir + "/products-class.png"));
-
-        session->dm().settings().autoSpCode = true;
-        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
-            d.show();
-            QTest::qWait(50);
-            d.grab().save(dir + (d.FOpt == otAdd ? "/products-add.png" : "/products-edit.png"));
-            return 0;
-        };
-        page->btnAdd->click();
-        QVERIFY(TfrmBaseManager::SelectRow(page->DBGrid, "SPCODE", "S00012"));
-        page->btnMod->click();
     }
 };
 

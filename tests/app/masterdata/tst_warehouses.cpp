@@ -1,8 +1,7 @@
 // Warehouses, type lists and the class dialog on a real account set, driven through their
 // windows: the menu entries that open them, add / edit / delete with every message, the rename
 // that reaches bills and stock, the default warehouse, rights on the tool bar and its menu, the
-// type-list window with its dialog, and the class dialog. With CHENGLAN_SHOTS set to a folder,
-// screenshots of the three windows are written there.
+// type-list window with its dialog, and the class dialog.
 #include "app/forms/base/ClassTree.h"
 #include "app/shell/UnitMain.h"
 #include "app/forms/base/Unit_ClassSelect.h"
@@ -345,6 +344,7 @@ private Q_SLOTS:
         page->N3->trigger();
         QCOMPARE(dialogs->opened.size(), 0);
         QCOMPARE(prompts->messages().size(), 0);
+        dialogs->on<TfrmEditCkInfo>() = [](TfrmEditCkInfo&) { return 0; }; // the allowed change opens it
         QTest::keyClick(page->DBGrid, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(dialogs->opened, QStringList{"TfrmEditCkInfo:修改记录"});
     }
@@ -490,70 +490,6 @@ private Q_SLOTS:
                                                         {"x", ""}};
         for (const auto& [table, master] : masters)
             QCOMPARE(TfrmClassSelect::masterTableOf(table), master);
-    }
-
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("CHENGLAN_SHOTS");
-        if (dir.isEmpty()) QSKIP("set CHENGLAN_SHOTS to a folder to write screenshots");
-        QVERIFY(QDir().mkpath(dir));
-        for (int i = 1; i <= 36; ++i)
-            exec("INSERT INTO ZLCKINFO (CKNAME, ADDR, CKMAN, CKPHONE, CKSTATE, CKNOTE, INPUTDATE, LASTDATE, "
-                 "OPERMAN) VALUES (:n, :a, '王建国', '0571-8888' || :i, :s, :note, '2024-05-01 08:30:00', "
-                 "'2024-05-02 17:45:10', '系统管理员')",
-                 {{"n", QStringLiteral("第%1号成品仓库").arg(i)},
-                  {"a", QStringLiteral("杭州市西湖区文三路%1号").arg(100 + i)},
-                  {"i", i},
-                  {"s", i % 5 != 0},
-                  {"note", i % 3 ? QStringLiteral("常温存放") : QStringLiteral("需要防潮，定期盘点")}});
-        // The page as it shows in the main window.
-        TfrmMain main;
-        main.resize(1200, 720);
-        main.show();
-        main.runMenuEntry(QStringLiteral("mmCkInfo"));
-        auto* page = qobject_cast<TfrmZlCkInfo*>(main.page(QStringLiteral("mmCkInfo")));
-        QVERIFY(page);
-        QTest::qWait(50);
-        QVERIFY(main.grab().save(dir + "/warehouses.png"));
-
-        for (int i = 1; i <= 30; ++i)
-            exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES (:n, 1)",
-                 {{"n", QStringLiteral("颜色%1号深浅").arg(i)}});
-        dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
-            g.show();
-            QTest::qWait(50);
-            g.grab().save(dir + "/typelist.png");
-            return 0;
-        };
-        TfrmGroup::Pick(nullptr, 1);
-
-        exec("DELETE FROM ZLSPCLASS");
-        for (int i = 1; i <= 8; ++i) {
-            exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:i, 0, :n)",
-                 {{"i", i}, {"n", QStringLiteral("一级分类%1").arg(i)}});
-            for (int j = 1; j <= 3; ++j)
-                exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:i, :p, :n)",
-                     {{"i", 100 + i * 10 + j},
-                      {"p", i},
-                      {"n", QStringLiteral("二级分类%1-%2").arg(i).arg(j)}});
-        }
-        dialogs->on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
-            d.show();
-            d.tvClass->setCurrentItem(nodeNamed(d.tvClass, QStringLiteral("二级分类1-2")));
-            QTest::qWait(50);
-            d.grab().save(dir + "/classes.png");
-            return 0;
-        };
-        TfrmClassSelect::Pick(nullptr, QStringLiteral("ZlSpClass"));
-
-        // The dialog of the warehouse page.
-        QVERIFY(selectRow(page->DBGrid, "CKNAME", QStringLiteral("第3号成品仓库")));
-        dialogs->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
-            d.show();
-            QTest::qWait(50);
-            d.grab().save(dir + "/warehouse-dialog.png");
-            return 0;
-        };
-        page->btnMod->click();
     }
 };
 

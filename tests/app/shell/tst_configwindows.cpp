@@ -38,8 +38,6 @@ private Q_SLOTS:
     void yunConfigSavesKeyOnOneLine();
     void yunConfigShowsStoredKey();
 
-    void screenshots();
-
 private:
     cl::ProgramDir dir() const { return cl::ProgramDir(m_tmp->path()); }
     QString iniText() const {
@@ -244,25 +242,6 @@ void TestConfigWindows::yunConfigShowsStoredKey() {
     QVERIFY(cl::IniFile(dir().iniFile()).writeString("Servercfg", "UKEY", QStringLiteral("QUJD")));
     TfrmYunConfig frm(dir());
     QCOMPARE(frm.edtKey->toPlainText(), QStringLiteral("QUJD"));
-}
-
-// With CHENGLAN_SHOTS set to a folder, saves pictures of the server window there.
-void TestConfigWindows::screenshots() {
-    const QString out = qEnvironmentVariable("CHENGLAN_SHOTS");
-    if (out.isEmpty()) QSKIP("CHENGLAN_SHOTS not set");
-    QDir().mkpath(out);
-    TfrmNetConfig frm(dir());
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
-    QVERIFY(frm.grab().save(out + QStringLiteral("/netconfig_compact.png")));
-    frm.btnMore->click();
-    QTest::qWait(20);
-    QVERIFY(frm.grab().save(out + QStringLiteral("/netconfig_full.png")));
-    TfrmYunConfig yun(dir());
-    yun.edtKey->setPlainText(QStringLiteral("YSBiIGMgMTI3LjAuMC4xIHB3"));
-    yun.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&yun));
-    QVERIFY(yun.grab().save(out + QStringLiteral("/yunconfig.png")));
 }
 
 QTEST_MAIN(TestConfigWindows)

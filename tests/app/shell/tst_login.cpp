@@ -543,32 +543,6 @@ private Q_SLOTS:
         QVERIFY(!designedOff->isEnabled());
         QVERIFY(!dm->rights.isAdmin());
     }
-
-    void screenshots() {
-        const QString dir = QStringLiteral("/tmp/shots");
-        QDir().mkpath(dir);
-        TfrmLogin login(*dm);
-        login.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&login));
-        QVERIFY(login.grab().save(dir + "/login.png"));
-
-        cl::OperatorStore store(dm->conn());
-        store.add({"E02", "周九", "p", "p", cl::StateInUse, kQuestion, "a", "出纳"});
-        store.add({"E03", "吴十", "p", "p", cl::StateDisabled, kQuestion, "a", "已离职"});
-        store.saveRights("E02", {{2, true}, {201, true}, {20101, true}});
-        setSession(*dm, "admin", "admin", "");
-        TfrmUserManager page;
-        page.resize(980, 560);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.grdUser->setCurrentCell(rowOf(page, "E02"), 0);
-        QVERIFY(page.grab().save(dir + "/usermanager.png"));
-
-        TfrmEditUser edit;
-        edit.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&edit));
-        QVERIFY(edit.grab().save(dir + "/edituser.png"));
-    }
 };
 
 QTEST_MAIN(TstLogin)

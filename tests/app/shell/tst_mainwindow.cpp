@@ -217,12 +217,14 @@ private Q_SLOTS:
     void titleAndStatusPanels() {
         auto w = makeMain();
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("澄岚库存管理软件 ")));
-        QCOMPARE(w->windowTitle(), QStringLiteral("澄岚库存管理软件 %1 - 【%2】")
-                                       .arg(TfrmMain::version2(), cl::dm().company().name));
-        QCOMPARE(TfrmMain::version4().count('.'), 3);
+        // The version is the project's (CMakeLists.txt): 1.0.0 shows as 1.0 and 1.0.0.0.
+        // A new account set has no company details yet.
+        QCOMPARE(w->windowTitle(), QStringLiteral("澄岚库存管理软件 1.0 - 【】"));
+        QCOMPARE(TfrmMain::version2(), QStringLiteral("1.0"));
+        QCOMPARE(TfrmMain::version4(), QStringLiteral("1.0.0.0"));
         QCOMPARE(w->statusPanel(0)->text(), QStringLiteral("当前帐套：") + kSet);
         QCOMPARE(w->statusPanel(1)->text(), QStringLiteral("操作员：[admin]系统管理员"));
-        QCOMPARE(w->statusPanel(4)->text(), QStringLiteral("程序版本：") + TfrmMain::version4());
+        QCOMPARE(w->statusPanel(4)->text(), QStringLiteral("程序版本：1.0.0.0"));
         QCOMPARE(w->statusPanel(5)->text(), QStringLiteral("单机版"));
         QCOMPARE(w->homePage()->windowTitle(), QStringLiteral("软件首页"));
     }
@@ -533,29 +535,6 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
         QVERIFY(w->restartRequested());
         QCOMPARE(w->MainPage->count(), 1); // every page was asked to close; the home page stays
-    }
-
-    // Screenshots of the main window on each home tab when CHENGLAN_SHOTS names a folder.
-    void screenshots() {
-        const QString dir = qEnvironmentVariable("CHENGLAN_SHOTS");
-        if (dir.isEmpty()) QSKIP("CHENGLAN_SHOTS not set");
-        QDir().mkpath(dir);
-        auto w = makeMain();
-        w->resize(1024, 768);
-        w->show();
-        QTRY_VERIFY(w->firstPaintDone());
-        const char* const names[] = {"quickstart", "baseinfo", "stock", "system"};
-        for (int i = 0; i < 4; ++i) {
-            w->homePage()->pcUI->setCurrentIndex(i);
-            QVERIFY(w->grab().save(dir + QStringLiteral("/main_%1.png").arg(QLatin1String(names[i]))));
-        }
-        PageCounter p;
-        cl::ScopedRegistration r(QStringLiteral("mmSXCH"), p.factory(QStringLiteral("出库单据管理")));
-        w->runMenuEntry(QStringLiteral("mmSXCH"));
-        QVERIFY(w->grab().save(dir + QStringLiteral("/main_with_page.png")));
-        TfrmStartTips tips;
-        tips.adjustSize();
-        QVERIFY(tips.grab().save(dir + QStringLiteral("/main_starttips.png")));
     }
 };
 

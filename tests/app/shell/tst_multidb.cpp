@@ -102,8 +102,6 @@ private Q_SLOTS:
     void deleteRefusals();
     void changePassword();
 
-    void screenshots();
-
 private:
     std::unique_ptr<ProgramFolder> freshFolder() {
         return std::make_unique<ProgramFolder>(m_pristine.path());
@@ -225,7 +223,8 @@ void TestMultiDB::lanUnreachableShowsServerConfig() {
 
 void TestMultiDB::lanListsServerCatalogue() {
     QString why;
-    if (!cltest::FbServer::installed(&why)) QSKIP(qPrintable(why));
+    // The install script installs the server: a machine without it cannot pass this test.
+    QVERIFY2(cltest::FbServer::installed(&why), qPrintable(why));
     cltest::FbServer server;
     QVERIFY2(server.start(&why), qPrintable(why));
     const QString folderOnServer = server.dataDir() + QLatin1Char('/');
@@ -553,31 +552,6 @@ void TestMultiDB::changePassword() {
     frm.btnDel->click();
     QVERIFY(!QFile::exists(file));
     QCOMPARE(frm.grid->rowCount(), 0);
-}
-
-// With CHENGLAN_SHOTS set to a folder, saves pictures of the windows there.
-void TestMultiDB::screenshots() {
-    const QString out = qEnvironmentVariable("CHENGLAN_SHOTS");
-    if (out.isEmpty()) QSKIP("CHENGLAN_SHOTS not set");
-    QDir().mkpath(out);
-    auto folder = freshFolder();
-    ScriptedPrompter prompts;
-    TfrmSelectDB frm(folder->dir(), cl::sysset::DbTypeLocal);
-    QVERIFY(frm.initialize());
-    frm.catalogue().create(folder->dir(), QStringLiteral("澄岚商贸总店"),
-                           QStringLiteral("总店日常进销存账套"));
-    frm.catalogue().create(folder->dir(), QStringLiteral("分店2024"), QStringLiteral("二号分店，2024年启用"));
-    frm.LoadMultiDB();
-    frm.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&frm));
-    QVERIFY(frm.grab().save(out + QStringLiteral("/selectdb.png")));
-
-    TfrmAddDB add(frm.catalogue(), folder->dir());
-    add.edtName->setText(QStringLiteral("新门店"));
-    add.edtNote->setPlainText(QStringLiteral("三号门店"));
-    add.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&add));
-    QVERIFY(add.grab().save(out + QStringLiteral("/adddb.png")));
 }
 
 QTEST_MAIN(TestMultiDB)

@@ -1,7 +1,11 @@
 // Start-up steps: the single-instance lock (also across processes, after a crash and on a
-// restart), the display conventions, the small-screen notice and the update check.
+// restart), the display conventions, the small-screen notice, the connection to the chosen
+// account set and the update check.
 #include "app/shell/Startup.h"
 #include "core/ScriptedPrompter.h"
+#include "data/AccountSets.h"
+#include "data/UnitDm.h"
+#include "support/ProgramFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +30,18 @@ namespace {
 constexpr const char* kHolderPath = "TST_STARTUP_LOCK_PATH";
 // "crash", "hold" (until standard input closes), "marker:FILE" (creates FILE) or a hold time in ms
 constexpr const char* kHolderMode = "TST_STARTUP_LOCK_MODE";
+// It also stands in for the updater: a copy started with this variable set notes its argument
+// and its working folder as one line of calls.txt in that folder.
+constexpr const char* kUpdaterRole = "TST_STARTUP_UPDATER";
+
+int updaterMain(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QFile calls(QDir::current().filePath(QStringLiteral("calls.txt")));
+    if (!calls.open(QIODevice::WriteOnly | QIODevice::Append)) return 5;
+    const QString argument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    calls.write((argument + QLatin1Char(' ') + QDir::current().canonicalPath() + QLatin1Char('\n')).toUtf8());
+    return 0;
+}
 
 int lockHolderMain(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -87,6 +103,9 @@ private Q_SLOTS:
 
     void smallScreen_data();
     void smallScreen();
+
+    void wrongAccountSetEndsStartup_data();
+    void wrongAccountSetEndsStartup();
 
     void updateRequired_data();
     void updateRequired();
@@ -248,6 +267,80 @@ void TestStartup::smallScreen() {
     QCOMPARE(prompts.last().title, QStringLiteral("友情提示"));
 }
 
+void TestStartup::wrongAccountSetEndsStartup_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<QString>("messageStart");
+    QTest::addColumn<QString>("reason"); // part of the database's own message
+
+    QTest::newRow("account set") << "template" << true << QString() << QString();
+    QTest::newRow("catalogue copy") << "catalogue" << false << QStringLiteral("载入账套信息失败。")
+                                    << QStringLiteral("ZLCOMPANY");
+    QTest::newRow("older file without captions")
+        << "no captions" << false << QStringLiteral("载入账套信息失败。") << QStringLiteral("SYSFIELDINFO");
+    QTest::newRow("not a database") << "text" << false << QStringLiteral("连接到账套文件失败。") << QString();
+    QTest::newRow("file gone") << "missing" << false << QStringLiteral("账套文件不存在，不能启动应用程序！")
+                               << QString();
+}
+
+// The file is registered in the catalogue as an account set; start-up must end with the error
+// box and false (the program then exits with StartupFailed), never with an escaping exception.
+void TestStartup::wrongAccountSetEndsStartup() {
+    QFETCH(QString, kind);
+    QFETCH(bool, connects);
+    QFETCH(QString, messageStart);
+    QFETCH(QString, reason);
+
+    ScriptedPrompter prompts;
+    cltest::ProgramFixture fx;
+    const cl::ProgramDir dir = fx.dir();
+    const QString name = QStringLiteral("门店");
+    const QString file = dir.accountSetFile(name);
+    if (kind == QLatin1String("template") || kind == QLatin1String("no captions")) {
+        fx.addAccountSet(name);
+    } else {
+        cl::AccountSetCatalogue cat;
+        cat.openLocal(dir);
+        cl::db::Query(cat.connection())
+            .exec(
+                "INSERT INTO MUTILDBTABLE (DBNAME, DBDATE, DBPWD, DBNOTE) VALUES (:n, CURRENT_DATE, '', '')",
+                {{"n", name}});
+        cat.close();
+        if (kind == QLatin1String("catalogue")) QVERIFY(QFile::copy(dir.catalogueFile(), file));
+        if (kind == QLatin1String("text")) writeFile(file, "not a database\n");
+    }
+    if (kind == QLatin1String("no captions")) {
+        cl::db::Connection conn;
+        cl::db::ConnectParams p;
+        p.database = file;
+        conn.open(p);
+        cl::db::Query(conn).exec(QStringLiteral("DROP TABLE SYSFIELDINFO"));
+        conn.close();
+    }
+    prompts.clear();
+
+    cl::Tdm dm(dir);
+    bool ok = false;
+    try {
+        ok = connectAccountSet(dm, cl::sysset::DbTypeLocal, name, QString());
+    } catch (const std::exception& e) {
+        QFAIL(qPrintable(QStringLiteral("escaped: ") + QString::fromUtf8(e.what())));
+    }
+    QCOMPARE(ok, connects);
+    QCOMPARE(dm.conn().isOpen(), connects);
+    const auto shown = prompts.messages();
+    if (connects) {
+        QCOMPARE(shown.size(), 0);
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, Kind::Error);
+    QVERIFY2(shown.first().text.startsWith(messageStart), qPrintable(shown.first().text));
+    QVERIFY2(shown.first().text.size() > messageStart.size() || kind == QLatin1String("missing"),
+             qPrintable(shown.first().text)); // the reason follows
+    QVERIFY2(shown.first().text.contains(reason, Qt::CaseInsensitive), qPrintable(shown.first().text));
+}
+
 void TestStartup::updateRequired_data() {
     QTest::addColumn<QByteArray>("downloaded"); // UpdataTmp/UpConfig.ini, null: missing
     QTest::addColumn<QByteArray>("installed");  // UpConfig.ini, null: missing
@@ -280,9 +373,6 @@ void TestStartup::updateRequired() {
 }
 
 void TestStartup::updateCheckStartsUpdater() {
-#ifndef Q_OS_UNIX
-    QSKIP("the stand-in updater is a shell script");
-#endif
     QTemporaryDir tmp;
     const cl::ProgramDir dir(tmp.path());
     const QString calls = tmp.filePath("calls.txt");
@@ -309,11 +399,13 @@ void TestStartup::updateCheckStartsUpdater() {
     QCOMPARE(prompts.entries().size(), 0);
     QVERIFY(!startUpdater(dir, QStringLiteral("down")));
 
-    // A stand-in updater that notes its argument and working folder.
-    writeFile(dir.updaterProgram(), "#!/bin/sh\necho \"$1 $(pwd)\" >> calls.txt\n");
+    // A stand-in updater that notes its argument and working folder: a copy of this program.
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), dir.updaterProgram()));
     QVERIFY(
         QFile::setPermissions(dir.updaterProgram(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString here = QDir(tmp.path()).canonicalPath();
+    qputenv(kUpdaterRole, "1"); // inherited by the detached processes
+    const auto unsetRole = qScopeGuard([] { qunsetenv(kUpdaterRole); });
 
     QCOMPARE(runUpdateCheck(dir, 200), UpdateResult::EndProgram);
     QStringList lines = callsMade(2);
@@ -328,6 +420,7 @@ void TestStartup::updateCheckStartsUpdater() {
 }
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kUpdaterRole)) return updaterMain(argc, argv);
     if (qEnvironmentVariableIsSet(kHolderPath)) return lockHolderMain(argc, argv);
     QApplication app(argc, argv);
     TestStartup test;

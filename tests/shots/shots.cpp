@@ -1,0 +1,477 @@
+// Writes screenshots of the main window, the master-data pages with their dialogs, the
+// account-set windows and the server windows into the folder given as the only argument.
+// Every window runs on a fresh account set filled with sample rows; prompts and modal windows
+// are worked through the same seams the window tests use, so nothing waits for a person.
+//
+//   QT_QPA_PLATFORM=offscreen chenglan_shots /tmp/shots
+#include "app/forms/base/PageRegistry.h"
+#include "app/forms/base/UnitBaseForm.h"
+#include "app/shell/UnitMain.h"
+#include "app/shell/Unit_AddDB.h"
+#include "app/forms/base/Unit_ClassSelect.h"
+#include "app/masterdata/Unit_EditCkInfo.h"
+#include "app/masterdata/Unit_EditCustom.h"
+#include "app/masterdata/Unit_EditEmployee.h"
+#include "app/masterdata/Unit_EditSp.h"
+#include "app/admin/Unit_EditUser.h"
+#include "app/masterdata/Unit_KgPinPaiColor.h"
+#include "app/shell/Unit_Login.h"
+#include "app/shell/Unit_MultiDB.h"
+#include "app/shell/Unit_NetConfig.h"
+#include "app/shell/Unit_UI.h"
+#include "app/admin/Unit_UserManager.h"
+#include "app/shell/Unit_YunConfig.h"
+#include "app/masterdata/Unit_ZlCkInfo.h"
+#include "app/masterdata/Unit_ZlCustom.h"
+#include "app/masterdata/Unit_ZlEmployee.h"
+#include "app/masterdata/Unit_ZlSp.h"
+#include "core/Decimal.h"
+#include "core/IMCode.h"
+#include "core/ScriptedPrompter.h"
+#include "core/SysSet.h"
+#include "data/Operators.h"
+#include "data/UnitDm.h"
+#include "support/PageHelpers.h"
+#include "support/ProgramFixture.h"
+#include "support/Session.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace cl;
+using cltest::nodeNamed;
+using cltest::selectRow;
+
+namespace {
+
+QString g_out;    // the output folder
+int g_failed = 0; // pictures not written or steps that went wrong
+
+// Notes a step that went wrong; the run goes on with the next picture.
+bool check(bool ok, const char* what) {
+    if (!ok) {
+        ++g_failed;
+        std::fprintf(stderr, "chenglan_shots: %s\n", what);
+    }
+    return ok;
+}
+
+void save(QWidget& w, const QString& name) {
+    const QString file = g_out + QLatin1Char('/') + name;
+    if (check(w.grab().save(file), qPrintable(QStringLiteral("cannot write ") + file)))
+        std::printf("%s\n", qPrintable(file));
+}
+
+// Shows a modal window long enough to paint it, then saves it.
+void shoot(QWidget& w, const QString& name) {
+    w.show();
+    QTest::qWait(50);
+    save(w, name);
+}
+
+// Works the modal windows of the master-data pages: the handler for the window's class runs it;
+// any other window is closed at once.
+struct Dialogs {
+    std::function<int(TfrmBase&)> handler;
+    ScopedModalRunner runner{[this](TfrmBase& w) { return handler ? handler(w) : 0; }};
+};
+
+// A session on a fresh account set as the window tests sign in.
+std::unique_ptr<cltest::Session> openSession(const QString& name) {
+    auto session = std::make_unique<cltest::Session>(name);
+    if (!check(session->connected().ok(), "cannot open the sample account set")) return nullptr;
+    session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+    SysSettings& s = session->dm().settings();
+    s.helpTip = false;
+    s.iShowWarning = false;
+    return session;
+}
+
+// ------------------------------------------------------------------------------ main window
+
+void mainWindow() {
+    auto session = openSession(QStringLiteral("主窗口账套"));
+    if (!session) return;
+    session->dm().settings().iDefaultUI = 1;
+    TfrmMain w;
+    w.setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    w.resize(1024, 768);
+    w.show();
+    if (!check(QTest::qWaitFor([&] { return w.firstPaintDone(); }), "the main window did not paint")) return;
+    const char* const names[] = {"quickstart", "baseinfo", "stock", "system"};
+    for (int i = 0; i < 4; ++i) {
+        w.homePage()->pcUI->setCurrentIndex(i);
+        save(w, QStringLiteral("main_%1.png").arg(QLatin1String(names[i])));
+    }
+    // A page in the strip: an empty page standing in for the outbound register.
+    const cl::PageRegistry::PageFactory standIn = [](QWidget* parent) {
+        auto* p = new QWidget(parent);
+        p->setWindowTitle(QStringLiteral("出库单据管理"));
+        return p;
+    };
+    cl::ScopedRegistration page(QStringLiteral("mmSXCH"), standIn);
+    w.runMenuEntry(QStringLiteral("mmSXCH"));
+    save(w, QStringLiteral("main_with_page.png"));
+    TfrmStartTips tips;
+    tips.adjustSize();
+    save(tips, QStringLiteral("main_starttips.png"));
+}
+
+// ------------------------------------------------------------------------------------ products
+
+void products() {
+    auto session = openSession(QStringLiteral("商品窗口账套"));
+    if (!session) return;
+    SysSettings& s = session->dm().settings();
+    s.priceSet = QStringLiteral("0.00");
+    s.countSet = QStringLiteral("0.");
+    auto addClass = [&](int id, int parent, const QString& name) {
+        session->exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:i, :p, :n)",
+                      {{"i", id}, {"p", parent}, {"n", name}});
+    };
+    session->exec("DELETE FROM ZLSPCLASS");
+    const char* const tops[] = {"五金工具", "电工电料", "水暖管件", "建筑材料", "劳保用品", "办公用品"};
+    for (int i = 0; i < 6; ++i) {
+        addClass(i + 1, 0, QString::fromUtf8(tops[i]));
+        for (int j = 1; j <= 3; ++j)
+            addClass(100 + i * 10 + j, i + 1,
+                     QStringLiteral("%1-%2类").arg(QString::fromUtf8(tops[i])).arg(j));
+    }
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线",   "开关面板",   "PPR水管",
+                                 "水泥",     "劳保手套",   "签字笔", "内六角扳手", "插座"};
+    const char* const brands[] = {"世达", "得力", "公牛", "正泰", "联塑"};
+    const char* const units[] = {"把", "个", "卷", "米", "包"};
+    db::Query q(session->dm().conn());
+    q.prepare(
+        "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPPINPAI, SPCOLOR, SPKG, SPSN, CLASSID, SPDW, SPINPRICE, "
+        "SPOUTPRICE, SPNOTE, INPUTDATE, LASTDATE, OPERMAN, SPSTATE, SPLOW, SPHI, IMCODE) VALUES "
+        "(:c, :n, :b, :col, :kg, :sn, :k, :dw, :inp, :outp, :note, '2024-05-01 08:30:00', "
+        "'2024-05-02 17:45:10', '系统管理员', :st, 5, 200, :im)");
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= 300; ++i) {
+        const QString name = QString::fromUtf8(names[i % 10]) + QString::number(i % 7 + 1) + "号";
+        rows.append({QStringLiteral("S%1").arg(i, 5, 10, QChar('0')), name, QString::fromUtf8(brands[i % 5]),
+                     i % 3 ? QStringLiteral("黑色") : QStringLiteral("银灰"),
+                     QStringLiteral("%1mm").arg(6 + i % 12),
+                     QStringLiteral("69012345%1").arg(i, 5, 10, QChar('0')), 100 + (i % 6) * 10 + 1 + i % 3,
+                     QString::fromUtf8(units[i % 5]),
+                     QVariant::fromValue(Decimal::parse(QString::number(3 + i % 40) + ".5").value()),
+                     QVariant::fromValue(Decimal::parse(QString::number(5 + i % 50) + ".8").value()),
+                     i % 4 ? QString() : QStringLiteral("常用"), i % 9 != 0, imCodeOf(name)});
+    }
+    q.execBatch(rows);
+
+    Dialogs dialogs;
+    TfrmMain main;
+    main.resize(1280, 760);
+    main.show();
+    main.runMenuEntry(QStringLiteral("mmSpInfo"));
+    auto* page = qobject_cast<TfrmZlSp*>(main.page(QStringLiteral("mmSpInfo")));
+    if (!check(page != nullptr, "the product page did not open")) return;
+    QTest::qWait(50);
+    save(main, QStringLiteral("products.png"));
+    page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("五金工具")));
+    page->CheckBox1->click();
+    page->DBGrid->dataModel()->setChecked(1, true);
+    page->DBGrid->dataModel()->setChecked(2, true);
+    QTest::qWait(50);
+    save(main, QStringLiteral("products-class.png"));
+
+    s.autoSpCode = true;
+    dialogs.handler = [](TfrmBase& w) {
+        if (auto* d = qobject_cast<TfrmEditSp*>(&w))
+            shoot(*d, d->FOpt == otAdd ? QStringLiteral("products-add.png")
+                                       : QStringLiteral("products-edit.png"));
+        return 0;
+    };
+    page->btnAdd->click();
+    if (check(TfrmBaseManager::SelectRow(page->DBGrid, "SPCODE", "S00012"), "product S00012 not found"))
+        page->btnMod->click();
+}
+
+// ------------------------------------------------------------------------ partners, employees
+
+void partners() {
+    auto session = openSession(QStringLiteral("往来单位窗口账套"));
+    if (!session) return;
+    auto addClass = [&](const char* table, int id, int parent, const QString& name) {
+        session->exec(QStringLiteral("INSERT INTO %1 (ID, PARENTID, CLASSNAME) VALUES (:i, :p, :n)")
+                          .arg(QLatin1String(table)),
+                      {{"i", id}, {"p", parent}, {"n", name}});
+    };
+    addClass("ZLCUSTOMCLASS", 1, 0, QStringLiteral("批发客户"));
+    addClass("ZLCUSTOMCLASS", 2, 1, QStringLiteral("华东批发"));
+    addClass("ZLCUSTOMCLASS", 3, 0, QStringLiteral("供应商"));
+    addClass("ZLCUSTOMCLASS", 4, 3, QStringLiteral("原料供应商"));
+    addClass("ZLCUSTOMCLASS", 5, 0, QStringLiteral("零售客户"));
+    addClass("ZLEMPLOYEECLASS", 1, 0, QStringLiteral("销售部"));
+    addClass("ZLEMPLOYEECLASS", 2, 1, QStringLiteral("华东组"));
+    addClass("ZLEMPLOYEECLASS", 3, 0, QStringLiteral("仓储部"));
+    addClass("ZLEMPLOYEECLASS", 4, 3, QStringLiteral("一号仓库"));
+    addClass("ZLEMPLOYEECLASS", 5, 0, QStringLiteral("财务部"));
+    const QStringList cities = {"上海", "杭州", "南京", "苏州", "宁波", "合肥"};
+    const QStringList trades = {"五金", "建材", "电子", "贸易", "日化", "机电"};
+    {
+        QVector<QVariantMap> partnerRows, employeeRows;
+        db::Query q(session->dm().conn());
+        q.prepare(
+            "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSADDR, CUSPHONE, CUSEMAIL, CUSMAN, CUSSTATE, CLASSID, "
+            "IMCODE, INPUTDATE, LASTDATE, OPERMAN, CUSBANK, CUSNOTE, YSMONEY, YFMONEY) VALUES (:c, :n, :a, "
+            ":p, :e, :m, :s, :k, '', '2024-05-01 08:30:00', '2024-05-02 17:45:10', '管理员', :b, "
+            ":note, 0, 0)");
+        for (int i = 1; i <= 300; ++i) {
+            const QString city = cities[i % cities.size()], trade = trades[(i / 6) % trades.size()];
+            partnerRows.append({{"c", QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'))},
+                                {"n", city + trade + QStringLiteral("有限公司%1").arg(i)},
+                                {"a", city + QStringLiteral("市中山路%1号").arg(i)},
+                                {"p", QStringLiteral("0571-8%1").arg(1000000 + i * 37)},
+                                {"e", QStringLiteral("sales%1@example.com").arg(i)},
+                                {"m", QStringLiteral("联系人%1").arg(i)},
+                                {"s", i % 9 != 0},
+                                {"k", 1 + i % 5},
+                                {"b", QStringLiteral("工商银行%1支行").arg(city)},
+                                {"note", i % 4 ? QString() : QStringLiteral("月结30天")}});
+        }
+        q.execBatch(partnerRows);
+        db::Query e(session->dm().conn());
+        e.prepare("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPPHONE, EMPADDR, EMPINDATE, EMPNOTE, "
+                  "EMPSTATE, OPERMAN, IMCODE, INPUTDATE, LASTDATE, CLASSID) VALUES (:c, :n, :x, :p, :a, :d, "
+                  ":note, :s, '管理员', '', '2024-05-01 08:30:00', '2024-05-02 17:45:10', :k)");
+        const QStringList family = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄"};
+        const QStringList given = {"伟", "芳", "娜", "敏", "静", "强", "磊", "洋", "艳", "军"};
+        for (int i = 1; i <= 200; ++i)
+            employeeRows.append(
+                {{"c", QStringLiteral("E%1").arg(i, 5, 10, QLatin1Char('0'))},
+                 {"n", family[i % family.size()] + given[(i / 8) % given.size()] + given[i % given.size()]},
+                 {"x", i % 3 ? QStringLiteral("男性") : QStringLiteral("女性")},
+                 {"p", QStringLiteral("1390000%1").arg(1000 + i)},
+                 {"a", cities[i % cities.size()] + QStringLiteral("市解放路%1号").arg(i)},
+                 {"d", QDate(2018, 1, 1).addDays(i * 9)},
+                 {"note", i % 5 ? QString() : QStringLiteral("试用期")},
+                 {"s", i % 11 != 0},
+                 {"k", 1 + i % 5}});
+        e.execBatch(employeeRows);
+    }
+    SysSettings& s = session->dm().settings();
+    s.defaultEmp = QStringLiteral("李伟芳");
+    s.autoCusCode = true;
+    s.autoEmpCode = true;
+
+    Dialogs dialogs;
+    dialogs.handler = [](TfrmBase& w) {
+        if (auto* d = qobject_cast<TfrmEditCustom*>(&w)) {
+            if (d->FOpt == otAdd) {
+                d->edtName->setText(QStringLiteral("杭州新华五金有限公司"));
+                d->edtClass->setText(QStringLiteral("1)批发客户"));
+                d->edtMan->setText(QStringLiteral("周经理"));
+                shoot(*d, QStringLiteral("partners-add.png"));
+            } else {
+                shoot(*d, QStringLiteral("partners-edit.png"));
+            }
+        } else if (auto* d = qobject_cast<TfrmEditEmployee*>(&w)) {
+            if (d->FOpt == otAdd) {
+                d->edtName->setText(QStringLiteral("孙晓明"));
+                d->edtClass->setText(QStringLiteral("1)销售部"));
+                shoot(*d, QStringLiteral("employees-add.png"));
+            } else {
+                shoot(*d, QStringLiteral("employees-edit.png"));
+            }
+        }
+        w.close();
+        return 0;
+    };
+
+    TfrmMain main;
+    main.resize(1280, 760);
+    main.show();
+    main.runMenuEntry(QStringLiteral("mmCustom"));
+    auto* cus = qobject_cast<TfrmZlCustom*>(main.page(QStringLiteral("mmCustom")));
+    if (!check(cus != nullptr, "the partner page did not open")) return;
+    QTest::qWait(50);
+    save(main, QStringLiteral("partners.png"));
+    cus->tvClass->setCurrentItem(nodeNamed(cus->tvClass, QStringLiteral("供应商")));
+    QTest::qWait(50);
+    save(main, QStringLiteral("partners-class.png"));
+    check(selectRow(cus->DBGrid, "CUSCODE", "K00003"), "partner K00003 not found");
+    cus->btnAdd->click();
+    cus->btnMod->click();
+
+    main.runMenuEntry(QStringLiteral("mmEmp"));
+    auto* emp = qobject_cast<TfrmZlEmployee*>(main.page(QStringLiteral("mmEmp")));
+    if (!check(emp != nullptr, "the employee page did not open")) return;
+    QTest::qWait(50);
+    save(main, QStringLiteral("employees.png"));
+    check(selectRow(emp->DBGrid, "EMPNAME", QStringLiteral("李伟芳")), "employee 李伟芳 not found");
+    emp->btnAdd->click();
+    emp->btnMod->click();
+}
+
+// ----------------------------------------------------------------------------------- warehouses
+
+void warehouses() {
+    auto session = openSession(QStringLiteral("仓库窗口账套"));
+    if (!session) return;
+    for (int i = 1; i <= 36; ++i)
+        session->exec(
+            "INSERT INTO ZLCKINFO (CKNAME, ADDR, CKMAN, CKPHONE, CKSTATE, CKNOTE, INPUTDATE, LASTDATE, "
+            "OPERMAN) VALUES (:n, :a, '王建国', '0571-8888' || :i, :s, :note, '2024-05-01 08:30:00', "
+            "'2024-05-02 17:45:10', '系统管理员')",
+            {{"n", QStringLiteral("第%1号成品仓库").arg(i)},
+             {"a", QStringLiteral("杭州市西湖区文三路%1号").arg(100 + i)},
+             {"i", i},
+             {"s", i % 5 != 0},
+             {"note", i % 3 ? QStringLiteral("常温存放") : QStringLiteral("需要防潮，定期盘点")}});
+    Dialogs dialogs;
+    TfrmMain main;
+    main.resize(1200, 720);
+    main.show();
+    main.runMenuEntry(QStringLiteral("mmCkInfo"));
+    auto* page = qobject_cast<TfrmZlCkInfo*>(main.page(QStringLiteral("mmCkInfo")));
+    if (!check(page != nullptr, "the warehouse page did not open")) return;
+    QTest::qWait(50);
+    save(main, QStringLiteral("warehouses.png"));
+
+    for (int i = 1; i <= 30; ++i)
+        session->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES (:n, 1)",
+                      {{"n", QStringLiteral("颜色%1号深浅").arg(i)}});
+    session->exec("DELETE FROM ZLSPCLASS");
+    for (int i = 1; i <= 8; ++i) {
+        session->exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:i, 0, :n)",
+                      {{"i", i}, {"n", QStringLiteral("一级分类%1").arg(i)}});
+        for (int j = 1; j <= 3; ++j)
+            session->exec(
+                "INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:i, :p, :n)",
+                {{"i", 100 + i * 10 + j}, {"p", i}, {"n", QStringLiteral("二级分类%1-%2").arg(i).arg(j)}});
+    }
+    dialogs.handler = [](TfrmBase& w) {
+        if (auto* g = qobject_cast<TfrmGroup*>(&w)) {
+            shoot(*g, QStringLiteral("typelist.png"));
+        } else if (auto* d = qobject_cast<TfrmClassSelect*>(&w)) {
+            d->show();
+            d->tvClass->setCurrentItem(nodeNamed(d->tvClass, QStringLiteral("二级分类1-2")));
+            QTest::qWait(50);
+            save(*d, QStringLiteral("classes.png"));
+        } else if (auto* e = qobject_cast<TfrmEditCkInfo*>(&w)) {
+            shoot(*e, QStringLiteral("warehouse-dialog.png"));
+        }
+        w.close();
+        return 0;
+    };
+    TfrmGroup::Pick(nullptr, 1);
+    TfrmClassSelect::Pick(nullptr, QStringLiteral("ZlSpClass"));
+    if (check(selectRow(page->DBGrid, "CKNAME", QStringLiteral("第3号成品仓库")), "warehouse 3 not found"))
+        page->btnMod->click();
+}
+
+// ------------------------------------------------------------------------ login, operators
+
+void operators() {
+    auto session = openSession(QStringLiteral("登录窗口账套"));
+    if (!session) return;
+    Tdm& dm = session->dm();
+    {
+        TfrmLogin login(dm);
+        login.show();
+        check(QTest::qWaitForWindowExposed(&login), "the login window was not shown");
+        save(login, QStringLiteral("login.png"));
+    }
+    const QString question = recoveryQuestions().at(3);
+    OperatorStore store(dm.conn());
+    store.add({"E02", "周九", "p", "p", StateInUse, question, "a", "出纳"});
+    store.add({"E03", "吴十", "p", "p", StateDisabled, question, "a", "已离职"});
+    store.saveRights("E02", {{2, true}, {201, true}, {20101, true}});
+    dm.userCode = QStringLiteral("admin");
+    dm.userName = QStringLiteral("admin");
+    dm.rights.load(dm.conn(), dm.userCode);
+    TfrmUserManager page;
+    page.resize(980, 560);
+    page.show();
+    check(QTest::qWaitForWindowExposed(&page), "the operator window was not shown");
+    for (int r = 0; r < page.grdUser->rowCount(); ++r)
+        if (page.grdUser->item(r, TfrmUserManager::ColCode)->text() == QLatin1String("E02"))
+            page.grdUser->setCurrentCell(r, 0);
+    save(page, QStringLiteral("usermanager.png"));
+
+    TfrmEditUser edit;
+    edit.show();
+    check(QTest::qWaitForWindowExposed(&edit), "the operator dialog was not shown");
+    save(edit, QStringLiteral("edituser.png"));
+}
+
+// -------------------------------------------------------------------- account sets, server
+
+void accountSets() {
+    cltest::ProgramFixture folder;
+    TfrmSelectDB frm(folder.dir(), sysset::DbTypeLocal);
+    if (!check(frm.initialize(), "the account-set window did not open")) return;
+    frm.catalogue().create(folder.dir(), QStringLiteral("澄岚商贸总店"),
+                           QStringLiteral("总店日常进销存账套"));
+    frm.catalogue().create(folder.dir(), QStringLiteral("分店2024"), QStringLiteral("二号分店，2024年启用"));
+    frm.LoadMultiDB();
+    frm.show();
+    check(QTest::qWaitForWindowExposed(&frm), "the account-set window was not shown");
+    save(frm, QStringLiteral("selectdb.png"));
+
+    TfrmAddDB add(frm.catalogue(), folder.dir());
+    add.edtName->setText(QStringLiteral("新门店"));
+    add.edtNote->setPlainText(QStringLiteral("三号门店"));
+    add.show();
+    check(QTest::qWaitForWindowExposed(&add), "the new-account-set window was not shown");
+    save(add, QStringLiteral("adddb.png"));
+}
+
+void configWindows() {
+    QTemporaryDir home;
+    const ProgramDir dir(home.path());
+    TfrmNetConfig frm(dir);
+    frm.show();
+    check(QTest::qWaitForWindowExposed(&frm), "the server window was not shown");
+    save(frm, QStringLiteral("netconfig_compact.png"));
+    frm.btnMore->click();
+    QTest::qWait(20);
+    save(frm, QStringLiteral("netconfig_full.png"));
+    TfrmYunConfig yun(dir);
+    yun.edtKey->setPlainText(QStringLiteral("YSBiIGMgMTI3LjAuMC4xIHB3"));
+    yun.show();
+    check(QTest::qWaitForWindowExposed(&yun), "the cloud window was not shown");
+    save(yun, QStringLiteral("yunconfig.png"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: chenglan_shots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    g_out = QDir(args.at(1)).absolutePath();
+    if (!QDir().mkpath(g_out)) {
+        std::fprintf(stderr, "chenglan_shots: cannot create %s\n", qPrintable(g_out));
+        return 2;
+    }
+    ScriptedPrompter prompts; // messages are noted, never shown
+    for (const auto& step :
+         {mainWindow, operators, products, partners, warehouses, accountSets, configWindows}) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            check(false, e.what());
+        }
+    }
+    return g_failed == 0 ? 0 : 1;
+}
