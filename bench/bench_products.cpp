@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
     for (const auto& c : cases) {
         Figure f;
         f.what = c.what;
-        const SqlText sql = store.listSql(c.cond, c.hideDisabled);
+        const db::Select sql = store.listQuery(c.cond, c.hideDisabled);
         auto raw = [&] {
             db::Query q(module.conn());
-            q.exec(sql.sql, sql.params);
+            q.exec(sql.sql(), sql.params());
             int rows = 0;
             while (q.next())
                 ++rows;

@@ -12,10 +12,10 @@ using masterdata::classIdFromText;
 
 masterdata::ListPage employeeList() {
     masterdata::ListPage s;
-    s.head = QStringLiteral("SELECT * FROM ZLEMPLOYEE");
+    s.columns = QStringLiteral("*");
+    s.from = QStringLiteral("ZLEMPLOYEE");
     s.classTable = QStringLiteral("ZlEmployeeClass");
-    s.defaultWhere = QStringLiteral(" WHERE 1=1");
-    s.order = QStringLiteral(" ORDER BY EMPCODE ASC");
+    s.order = QStringLiteral("EMPCODE ASC");
     s.fields = &EmployeeStore::searchFields();
     return s;
 }
@@ -51,14 +51,14 @@ const QVector<SearchField>& EmployeeStore::searchFields() {
     return fields;
 }
 
-SqlText EmployeeStore::listSql(const ListCondition& cond) {
+db::Select EmployeeStore::listQuery(const ListCondition& cond) {
     if (cond.kind == ListCondition::Search && !cond.key.trimmed().isEmpty() &&
         cond.field.trimmed().compare(QLatin1String("EmpState"), Qt::CaseInsensitive) == 0)
-        return stateSearchSql(cond.key, cond.exact);
-    return masterdata::listSql(m_dm.conn(), employeeList(), cond);
+        return stateSearch(m_dm.conn(), cond.key, cond.exact);
+    return masterdata::listQuery(m_dm.conn(), employeeList(), cond);
 }
 
-SqlText EmployeeStore::stateSearchSql(const QString& key, bool exact) {
+db::Select EmployeeStore::stateSearch(db::Connection& conn, const QString& key, bool exact) {
     // EMPSTATE is a Boolean, which the database cannot compare with text: the key is matched
     // against the words the state is known by, and the states it matches are listed.
     const QString k = key.trimmed();
@@ -70,22 +70,18 @@ SqlText EmployeeStore::stateSearchSql(const QString& key, bool exact) {
     };
     const bool employed = matches({emptext::StateEmployed, QStringLiteral("是"), QStringLiteral("true")});
     const bool left = matches({emptext::StateLeft, QStringLiteral("否"), QStringLiteral("false")});
-    const masterdata::ListPage page = employeeList();
-    SqlText s;
-    QString where;
+    db::Select q = masterdata::listQuery(conn, employeeList(), ListCondition::all());
     if (employed && left)
-        where = QStringLiteral(" WHERE EMPSTATE IS NOT NULL");
-    else if (employed || left) {
-        where = QStringLiteral(" WHERE EMPSTATE = :bState");
-        s.params.insert(QStringLiteral("bState"), employed);
-    } else
-        where = QStringLiteral(" WHERE 1=0");
-    s.sql = page.head + where + page.order;
-    return s;
+        q.where(QStringLiteral("EMPSTATE IS NOT NULL"));
+    else if (employed || left)
+        q.where(QStringLiteral("EMPSTATE = :bState"), {{QStringLiteral("bState"), employed}});
+    else
+        q.where(QStringLiteral("1=0"));
+    return q;
 }
 
 db::RowSet EmployeeStore::list(const ListCondition& cond) {
-    return masterdata::listRows(m_dm.conn(), listSql(cond));
+    return masterdata::listRows(m_dm.conn(), listQuery(cond));
 }
 
 WriteResult EmployeeStore::remove(const QString& code) {

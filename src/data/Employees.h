@@ -39,10 +39,10 @@ public:
 
     static const QVector<SearchField>& searchFields();
 
-    // "SELECT * FROM ZLEMPLOYEE" + condition (or " WHERE 1=1") + " ORDER BY EMPCODE ASC". A search
+    // All columns of ZLEMPLOYEE, the condition, ordered by EMPCODE ascending. A search
     // on EmpState matches the key against "在职"/"离职" (also "是"/"否", "true"/"false", as the
     // grid may show them) and lists the states it matches.
-    SqlText listSql(const ListCondition& cond);
+    db::Select listQuery(const ListCondition& cond);
     db::RowSet list(const ListCondition& cond); // throws DbError
 
     // No use check: bills keep the handler's name. Ask emptext::AskDelete first. Failure: error
@@ -75,7 +75,7 @@ public:
     WriteResult update(const QString& code, const EmployeeInput& in, bool makeDefault);
 
 private:
-    static SqlText stateSearchSql(const QString& key, bool exact);
+    static db::Select stateSearch(db::Connection& conn, const QString& key, bool exact);
     Tdm& m_dm;
 };
 

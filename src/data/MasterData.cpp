@@ -60,23 +60,24 @@ QString placeholders(const QString& prefix, int n) {
 }
 } // namespace
 
-SqlText listSql(db::Connection& conn, const ListPage& page, const ListCondition& cond, const QString& extra) {
-    SqlText out;
-    QString where;
+db::Select listQuery(db::Connection& conn, const ListPage& page, const ListCondition& cond) {
+    db::Select q(page.columns, page.from);
+    q.orderBy(page.order);
     switch (cond.kind) {
     case ListCondition::All:
         break;
     case ListCondition::ClassTree: {
         const QVector<int> ids = classSubtree(conn, page.classTable, cond.classId);
         QStringList parts;
+        QVariantMap params;
         for (int start = 0; start < ids.size(); start += kInChunk) {
             const int n = std::min(kInChunk, int(ids.size()) - start);
             const QString prefix = QStringLiteral("iC%1_").arg(start / kInChunk);
             parts << "CLASSID IN(" + placeholders(prefix, n) + ')';
             for (int i = 0; i < n; ++i)
-                out.params.insert(prefix + QString::number(i), ids[start + i]);
+                params.insert(prefix + QString::number(i), ids[start + i]);
         }
-        where = parts.size() == 1 ? " WHERE " + parts.first() : " WHERE (" + parts.join(" OR ") + ')';
+        q.whereAny(parts, params);
         break;
     }
     case ListCondition::Search: {
@@ -89,19 +90,14 @@ SqlText listSql(db::Connection& conn, const ListPage& page, const ListCondition&
                 if (f.column.compare(field, Qt::CaseInsensitive) == 0) known = true;
         if (!known) throw db::DbError(QStringLiteral("查询字段无效：") + field);
         if (field.compare(QLatin1String("IMCODE"), Qt::CaseInsensitive) == 0) key = key.toUpper();
-        if (cond.exact) {
-            where = " WHERE " + field + " = :sKey";
-            out.params.insert(QStringLiteral("sKey"), key);
-        } else {
-            where = " WHERE " + field + " LIKE :sKey";
-            out.params.insert(QStringLiteral("sKey"), QString('%' + key + '%'));
-        }
+        if (cond.exact)
+            q.where(field + " = :sKey", {{QStringLiteral("sKey"), key}});
+        else
+            q.where(field + " LIKE :sKey", {{QStringLiteral("sKey"), QString('%' + key + '%')}});
         break;
     }
     }
-    if (where.isEmpty()) where = page.defaultWhere;
-    out.sql = page.head + where + extra + page.order;
-    return out;
+    return q;
 }
 
 WriteResult writeImCodes(db::Connection& conn, const QString& sql,
@@ -128,8 +124,8 @@ WriteResult writeImCodes(db::Connection& conn, const QString& sql,
     return r;
 }
 
-db::RowSet listRows(db::Connection& conn, const SqlText& list) {
-    return db::Query::select(conn, list.sql, list.params);
+db::RowSet listRows(db::Connection& conn, const db::Select& list) {
+    return db::Query::select(conn, list.sql(), list.params());
 }
 
 Outcome checkDelete(const std::function<bool()>& inUse, const QString& inUseText) {

@@ -4,6 +4,7 @@
 // and the pinyin initials.
 #include "data/AccountSets.h"
 #include "data/FbDatabase.h"
+#include "data/SelectQuery.h"
 #include "data/UnitDm.h"
 
 #include <QPair>
@@ -39,12 +40,6 @@ struct ListCondition {
     }
 };
 
-// A statement and the values bound to its named parameters.
-struct SqlText {
-    QString sql;
-    QVariantMap params;
-};
-
 // The result of a write. `done`: the database was changed. `message`: what the window shows
 // (kind Ok with an empty text: nothing to show). `code`: the code written (insert, code change).
 struct WriteResult {
@@ -77,19 +72,19 @@ QVector<int> classSubtree(db::Connection& conn, const QString& classTable, int c
 // The class ID of a class text "12)五金" (the whole number before ")"), or nullopt.
 std::optional<int> classIdFromText(const QString& classText);
 
-// The list statement of a master-data page: head + (condition, or defaultWhere) + extra + order.
-// Class IDs and search keys are bound parameters (class IDs in IN lists of at most 1000, joined
-// with OR); the search field must be one of `fields` (compared without case), otherwise DbError
-// is thrown. A search on IMCODE looks for the key in upper case (pinyin initials are stored so).
+// The list statement of a master-data page: its columns and table, the condition (none for All)
+// and the order. Class IDs and search keys are bound parameters (class IDs in IN lists of at most
+// 1000, joined with OR); the search field must be one of `fields` (compared without case),
+// otherwise DbError is thrown. A search on IMCODE looks for the key in upper case (pinyin initials
+// are stored so).
 struct ListPage {
-    QString head;         // "SELECT * FROM ZLSPINFO"
-    QString classTable;   // "ZlSpClass"
-    QString defaultWhere; // " WHERE 1=1 "
-    QString order;        // " ORDER BY SPCODE ASC"
+    QString columns;    // "*"
+    QString from;       // "ZLSPINFO"
+    QString classTable; // "ZlSpClass"
+    QString order;      // "SPCODE ASC"
     const QVector<SearchField>* fields = nullptr;
 };
-SqlText listSql(db::Connection& conn, const ListPage& page, const ListCondition& cond,
-                const QString& extra = {});
+db::Select listQuery(db::Connection& conn, const ListPage& page, const ListCondition& cond);
 
 // Writes pinyin initials of names over rows (code, name) with `sql` ("... imcode=:p1 where
 // code=:p2") as one array execution in one transaction. Empty rows: warning `emptyText`;
@@ -99,7 +94,7 @@ WriteResult writeImCodes(db::Connection& conn, const QString& sql,
                          const QString& okText);
 
 // Runs a list statement and returns all its rows. Throws DbError.
-db::RowSet listRows(db::Connection& conn, const SqlText& list);
+db::RowSet listRows(db::Connection& conn, const db::Select& list);
 
 // The delete check of a record: `inUse` true gives warning `inUseText`; a failure gives error
 // "删除失败。错误信息：" + the error text; otherwise Ok.

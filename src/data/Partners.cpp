@@ -12,10 +12,10 @@ using masterdata::classIdFromText;
 
 masterdata::ListPage partnerList() {
     masterdata::ListPage s;
-    s.head = QStringLiteral("SELECT * FROM ZLCUSTOM");
+    s.columns = QStringLiteral("*");
+    s.from = QStringLiteral("ZLCUSTOM");
     s.classTable = QStringLiteral("ZlCustomClass");
-    s.defaultWhere = QStringLiteral(" WHERE 1=1");
-    s.order = QStringLiteral(" ORDER BY CUSCODE ASC");
+    s.order = QStringLiteral("CUSCODE ASC");
     s.fields = &PartnerStore::searchFields();
     return s;
 }
@@ -57,12 +57,12 @@ const QVector<SearchField>& PartnerStore::searchFields() {
     return fields;
 }
 
-SqlText PartnerStore::listSql(const ListCondition& cond) {
-    return masterdata::listSql(m_dm.conn(), partnerList(), cond);
+db::Select PartnerStore::listQuery(const ListCondition& cond) {
+    return masterdata::listQuery(m_dm.conn(), partnerList(), cond);
 }
 
 db::RowSet PartnerStore::list(const ListCondition& cond) {
-    return masterdata::listRows(m_dm.conn(), listSql(cond));
+    return masterdata::listRows(m_dm.conn(), listQuery(cond));
 }
 
 bool PartnerStore::isInUse(const QString& code) {

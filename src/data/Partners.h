@@ -43,8 +43,8 @@ public:
 
     static const QVector<SearchField>& searchFields();
 
-    // "SELECT * FROM ZLCUSTOM" + condition (or " WHERE 1=1") + " ORDER BY CUSCODE ASC".
-    SqlText listSql(const ListCondition& cond);
+    // All columns of ZLCUSTOM, the condition, ordered by CUSCODE ascending.
+    db::Select listQuery(const ListCondition& cond);
     db::RowSet list(const ListCondition& cond); // throws DbError
 
     // True when a bill header names the partner.

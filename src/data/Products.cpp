@@ -62,10 +62,10 @@ QString codeTooLong() {
 
 masterdata::ListPage productList() {
     masterdata::ListPage s;
-    s.head = QStringLiteral("SELECT * FROM ZLSPINFO");
+    s.columns = QStringLiteral("*");
+    s.from = QStringLiteral("ZLSPINFO");
     s.classTable = QStringLiteral("ZlSpClass");
-    s.defaultWhere = QStringLiteral(" WHERE 1=1 ");
-    s.order = QStringLiteral(" ORDER BY SPCODE ASC");
+    s.order = QStringLiteral("SPCODE ASC");
     s.fields = &ProductStore::searchFields();
     return s;
 }
@@ -83,22 +83,21 @@ const QVector<SearchField>& ProductStore::searchFields() {
     return fields;
 }
 
-SqlText ProductStore::listSql(const ListCondition& cond, bool hideDisabled) {
-    return masterdata::listSql(m_dm.conn(), productList(), cond,
-                               hideDisabled ? QStringLiteral(" AND SpState=true ") : QString());
+db::Select ProductStore::listQuery(const ListCondition& cond, bool hideDisabled) {
+    db::Select q = masterdata::listQuery(m_dm.conn(), productList(), cond);
+    if (hideDisabled) q.where(QStringLiteral("SpState=true"));
+    return q;
 }
 
-SqlText ProductStore::listSql(const QString& where, const QVariantMap& params, bool hideDisabled) {
-    const masterdata::ListPage page = productList();
-    SqlText out;
-    out.sql = page.head + (where.trimmed().isEmpty() ? page.defaultWhere : where) +
-              (hideDisabled ? QStringLiteral(" AND SpState=true ") : QString()) + page.order;
-    if (!where.trimmed().isEmpty()) out.params = params;
-    return out;
+db::Select ProductStore::listQuery(const QString& where, const QVariantMap& params, bool hideDisabled) {
+    db::Select q = masterdata::listQuery(m_dm.conn(), productList(), ListCondition::all());
+    q.whereClause(where, where.trimmed().isEmpty() ? QVariantMap() : params);
+    if (hideDisabled) q.where(QStringLiteral("SpState=true"));
+    return q;
 }
 
 db::RowSet ProductStore::list(const ListCondition& cond, bool hideDisabled) {
-    return masterdata::listRows(m_dm.conn(), listSql(cond, hideDisabled));
+    return masterdata::listRows(m_dm.conn(), listQuery(cond, hideDisabled));
 }
 
 void ProductStore::setHideDisabled(bool on) {

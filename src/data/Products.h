@@ -78,13 +78,13 @@ public:
 
     // ---- list page
 
-    // "SELECT * FROM ZLSPINFO" + condition (or " WHERE 1=1 ") + " AND SpState=true " when
-    // hideDisabled + " ORDER BY SPCODE ASC".
-    SqlText listSql(const ListCondition& cond, bool hideDisabled);
+    // All columns of ZLSPINFO, the condition, "SpState=true" as a further condition when
+    // hideDisabled, ordered by SPCODE ascending.
+    db::Select listQuery(const ListCondition& cond, bool hideDisabled);
     // The same with a condition the window built itself (" WHERE ...", its values in `params`);
     // a blank condition lists all rows.
-    SqlText listSql(const QString& where, const QVariantMap& params, bool hideDisabled);
-    // Runs listSql and fetches every row. Throws DbError.
+    db::Select listQuery(const QString& where, const QVariantMap& params, bool hideDisabled);
+    // Runs listQuery and fetches every row. Throws DbError.
     db::RowSet list(const ListCondition& cond, bool hideDisabled);
     // "不显示已停用商品" clicked: SpState in SysSet.ini and in memory. Then refresh with
     // ListCondition::all().

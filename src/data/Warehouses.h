@@ -5,6 +5,7 @@
 // Every value is bound as a parameter; failures propagate as db::DbError.
 #include "core/Common.h"
 #include "data/FbDatabase.h"
+#include "data/SelectQuery.h"
 
 #include <QString>
 #include <optional>
@@ -33,8 +34,8 @@ public:
 
     explicit WarehouseStore(db::Connection& conn) : m_conn(conn) {}
 
-    // The statement of the warehouse list.
-    static QString listSql() { return QStringLiteral("SELECT * FROM ZLCKINFO"); }
+    // The statement of the warehouse list: every column of every warehouse, in no set order.
+    static db::Select listQuery() { return db::Select(QStringLiteral("*"), QStringLiteral("ZLCKINFO")); }
 
     bool exists(const QString& name);
     std::optional<Warehouse> load(const QString& name);

@@ -101,9 +101,14 @@ bool DataGridModel::sameFields(const QVector<GridColumn>& columns) const {
     return true;
 }
 
-void DataGridModel::setRowSet(const QVector<GridColumn>& columns, QVector<Row> rows, RowSource more) {
+void DataGridModel::setRowSet(const QVector<GridColumn>& columns, QVector<Row> rows, RowSource more,
+                              TotalsSource totals) {
     const bool hadChecks = m_checkedCount > 0;
     const bool wasSorted = m_sortColumn >= 0;
+    m_totals = std::move(totals);
+    m_readFailed = false;
+    m_totalsRead = false;
+    m_totalsValues.clear();
     if (m_open && sameFields(columns)) {
         // Same columns: replace the rows only, so that views keep their column layout.
         if (!m_rows.isEmpty()) {
@@ -151,6 +156,10 @@ void DataGridModel::clear() {
     const bool wasSorted = m_sortColumn >= 0;
     m_checkedCount = 0;
     m_source = {};
+    m_totals = {};
+    m_readFailed = false;
+    m_totalsRead = false;
+    m_totalsValues.clear();
     m_sortColumn = -1;
     m_sortOrder = Qt::AscendingOrder;
     m_open = false;
@@ -545,6 +554,34 @@ void DataGridModel::invalidateFooter() {
 void DataGridModel::ensureFooter() const {
     if (m_footerValid) return;
     m_footerValues = QVector<QVariant>(m_columns.size());
+    // Rows remain unread: the footers are the totals of the whole result, never of the rows held.
+    if ((m_source || m_readFailed) && hasFooters()) {
+        QVector<int> sums;
+        for (int c = 0; c < m_columns.size(); ++c)
+            if (m_columns[c].footer == FooterKind::Sum) sums << c;
+        if (!m_totalsRead || m_totalsFor != sums) {
+            m_totalsRead = true;
+            m_totalsFor = sums;
+            m_totalsValues.clear();
+            if (m_totals) {
+                try {
+                    m_totalsValues = m_totals(sums);
+                } catch (...) {
+                    m_totalsValues.clear(); // totals are cosmetic: the footer stays empty
+                }
+            }
+        }
+        if (m_totalsValues.size() == sums.size() + 1) {
+            for (int c = 0; c < m_columns.size(); ++c)
+                if (m_columns[c].footer == FooterKind::Count)
+                    m_footerValues[c] = m_totalsValues[0].isNull() ? QVariant(qlonglong(0))
+                                                                   : QVariant(m_totalsValues[0].toLongLong());
+            for (int i = 0; i < sums.size(); ++i)
+                m_footerValues[sums[i]] = m_totalsValues[i + 1];
+        }
+        m_footerValid = true;
+        return;
+    }
     for (int c = 0; c < m_columns.size(); ++c) {
         switch (m_columns[c].footer) {
         case FooterKind::None:
@@ -620,6 +657,8 @@ void DataGridModel::fetchMore(const QModelIndex& parent) {
         batch = m_source(m_batchSize);
     } catch (const std::exception& e) {
         m_source = {};
+        m_readFailed = true;
+        invalidateFooter();
         reportFetchFailure(e);
         return;
     }
@@ -639,6 +678,7 @@ void DataGridModel::fetchAll() {
         }
     } catch (const std::exception& e) {
         m_source = {};
+        m_readFailed = true;
         appendRows(std::move(rest));
         reportFetchFailure(e);
         return;

@@ -11,7 +11,8 @@
 //     collation order, decimals exactly);
 //   - a check mark per row for multi-selection (shown in the grid's row indicator);
 //   - text and background colours per cell through a callback;
-//   - footer totals per column (decimals summed exactly);
+//   - footer totals per column (decimals summed exactly), always over every row of the result:
+//     while rows remain unread, the totals come from a totals callback (the statement's own SUM);
 //   - fetching on demand: rows arrive in batches from a source callback as the view scrolls.
 //
 // Row numbers in the public interface are the rows as shown (after sorting). The model knows
@@ -54,6 +55,10 @@ public:
         QColor text;       // invalid: the grid's own
         QColor background; // invalid: the grid's own (alternate rows included)
     };
+    // The totals of every row of the result, for footers while rows remain unread: given the
+    // columns that show a sum, returns the row count followed by one sum per column (null where
+    // there is nothing to sum). Called once per result and set of sum columns.
+    using TotalsSource = std::function<QVector<QVariant>(const QVector<int>& sumColumns)>;
     // Colours for a row as shown and a column; called while painting, so keep it cheap.
     using ColorFunction = std::function<CellColors(int row, int column)>;
 
@@ -65,8 +70,11 @@ public:
     // Opens the model on a result. When the new columns have the same field names in the same
     // order as the current ones, the columns keep their captions, kinds, formats and footers and
     // the views keep their column layout (a page refreshing its query); otherwise the model is
-    // reset. Any sort and all check marks are cleared. `more` fetches further rows on demand.
-    void setRowSet(const QVector<GridColumn>& columns, QVector<Row> rows, RowSource more = {});
+    // reset. Any sort and all check marks are cleared. `more` fetches further rows on demand;
+    // `totals` gives the footers while it has rows left (without it they would count and sum only
+    // the rows read so far, so a result fetched on demand should come with one).
+    void setRowSet(const QVector<GridColumn>& columns, QVector<Row> rows, RowSource more = {},
+                   TotalsSource totals = {});
     // Closes: no columns, no rows.
     void clear();
     // True between setRowSet and clear (the dataset is open), also with no rows.
@@ -127,7 +135,9 @@ public:
     FooterKind footer(int column) const;
     bool hasFooters() const;
     // Sum (Decimal when the column holds decimals, qlonglong for integers, double for floats;
-    // null when the column holds no numbers) or count of the rows fetched so far.
+    // null when the column holds no numbers) or count of all rows of the result: from the totals
+    // source while rows remain unread (null when it fails: a partial figure is never shown),
+    // otherwise of the rows held.
     QVariant footerValue(int column) const;
     QString footerText(int column) const;
 
@@ -189,6 +199,11 @@ private:
     int m_falseColorColumn = -1;
     mutable bool m_footerValid = false;
     mutable QVector<QVariant> m_footerValues;
+    TotalsSource m_totals;
+    bool m_readFailed = false;         // reading on demand failed: the rows held are not all
+    mutable bool m_totalsRead = false; // m_totalsFor/m_totalsValues hold the source's answer
+    mutable QVector<int> m_totalsFor;  // the sum columns asked for
+    mutable QVector<QVariant> m_totalsValues;
 };
 
 } // namespace cl

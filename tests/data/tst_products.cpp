@@ -127,38 +127,43 @@ private Q_SLOTS:
             {"SpCode", "", true, {"P1", "P2", "P3", "P4", "P5"}}, // empty key: all rows
         };
         for (const Case& c : cases) {
-            const SqlText sql = store.listSql(ListCondition::search(c.field, c.key, c.exact), false);
-            if (!c.key.trimmed().isEmpty()) QVERIFY2(!sql.sql.contains(c.key.trimmed()), qPrintable(sql.sql));
+            const db::Select sql = store.listQuery(ListCondition::search(c.field, c.key, c.exact), false);
+            if (!c.key.trimmed().isEmpty())
+                QVERIFY2(!sql.sql().contains(c.key.trimmed()), qPrintable(sql.sql()));
             QCOMPARE(codes(store.list(ListCondition::search(c.field, c.key, c.exact), false)), c.expected);
         }
         QCOMPARE(codes(store.list(ListCondition::search("SpName", "扳手", false), true)), QStringList{"P2"});
         // Only the page's own columns may be searched.
         QVERIFY_THROWS_EXCEPTION(
-            db::DbError, store.listSql(ListCondition::search("SpName=SpName OR 1", "x", true), false));
+            db::DbError, store.listQuery(ListCondition::search("SpName=SpName OR 1", "x", true), false));
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 store.listSql(ListCondition::search("OPERMAN", "x", true), false));
+                                 store.listQuery(ListCondition::search("OPERMAN", "x", true), false));
     }
 
     // A condition built by a window keeps its bound values and gets the disabled filter and the
-    // order; a blank one lists all.
+    // order; a blank one lists all; anything but a WHERE clause is refused.
     void listWithWindowCondition() {
         addRaw("B2", "乙", 1);
         addRaw("B1", "O'甲", 1, false);
         addRaw("C1", "丙", 0);
         ProductStore store;
-        auto run = [&](const SqlText& t) {
+        auto run = [&](const db::Select& t) {
             db::Query q(session->dm().conn());
-            q.exec(t.sql, t.params);
+            q.exec(t.sql(), t.params());
             return codes(q.fetchAll());
         };
         const QVariantMap key{{"p1", QStringLiteral("%O'%")}};
-        QCOMPARE(run(store.listSql(" WHERE SpName LIKE :p1", key, false)), QStringList{"B1"});
-        QCOMPARE(run(store.listSql(" WHERE SpName LIKE :p1", key, true)), QStringList{});
-        QCOMPARE(run(store.listSql(" WHERE CLASSID=1", {}, false)), (QStringList{"B1", "B2"}));
-        const SqlText all = store.listSql("  ", key, true);
-        QVERIFY(all.params.isEmpty());
+        QCOMPARE(run(store.listQuery(" WHERE SpName LIKE :p1", key, false)), QStringList{"B1"});
+        QCOMPARE(run(store.listQuery(" WHERE SpName LIKE :p1", key, true)), QStringList{});
+        QCOMPARE(run(store.listQuery(" WHERE CLASSID=1", {}, false)), (QStringList{"B1", "B2"}));
+        // The disabled filter holds for the whole condition, an OR in it included.
+        QCOMPARE(run(store.listQuery(" where SpName LIKE :p1 OR CLASSID=0", key, true)), QStringList{"C1"});
+        const db::Select all = store.listQuery("  ", key, true);
+        QVERIFY(all.params().isEmpty());
         QCOMPARE(run(all), (QStringList{"B2", "C1"}));
-        QCOMPARE(all.sql, store.listSql(ListCondition::all(), true).sql);
+        QCOMPARE(all.sql(), store.listQuery(ListCondition::all(), true).sql());
+        for (const char* bad : {"SpName LIKE :p1", " ORDER BY SPCODE", "WHERE", " WHEREAS x=1"})
+            QVERIFY_THROWS_EXCEPTION(db::DbError, store.listQuery(QString::fromUtf8(bad), key, false));
     }
 
     void classFilterOverManyClasses() {
@@ -172,8 +177,8 @@ private Q_SLOTS:
         addRaw("DEEP", "深", 1700);
         addRaw("OTHER", "外", 0);
         ProductStore store;
-        const SqlText sql = store.listSql(ListCondition::ofClass(1), false);
-        QCOMPARE(sql.params.size(), 1700);
+        const db::Select sql = store.listQuery(ListCondition::ofClass(1), false);
+        QCOMPARE(sql.params().size(), 1700);
         QCOMPARE(codes(store.list(ListCondition::ofClass(1), false)), QStringList{"DEEP"});
     }
 

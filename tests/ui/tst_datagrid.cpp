@@ -290,7 +290,8 @@ private Q_SLOTS:
         m.setFooter(1, FooterKind::Sum);
         QCOMPARE(m.rowCount(), 100);
         QVERIFY(m.canFetchMore({}));
-        QCOMPARE(m.footerValue(1).value<Decimal>(), Decimal::fromInt(4950));
+        // Without totals of the whole result the footer stays empty rather than partial.
+        QVERIFY(m.footerValue(1).isNull());
         m.fetchMore({});
         QCOMPARE(m.rowCount(), 200);
         m.fetchMore({});
@@ -319,6 +320,56 @@ private Q_SLOTS:
         QVERIFY(!m.canFetchMore({}));
         QCOMPARE(prompts->last().kind, Kind::Error);
         QCOMPARE(prompts->last().text, QString("读取数据失败：连接已断开"));
+        // The rows held after a failed read are not the result: the footer does not sum them.
+        m.setFooter(1, FooterKind::Sum);
+        QVERIFY(m.footerValue(1).isNull());
+    }
+
+    // While rows remain unread, the footers come from the totals of the whole result, asked once
+    // per result and set of sum columns; once every row is held, from the rows themselves.
+    void footersOfRowsNotYetRead() {
+        auto src = std::make_shared<CountingSource>();
+        src->total = 250;
+        int asked = 0;
+        QVector<int> askedFor;
+        bool fail = false;
+        const DataGridModel::TotalsSource totals = [&](const QVector<int>& sums) {
+            ++asked;
+            askedFor = sums;
+            if (fail) throw std::runtime_error("合计失败");
+            QVector<QVariant> answer{qlonglong(250)};
+            for (int c : sums)
+                answer << (c == 1 ? QVariant::fromValue(Decimal::fromInt(31125)) : QVariant());
+            return answer;
+        };
+        DataGridModel m;
+        m.setBatchSize(100);
+        m.setRowSet(
+            columns({"N", "SPQTY"}), src->take(100), [src](int n) { return src->take(n); }, totals);
+        m.setFooter(0, FooterKind::Count);
+        m.setFooter(1, FooterKind::Sum);
+        QCOMPARE(m.footerValue(0).toLongLong(), 250LL);
+        QCOMPARE(m.footerValue(1).value<Decimal>(), Decimal::fromInt(31125));
+        QCOMPARE(asked, 1);
+        QCOMPARE(askedFor, QVector<int>{1});
+        m.fetchMore({}); // 200 rows held: the totals stand, nothing is asked again
+        QCOMPARE(m.footerText(1), QString("31125.00"));
+        QCOMPARE(asked, 1);
+        m.fetchMore({}); // all held: the rows' own sums, which agree
+        QVERIFY(m.allFetched());
+        QCOMPARE(m.footerValue(0).toLongLong(), 250LL);
+        QCOMPARE(m.footerValue(1).value<Decimal>(), Decimal::fromInt(31125));
+        QCOMPARE(asked, 1);
+
+        // A new result asks again; a failing totals source leaves the footers empty.
+        src = std::make_shared<CountingSource>();
+        src->total = 250;
+        fail = true;
+        m.setRowSet(
+            columns({"N", "SPQTY"}), src->take(100), [src](int n) { return src->take(n); }, totals);
+        QVERIFY(m.footerValue(1).isNull());
+        QVERIFY(m.footerValue(0).isNull());
+        QCOMPARE(asked, 2);
     }
 
     void scrollingFetchesFurtherRows() {

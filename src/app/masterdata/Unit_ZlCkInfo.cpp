@@ -39,9 +39,7 @@ void TfrmZlCkInfo::FormShow() {
 void TfrmZlCkInfo::RefreshRecord(const QString& AWhere, const QVariantMap& AParams) {
     const QString keep = currentName();
     try {
-        OpenGridQuery(DBGrid, cl::WarehouseStore::listSql(),
-                      AWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE 1=1") : AWhere,
-                      AWhere.trimmed().isEmpty() ? QVariantMap() : AParams, QString());
+        OpenGridQuery(DBGrid, cl::WarehouseStore::listQuery().whereClause(AWhere, AParams));
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;

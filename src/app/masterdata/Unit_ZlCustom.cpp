@@ -36,8 +36,8 @@ TfrmBaseClassTreeListPage::Setup partnerPage() {
 
 TfrmZlCustom::TfrmZlCustom(QWidget* parent) : TfrmBaseClassTreeListPage(partnerPage(), parent) {}
 
-cl::SqlText TfrmZlCustom::listSql(const cl::ListCondition& cond) {
-    return cl::PartnerStore().listSql(cond);
+cl::db::Select TfrmZlCustom::listQuery(const cl::ListCondition& cond) {
+    return cl::PartnerStore().listQuery(cond);
 }
 
 const QVector<cl::SearchField>& TfrmZlCustom::searchFields() const {

@@ -16,7 +16,7 @@ public:
     explicit TfrmZlCustom(QWidget* parent = nullptr);
 
 protected:
-    cl::SqlText listSql(const cl::ListCondition& cond) override;
+    cl::db::Select listQuery(const cl::ListCondition& cond) override;
     const QVector<cl::SearchField>& searchFields() const override;
     // A partner named on a bill may not go.
     cl::Outcome checkDelete(const QString& code) override;

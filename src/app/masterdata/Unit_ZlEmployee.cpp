@@ -33,8 +33,8 @@ TfrmBaseClassTreeListPage::Setup employeePage() {
 
 TfrmZlEmployee::TfrmZlEmployee(QWidget* parent) : TfrmBaseClassTreeListPage(employeePage(), parent) {}
 
-cl::SqlText TfrmZlEmployee::listSql(const cl::ListCondition& cond) {
-    return cl::EmployeeStore().listSql(cond);
+cl::db::Select TfrmZlEmployee::listQuery(const cl::ListCondition& cond) {
+    return cl::EmployeeStore().listQuery(cond);
 }
 
 const QVector<cl::SearchField>& TfrmZlEmployee::searchFields() const {

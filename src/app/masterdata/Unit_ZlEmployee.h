@@ -17,7 +17,7 @@ public:
 
 protected:
     // No delete check: bills keep the handler's name, so an employee named on bills may go.
-    cl::SqlText listSql(const cl::ListCondition& cond) override;
+    cl::db::Select listQuery(const cl::ListCondition& cond) override;
     const QVector<cl::SearchField>& searchFields() const override;
     cl::WriteResult removeRecord(const QString& code) override;
     cl::WriteResult generateImCodes(const QVector<QPair<QString, QString>>& rows) override;

@@ -141,16 +141,14 @@ void TfrmZlSp::FormShow() {
 
 // ---------------------------------------------------------------- the list
 
-void TfrmZlSp::showList(const cl::SqlText& given, const QString& select) {
+void TfrmZlSp::showList(const cl::db::Select& given, const QString& select) {
     const QString keep = select.isEmpty() ? currentCode() : select;
-    const cl::SqlText sql = given.sql.isEmpty()
-                                ? cl::ProductStore().listSql(cl::ListCondition::all(), btnState->isChecked())
-                                : given;
-    m_lastList = sql;
     try {
-        // The statement's head stays, the rest is the page's condition and order.
-        const int head = cl::CutBeforeWhere(sql.sql).size();
-        OpenGridQuery(DBGrid, sql.sql, sql.sql.mid(head), sql.params, QString());
+        const cl::db::Select query =
+            given.isEmpty() ? cl::ProductStore().listQuery(cl::ListCondition::all(), btnState->isChecked())
+                            : given;
+        m_lastList = query;
+        OpenGridQuery(DBGrid, query);
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;
@@ -159,9 +157,9 @@ void TfrmZlSp::showList(const cl::SqlText& given, const QString& select) {
 }
 
 void TfrmZlSp::refreshList(const cl::ListCondition& cond) {
-    cl::SqlText sql;
+    cl::db::Select sql;
     try {
-        sql = cl::ProductStore().listSql(cond, btnState->isChecked());
+        sql = cl::ProductStore().listQuery(cond, btnState->isChecked());
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;
@@ -170,7 +168,14 @@ void TfrmZlSp::refreshList(const cl::ListCondition& cond) {
 }
 
 void TfrmZlSp::RefreshRecord(const QString& AWhere, const QVariantMap& AParams) {
-    showList(cl::ProductStore().listSql(AWhere, AParams, btnState->isChecked()));
+    cl::db::Select sql;
+    try {
+        sql = cl::ProductStore().listQuery(AWhere, AParams, btnState->isChecked());
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(e.message());
+        return;
+    }
+    showList(sql);
 }
 
 void TfrmZlSp::FillFieldList() {

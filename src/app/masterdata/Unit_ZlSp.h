@@ -109,11 +109,11 @@ private:
     // Shows the result of a batch write; in the shown mode the first row becomes current.
     void finishBatch(const cl::WriteResult& r, cl::BatchMode mode);
     // Shows a list statement; `select`: the code to make current (else the current one stays).
-    void showList(const cl::SqlText& sql, const QString& select = {});
+    void showList(const cl::db::Select& query, const QString& select = {});
     void runDialog(const std::function<void(TfrmEditSp&)>& operation);
     bool runRegistered(const char* name);
 
-    cl::SqlText m_lastList; // the statement shown, run again after the dialog wrote
+    cl::db::Select m_lastList; // the statement shown, run again after the dialog wrote
 };
 
 namespace cl {

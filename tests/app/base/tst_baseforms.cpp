@@ -6,9 +6,9 @@
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/UnitBaseBaseInfoInputForm.h"
 #include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
+#include "app/forms/base/Unit_SetColVisible.h"
 #include "app/masterdata/Unit_EditCkInfo.h"
 #include "app/masterdata/Unit_EditType.h"
-#include "app/forms/base/Unit_SetColVisible.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
@@ -60,9 +60,9 @@ public:
         ++refreshes;
         lastWhere = AWhere;
         lastParams = AParams;
-        OpenGridQuery(DBGrid, QStringLiteral("select * from ZLCKINFO where 1=0"),
-                      AWhere.trimmed().isEmpty() ? QStringLiteral(" WHERE 1=1") : AWhere, AParams,
-                      QStringLiteral(" ORDER BY CKNAME"));
+        OpenGridQuery(DBGrid, db::Select(QStringLiteral("*"), QStringLiteral("ZLCKINFO"))
+                                  .whereClause(AWhere, AParams)
+                                  .orderBy(QStringLiteral("CKNAME")));
     }
     QStringList names() const {
         QStringList out;

@@ -2,6 +2,7 @@
 // from the caption table, the settings' number formats and loading a statement into a grid (all
 // rows or on demand).
 #include "app/forms/base/GridSupport.h"
+#include "app/forms/base/UnitBaseManagerForm.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/FbDatabase.h"
@@ -48,6 +49,29 @@ QVector<Look> looks(const DataGrid& grid) {
         out.append({grid.visualPosition(c), grid.layoutWidth(c), grid.isColumnVisible(c)});
     return out;
 }
+
+QStringList captions(const DataGrid& grid) {
+    QStringList out;
+    for (int c = 0; c < grid.dataModel()->columnCount(); ++c)
+        out << grid.caption(c);
+    return out;
+}
+
+QString decText(const QVariant& v) {
+    return v.isNull() ? QStringLiteral("null") : v.value<Decimal>().toString();
+}
+
+// A list page over the bill headers that shows the captions of one kind of bill.
+class BillListPage : public TfrmBaseManager {
+public:
+    BillListPage(const QString& flag) {
+        setObjectName(QStringLiteral("frmBillList"));
+        grid = new DataGrid(this);
+        setMainGrid(grid);
+        setCaptionTable(QStringLiteral("BUSBILL"), flag);
+    }
+    DataGrid* grid;
+};
 
 } // namespace
 
@@ -282,6 +306,105 @@ private Q_SLOTS:
         QCOMPARE(q.exec(QStringLiteral("UPDATE ZLSPINFO SET SPNAME='改' WHERE SPCODE='S00009'")), 1);
         grid.findText(QStringLiteral("S00010")); // finding reads the rest as well
         QCOMPARE(grid.currentRow(), 9);
+    }
+
+    // One table serves several kinds of bill, each with its own captions: a page that names its
+    // kind shows that kind's captions (from the template's SYSFIELDINFO rows), not whichever row
+    // of the table came last.
+    void captionsByTableAndFlag() {
+        start();
+        const struct {
+            const char* flag;
+            QStringList expected;
+        } cases[] = {
+            {"SXCH", {"发货仓库", "应收金额", "已收金额", "运输费用"}},
+            {"CKJH", {"收货仓库", "应付金额", "已付金额", "物流费用"}},
+            {"KCPD", {"仓库名称", "YSMONEY", "GETEDMONEY", "WLMONEY"}},
+        };
+        const db::Select bills(QStringLiteral("CKNAME, YSMONEY, GETEDMONEY, WLMONEY"),
+                               QStringLiteral("BUSBILL"));
+        for (const auto& c : cases) {
+            DataGrid grid;
+            loadQuery(&grid, bills);
+            applyFieldCaptions(&grid,
+                               captionFilterFor(QStringLiteral("busbill"), QString::fromLatin1(c.flag)));
+            QCOMPARE(captions(grid), c.expected);
+
+            BillListPage page(QString::fromLatin1(c.flag));
+            page.OpenGridQuery(page.grid, bills);
+            QCOMPARE(captions(*page.grid), c.expected);
+            page.StartPage();
+            QCOMPARE(captions(*page.grid), c.expected);
+        }
+        // A page without a flag reads the table's captions as the column settings store them.
+        QCOMPARE(captionFilterFor(QStringLiteral(" ZLSPINFO "), QString()).flagSet, false);
+    }
+
+    // Read on demand in batches smaller than the result, the footers already show the totals of
+    // every row the query selects, before any further row is read; and they stay so.
+    void footerTotalsWhileReadingOnDemand() {
+        start({{"SysSet/iPage", "1"}, {"SysSet/PageCount", "40"}});
+        {
+            db::Query q(tdm->conn());
+            q.prepare(QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPLOW, SPHI, CLASSID) "
+                                     "VALUES (:sCode, :sName, :nLow, :nHi, :iClass)"));
+            QVector<QVariantMap> rows;
+            for (int i = 1; i <= 250; ++i)
+                rows.append({{"sCode", QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'))},
+                             {"sName", QStringLiteral("商品%1").arg(i)},
+                             {"nLow", QVariant::fromValue(*Decimal::parse(
+                                          QStringLiteral("%1.%2").arg(i).arg(i, 4, 10, QLatin1Char('0'))))},
+                             {"nHi", QVariant::fromValue(Decimal::fromInt(1))},
+                             {"iClass", i % 5}});
+            q.execBatch(rows);
+        }
+        // SPLOW of row i is i + i/10000: over all 250 rows 31375 + 3.1375.
+        DataGrid grid;
+        QCOMPARE(loadQuery(&grid, db::Select(QStringLiteral("SPCODE, SPNAME, SPLOW, CLASSID"),
+                                             QStringLiteral("ZLSPINFO"))
+                                      .orderBy(QStringLiteral("SPCODE"))),
+                 40);
+        DataGridModel& m = *grid.dataModel();
+        m.setFooter(0, FooterKind::Count);
+        m.setFooter(1, FooterKind::Sum); // text: nothing to sum, and no harm to the others
+        m.setFooter(2, FooterKind::Sum);
+        m.setFooter(3, FooterKind::Sum);
+        QCOMPARE(m.rowCount(), 40);
+        QCOMPARE(m.footerValue(0).toLongLong(), 250LL);
+        QVERIFY(m.footerValue(1).isNull());
+        QCOMPARE(decText(m.footerValue(2)), QString("31378.1375"));
+        QCOMPARE(m.footerValue(3).toLongLong(), 500LL); // 50 rows of each class 0..4
+        QCOMPARE(m.rowCount(), 40);
+        QVERIFY(m.canFetchMore({}));
+        m.fetchMore({});
+        QCOMPARE(m.rowCount(), 80);
+        QCOMPARE(decText(m.footerValue(2)), QString("31378.1375"));
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), 250);
+        QCOMPARE(m.footerValue(0).toLongLong(), 250LL);
+        QCOMPARE(decText(m.footerValue(2)), QString("31378.1375"));
+
+        // A condition with its value, from the query object: rows 11..250 of class 1.
+        QCOMPARE(loadQuery(&grid, db::Select(QStringLiteral("SPCODE, SPNAME, SPLOW, CLASSID"),
+                                             QStringLiteral("ZLSPINFO"))
+                                      .where(QStringLiteral("SPCODE > :sFrom"), {{"sFrom", "S00010"}})
+                                      .where(QStringLiteral("CLASSID = 1"))
+                                      .orderBy(QStringLiteral("SPCODE"))),
+                 40);
+        QCOMPARE(m.rowCount(), 40);
+        QCOMPARE(m.footerValue(0).toLongLong(), 48LL);
+        // i = 11, 16, ..., 246: 48 rows, sum 6168, plus 6168/10000.
+        QCOMPARE(decText(m.footerValue(2)), QString("6168.6168"));
+
+        // A statement taken as written is nested whole: its FIRST and order hold.
+        QCOMPARE(loadQuery(&grid,
+                           QStringLiteral("SELECT FIRST 100 SPCODE, SPNAME, SPLOW, CLASSID FROM ZLSPINFO "
+                                          "WHERE SPCODE >= :sFrom ORDER BY SPCODE DESC"),
+                           {{"sFrom", "S00100"}}),
+                 40);
+        QCOMPARE(m.footerValue(0).toLongLong(), 100LL);
+        // i = 151..250: 20050 + 2.0050.
+        QCOMPARE(decText(m.footerValue(2)), QString("20052.0050"));
     }
 };
 

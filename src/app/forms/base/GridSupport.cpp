@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace cl {
@@ -123,6 +124,14 @@ void applyFieldCaptions(DataGrid* grid, const CaptionFilter& filter) {
     }
 }
 
+CaptionFilter captionFilterFor(const QString& table, const QString& flag) {
+    CaptionFilter f;
+    f.table = table.trimmed();
+    f.flag = flag.trimmed();
+    f.flagSet = !f.flag.isEmpty();
+    return f;
+}
+
 void applyDisplayFormats(DataGrid* grid) {
     if (!grid) return;
     grid->dataModel()->setNumberFormats(dm().priceFormat(), dm().countFormat(), dm().moneyFormat());
@@ -141,7 +150,41 @@ void showRowSet(DataGrid* grid, db::RowSet rows) {
     grid->setRowSet(gridColumnsOf(rows.columns), std::move(rows.rows));
 }
 
-int loadQuery(DataGrid* grid, const QString& sql, const QVariantMap& params) {
+namespace {
+
+// Builds the totals statement for the statement's columns: the row count, then the sums asked for.
+using TotalsStatement = std::function<QString(int columnCount, const QVector<int>& sumColumns)>;
+
+// The footers' totals of a statement read on demand: one COUNT/SUM statement on the same
+// connection with the same values. Columns the database cannot sum (text, dates, Booleans) give
+// null without being asked for.
+DataGridModel::TotalsSource totalsSource(db::Connection& conn, const QVector<db::Column>& columns,
+                                         const QVariantMap& params, TotalsStatement statement) {
+    QVector<bool> summable;
+    summable.reserve(columns.size());
+    for (const db::Column& c : columns)
+        summable << db::Select::isSummable(c);
+    const int columnCount = int(columns.size());
+    db::Connection* connection = &conn;
+    return [connection, summable, columnCount, params,
+            statement = std::move(statement)](const QVector<int>& sumColumns) {
+        QVector<int> asked;
+        for (int c : sumColumns)
+            if (c >= 0 && c < summable.size() && summable[c]) asked << c;
+        db::Query q(*connection);
+        q.exec(statement(columnCount, asked), params);
+        QVector<QVariant> answer(sumColumns.size() + 1);
+        if (q.next()) {
+            answer[0] = q.value(0);
+            for (int i = 0, a = 0; i < sumColumns.size(); ++i)
+                if (a < asked.size() && asked[a] == sumColumns[i]) answer[i + 1] = q.value(1 + a++);
+        }
+        q.close();
+        return answer;
+    };
+}
+
+int loadStatement(DataGrid* grid, const QString& sql, const QVariantMap& params, TotalsStatement totals) {
     auto query = std::make_shared<db::Query>(dm().conn());
     query->exec(sql, params);
     const QVector<GridColumn> columns = gridColumnsOf(query->columns());
@@ -160,9 +203,11 @@ int loadQuery(DataGrid* grid, const QString& sql, const QVariantMap& params) {
     QVector<DataGridModel::Row> first = query->fetchMore(page);
     const int n = int(first.size());
     DataGridModel::RowSource more;
+    DataGridModel::TotalsSource sums;
     if (n < page || query->atEnd()) {
         query->close();
     } else {
+        sums = totalsSource(dm().conn(), query->columns(), params, std::move(totals));
         // The cursor stays open (in its read-only transaction) until the last row is read.
         more = [query](int maxRows) {
             QVector<DataGridModel::Row> rows = query->fetchMore(maxRows);
@@ -172,8 +217,22 @@ int loadQuery(DataGrid* grid, const QString& sql, const QVariantMap& params) {
     }
     applyDisplayFormats(grid);
     grid->dataModel()->setBatchSize(page);
-    grid->setRowSet(columns, std::move(first), std::move(more));
+    grid->dataModel()->setRowSet(columns, std::move(first), std::move(more), std::move(sums));
     return n;
+}
+
+} // namespace
+
+int loadQuery(DataGrid* grid, const db::Select& query) {
+    return loadStatement(
+        grid, query.sql(), query.params(),
+        [query](int columnCount, const QVector<int>& sums) { return query.totalsSql(columnCount, sums); });
+}
+
+int loadQuery(DataGrid* grid, const QString& sql, const QVariantMap& params) {
+    return loadStatement(grid, sql, params, [sql](int columnCount, const QVector<int>& sums) {
+        return db::Select::totalsOver(sql, columnCount, sums);
+    });
 }
 
 } // namespace cl

@@ -3,6 +3,7 @@
 // from the caption table, the number formats of the settings, and loading a statement into a
 // grid (all rows, or on demand in batches of PageCount rows when iPage is set).
 #include "core/Decimal.h"
+#include "data/SelectQuery.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
 
@@ -26,6 +27,10 @@ void GetDBGridCol(const QString& layoutName, DataGrid* grid);
 // Sets the titles of the grid from the caption table rows that match the filter; failures are
 // swallowed.
 void applyFieldCaptions(DataGrid* grid, const CaptionFilter& filter);
+// The caption rows of a grid that reads `table`: those of the table and the flag where the grid
+// names one (one table can serve several kinds of bill, each with its own captions), otherwise
+// those of the table alone.
+CaptionFilter captionFilterFor(const QString& table, const QString& flag = {});
 // Gives the grid the price, quantity and amount formats of the settings.
 void applyDisplayFormats(DataGrid* grid);
 
@@ -39,6 +44,10 @@ void showRowSet(DataGrid* grid, db::RowSet rows);
 // read now. Database failures propagate as db::DbError; the grid is then left as it was.
 // On demand, the grid holds the open cursor on the account-set connection until the last row
 // is read: close the grid's dataset (or free the grid) before the data module disconnects.
+// While rows remain unread, the footers show the totals of every row the query selects, from
+// one COUNT/SUM statement beside it (run when a footer is first needed, once per load).
+int loadQuery(DataGrid* grid, const db::Select& query);
+// The same for a statement taken as written (the totals nest it whole).
 int loadQuery(DataGrid* grid, const QString& sql, const QVariantMap& params = {});
 
 } // namespace cl

@@ -13,25 +13,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-namespace {
-
-// Splits a list statement into its head (before " WHERE "), its condition and its order.
-struct StatementParts {
-    QString head, where, order;
-};
-StatementParts splitList(const QString& sql) {
-    StatementParts p;
-    const int w = sql.indexOf(QLatin1String(" WHERE "), 0, Qt::CaseInsensitive);
-    const int o = sql.indexOf(QLatin1String(" ORDER BY "), 0, Qt::CaseInsensitive);
-    const int whereEnd = o < 0 ? sql.size() : o;
-    p.head = w < 0 ? sql.left(whereEnd) : sql.left(w);
-    p.where = w < 0 ? QString() : sql.mid(w, whereEnd - w);
-    p.order = o < 0 ? QString() : sql.mid(o);
-    return p;
-}
-
-} // namespace
-
 TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* parent)
     : TfrmBaseBaseInfoLeftManager(parent), m_setup(std::move(setup)) {
     setObjectName(m_setup.objectName);
@@ -111,9 +92,7 @@ void TfrmBaseClassTreeListPage::tvClassChange() {
 bool TfrmBaseClassTreeListPage::refreshList(const cl::ListCondition& cond) {
     const QString keep = currentCode();
     try {
-        const cl::SqlText s = listSql(cond);
-        const StatementParts p = splitList(s.sql);
-        OpenGridQuery(DBGrid, p.head, p.where, s.params, p.order);
+        OpenGridQuery(DBGrid, listQuery(cond));
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return false;
@@ -130,8 +109,7 @@ void TfrmBaseClassTreeListPage::RefreshRecord(const QString& AWhere, const QVari
     }
     const QString keep = currentCode();
     try {
-        const StatementParts p = splitList(listSql(cl::ListCondition::all()).sql);
-        OpenGridQuery(DBGrid, p.head, AWhere, AParams, p.order);
+        OpenGridQuery(DBGrid, listQuery(cl::ListCondition::all()).whereClause(AWhere, AParams));
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;

@@ -76,7 +76,7 @@ protected:
     TfrmBaseClassTreeListPage(Setup setup, QWidget* parent);
 
     // The page's store.
-    virtual cl::SqlText listSql(const cl::ListCondition& cond) = 0;
+    virtual cl::db::Select listQuery(const cl::ListCondition& cond) = 0;
     virtual const QVector<cl::SearchField>& searchFields() const = 0;
     // Before the delete question; base: Ok.
     virtual cl::Outcome checkDelete(const QString& code);

@@ -88,16 +88,14 @@ void TfrmBaseManager::applyFontSize(cl::DataGrid* grid) {
 
 void TfrmBaseManager::InitGridColumns(cl::DataGrid*) {}
 
-int TfrmBaseManager::OpenGridQuery(cl::DataGrid* grid, const QString& statement, const QString& condition,
-                                   const QVariantMap& params, const QString& orderBy) {
+int TfrmBaseManager::OpenGridQuery(cl::DataGrid* grid, const cl::db::Select& query) {
     if (!grid) return 0;
     const QStringList before = fieldsOf(grid);
-    const QString sql = cl::CutBeforeWhere(statement) + condition + orderBy;
     int rows = 0;
     {
         cl::ProgressScope progress(QStringLiteral("下载数据"));
         try {
-            rows = cl::loadQuery(grid, sql, params);
+            rows = cl::loadQuery(grid, query);
         } catch (...) {
             grid->closeDataSet();
             throw;
@@ -105,7 +103,8 @@ int TfrmBaseManager::OpenGridQuery(cl::DataGrid* grid, const QString& statement,
     }
     if (fieldsOf(grid) != before) {
         InitGridColumns(grid);
-        if (!m_captionTable.isEmpty()) cl::applyFieldCaptions(grid, {m_captionTable, {}, false, {}});
+        if (!m_captionTable.isEmpty())
+            cl::applyFieldCaptions(grid, cl::captionFilterFor(m_captionTable, m_captionFlag));
         if (m_started && grid == m_mainGrid) cl::GetDBGridCol(layoutName(), grid);
     }
     if (grid->currentRow() < 0) SelectRow(grid, QString(), QVariant());
@@ -152,7 +151,8 @@ void TfrmBaseManager::StartPage() {
                 if (m_mainGrid->isColumnVisible(c))
                     m_mainGrid->setColumnWidth(c, qBound(100, m_mainGrid->columnWidth(c) + 12, 300));
         }
-        if (!m_captionTable.isEmpty()) cl::applyFieldCaptions(m_mainGrid, {m_captionTable, {}, false, {}});
+        if (!m_captionTable.isEmpty())
+            cl::applyFieldCaptions(m_mainGrid, cl::captionFilterFor(m_captionTable, m_captionFlag));
     }
     if (!m_moduleName.isEmpty()) ModuleIfTrue(m_moduleName, this);
 }

@@ -5,9 +5,9 @@
 //   - export of a grid to a spreadsheet file (ToExcel);
 //   - the main grid (setMainGrid): its layout is saved under the page's component name when the
 //     page closes, its dataset is closed when the page goes;
-//   - the refresh pattern (OpenGridQuery): the page's statement cut before its first WHERE, the
-//     condition (with bound values) and the order appended, opened with the progress window
-//     "下载数据"; the page start pattern (StartPage): saved layout, stored captions, rights;
+//   - the refresh pattern (OpenGridQuery): the page's query (its statement with the condition,
+//     the bound values and the order) opened with the progress window "下载数据"; the page start
+//     pattern (StartPage): saved layout, stored captions, rights;
 //   - small helpers the derived pages share: tool bar buttons, the grid's font size, restoring
 //     default column widths.
 //
@@ -15,6 +15,7 @@
 // (close() is all a page has to call).
 #include "app/forms/base/UnitBaseForm.h"
 
+#include "data/SelectQuery.h"
 #include "ui/DataGrid.h"
 
 #include <QPointer>
@@ -51,20 +52,21 @@ public:
     // The table whose stored captions the main grid shows (and whose captions the column
     // settings dialog writes); empty: none.
     QString captionTable() const { return m_captionTable; }
+    // The kind of bill whose captions of that table the page shows ("SXCH", "CKJH", ...) where
+    // one table serves several; empty: the captions of the table alone.
+    QString captionFlag() const { return m_captionFlag; }
     // The rights module of the page ("mmCkInfo", ...).
     QString moduleName() const { return m_moduleName; }
 
-    // The refresh pattern: runs statement (cut before its first WHERE, as CutBeforeWhere does)
-    // + condition + orderBy with the bound values in the grid, showing the progress window
-    // "下载数据" meanwhile. When the grid gets new columns (first load, other columns, or after a
+    // The refresh pattern: runs the query with its bound values in the grid, showing the progress
+    // window "下载数据" meanwhile. When the grid gets new columns (first load, other columns, or after a
     // failure closed it) InitGridColumns runs, then the stored captions and, once the page has
     // started, its saved layout. The first row becomes current unless a row is. On failure the grid's dataset
     // is closed and the DbError propagates. Returns the number of rows read.
-    int OpenGridQuery(cl::DataGrid* grid, const QString& statement, const QString& condition,
-                      const QVariantMap& params, const QString& orderBy);
+    int OpenGridQuery(cl::DataGrid* grid, const cl::db::Select& query);
 
     // The page start pattern: restores the main grid's layout, applies the stored captions of
-    // captionTable() (selected by table name alone) and the operator's rights under
+    // captionTable() (and captionFlag() where the page names one) and the operator's rights under
     // moduleName(). A page without a saved layout yet gets columns fitted to their contents.
     void StartPage();
     bool pageStarted() const { return m_started; }
@@ -80,7 +82,10 @@ public:
 protected:
     // The grid whose layout the page keeps; set once by the page that creates it.
     void setMainGrid(cl::DataGrid* grid);
-    void setCaptionTable(const QString& table) { m_captionTable = table; }
+    void setCaptionTable(const QString& table, const QString& flag = {}) {
+        m_captionTable = table;
+        m_captionFlag = flag;
+    }
     void setModuleName(const QString& module) { m_moduleName = module; }
 
     // Gives a grid the font size of the settings.
@@ -99,6 +104,7 @@ protected:
 private:
     QPointer<cl::DataGrid> m_mainGrid;
     QString m_captionTable;
+    QString m_captionFlag;
     QString m_moduleName;
     bool m_started = false;
 };
