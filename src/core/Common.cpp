@@ -4,8 +4,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <cmath>
-#include <limits>
 
 #ifndef CHENGLAN_VERSION
 #error "CHENGLAN_VERSION must be defined by the build"
@@ -13,39 +11,23 @@
 
 namespace cl {
 
-namespace {
-
-// Rounds |amount| to whole cents, half away from zero, on its first 15 significant digits (the
-// digits a double holds reliably), so 2.675 gives 268 although its binary value is a little less.
-// Returns -1 when the amount is not finite.
-qint64 roundedCents(double amount) {
-    if (!std::isfinite(amount)) return -1;
-    const double a = std::fabs(amount);
-    if (a >= 1e13) return std::numeric_limits<qint64>::max();
-    const int intDigits = a < 1 ? 1 : int(std::floor(std::log10(a))) + 1;
-    const int decimals = qBound(3, 15 - intDigits, 10);
-    const QString fixed = QString::number(a, 'f', decimals);
-    const int point = fixed.indexOf(QLatin1Char('.'));
-    const QString whole = fixed.left(point);
-    const QString frac = fixed.mid(point + 1);
-    qint64 cents = whole.toLongLong() * 100 + frac.left(2).toLongLong();
-    if (frac.at(2) >= QLatin1Char('5')) ++cents;
-    return cents;
-}
-
-} // namespace
-
-QString AmountInCapitals(double amount) {
+QString AmountInCapitals(Decimal amount) {
     static const QString numerals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     static const QString units = QStringLiteral("分角元拾佰仟万拾佰仟亿拾佰仟");
-    const qint64 cents = roundedCents(amount);
-    if (cents < 0 || cents >= 100000000000000LL) return {}; // 10^12 yuan and more: no unit left
+    // Whole cents of the absolute value, ties to even; 128 bits so the smallest value has one.
+    const __int128 raw = amount.raw();
+    const __int128 scaled = raw < 0 ? -raw : raw;
+    constexpr __int128 perCent = Decimal::Scale / 100;
+    __int128 cents = scaled / perCent;
+    const __int128 rest = scaled % perCent;
+    if (rest * 2 > perCent || (rest * 2 == perCent && cents % 2 != 0)) ++cents;
+    if (cents >= 100000000000000LL) return {}; // 10^12 yuan and more: no unit left
     // "0.00" of the absolute value, without the point: at least three digits.
-    const QString digits = QString::number(cents).rightJustified(3, QLatin1Char('0'));
+    const QString digits = QString::number(qint64(cents)).rightJustified(3, QLatin1Char('0'));
     QString result;
     for (int i = digits.size() - 1, place = 0; i >= 0; --i, ++place)
         result.prepend(QString(numerals.at(digits.at(i).digitValue())) + units.at(place));
-    if (amount < 0 && cents != 0) result.prepend(QStringLiteral("负"));
+    if (amount.isNegative() && cents != 0) result.prepend(QStringLiteral("负"));
     return result;
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 // Small shared helpers without widgets or database: the amount in capital numerals, date and
 // text helpers, the program's version.
+#include "core/Decimal.h"
+
 #include <QDate>
 #include <QString>
 
 namespace cl {
 
 // The amount in Chinese capital numerals, every digit of the amount rounded to two decimals
-// (half away from zero) written with the unit of its place, zeros included:
-// 12.5 -> "壹拾贰元伍角零分", 100 -> "壹佰零拾零元零角零分", -0.3 -> "负零元叁角零分".
-// "负" leads only when the rounded amount is not zero. Amounts of 10^12 and more (after rounding)
-// have no unit for their leading digits and, like NaN and infinities, give an empty text.
-QString AmountInCapitals(double amount);
+// (to nearest, ties to even, as the "0.00" money format shows it) written with the unit of its
+// place, zeros included: 12.5 -> "壹拾贰元伍角零分", 100 -> "壹佰零拾零元零角零分",
+// -0.3 -> "负零元叁角零分". "负" leads only when the rounded amount is not zero. Amounts of 10^12
+// and more (after rounding) have no unit for their leading digits and give an empty text.
+QString AmountInCapitals(Decimal amount);
 
 // True when the trimmed text is a date in the program's date format "yyyy-mm-dd" (month and
 // day may have one digit) and that date exists.

@@ -1,12 +1,12 @@
 #include "core/Decimal.h"
 
-#include <limits>
-
 namespace cl {
 
 namespace {
 
 constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr __int128 kMaxRaw = std::numeric_limits<int64_t>::max();
+constexpr __int128 kMinRaw = std::numeric_limits<int64_t>::min();
 
 // Divides n by d (d > 0), rounding to nearest with ties to even.
 __int128 divRoundEven(__int128 n, __int128 d) {
@@ -19,90 +19,142 @@ __int128 divRoundEven(__int128 n, __int128 d) {
     return q;
 }
 
-int64_t clamp64(__int128 v) {
-    if (v > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
-    if (v < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
+// The scaled value if it fits; otherwise throws, naming the operation `what()` describes.
+template <typename Describe> int64_t narrow(__int128 v, Describe what) {
+    if (v > kMaxRaw || v < kMinRaw) throw DecimalError(QStringLiteral("数值超出范围：%1").arg(what()));
     return int64_t(v);
 }
 
-// Lets QVariant::toString() and toDouble() work on decimals.
+QString describe(Decimal a, const char* op, Decimal b) {
+    return a.toString() + QLatin1Char(' ') + QLatin1String(op) + QLatin1Char(' ') + b.toString();
+}
+
+bool isAsciiDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// Lets QVariant::toString() show decimals. There is deliberately no converter to double: a
+// decimal never turns into floating point without a call that says so.
 const bool kConvertersRegistered = [] {
     QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) { return d.toString(); });
-    QMetaType::registerConverter<Decimal, double>([](const Decimal& d) { return d.toDouble(); });
     return true;
 }();
 
 } // namespace
 
+DecimalError::DecimalError(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message) {}
+
 Decimal Decimal::fromInt(int64_t units) {
-    return fromRaw(clamp64(__int128(units) * Scale));
+    return fromRaw(narrow(__int128(units) * Scale, [&] { return QString::number(units); }));
 }
 
 // `places` is the number of decimals of the scaled integer (a Firebird scale negated, so 0..18).
 Decimal Decimal::fromScaled(int64_t value, int places) {
-    Q_ASSERT(places >= 0);
-    if (places <= Places) return fromRaw(clamp64(__int128(value) * kPow10[Places - places]));
+    Q_ASSERT(places >= 0 && places <= 30);
+    const auto what = [&] { return QStringLiteral("%1 × 10^-%2").arg(value).arg(places); };
+    if (places <= Places) return fromRaw(narrow(__int128(value) * kPow10[Places - places], what));
     __int128 d = 1;
     for (int i = Places; i < places; ++i)
         d *= 10;
-    return fromRaw(clamp64(divRoundEven(value, d)));
+    return fromRaw(narrow(divRoundEven(value, d), what));
 }
 
 std::optional<Decimal> Decimal::parse(const QString& text) {
-    QString s = text.trimmed();
-    if (s.isEmpty()) return std::nullopt;
+    const QString s = text.trimmed();
+    const int n = s.size();
     int i = 0;
     bool neg = false;
-    if (s[0] == '-' || s[0] == '+') {
-        neg = s[0] == '-';
-        i = 1;
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        neg = s[i] == QLatin1Char('-');
+        ++i;
     }
+    // Whole part; `group` counts the digits since the last thousands separator.
     __int128 intPart = 0;
-    int intDigits = 0;
-    bool seenPoint = false;
-    __int128 frac = 0; // up to 5 places kept for rounding, rest folded into sticky
-    int fracDigits = 0;
-    bool sticky = false;
-    for (; i < s.size(); ++i) {
-        QChar c = s[i];
-        if (c == ',' && !seenPoint && intDigits > 0) continue;
-        if (c == '.' && !seenPoint) {
-            seenPoint = true;
-            continue;
-        }
-        if (!c.isDigit() || c.unicode() > '9') return std::nullopt;
-        int digit = c.unicode() - '0';
-        if (!seenPoint) {
-            intPart = intPart * 10 + digit;
-            if (intPart > __int128(std::numeric_limits<int64_t>::max() / Scale)) return std::nullopt;
+    int intDigits = 0, group = 0;
+    bool grouped = false;
+    for (; i < n; ++i) {
+        const QChar c = s[i];
+        if (isAsciiDigit(c)) {
+            intPart = intPart * 10 + (c.unicode() - '0');
+            if (intPart > kMaxRaw / Scale + 1) return std::nullopt; // out of range either sign
             ++intDigits;
-        } else if (fracDigits < Places + 1) {
-            frac = frac * 10 + digit;
-            ++fracDigits;
-        } else if (digit != 0) {
-            sticky = true;
+            ++group;
+        } else if (c == QLatin1Char(',')) {
+            if (grouped ? group != 3 : (group == 0 || group > 3)) return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            break;
         }
     }
-    if (intDigits == 0 && fracDigits == 0) return std::nullopt;
-    while (fracDigits < Places + 1) {
-        frac *= 10;
-        ++fracDigits;
+    if (grouped && group != 3) return std::nullopt;
+    // Fraction: five places kept (four and the rounding digit), any further non-zero digit sticky.
+    __int128 frac = 0;
+    int fracDigits = 0;
+    bool sticky = false, anyFraction = false;
+    if (i < n && s[i] == QLatin1Char('.')) {
+        for (++i; i < n && isAsciiDigit(s[i]); ++i) {
+            const int digit = s[i].unicode() - '0';
+            anyFraction = true;
+            if (fracDigits < Places + 1) {
+                frac = frac * 10 + digit;
+                ++fracDigits;
+            } else if (digit != 0) {
+                sticky = true;
+            }
+        }
     }
-    // frac now has five places: four kept, one for rounding, plus the sticky remainder.
-    __int128 kept = frac / 10;
-    int next = int(frac % 10);
-    __int128 raw = intPart * Scale + kept;
-    bool up = next > 5 || (next == 5 && (sticky || raw % 2 != 0));
-    if (up) ++raw;
-    if (raw > std::numeric_limits<int64_t>::max()) return std::nullopt;
-    return fromRaw(int64_t(neg ? -raw : raw));
+    if (i != n || (intDigits == 0 && !anyFraction)) return std::nullopt;
+    for (; fracDigits < Places + 1; ++fracDigits)
+        frac *= 10;
+    const int next = int(frac % 10);
+    __int128 raw = intPart * Scale + frac / 10;
+    if (next > 5 || (next == 5 && (sticky || raw % 2 != 0))) ++raw;
+    if (neg) raw = -raw;
+    if (raw > kMaxRaw || raw < kMinRaw) return std::nullopt;
+    return fromRaw(int64_t(raw));
+}
+
+Decimal Decimal::fromVariant(const QVariant& v) {
+    const int type = v.userType();
+    if (type == qMetaTypeId<Decimal>()) return v.value<Decimal>();
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+        return fromInt(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar: {
+        const qulonglong u = v.toULongLong();
+        if (u > qulonglong(std::numeric_limits<int64_t>::max()))
+            throw DecimalError(QStringLiteral("数值超出范围：%1").arg(u));
+        return fromInt(int64_t(u));
+    }
+    case QMetaType::QString: {
+        const QString text = v.toString();
+        if (const std::optional<Decimal> d = parse(text)) return *d;
+        throw DecimalError(QStringLiteral("“%1”不是合法的数值。").arg(text.trimmed()));
+    }
+    default:
+        break;
+    }
+    if (!v.isValid() || v.isNull()) throw DecimalError(QStringLiteral("缺少数值（空值）。"));
+    throw DecimalError(
+        QStringLiteral("%1 类型的值不能作为数值使用。").arg(QString::fromLatin1(v.typeName())));
 }
 
 Decimal Decimal::rounded(int places) const {
     if (places >= Places) return *this;
     if (places < 0) places = 0;
-    int64_t unit = kPow10[Places - places];
-    return fromRaw(clamp64(divRoundEven(m_raw, unit) * unit));
+    const int64_t unit = kPow10[Places - places];
+    return fromRaw(narrow(divRoundEven(m_raw, unit) * unit,
+                          [&] { return QStringLiteral("%1 → %2 位小数").arg(toString()).arg(places); }));
 }
 
 QString Decimal::toString() const {
@@ -140,14 +192,30 @@ QString Decimal::format(const QString& displayFormat) const {
     return toString(places < 0 ? 2 : places);
 }
 
+Decimal Decimal::operator+(Decimal o) const {
+    return fromRaw(narrow(__int128(m_raw) + o.m_raw, [&] { return describe(*this, "+", o); }));
+}
+
+Decimal Decimal::operator-(Decimal o) const {
+    return fromRaw(narrow(__int128(m_raw) - o.m_raw, [&] { return describe(*this, "-", o); }));
+}
+
+Decimal Decimal::operator-() const {
+    return fromRaw(narrow(-__int128(m_raw), [&] { return QStringLiteral("-(%1)").arg(toString()); }));
+}
+
 Decimal Decimal::operator*(Decimal o) const {
-    return fromRaw(clamp64(divRoundEven(__int128(m_raw) * o.m_raw, Scale)));
+    // |a × b| < 2^126, so the exact product fits before it is rounded back to four places.
+    return fromRaw(
+        narrow(divRoundEven(__int128(m_raw) * o.m_raw, Scale), [&] { return describe(*this, "×", o); }));
 }
 
 Decimal Decimal::operator/(Decimal o) const {
-    if (o.m_raw == 0) return Decimal();
-    return fromRaw(clamp64(divRoundEven(__int128(m_raw) * Scale, o.m_raw < 0 ? -__int128(o.m_raw) : o.m_raw) *
-                           (o.m_raw < 0 ? -1 : 1)));
+    if (o.m_raw == 0) throw DecimalError(QStringLiteral("除数为零：%1 ÷ 0").arg(toString()));
+    const __int128 divisor = o.m_raw;
+    const __int128 q =
+        divRoundEven(__int128(m_raw) * Scale * (divisor < 0 ? -1 : 1), divisor < 0 ? -divisor : divisor);
+    return fromRaw(narrow(q, [&] { return describe(*this, "÷", o); }));
 }
 
 } // namespace cl

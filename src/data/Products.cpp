@@ -29,7 +29,7 @@ QVariant dec(Decimal d) {
 }
 
 Decimal decOf(const QVariant& v) {
-    return v.canConvert<Decimal>() && !v.isNull() ? v.value<Decimal>() : Decimal();
+    return v.isNull() ? Decimal() : Decimal::fromVariant(v);
 }
 
 // The product columns written by insert and update, bound from the dialog's fields.

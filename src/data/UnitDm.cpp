@@ -317,14 +317,14 @@ bool Tdm::IfShowStockWarning() {
 
 QVariant Tdm::NoGet(const QVariant& ysMoney, const QVariant& getedMoney) {
     if (ysMoney.isNull()) return {};
-    const Decimal ys = ysMoney.value<Decimal>();
-    const Decimal geted = getedMoney.isNull() ? Decimal() : getedMoney.value<Decimal>();
+    const Decimal ys = Decimal::fromVariant(ysMoney);
+    const Decimal geted = getedMoney.isNull() ? Decimal() : Decimal::fromVariant(getedMoney);
     return QVariant::fromValue(ys - geted);
 }
 
 QVariant Tdm::StockMoney(const QVariant& spQty, const QVariant& spPrice) {
     if (spQty.isNull() || spPrice.isNull()) return {};
-    return QVariant::fromValue(spQty.value<Decimal>() * spPrice.value<Decimal>());
+    return QVariant::fromValue(Decimal::fromVariant(spQty) * Decimal::fromVariant(spPrice));
 }
 
 } // namespace cl

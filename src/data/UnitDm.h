@@ -101,7 +101,8 @@ public:
     bool IfShowStockWarning();
     const db::RowSet& warningRows() const { return m_warningRows; }
 
-    // Calculated fields: the amount still open on a bill, and the stock value.
+    // Calculated fields: the amount still open on a bill, and the stock value. Values are read
+    // through Decimal::fromVariant: a double or other non-decimal throws DecimalError.
     static QVariant NoGet(const QVariant& ysMoney, const QVariant& getedMoney);
     static QVariant StockMoney(const QVariant& spQty, const QVariant& spPrice);
 

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QtTest>
-#include <limits>
 
 using namespace cl;
 
@@ -14,32 +13,69 @@ class TstCommon : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void amountInCapitals_data() {
-        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("12.5") << 12.5 << "壹拾贰元伍角零分";
-        QTest::newRow("100: zeros written out") << 100.0 << "壹佰零拾零元零角零分";
-        QTest::newRow("-0.3") << -0.3 << "负零元叁角零分";
-        QTest::newRow("zero") << 0.0 << "零元零角零分";
-        QTest::newRow("one million") << 1000000.0 << "壹佰零拾零万零仟零佰零拾零元零角零分";
-        QTest::newRow("all numerals") << 9876543210.12 << "玖拾捌亿柒仟陆佰伍拾肆万叁仟贰佰壹拾零元壹角贰分";
-        QTest::newRow("largest with units")
-            << 999999999999.99 << "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
-        QTest::newRow("half cent rounds up") << 0.125 << "零元壹角叁分";
-        QTest::newRow("2.675 is 2.68 although stored below") << 2.675 << "贰元陆角捌分";
-        QTest::newRow("negative rounds away from zero") << -1.005 << "负壹元零角壹分";
-        QTest::newRow("below half cent") << 0.0049 << "零元零角零分";
-        QTest::newRow("rounds into a new place") << 9.999 << "壹拾零元零角零分";
-        QTest::newRow("negative that rounds to zero has no sign") << -0.001 << "零元零角零分";
-        QTest::newRow("10^12 has no unit") << 1e12 << "";
-        QTest::newRow("rounds up to 10^12") << 999999999999.995 << "";
-        QTest::newRow("huge") << 1e300 << "";
-        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "";
-        QTest::newRow("infinity") << -std::numeric_limits<double>::infinity() << "";
+        QTest::newRow("12.5") << "12.5"
+                              << "壹拾贰元伍角零分";
+        QTest::newRow("100: zeros written out") << "100"
+                                                << "壹佰零拾零元零角零分";
+        QTest::newRow("-0.3") << "-0.3"
+                              << "负零元叁角零分";
+        QTest::newRow("zero") << "0"
+                              << "零元零角零分";
+        QTest::newRow("one million") << "1000000"
+                                     << "壹佰零拾零万零仟零佰零拾零元零角零分";
+        QTest::newRow("all numerals") << "9876543210.12"
+                                      << "玖拾捌亿柒仟陆佰伍拾肆万叁仟贰佰壹拾零元壹角贰分";
+        QTest::newRow("negative, all numerals") << "-9876543210.12"
+                                                << "负玖拾捌亿柒仟陆佰伍拾肆万叁仟贰佰壹拾零元壹角贰分";
+        QTest::newRow("largest with units") << "999999999999.99"
+                                            << "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
+        QTest::newRow("most negative with units")
+            << "-999999999999.99"
+            << "负玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
+        QTest::newRow("just below a half cent under 10^12")
+            << "999999999999.9949"
+            << "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分";
+        QTest::newRow("half cent to even stays below 10^12")
+            << "999999999999.985"
+            << "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角捌分";
+        // Half cents go to the even cent, as the "0.00" money format shows the same amount.
+        QTest::newRow("half cent to even, down") << "0.125"
+                                                 << "零元壹角贰分";
+        QTest::newRow("half cent to even, up") << "0.135"
+                                               << "零元壹角肆分";
+        QTest::newRow("above half cent") << "0.1251"
+                                         << "零元壹角叁分";
+        QTest::newRow("negative half cent to even, down") << "-1.005"
+                                                          << "负壹元零角零分";
+        QTest::newRow("negative half cent to even, up") << "-1.015"
+                                                        << "负壹元零角贰分";
+        QTest::newRow("below half cent") << "0.0049"
+                                         << "零元零角零分";
+        QTest::newRow("rounds into a new place") << "9.999"
+                                                 << "壹拾零元零角零分";
+        QTest::newRow("negative that rounds to zero has no sign") << "-0.005"
+                                                                  << "零元零角零分";
+        QTest::newRow("negative just above half a cent") << "-0.0051"
+                                                         << "负零元零角壹分";
+        QTest::newRow("10^12 has no unit") << "1000000000000"
+                                           << "";
+        QTest::newRow("-10^12 has no unit") << "-1000000000000"
+                                            << "";
+        QTest::newRow("half cent to even reaches 10^12") << "999999999999.995"
+                                                         << "";
+        QTest::newRow("largest decimal") << "922337203685477.5807"
+                                         << "";
+        QTest::newRow("smallest decimal") << "-922337203685477.5808"
+                                          << "";
     }
     void amountInCapitals() {
-        QFETCH(double, amount);
+        QFETCH(QString, amount);
         QFETCH(QString, expected);
-        QCOMPARE(AmountInCapitals(amount), expected);
+        const std::optional<Decimal> d = Decimal::parse(amount);
+        QVERIFY(d);
+        QCOMPARE(AmountInCapitals(*d), expected);
     }
 
     void isDateText_data() {

@@ -205,6 +205,9 @@ private Q_SLOTS:
         QCOMPARE(Tdm::StockMoney(dec("2.5"), dec("1.0001")).value<Decimal>().toString(), QString("2.5002"));
         QCOMPARE(Tdm::StockMoney(dec("-3"), dec("1.3333")).value<Decimal>().toString(), QString("-3.9999"));
         QVERIFY(Tdm::StockMoney(dec("3"), QVariant()).isNull());
+        // An integer quantity counts; a double is refused rather than read as zero.
+        QCOMPARE(Tdm::StockMoney(QVariant(3), dec("1.5")).value<Decimal>().toString(), QString("4.5000"));
+        QVERIFY_THROWS_EXCEPTION(cl::DecimalError, Tdm::StockMoney(QVariant(2.5), dec("1.5")));
     }
 };
 
