@@ -231,8 +231,17 @@ void Connection::executeImmediate(const QString& sql) {
 namespace {
 
 // Read-write: read committed, newest committed version, waits up to 30 s for a lock.
-const char kTpbWrite[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                          isc_tpb_wait,     isc_tpb_lock_timeout, 4, 30, 0, 0, 0};
+const char kTpbWrite[] = {isc_tpb_version3,
+                          isc_tpb_write,
+                          isc_tpb_read_committed,
+                          isc_tpb_rec_version,
+                          isc_tpb_wait,
+                          isc_tpb_lock_timeout,
+                          4,
+                          30,
+                          0,
+                          0,
+                          0};
 // Read-only: read committed, newest committed version; a reader never waits on a lock.
 const char kTpbRead[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                          isc_tpb_nowait};
@@ -345,7 +354,8 @@ void UnitOfWork::release() noexcept {
     if (!m_registered) return;
     m_registered = false;
     Connection::Impl* c = m_conn.impl();
-    if (c->current == &m_tr || c->current == nullptr) c->current = m_previous && m_previous->isActive() ? m_previous : nullptr;
+    if (c->current == &m_tr || c->current == nullptr)
+        c->current = m_previous && m_previous->isActive() ? m_previous : nullptr;
 }
 
 void UnitOfWork::commit() {
@@ -399,7 +409,8 @@ enum class Psql { None, Module, Block };
 
 Psql psqlKind(const QString& sql) {
     const QStringList w = leadingWords(sql, 4);
-    if (w.size() >= 2 && w[0] == QLatin1String("EXECUTE") && w[1] == QLatin1String("BLOCK")) return Psql::Block;
+    if (w.size() >= 2 && w[0] == QLatin1String("EXECUTE") && w[1] == QLatin1String("BLOCK"))
+        return Psql::Block;
     if (w.isEmpty() || !(w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("ALTER") ||
                          w[0] == QLatin1String("RECREATE")))
         return Psql::None;
@@ -459,7 +470,8 @@ ParsedSql parseNamedParameters(const QString& sql) {
             while (j < n && isIdentChar(sql[j]))
                 ++j;
             const QString word = sql.mid(i, j - i);
-            if (kind == Psql::Block && depth == 0 && word.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0) {
+            if (kind == Psql::Block && depth == 0 &&
+                word.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0) {
                 out.sql += sql.mid(i); // the block's body: its :names are its variables
                 return out;
             }
@@ -617,7 +629,9 @@ struct Query::Impl : QueryLink {
     }
 
     void connectionClosing() noexcept override {
+        const bool hadCursor = cursorOpen;
         drop();
+        cursorLost = hadCursor; // reading on must fail, not look like the end of the rows
         if (own) own->rollback();
         ambient = nullptr;
     }
@@ -734,7 +748,8 @@ struct Query::Impl : QueryLink {
         // Only a plain SELECT runs read-only; FOR UPDATE and selectable blocks may write.
         readOnlyStatement = stmtType == isc_info_sql_stmt_select && startsWithSelect(parsed.sql);
         if (!external && !ambient) {
-            const Transaction::Mode wanted = readOnlyStatement ? Transaction::ReadOnly : Transaction::ReadWrite;
+            const Transaction::Mode wanted =
+                readOnlyStatement ? Transaction::ReadOnly : Transaction::ReadWrite;
             if (wanted != ownMode) {
                 finishOwn(true); // nothing was written in it yet
                 ownMode = wanted;
@@ -1098,8 +1113,7 @@ namespace {
 
 // Runs `rows` all or nothing: an own transaction commits or rolls back as a whole; in the
 // caller's transaction a savepoint undoes the rows done so far when one fails.
-template <class BindRow, class Rows>
-qint64 runBatch(Query::Impl& d, const Rows& rows, BindRow bindRow) {
+template <class BindRow, class Rows> qint64 runBatch(Query::Impl& d, const Rows& rows, BindRow bindRow) {
     if (!d.stmt) throw DbError(QStringLiteral("语句未准备。"));
     d.joinUnitOfWork();
     const bool shared = d.external || d.ambient;
@@ -1159,8 +1173,7 @@ bool Query::next() {
         d->atEnd = true;
         return true;
     }
-    if (d->cursorLost)
-        throw DbError(QStringLiteral("查询所在的事务已结束，不能继续读取。"));
+    if (d->cursorLost) throw DbError(QStringLiteral("查询所在的事务已结束，不能继续读取。"));
     if (!d->cursorOpen || d->atEnd) return false;
     ISC_STATUS_ARRAY status;
     ISC_STATUS rc = isc_dsql_fetch(status, &d->stmt, kDialect, d->out.da);
