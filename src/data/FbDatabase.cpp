@@ -676,6 +676,7 @@ struct Query::Impl : QueryLink {
 
         if (!external) {
             ambient = nullptr;
+            if (connection().currentTransaction()) finishOwn(true); // nothing pending in it
             joinUnitOfWork();
             if (!ambient) {
                 // Own transaction: read-only for what looks like a query, settled below.

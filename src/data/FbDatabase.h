@@ -161,7 +161,7 @@ struct RowSet {
 };
 
 // One SQL statement. With an explicit transaction it runs there; otherwise it joins the
-// connection's unit of work if one is open (the unit at prepare() counts); otherwise it runs in
+// connection's unit of work if one is open when it is prepared or run; otherwise it runs in
 // its own: a SELECT keeps a read-only, read-committed transaction until close(), a statement that
 // changes data commits at once.
 class Query {
