@@ -4,9 +4,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ibase.h>
+#include <vector>
 
 namespace cl::db {
 
@@ -80,15 +84,85 @@ QString ConnectParams::attachString() const {
     return server + ':' + database;
 }
 
-// ---------------------------------------------------------------- connection
+// ---------------------------------------------------------------- bookkeeping
+
+// What a connection knows of each live query, so that ending a transaction or closing the
+// connection reaches the queries that depend on it.
+struct QueryLink {
+    virtual ~QueryLink() = default;
+    // The connection is about to detach: close cursors, free statements.
+    virtual void connectionClosing() noexcept = 0;
+    // The connection object is being destroyed.
+    virtual void connectionGone() noexcept = 0;
+    // `t` ended (committed or rolled back); `destroyed` when the object itself goes away.
+    virtual void transactionEnded(Transaction* t, bool topLevel, bool destroyed) noexcept = 0;
+};
 
 struct Connection::Impl {
     isc_db_handle db = 0;
+    Transaction* current = nullptr; // the open unit of work's transaction
+    std::vector<QueryLink*> queries;
+    std::vector<Transaction*> transactions;
+
+    template <class T> static void erase(std::vector<T*>& v, T* x) {
+        v.erase(std::remove(v.begin(), v.end(), x), v.end());
+    }
+    void ended(Transaction* t, bool topLevel, bool destroyed) noexcept;
 };
+
+struct Transaction::Impl {
+    Connection* conn = nullptr;
+    isc_tr_handle handle = 0;      // a top-level transaction's own handle
+    Transaction* parent = nullptr; // a nested one's enclosing transaction
+    QByteArray savepoint;          // a nested read-write one's savepoint
+    bool nested = false;
+    bool nestedOpen = false;
+
+    isc_tr_handle* trh() {
+        if (nested && parent) return parent->impl()->trh();
+        return &handle; // 0 once ended: the client library reports an invalid handle
+    }
+    bool active() const {
+        if (nested) return nestedOpen && parent && parent->isActive();
+        return handle != 0;
+    }
+    void executeInParent(const QByteArray& sql) {
+        ISC_STATUS_ARRAY status;
+        isc_dsql_execute_immediate(status, &conn->impl()->db, trh(), 0, sql.constData(), kDialect, nullptr);
+        check(status);
+    }
+};
+
+void Connection::Impl::ended(Transaction* t, bool topLevel, bool destroyed) noexcept {
+    if (current == t) current = nullptr;
+    // Transactions nested in `t` end with it.
+    const std::vector<Transaction*> all = transactions;
+    for (Transaction* c : all) {
+        Transaction::Impl* ci = c->impl();
+        if (ci->parent == t) {
+            ci->parent = nullptr;
+            ci->nestedOpen = false;
+            ended(c, false, false);
+        }
+    }
+    const std::vector<QueryLink*> qs = queries;
+    for (QueryLink* q : qs)
+        q->transactionEnded(t, topLevel, destroyed);
+}
+
+// ---------------------------------------------------------------- connection
 
 Connection::Connection() : d(new Impl) {}
 Connection::~Connection() {
     close();
+    for (QueryLink* q : std::vector<QueryLink*>(d->queries))
+        q->connectionGone();
+    for (Transaction* t : d->transactions)
+        t->impl()->conn = nullptr;
+}
+
+Connection::Impl* Connection::impl() const {
+    return d.get();
 }
 
 void Connection::open(const ConnectParams& params) {
@@ -118,91 +192,246 @@ void Connection::create(const ConnectParams& params) {
 }
 
 void Connection::close() noexcept {
-    if (d->db) {
-        ISC_STATUS_ARRAY status;
-        isc_detach_database(status, &d->db);
-        d->db = 0;
+    if (!d->db) return;
+    // Dependents first: the client library refuses to detach while transactions are active,
+    // and the attachment would stay on the file.
+    for (QueryLink* q : std::vector<QueryLink*>(d->queries))
+        q->connectionClosing();
+    for (Transaction* t : std::vector<Transaction*>(d->transactions))
+        if (!t->isNested()) t->rollback();
+    d->current = nullptr;
+    ISC_STATUS_ARRAY status;
+    isc_detach_database(status, &d->db);
+    if (status[0] == 1 && status[1]) {
+        qWarning("Firebird: detaching failed: %s", qPrintable(statusText(status)));
+        // The remaining handle is of no use; a lost network link has already ended it.
     }
+    d->db = 0;
 }
 
 bool Connection::isOpen() const {
     return d->db != 0;
 }
-void* Connection::handle() {
-    return &d->db;
+
+Transaction* Connection::currentTransaction() const {
+    return d->current && d->current->isActive() ? d->current : nullptr;
 }
 
 void Connection::executeImmediate(const QString& sql) {
     Transaction tr(*this);
     ISC_STATUS_ARRAY status;
     QByteArray text = sql.toUtf8();
-    isc_dsql_execute_immediate(status, static_cast<isc_db_handle*>(handle()),
-                               static_cast<isc_tr_handle*>(tr.handle()), 0, text.constData(), kDialect,
-                               nullptr);
+    isc_dsql_execute_immediate(status, &d->db, tr.impl()->trh(), 0, text.constData(), kDialect, nullptr);
     check(status);
     tr.commit();
 }
 
 // ---------------------------------------------------------------- transaction
 
-Transaction::Transaction(Connection& conn, Mode mode) : m_conn(conn) {
+namespace {
+
+// Read-write: read committed, newest committed version, waits up to 30 s for a lock.
+const char kTpbWrite[] = {isc_tpb_version3,
+                          isc_tpb_write,
+                          isc_tpb_read_committed,
+                          isc_tpb_rec_version,
+                          isc_tpb_wait,
+                          isc_tpb_lock_timeout,
+                          4,
+                          30,
+                          0,
+                          0,
+                          0};
+// Read-only: read committed, newest committed version; a reader never waits on a lock.
+const char kTpbRead[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                         isc_tpb_nowait};
+
+std::atomic<int> g_savepointSerial{0};
+
+} // namespace
+
+Transaction::Transaction(Connection& conn, Mode mode) : d(new Impl) {
     if (!conn.isOpen()) throw DbError(QStringLiteral("数据库未连接。"));
-    static const char tpbWrite[] = {isc_tpb_version3,
-                                    isc_tpb_write,
-                                    isc_tpb_read_committed,
-                                    isc_tpb_rec_version,
-                                    isc_tpb_wait,
-                                    isc_tpb_lock_timeout,
-                                    4,
-                                    30,
-                                    0,
-                                    0,
-                                    0};
-    static const char tpbRead[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed,
-                                   isc_tpb_rec_version};
-    const char* tpb = mode == ReadWrite ? tpbWrite : tpbRead;
-    short len = mode == ReadWrite ? short(sizeof tpbWrite) : short(sizeof tpbRead);
-    ISC_STATUS_ARRAY status;
-    isc_tr_handle tr = 0;
-    isc_start_transaction(status, &tr, 1, static_cast<isc_db_handle*>(conn.handle()), len, tpb);
-    check(status);
-    m_handle = tr;
+    d->conn = &conn;
+    if (Transaction* outer = conn.currentTransaction()) {
+        // Inside a unit of work: no second transaction (it would not see the unit's writes and
+        // would wait on its locks) but a savepoint of the unit's.
+        d->parent = outer;
+        d->nested = true;
+        d->nestedOpen = true;
+        if (mode == ReadWrite) {
+            d->savepoint = "CL_SP" + QByteArray::number(++g_savepointSerial);
+            d->executeInParent("SAVEPOINT " + d->savepoint);
+        }
+    } else {
+        const char* tpb = mode == ReadWrite ? kTpbWrite : kTpbRead;
+        const short len = mode == ReadWrite ? short(sizeof kTpbWrite) : short(sizeof kTpbRead);
+        ISC_STATUS_ARRAY status;
+        isc_start_transaction(status, &d->handle, 1, &conn.impl()->db, len, tpb);
+        if (status[0] == 1 && status[1]) {
+            d->handle = 0;
+            raise(status);
+        }
+    }
+    conn.impl()->transactions.push_back(this);
 }
 
 Transaction::~Transaction() {
     rollback();
+    if (d->conn) {
+        Connection::Impl* c = d->conn->impl();
+        Connection::Impl::erase(c->transactions, this);
+        c->ended(this, !d->nested, true);
+    }
+}
+
+Transaction::Impl* Transaction::impl() const {
+    return d.get();
+}
+
+bool Transaction::isNested() const {
+    return d->nested;
+}
+
+Connection& Transaction::connection() {
+    if (!d->conn) throw DbError(QStringLiteral("数据库未连接。"));
+    return *d->conn;
 }
 
 void Transaction::commit() {
-    if (!m_handle) throw DbError(QStringLiteral("事务未开始。"));
+    if (!isActive()) throw DbError(QStringLiteral("事务未开始。"));
+    if (isNested()) {
+        if (!d->savepoint.isNull()) d->executeInParent("RELEASE SAVEPOINT " + d->savepoint + " ONLY");
+        d->nestedOpen = false;
+        d->conn->impl()->ended(this, false, false);
+        return;
+    }
     ISC_STATUS_ARRAY status;
-    isc_tr_handle tr = isc_tr_handle(m_handle);
-    isc_commit_transaction(status, &tr);
+    isc_commit_transaction(status, &d->handle);
     check(status);
-    m_handle = 0;
+    d->handle = 0;
+    d->conn->impl()->ended(this, true, false);
 }
 
 void Transaction::rollback() noexcept {
-    if (!m_handle) return;
+    if (!isActive()) return;
+    if (isNested()) {
+        if (!d->savepoint.isNull()) {
+            try {
+                d->executeInParent("ROLLBACK TO SAVEPOINT " + d->savepoint);
+                d->executeInParent("RELEASE SAVEPOINT " + d->savepoint + " ONLY");
+            } catch (const DbError& e) {
+                qWarning("Firebird: rolling back to a savepoint failed: %s", qPrintable(e.message()));
+            }
+        }
+        d->nestedOpen = false;
+        if (d->conn) d->conn->impl()->ended(this, false, false);
+        return;
+    }
     ISC_STATUS_ARRAY status;
-    isc_tr_handle tr = isc_tr_handle(m_handle);
-    isc_rollback_transaction(status, &tr);
-    m_handle = 0;
+    isc_rollback_transaction(status, &d->handle);
+    d->handle = 0;
+    if (d->conn) d->conn->impl()->ended(this, true, false);
 }
 
 bool Transaction::isActive() const {
-    return m_handle != 0;
+    return d->active();
 }
-void* Transaction::handle() {
-    return &m_handle;
+
+// ---------------------------------------------------------------- unit of work
+
+UnitOfWork::UnitOfWork(Connection& conn) : m_conn(conn), m_tr(conn, Transaction::ReadWrite) {
+    m_previous = conn.impl()->current;
+    conn.impl()->current = &m_tr;
+    m_registered = true;
+}
+
+UnitOfWork::~UnitOfWork() {
+    rollback();
+}
+
+void UnitOfWork::release() noexcept {
+    if (!m_registered) return;
+    m_registered = false;
+    Connection::Impl* c = m_conn.impl();
+    if (c->current == &m_tr || c->current == nullptr)
+        c->current = m_previous && m_previous->isActive() ? m_previous : nullptr;
+}
+
+void UnitOfWork::commit() {
+    m_tr.commit();
+    release();
+}
+
+void UnitOfWork::rollback() noexcept {
+    m_tr.rollback();
+    release();
 }
 
 // ---------------------------------------------------------------- named parameters
 
+namespace {
+
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$';
+}
+
+// Upper-case words at the start of `sql`, skipping blanks and comments (at most `count`).
+QStringList leadingWords(const QString& sql, int count) {
+    QStringList words;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n && words.size() < count) {
+        if (sql[i].isSpace()) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            int j = sql.indexOf('\n', i);
+            i = j < 0 ? n : j + 1;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            int j = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = j < 0 ? n : j + 2;
+        } else if (sql[i].isLetter()) {
+            int j = i;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
+            words << sql.mid(i, j - i).toUpper();
+            i = j;
+        } else {
+            break;
+        }
+    }
+    return words;
+}
+
+// Procedural code whose :names are its own variables: a module definition (nothing in it is a
+// parameter), or an EXECUTE BLOCK (parameters only before the body's AS).
+enum class Psql { None, Module, Block };
+
+Psql psqlKind(const QString& sql) {
+    const QStringList w = leadingWords(sql, 4);
+    if (w.size() >= 2 && w[0] == QLatin1String("EXECUTE") && w[1] == QLatin1String("BLOCK"))
+        return Psql::Block;
+    if (w.isEmpty() || !(w[0] == QLatin1String("CREATE") || w[0] == QLatin1String("ALTER") ||
+                         w[0] == QLatin1String("RECREATE")))
+        return Psql::None;
+    static const QStringList modules{"PROCEDURE", "FUNCTION", "TRIGGER", "PACKAGE"};
+    for (int i = 1; i < w.size(); ++i)
+        if (modules.contains(w[i])) return Psql::Module;
+    return Psql::None;
+}
+
+} // namespace
+
 ParsedSql parseNamedParameters(const QString& sql) {
     ParsedSql out;
+    const Psql kind = psqlKind(sql);
+    if (kind == Psql::Module) {
+        out.sql = sql;
+        return out;
+    }
     out.sql.reserve(sql.size());
     const int n = sql.size();
+    int depth = 0;
     for (int i = 0; i < n;) {
         QChar c = sql[i];
         if (c == '\'' || c == '"') {
@@ -231,12 +460,26 @@ ParsedSql parseNamedParameters(const QString& sql) {
             i = j;
         } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
             int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$'))
+            while (j < n && isIdentChar(sql[j]))
                 ++j;
             out.names << sql.mid(i + 1, j - i - 1).toUpper();
             out.sql += '?';
             i = j;
+        } else if (c.isLetter() || c == '_') {
+            int j = i;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            if (kind == Psql::Block && depth == 0 &&
+                word.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0) {
+                out.sql += sql.mid(i); // the block's body: its :names are its variables
+                return out;
+            }
+            out.sql += word;
+            i = j;
         } else {
+            if (c == '(') ++depth;
+            if (c == ')') --depth;
             out.sql += c;
             ++i;
         }
@@ -289,31 +532,72 @@ int baseType(const XSQLVAR& v) {
 
 } // namespace
 
-struct Query::Impl {
-    Connection& conn;
-    Transaction* external = nullptr;
+struct Query::Impl : QueryLink {
+    Connection* conn;
+    Transaction* external = nullptr; // the caller's explicit transaction
+    bool externalGone = false;       // ... destroyed before this query
+    Transaction* ambient = nullptr;  // the connection's unit of work, joined
     std::unique_ptr<Transaction> own;
+    Transaction::Mode ownMode = Transaction::ReadWrite;
+    Transaction* cursorTx = nullptr; // top-level transaction the open cursor lives in
+    bool cursorLost = false;
     isc_stmt_handle stmt = 0;
     SqlDa in, out;
     QVector<short> describedInType, describedInScale, describedInSub, describedInLen;
+    QVector<bool> bound;
     QStringList names;
     QHash<QString, QVector<int>> positions;
     QVector<Column> columns;
     QVector<QVariant> current;
     int stmtType = 0;
+    bool readOnlyStatement = false;
     bool cursorOpen = false;
     bool atEnd = true;
     bool singletonPending = false;
 
-    explicit Impl(Connection& c) : conn(c) {}
+    explicit Impl(Connection& c) : conn(&c) { c.impl()->queries.push_back(this); }
+    ~Impl() override {
+        drop();
+        own.reset();
+        if (conn) Connection::Impl::erase(conn->impl()->queries, static_cast<QueryLink*>(this));
+    }
 
-    isc_db_handle* db() { return static_cast<isc_db_handle*>(conn.handle()); }
+    Connection& connection() {
+        if (!conn) throw DbError(QStringLiteral("数据库未连接。"));
+        return *conn;
+    }
+    isc_db_handle* db() { return &connection().impl()->db; }
+
+    // The transaction statements of this query run in: the explicit one, else the connection's
+    // unit of work, else an own one.
     Transaction& tx() {
+        if (externalGone) throw DbError(QStringLiteral("查询所用的事务已结束。"));
         if (external) return *external;
-        if (!own || !own->isActive()) own.reset(new Transaction(conn));
+        if (ambient && ambient->isActive()) return *ambient;
+        ambient = nullptr;
+        if (!own || !own->isActive()) own.reset(new Transaction(connection(), ownMode));
         return *own;
     }
-    isc_tr_handle* trh() { return static_cast<isc_tr_handle*>(tx().handle()); }
+    isc_tr_handle* trh() { return tx().impl()->trh(); }
+
+    static Transaction* topOf(Transaction* t) {
+        while (t && t->isNested() && t->impl()->parent)
+            t = t->impl()->parent;
+        return t;
+    }
+
+    // Joins the connection's unit of work when one is open and the query holds no own
+    // transaction with work in it.
+    void joinUnitOfWork() {
+        if (external) return;
+        Transaction* unit = connection().currentTransaction();
+        if (!unit || unit == ambient) return;
+        if (own && own->isActive()) {
+            if (ownMode != Transaction::ReadOnly) return; // bound blobs live in it
+            own->commit();
+        }
+        ambient = unit;
+    }
 
     void finishOwn(bool ok) {
         if (!own || !own->isActive()) return;
@@ -329,6 +613,8 @@ struct Query::Impl {
             isc_dsql_free_statement(status, &stmt, DSQL_close);
             cursorOpen = false;
         }
+        cursorTx = nullptr;
+        cursorLost = false;
         atEnd = true;
         singletonPending = false;
     }
@@ -342,8 +628,42 @@ struct Query::Impl {
         }
     }
 
+    void connectionClosing() noexcept override {
+        const bool hadCursor = cursorOpen;
+        drop();
+        cursorLost = hadCursor; // reading on must fail, not look like the end of the rows
+        if (own) own->rollback();
+        ambient = nullptr;
+    }
+
+    void connectionGone() noexcept override {
+        stmt = 0;
+        own.reset();
+        conn = nullptr;
+    }
+
+    void transactionEnded(Transaction* t, bool topLevel, bool destroyed) noexcept override {
+        if (topLevel && cursorTx == t && cursorOpen) {
+            // The server closed the cursor with its transaction; reading on must fail, not end.
+            cursorOpen = false;
+            cursorLost = true;
+        }
+        if (ambient == t) ambient = nullptr;
+        if (external == t && destroyed) {
+            external = nullptr;
+            externalGone = true;
+        }
+    }
+
     bool isSelect() const {
         return stmtType == isc_info_sql_stmt_select || stmtType == isc_info_sql_stmt_select_for_upd;
+    }
+
+    static bool startsWithSelect(const QString& sql) {
+        static const QRegularExpression head(
+            QStringLiteral(R"(^\s*(?:(?:--[^\n]*\n|/\*.*?\*/)\s*)*(SELECT|WITH)\b)"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        return head.match(sql).hasMatch();
     }
 
     void prepare(const QString& sql) {
@@ -353,6 +673,19 @@ struct Query::Impl {
         positions.clear();
         for (int i = 0; i < names.size(); ++i)
             positions[names[i]].append(i);
+
+        if (!external) {
+            ambient = nullptr;
+            if (connection().currentTransaction()) finishOwn(true); // nothing pending in it
+            joinUnitOfWork();
+            if (!ambient) {
+                // Own transaction: read-only for what looks like a query, settled below.
+                const Transaction::Mode guess =
+                    startsWithSelect(parsed.sql) ? Transaction::ReadOnly : Transaction::ReadWrite;
+                if (own && own->isActive() && ownMode != guess) own->commit();
+                ownMode = guess;
+            }
+        }
 
         ISC_STATUS_ARRAY status;
         isc_dsql_allocate_statement(status, db(), &stmt);
@@ -393,6 +726,7 @@ struct Query::Impl {
         describedInScale.resize(nin);
         describedInSub.resize(nin);
         describedInLen.resize(nin);
+        bound.fill(false, nin);
         for (int i = 0; i < nin; ++i) {
             XSQLVAR& v = in.da->sqlvar[i];
             describedInType[i] = short(baseType(v));
@@ -412,6 +746,25 @@ struct Query::Impl {
             short len = short(isc_vax_integer(buf + 1, 2));
             stmtType = int(isc_vax_integer(buf + 3, len));
         }
+        // Only a plain SELECT runs read-only; FOR UPDATE and selectable blocks may write.
+        readOnlyStatement = stmtType == isc_info_sql_stmt_select && startsWithSelect(parsed.sql);
+        if (!external && !ambient) {
+            const Transaction::Mode wanted =
+                readOnlyStatement ? Transaction::ReadOnly : Transaction::ReadWrite;
+            if (wanted != ownMode) {
+                finishOwn(true); // nothing was written in it yet
+                ownMode = wanted;
+            }
+        }
+    }
+
+    QString parameterName(int i) const {
+        return i < names.size() ? names[i] : QStringLiteral("#%1").arg(i + 1);
+    }
+
+    void requireAllBound() const {
+        for (int i = 0; i < bound.size(); ++i)
+            if (!bound[i]) throw DbError(QStringLiteral("参数未赋值：%1").arg(parameterName(i)));
     }
 
     void setupOutput() {
@@ -480,9 +833,30 @@ struct Query::Impl {
         return id;
     }
 
+    // True for the values that stand for SQL NULL: no value, and Qt's null text, bytes, dates and
+    // times (an invalid date must not become day 0 of the date encoding).
+    static bool isNullValue(const QVariant& value) {
+        if (!value.isValid() || value.isNull()) return true;
+        switch (value.userType()) {
+        case QMetaType::QString:
+            return value.toString().isNull();
+        case QMetaType::QByteArray:
+            return value.toByteArray().isNull();
+        case QMetaType::QDate:
+            return !value.toDate().isValid();
+        case QMetaType::QTime:
+            return !value.toTime().isValid();
+        case QMetaType::QDateTime:
+            return !value.toDateTime().isValid();
+        default:
+            return false;
+        }
+    }
+
     void bind(int i, const QVariant& value) {
         if (i < 0 || i >= in.da->sqld) throw DbError(QStringLiteral("参数序号超出范围：%1").arg(i));
-        if (!value.isValid() || value.isNull()) {
+        bound[i] = true;
+        if (isNullValue(value)) {
             setNull(i);
             return;
         }
@@ -665,14 +1039,18 @@ struct Query::Impl {
     int execute() {
         if (!stmt) throw DbError(QStringLiteral("语句未准备。"));
         closeCursor();
+        requireAllBound();
+        joinUnitOfWork();
         ISC_STATUS_ARRAY status;
         XSQLDA* inDa = in.da->sqld > 0 ? in.da : nullptr;
         if (isSelect()) {
-            isc_dsql_execute(status, trh(), &stmt, kDialect, inDa);
+            Transaction& t = tx();
+            isc_dsql_execute(status, t.impl()->trh(), &stmt, kDialect, inDa);
             if (status[0] == 1 && status[1]) {
                 finishOwn(false);
                 raise(status);
             }
+            cursorTx = topOf(&t);
             cursorOpen = true;
             atEnd = false;
             return 0;
@@ -697,10 +1075,7 @@ Query::Query(Connection& conn) : d(new Impl(conn)) {}
 Query::Query(Connection& conn, Transaction& tr) : d(new Impl(conn)) {
     d->external = &tr;
 }
-Query::~Query() {
-    d->drop();
-    if (d->own) d->own->rollback();
-}
+Query::~Query() = default;
 
 void Query::prepare(const QString& sql) {
     d->prepare(sql);
@@ -719,6 +1094,7 @@ void Query::bindValue(int position, const QVariant& value) {
 void Query::clearBindings() {
     for (int i = 0; i < d->in.da->sqld; ++i)
         d->setNull(i);
+    d->bound.fill(false);
 }
 
 int Query::exec() {
@@ -734,36 +1110,62 @@ int Query::exec(const QString& sql, const QVariantMap& params) {
     return exec();
 }
 
-qint64 Query::execBatch(const QVector<QVariantMap>& rows) {
+namespace {
+
+// Runs `rows` all or nothing: an own transaction commits or rolls back as a whole; in the
+// caller's transaction a savepoint undoes the rows done so far when one fails.
+template <class BindRow, class Rows> qint64 runBatch(Query::Impl& d, const Rows& rows, BindRow bindRow) {
+    if (!d.stmt) throw DbError(QStringLiteral("语句未准备。"));
+    d.joinUnitOfWork();
+    const bool shared = d.external || d.ambient;
+    QByteArray savepoint;
+    auto inTx = [&](const QByteArray& sql) {
+        ISC_STATUS_ARRAY status;
+        isc_dsql_execute_immediate(status, d.db(), d.trh(), 0, sql.constData(), kDialect, nullptr);
+        check(status);
+    };
+    if (shared && !rows.isEmpty()) {
+        savepoint = "CL_BATCH" + QByteArray::number(++g_savepointSerial);
+        inTx("SAVEPOINT " + savepoint);
+    }
     qint64 total = 0;
     try {
-        for (const QVariantMap& row : rows) {
-            for (auto it = row.constBegin(); it != row.constEnd(); ++it)
-                bindValue(it.key(), it.value());
-            total += d->execute();
+        for (const auto& row : rows) {
+            d.bound.fill(false);
+            bindRow(row);
+            total += d.execute();
         }
     } catch (...) {
-        d->finishOwn(false);
+        if (!savepoint.isEmpty()) {
+            try {
+                inTx("ROLLBACK TO SAVEPOINT " + savepoint);
+                inTx("RELEASE SAVEPOINT " + savepoint + " ONLY");
+            } catch (const DbError&) {
+                // the caller's transaction is failing anyway; the first error is the one to report
+            }
+        }
+        d.finishOwn(false);
         throw;
     }
-    d->finishOwn(true);
+    if (!savepoint.isEmpty()) inTx("RELEASE SAVEPOINT " + savepoint + " ONLY");
+    d.finishOwn(true);
     return total;
 }
 
+} // namespace
+
+qint64 Query::execBatch(const QVector<QVariantMap>& rows) {
+    return runBatch(*d, rows, [this](const QVariantMap& row) {
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+            bindValue(it.key(), it.value());
+    });
+}
+
 qint64 Query::execBatch(const QVector<QVector<QVariant>>& positionalRows) {
-    qint64 total = 0;
-    try {
-        for (const QVector<QVariant>& row : positionalRows) {
-            for (int i = 0; i < row.size(); ++i)
-                d->bind(i, row[i]);
-            total += d->execute();
-        }
-    } catch (...) {
-        d->finishOwn(false);
-        throw;
-    }
-    d->finishOwn(true);
-    return total;
+    return runBatch(*d, positionalRows, [this](const QVector<QVariant>& row) {
+        for (int i = 0; i < row.size(); ++i)
+            d->bind(i, row[i]);
+    });
 }
 
 bool Query::next() {
@@ -772,6 +1174,7 @@ bool Query::next() {
         d->atEnd = true;
         return true;
     }
+    if (d->cursorLost) throw DbError(QStringLiteral("查询所在的事务已结束，不能继续读取。"));
     if (!d->cursorOpen || d->atEnd) return false;
     ISC_STATUS_ARRAY status;
     ISC_STATUS rc = isc_dsql_fetch(status, &d->stmt, kDialect, d->out.da);

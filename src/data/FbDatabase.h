@@ -2,12 +2,29 @@
 // The program's own layer over the Firebird client library (legacy ISC API).
 //
 //   Connection  one attachment (embedded file path, or host/port:path over TCP)
+//   UnitOfWork  the connection's current read-write transaction for one piece of business work
+//               (a bill's save or audit): everything run on the connection while it is open
+//               joins it, sees its writes and ends with it
 //   Transaction an explicit transaction; destroyed while active, it rolls back
 //   Query       one statement with named parameters (:sCode, case-insensitive), fetch on demand
 //               or all at once, and array execution over many parameter rows
 //
+// The transaction rule, which every service and store relies on:
+//   - While a UnitOfWork is open on a connection, a Query(conn) joins it: it reads the unit's
+//     uncommitted rows and its writes commit or roll back with the unit, never on their own.
+//     A Transaction started on the connection meanwhile does not open a second transaction:
+//     it becomes a savepoint of the unit (commit releases it, rollback undoes only its part).
+//   - Without a unit, a Query(conn) runs in its own transaction: a SELECT in a read-only,
+//     read-committed one held until close() (a grid fetching on demand holds nothing that
+//     blocks writers), any other statement in a read-write one committed at once.
+//   - Services and stores therefore never start transactions of their own for a caller to
+//     wait on; code that needs several statements to be atomic opens a UnitOfWork (or a
+//     Transaction) around them and works through Query(conn).
+//
 // Values travel as QVariant: null, bool, qlonglong, double, cl::Decimal (NUMERIC/DECIMAL, exact),
-// QString (text, UTF-8 on the wire), QDate, QTime, QDateTime, QByteArray (binary BLOB).
+// QString (text, UTF-8 on the wire), QDate, QTime, QDateTime, QByteArray (binary BLOB). An invalid
+// QVariant, a null QString/QByteArray and an invalid QDate/QTime/QDateTime all bind as SQL NULL.
+// Every parameter of a statement must be bound before it runs.
 // Every database failure throws DbError carrying Firebird's own message text.
 #include "core/Decimal.h"
 
@@ -56,6 +73,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void open(const ConnectParams& params);
+    // Detaches. Open cursors and statements of this connection's queries are closed and its
+    // active transactions rolled back first, so no attachment is left behind on the file.
     void close() noexcept;
     bool isOpen() const;
     const ConnectParams& params() const { return m_params; }
@@ -67,15 +86,19 @@ public:
     // Runs DDL or any statement without parameters in its own committed transaction.
     void executeImmediate(const QString& sql);
 
-    // Raw handle for the layer's own classes.
-    void* handle();
+    // The open unit of work's transaction, or nullptr.
+    Transaction* currentTransaction() const;
+
+    struct Impl; // the layer's own bookkeeping
+    Impl* impl() const;
 
 private:
-    struct Impl;
     std::unique_ptr<Impl> d;
     ConnectParams m_params;
 };
 
+// A transaction on the connection. Started while a unit of work is open, it is nested: it runs
+// in the unit's transaction and stands for a savepoint there (read-only ones simply join).
 class Transaction {
 public:
     enum Mode { ReadWrite, ReadOnly };
@@ -87,12 +110,37 @@ public:
     void commit();
     void rollback() noexcept;
     bool isActive() const;
-    Connection& connection() { return m_conn; }
-    void* handle();
+    bool isNested() const;
+    Connection& connection();
+
+    struct Impl; // holds the client library's transaction handle
+    Impl* impl() const;
 
 private:
+    std::unique_ptr<Impl> d;
+};
+
+// The connection's current unit of work: starts a read-write transaction (a savepoint when
+// another unit is already open), makes it the connection's current transaction until it ends,
+// and rolls back when destroyed without commit(). Units nest strictly (scoped, last in first out).
+class UnitOfWork {
+public:
+    explicit UnitOfWork(Connection& conn);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    void commit();
+    void rollback() noexcept;
+    bool isActive() const { return m_tr.isActive(); }
+    Transaction& transaction() { return m_tr; }
+
+private:
+    void release() noexcept;
     Connection& m_conn;
-    uintptr_t m_handle = 0;
+    Transaction m_tr;
+    Transaction* m_previous = nullptr;
+    bool m_registered = false;
 };
 
 struct Column {
@@ -112,8 +160,10 @@ struct RowSet {
     QVariant value(int row, const QString& column) const;
 };
 
-// One SQL statement. Without an explicit transaction the query runs in its own: a statement
-// that changes data commits at once; a SELECT keeps a read-only transaction until close().
+// One SQL statement. With an explicit transaction it runs there; otherwise it joins the
+// connection's unit of work if one is open when it is prepared or run; otherwise it runs in
+// its own: a SELECT keeps a read-only, read-committed transaction until close(), a statement that
+// changes data commits at once.
 class Query {
 public:
     explicit Query(Connection& conn);
@@ -123,6 +173,7 @@ public:
     Query& operator=(const Query&) = delete;
 
     // Prepares the statement; :name parameters become positional, names case-insensitive.
+    // Every parameter must then be bound (a null QVariant for NULL) before exec().
     void prepare(const QString& sql);
     void bindValue(const QString& name, const QVariant& value);
     void bindValue(int position, const QVariant& value);
@@ -133,9 +184,9 @@ public:
     int exec();
     // Prepare + bind (name → value) + exec in one call.
     int exec(const QString& sql, const QVariantMap& params = {});
-    // Executes the prepared statement once per row of parameters, in the query's transaction
-    // (an own one, committed when all rows succeeded, rolled back if any fails). Returns the
-    // total of affected rows.
+    // Executes the prepared statement once per row of parameters, all or nothing: in an own
+    // transaction committed when all rows succeeded, or under a savepoint of the caller's
+    // transaction. Every row must give every parameter. Returns the total of affected rows.
     qint64 execBatch(const QVector<QVariantMap>& rows);
     qint64 execBatch(const QVector<QVector<QVariant>>& positionalRows);
 
@@ -161,13 +212,16 @@ public:
     static RowSet select(Connection& conn, const QString& sql, const QVariantMap& params = {});
     static QVariant scalar(Connection& conn, const QString& sql, const QVariantMap& params = {});
 
+    struct Impl; // statement handle, parameters and the transaction in use
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> d;
 };
 
 // Splits "a :p1 b ':x' :P1" into positional SQL ("a ? b ':x' ?") and the upper-case names
-// ["P1", "P1"]; strings, quoted identifiers and comments are left alone.
+// ["P1", "P1"]; strings, quoted identifiers and comments are left alone, and so is procedural
+// code: the body of an EXECUTE BLOCK (after its top-level AS) and CREATE/ALTER/RECREATE of
+// procedures, functions, triggers and packages, whose :names are their own variables.
 struct ParsedSql {
     QString sql;
     QStringList names;

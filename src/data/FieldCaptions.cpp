@@ -25,10 +25,12 @@ void SetFieldCaption(QVector<FieldCaption>& captions, const QString& table, cons
 
 void SaveFieldCaption(Tdm& module, const QString& table, const QString& field, const QString& caption,
                       const QString& flag) {
+    // No flag is stored and matched as empty text, not as NULL.
+    const QString flagText = flag.isNull() ? QStringLiteral("") : flag.trimmed();
     const QVariantMap params{{QStringLiteral("sTable"), table.trimmed()},
                              {QStringLiteral("sField"), field.trimmed()},
                              {QStringLiteral("sShow"), caption.trimmed()},
-                             {QStringLiteral("sFlag"), flag.trimmed()}};
+                             {QStringLiteral("sFlag"), flagText}};
     db::Transaction tr(module.conn());
     {
         db::Query q(module.conn(), tr);

@@ -190,13 +190,13 @@ WriteResult changeCode(Tdm& dm, const CodeChange& change, const QString& oldCode
         const auto updateSql = [&](const QString& table) {
             return QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(table, change.column);
         };
-        db::Transaction tr(dm.conn());
+        db::UnitOfWork tr(dm.conn());
         for (const QString& table : change.referencing) {
-            db::Query q(dm.conn(), tr);
+            db::Query q(dm.conn());
             q.exec(updateSql(table), params);
         }
         {
-            db::Query q(dm.conn(), tr);
+            db::Query q(dm.conn());
             if (q.exec(updateSql(change.table), params) == 0)
                 throw db::DbError(change.missingText.arg(oldCode.trimmed()));
         }

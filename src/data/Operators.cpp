@@ -193,8 +193,8 @@ OperatorRefusal OperatorStore::validate(const OperatorInput& in, bool isNew) {
 
 void OperatorStore::add(const OperatorInput& in) {
     const QString code = in.code.trimmed();
-    db::Transaction tr(m_conn);
-    db::Query ins(m_conn, tr);
+    db::UnitOfWork tr(m_conn);
+    db::Query ins(m_conn);
     ins.exec(
         QStringLiteral("INSERT INTO ZlUserInfo(UserCode, UserName, UserPassWord, UseState, UserWenTi, "
                        "UserDaan, UserNote) VALUES(:sCode, :sName, :sPWD, :iState, :sWenTi, :sDaan, :sNote)"),
@@ -206,7 +206,7 @@ void OperatorStore::add(const OperatorInput& in) {
          {QStringLiteral("sDaan"), storedAnswer(in.answer)},
          {QStringLiteral("sNote"), in.note.trimmed()}});
 
-    db::Query modules(m_conn, tr);
+    db::Query modules(m_conn);
     modules.exec(
         QStringLiteral("SELECT MainKey, UpKey, ModuleEnName, ModuleChName, IfForm FROM ZlFunModule"));
     const db::RowSet rs = modules.fetchAll();
@@ -216,7 +216,7 @@ void OperatorStore::add(const OperatorInput& in) {
     for (const auto& r : rs.rows)
         rows.append({code, r[0], r[1], r[2], r[3], r[4], 0});
     if (!rows.isEmpty()) {
-        db::Query batch(m_conn, tr);
+        db::Query batch(m_conn);
         batch.prepare(
             QStringLiteral("INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, "
                            "IfForm, CanPop)VALUES(:P1, :P2, :P3, :P4, :P5, :P6, :P7)"));
@@ -249,11 +249,11 @@ void OperatorStore::update(const OperatorInput& in) {
 }
 
 void OperatorStore::remove(const QString& code) {
-    db::Transaction tr(m_conn);
+    db::UnitOfWork tr(m_conn);
     const QVariantMap p{{QStringLiteral("sUserCode"), code.trimmed()}};
-    db::Query rights(m_conn, tr);
+    db::Query rights(m_conn);
     rights.exec(QStringLiteral("DELETE FROM ZlUserModule WHERE UserCode=:sUserCode"), p);
-    db::Query info(m_conn, tr);
+    db::Query info(m_conn);
     info.exec(QStringLiteral("DELETE FROM ZlUserInfo WHERE UserCode=:sUserCode"), p);
     tr.commit();
 }
@@ -289,8 +289,8 @@ void OperatorStore::saveRights(const QString& code, const QVector<RightsGrant>& 
     rows.reserve(grants.size());
     for (const RightsGrant& g : grants)
         rows.append({g.granted ? 1 : 0, g.mainKey, code.trimmed()});
-    db::Transaction tr(m_conn);
-    db::Query q(m_conn, tr);
+    db::UnitOfWork tr(m_conn);
+    db::Query q(m_conn);
     q.prepare(QStringLiteral("UPDATE ZLUserModule SET CANPOP=:p1 WHERE MAINKEY=:P2 AND USERCODE=:P3"));
     q.execBatch(rows);
     tr.commit();

@@ -355,10 +355,10 @@ WriteResult ProductStore::update(const QString& code, const ProductInput& in) {
     try {
         QVariantMap values = productValues(m_dm, in);
         values.insert(QStringLiteral("sCode"), code);
-        db::Transaction tr(m_dm.conn());
+        db::UnitOfWork tr(m_dm.conn());
         int n = 0;
         {
-            db::Query q(m_dm.conn(), tr);
+            db::Query q(m_dm.conn());
             n = q.exec(
                 QStringLiteral("UPDATE ZLSPINFO SET SPSN=:sSn, SPNAME=:sName, SPKG=:sKg, SPPINPAI=:sPinPai, "
                                "SPCOLOR=:sColor, SPDW=:sDw, SPNOTE=:sNote, IMCODE=:sIMCode, CLASSID=:iClass, "
@@ -368,7 +368,7 @@ WriteResult ProductStore::update(const QString& code, const ProductInput& in) {
         }
         if (n == 0) throw db::DbError(QStringLiteral("商品资料“%1”已不存在，请刷新后再修改。").arg(code));
         {
-            db::Query q(m_dm.conn(), tr);
+            db::Query q(m_dm.conn());
             q.exec(QStringLiteral("UPDATE STOCKINFO SET SPNAME=:SPNAME, SPKG=:SPKG, SPDW=:SPDW, SPSN=:SPSN, "
                                   "SPPINPAI=:SPPINPAI,SPCOLOR=:SPCOLOR WHERE SPCODE=:SPCODE"),
                    {{"SPNAME", values["sName"]},

@@ -77,7 +77,10 @@ public:
     UserRights rights;
     bool isAdmin() const { return isAdminCode(userCode); }
 
-    // Services.
+    // Services. They run on the session connection and open no transactions of their own:
+    // inside an open db::UnitOfWork (a bill's save or audit) they read its uncommitted rows,
+    // never wait on its locks, and their writes (WriteLog) commit or roll back with it; outside
+    // one, reads are read-only and a write commits at once.
     QString GetBillCode(const QString& table, const QString& column, const QString& header,
                         const QDate& today = QDate::currentDate());
     QString GetAutoCode(const QString& table, const QString& column, const QString& prefix);

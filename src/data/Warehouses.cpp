@@ -105,10 +105,10 @@ void WarehouseStore::rename(const QString& oldName, const QString& newName) {
         throw db::DbError(QStringLiteral("仓库名称不能超过%1个字符。").arg(MaxNameLength));
     // A name longer than the bill columns cannot be on any bill: only the list holds it.
     const bool onBills = from.size() <= MaxNameLength;
-    db::Transaction tr(m_conn); // rolled back on leaving early
+    db::UnitOfWork tr(m_conn); // rolled back on leaving early
     for (const char* sql : updates) {
         if (!onBills && sql != updates[5]) continue;
-        db::Query q(m_conn, tr);
+        db::Query q(m_conn);
         q.exec(QString::fromLatin1(sql), {{QStringLiteral("sNew"), to}, {QStringLiteral("sOld"), from}});
     }
     tr.commit();

@@ -108,6 +108,31 @@ private Q_SLOTS:
         QCOMPARE(r.err.trimmed(), QString("账套文件不存在，不能启动应用程序！"));
     }
 
+    // Statements run as written: an EXECUTE BLOCK keeps its own :variables, and a failure in
+    // it reaches the user with Firebird's own text.
+    void sqlRunsProceduralBlocks() {
+        QCOMPARE(run({"create", "块"}).code, 0);
+        Run r =
+            run({"sql", "块",
+                 "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 3) DO BEGIN i = i + 1; "
+                 "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S' || :i, :i); END END"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        r = run({"sql", "块",
+                 "EXECUTE BLOCK RETURNS (N INTEGER, Q NUMERIC(18,4)) AS DECLARE i INTEGER = 0; BEGIN N = 0; "
+                 "WHILE (i < 3) DO BEGIN i = i + 1; N = N + :i; END "
+                 "SELECT SUM(SPQTY) FROM STOCKINFO INTO :Q; SUSPEND; END"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString("N\tQ\n6\t6.0000\n"));
+        r = run({"sql", "块", "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN i = 1 / :i; END"});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("Integer divide by zero"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("undefined message number"), qPrintable(r.err));
+        // Outside a block a :name is a parameter, and the command has no values for it.
+        r = run({"sql", "块", "SELECT SPCODE FROM STOCKINFO WHERE SPCODE = :sCode"});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.contains("SCODE"), qPrintable(r.err));
+    }
+
     void errorsGoToStderr() {
         prepare("门店一");
         if (QTest::currentTestFailed()) return;

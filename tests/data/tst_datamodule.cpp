@@ -2,8 +2,10 @@
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
+#include "data/Warehouses.h"
 #include "support/ProgramFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -196,6 +198,59 @@ private Q_SLOTS:
         QVERIFY(QDateTime::fromString(rs.value(0, "FIELD03").toString(), "yyyy-MM-dd hh:mm:ss").isValid());
         dm->conn().close();
         dm->WriteLog("never interrupts"); // swallowed
+    }
+
+    // A bill's save is one unit of work: the services run inside it see its rows, do not wait
+    // on its locks, and their writes go when it rolls back. Another attachment sees none of it.
+    void servicesJoinTheUnitOfWork() {
+        exec(*dm, "INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES ('K1', '旧名')");
+        exec(*dm, "INSERT INTO ZLCKINFO (CKNAME) VALUES ('主仓')");
+        exec(*dm, "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'S1', 5)");
+        db::Connection other;
+        other.open(dm->conn().params());
+        auto seenByOther = [&](const QString& sql) { return db::Query::scalar(other, sql).toInt(); };
+
+        QElapsedTimer clock;
+        clock.start();
+        {
+            db::UnitOfWork unit(dm->conn());
+            exec(*dm, "UPDATE ZLCUSTOM SET CUSNAME='新名' WHERE CUSCODE='K1'");
+            exec(*dm, "UPDATE STOCKINFO SET SPQTY=1 WHERE SPCODE='S1'");
+            exec(*dm, "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('CK.20240315-00007', 'CK')");
+
+            QVERIFY(dm->HaveValue("ZlCustom", "CusName", "新名"));
+            QVERIFY(!dm->HaveValue("ZlCustom", "CusName", "旧名"));
+            QCOMPARE(dm->CheckStock("S1", "主仓", *Decimal::parse("2")), true);
+            QCOMPARE(dm->GetBillCode("BUSBILL", "BillCode", "CK.", kDay), QString("CK.20240315-00008"));
+            dm->WriteLog("保存单据");
+            QCOMPARE(db::Query::scalar(dm->conn(), "SELECT COUNT(*) FROM TABLE_EX2").toInt(), 1);
+            // A store updating rows the unit has locked (the stock row names the warehouse).
+            WarehouseStore store(dm->conn());
+            store.rename("主仓", "一号仓");
+            QVERIFY(store.exists("一号仓"));
+            QCOMPARE(db::Query::scalar(dm->conn(), "SELECT CKNAME FROM STOCKINFO").toString(),
+                     QString("一号仓"));
+
+            QCOMPARE(seenByOther("SELECT COUNT(*) FROM TABLE_EX2"), 0);
+            QCOMPARE(seenByOther("SELECT COUNT(*) FROM ZLCKINFO WHERE CKNAME='主仓'"), 1);
+            unit.rollback();
+        }
+        QVERIFY2(clock.elapsed() < 10000, "a service waited on its caller's lock");
+        QCOMPARE(db::Query::scalar(dm->conn(), "SELECT COUNT(*) FROM TABLE_EX2").toInt(), 0);
+        QVERIFY(dm->HaveValue("ZlCustom", "CusName", "旧名"));
+        QCOMPARE(dm->CheckStock("S1", "主仓", *Decimal::parse("2")), false);
+        QCOMPARE(dm->GetBillCode("BUSBILL", "BillCode", "CK.", kDay), QString("CK.20240315-00001"));
+        QVERIFY(WarehouseStore(dm->conn()).exists("主仓"));
+
+        // Committed, everything is there for everyone.
+        {
+            db::UnitOfWork unit(dm->conn());
+            dm->WriteLog("保存单据");
+            WarehouseStore(dm->conn()).rename("主仓", "一号仓");
+            unit.commit();
+        }
+        QCOMPARE(seenByOther("SELECT COUNT(*) FROM TABLE_EX2"), 1);
+        QCOMPARE(seenByOther("SELECT COUNT(*) FROM STOCKINFO WHERE CKNAME='一号仓'"), 1);
     }
 
     void calculatedFields() {

@@ -3,7 +3,9 @@
 #include "support/TestDb.h"
 
 #include <QDate>
+#include <QFile>
 #include <QtTest>
+#include <functional>
 
 using cl::Decimal;
 using namespace cl::db;
@@ -38,6 +40,19 @@ private Q_SLOTS:
                                            << "\"x:y\" -- :c\n/* :d */ ?" << QStringList{"E"};
         QTest::newRow("time literal") << "'12:30:00'"
                                       << "'12:30:00'" << QStringList{};
+        QTest::newRow("AS outside a block") << "SELECT a AS b FROM T WHERE c=:p"
+                                            << "SELECT a AS b FROM T WHERE c=?" << QStringList{"P"};
+        // A block's header takes parameters; its body's :names are its own variables.
+        QTest::newRow("execute block")
+            << "execute block (X INTEGER = :x, Y VARCHAR(9) = :y) returns (N INTEGER) as "
+               "declare i integer = 0; begin n = :x; i = :i + 1; suspend; end"
+            << "execute block (X INTEGER = ?, Y VARCHAR(9) = ?) returns (N INTEGER) as "
+               "declare i integer = 0; begin n = :x; i = :i + 1; suspend; end"
+            << QStringList{"X", "Y"};
+        QTest::newRow("module definition")
+            << "/* p */ CREATE OR ALTER PROCEDURE P (A INTEGER) AS BEGIN INSERT INTO T (ID) VALUES (:A); END"
+            << "/* p */ CREATE OR ALTER PROCEDURE P (A INTEGER) AS BEGIN INSERT INTO T (ID) VALUES (:A); END"
+            << QStringList{};
     }
     void parsesNamedParameters() {
         QFETCH(QString, sql);
@@ -48,16 +63,93 @@ private Q_SLOTS:
         QCOMPARE(p.names, names);
     }
 
+    // With a row in the table, an injected OR '1'='1' would select it: quoting must keep the
+    // hostile text one literal, and the text must be stored and found verbatim.
     void quotesLiterals() {
         QCOMPARE(quoteLiteral("O'Brien"), QString("'O''Brien'"));
         QCOMPARE(quoteLiteral(""), QString("''"));
-        // A quoted value cannot end the literal early.
-        QString evil = "x' OR '1'='1";
-        Query::select(db->conn(), "SELECT ID FROM T WHERE S=" + quoteLiteral(evil));
+        const QString evil = "x' OR '1'='1";
+        Query ins(db->conn());
+        ins.exec("INSERT INTO T (ID, S) VALUES (1, 'innocent')");
+        QCOMPARE(Query::select(db->conn(), "SELECT ID FROM T WHERE S=" + quoteLiteral(evil)).rows.size(), 0);
+        ins.exec("INSERT INTO T (ID, S) VALUES (2, " + quoteLiteral(evil) + ")");
+        const RowSet quoted = Query::select(db->conn(), "SELECT ID, S FROM T WHERE S=" + quoteLiteral(evil));
+        QCOMPARE(quoted.rows.size(), 1);
+        QCOMPARE(quoted.value(0, "ID").toInt(), 2);
+        QCOMPARE(quoted.value(0, "S").toString(), evil);
+        const RowSet bound = Query::select(db->conn(), "SELECT ID FROM T WHERE S=:s", {{"s", evil}});
+        QCOMPARE(bound.rows.size(), 1);
+        QCOMPARE(bound.value(0, "ID").toInt(), 2);
         QCOMPARE(
             Query::scalar(db->conn(), "SELECT COUNT(*) FROM RDB$DATABASE WHERE 'a'=" + quoteLiteral("a'"))
                 .toInt(),
             0);
+    }
+
+    // Qt's null values are SQL NULL; an empty text is not.
+    void nullValuesBindAsNull_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("isNull");
+        QTest::newRow("no value") << "INTEGER" << QVariant() << true;
+        QTest::newRow("null date") << "DATE" << QVariant(QDate()) << true;
+        QTest::newRow("invalid date") << "DATE" << QVariant(QDate(2024, 2, 30)) << true;
+        QTest::newRow("null date-time") << "TIMESTAMP" << QVariant(QDateTime()) << true;
+        QTest::newRow("null time") << "TIME" << QVariant(QTime()) << true;
+        QTest::newRow("null text") << "VARCHAR(10)" << QVariant(QString()) << true;
+        QTest::newRow("null bytes") << "VARCHAR(10)" << QVariant(QByteArray()) << true;
+        QTest::newRow("empty text") << "VARCHAR(10)" << QVariant(QString("")) << false;
+        QTest::newRow("date") << "DATE" << QVariant(QDate(1858, 11, 17)) << false;
+        QTest::newRow("midnight") << "TIME" << QVariant(QTime(0, 0)) << false;
+    }
+    void nullValuesBindAsNull() {
+        QFETCH(QString, type);
+        QFETCH(QVariant, value);
+        QFETCH(bool, isNull);
+        QCOMPARE(Query::scalar(db->conn(),
+                               "SELECT CASE WHEN CAST(:v AS " + type +
+                                   ") IS NULL THEN 1 ELSE 0 END "
+                                   "FROM RDB$DATABASE",
+                               {{"v", value}})
+                     .toInt(),
+                 isNull ? 1 : 0);
+        Query ins(db->conn());
+        ins.exec("INSERT INTO T (ID, D, S) VALUES (1, :d, :s)", {{"d", QDate()}, {"s", QString()}});
+        QCOMPARE(Query::scalar(db->conn(), "SELECT COUNT(*) FROM T WHERE D IS NULL AND S IS NULL").toInt(),
+                 1);
+    }
+
+    // A parameter left out is an error naming it, never a silent NULL or the previous row's value.
+    void everyParameterMustBeBound() {
+        auto failsNaming = [](const std::function<void()>& run, const QString& name) {
+            try {
+                run();
+            } catch (const DbError& e) {
+                return e.message().contains(name);
+            }
+            return false;
+        };
+        Query q(db->conn());
+        q.prepare("INSERT INTO T (ID, S) VALUES (:id, :sText)");
+        q.bindValue("id", 1);
+        QVERIFY(failsNaming([&] { q.exec(); }, "STEXT"));
+        QVERIFY(failsNaming(
+            [&] {
+                Query(db->conn()).exec("INSERT INTO T (ID, S) VALUES (:id, :sText)", {{"id", 1}});
+            },
+            "STEXT"));
+        QVERIFY(failsNaming(
+            [&] {
+                q.execBatch(QVector<QVariantMap>{{{"id", 1}, {"sText", "a"}}, {{"id", 2}}});
+            },
+            "STEXT"));
+        QVERIFY(failsNaming([&] { q.execBatch(QVector<QVector<QVariant>>{{3, "c"}, {4}}); }, "STEXT"));
+        QCOMPARE(Query::scalar(db->conn(), "SELECT COUNT(*) FROM T").toInt(), 0);
+        // Bound once, a value stays for the next run; clearBindings() forgets it.
+        q.bindValue("sText", QVariant());
+        QCOMPARE(q.exec(), 1);
+        q.clearBindings();
+        QVERIFY(failsNaming([&] { q.exec(); }, "ID"));
     }
 
     void decimalsAreExact_data() {
@@ -200,6 +292,110 @@ private Q_SLOTS:
             QVERIFY(!e.message().isEmpty());
         }
         QVERIFY(!c.isOpen());
+    }
+
+    // Inside a unit of work every query on the connection joins it; a Transaction or a batch in
+    // it is a savepoint that undoes only its own part.
+    void unitOfWorkJoinsAndNests() {
+        auto count = [&] { return Query::scalar(db->conn(), "SELECT COUNT(*) FROM T").toInt(); };
+        Connection other;
+        other.open(db->params());
+        {
+            UnitOfWork unit(db->conn());
+            QCOMPARE(db->conn().currentTransaction(), &unit.transaction());
+            Query(db->conn()).exec("INSERT INTO T (ID) VALUES (1)");
+            QCOMPARE(count(), 1);
+            {
+                Transaction inner(db->conn());
+                QVERIFY(inner.isNested());
+                Query(db->conn(), inner).exec("INSERT INTO T (ID) VALUES (2)");
+                QCOMPARE(count(), 2);
+                inner.rollback();
+            }
+            QCOMPARE(count(), 1);
+            {
+                Transaction inner(db->conn());
+                Query(db->conn(), inner).exec("INSERT INTO T (ID) VALUES (3)");
+                inner.commit();
+            }
+            Query batch(db->conn());
+            batch.prepare("INSERT INTO T (ID) VALUES (:id)");
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                                     batch.execBatch(QVector<QVariantMap>{{{"id", 10}}, {{"id", 1}}}));
+            QCOMPARE(count(), 2); // the batch is gone, the unit goes on
+            {
+                UnitOfWork nested(db->conn());
+                Query(db->conn()).exec("INSERT INTO T (ID) VALUES (4)");
+            } // rolled back: only its row
+            QCOMPARE(count(), 2);
+            QCOMPARE(Query::scalar(other, "SELECT COUNT(*) FROM T").toInt(), 0);
+
+            // A cursor lives in the unit's transaction: reading on after it ended is an error.
+            Query open(db->conn());
+            open.exec("SELECT ID FROM T ORDER BY ID");
+            QVERIFY(open.next());
+            unit.commit();
+            QVERIFY(!db->conn().currentTransaction());
+            QVERIFY_THROWS_EXCEPTION(DbError, open.next());
+        }
+        QCOMPARE(Query::scalar(other, "SELECT LIST(ID) FROM (SELECT ID FROM T ORDER BY ID)").toString(),
+                 QString("1,3"));
+        // After the unit, queries run on their own again and commit at once.
+        Query(db->conn()).exec("INSERT INTO T (ID) VALUES (5)");
+        QCOMPARE(Query::scalar(other, "SELECT COUNT(*) FROM T").toInt(), 3);
+    }
+
+    // A SELECT of its own reads in a read-only, read-committed transaction that never waits;
+    // other statements (a selectable block may write) get a read-write one.
+    void ownTransactionsFitTheStatement() {
+        const QString mine =
+            "SELECT MON$READ_ONLY, MON$ISOLATION_MODE, MON$LOCK_TIMEOUT FROM MON$TRANSACTIONS "
+            "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION";
+        RowSet rs = Query::select(db->conn(), mine);
+        QCOMPARE(rs.rows.size(), 1);
+        QCOMPARE(rs.rows[0][0].toInt(), 1); // read-only
+        QCOMPARE(rs.rows[0][1].toInt(), 2); // read committed, record version
+        QCOMPARE(rs.rows[0][2].toInt(), 0); // no wait
+        rs = Query::select(db->conn(),
+                           "EXECUTE BLOCK RETURNS (R INTEGER) AS BEGIN SELECT MON$READ_ONLY FROM "
+                           "MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION INTO :R; "
+                           "SUSPEND; END");
+        QCOMPARE(rs.rows.size(), 1);
+        QCOMPARE(rs.rows[0][0].toInt(), 0);
+    }
+
+    // Closing with an open cursor and an active transaction leaves no attachment on the file.
+    void closeEndsDependentsAndDetaches() {
+        Query ins(db->conn());
+        ins.prepare("INSERT INTO T (ID) VALUES (:id)");
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < 300; ++i)
+            rows.append(QVector<QVariant>{i});
+        ins.execBatch(rows);
+        Query cursor(db->conn());
+        cursor.exec("SELECT ID FROM T");
+        QCOMPARE(cursor.fetchMore(10).size(), 10);
+        Transaction tr(db->conn());
+        Query(db->conn(), tr).exec("DELETE FROM T");
+
+        db->conn().close();
+        QVERIFY(!db->conn().isOpen());
+        QVERIFY(!tr.isActive());
+        QVERIFY_THROWS_EXCEPTION(DbError, cursor.next());
+
+        Connection watch;
+        watch.open(db->params());
+        QCOMPARE(Query::scalar(watch, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND "
+                                      "MON$ATTACHMENT_ID <> CURRENT_CONNECTION")
+                     .toInt(),
+                 0);
+        QCOMPARE(Query::scalar(watch, "SELECT COUNT(*) FROM T").toInt(), 300); // the delete rolled back
+        watch.close();
+        // The file can be replaced, as a restore does.
+        QVERIFY(QFile::remove(db->path()));
+        watch.create(db->params());
+        watch.executeImmediate("CREATE TABLE R (ID INTEGER)");
+        watch.close();
     }
 
     void returningGivesOneRow() {
