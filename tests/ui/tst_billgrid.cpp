@@ -50,6 +50,7 @@ QLineEdit* editor(BillGrid* grid) {
     return nullptr;
 }
 
+// A cell as (row, column) in a QPoint, for the path tables.
 QPoint cell(int row, int column) {
     return {row, column};
 }
@@ -325,7 +326,6 @@ private Q_SLOTS:
             prompts.pushAnswer(false);
             QTest::mouseClick(frm.btnSave, Qt::LeftButton);
             QCOMPARE(frm.result(), int(QDialog::Rejected));
-            QVERIFY(!frm.isHidden() || frm.result() == QDialog::Rejected);
             QTest::mouseClick(frm.btnClose, Qt::LeftButton);
         };
         QVERIFY(!TfrmstrGridColSet::ShowME(grid));
