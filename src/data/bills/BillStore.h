@@ -1,0 +1,117 @@
+#pragma once
+// The bill store: every change a bill window, a register or chenglan-admin makes to the bills of
+// the four kinds and to the stock goes through here, one transaction per operation. No SQL about
+// bills lives anywhere else.
+//
+//   kind        header / lines            number prefix   stock rows moved by a line
+//   outbound    BUSBILL / BUSBILL_2       "CK."           the header's CKNAME
+//   inbound     BUSBILL / BUSBILL_2       "RK."           the header's CKNAME
+//   transfer    DBBILL / DBBILL_2         "DB."           INCK first, then OUTCK
+//   stock-take  PDBILL / PDBILL_2         "PD."           the header's CKNAME
+//
+// Outbound and inbound bills share BUSBILL; BILLTYPE tells them apart.
+//
+// Every operation runs in one unit of work on the connection (db::UnitOfWork), so the services it
+// calls (numbers, existence checks, the operation log) see its writes; a failure rolls back
+// everything and throws db::DbError (or DecimalError) with the reason. State changes are guarded:
+// audit applies only while ISSH is still false, cancel only while it is true, and a draft is
+// deleted or rewritten only while it is unaudited; when another client got there first nothing is
+// applied and BillStateChanged is thrown. A concurrent change of the same stock row (Firebird's
+// update conflict) makes the whole operation start again, a few times, before it is reported.
+// Stock is computed with the stock movement rule (core/StockRule.h) in C++ and bound as values.
+#include "core/Decimal.h"
+#include "core/StockRule.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+#include <stdexcept>
+
+namespace cl {
+class Tdm;
+
+namespace bills {
+
+// Table names, number prefix and BILLTYPE value of a kind.
+struct BillTables {
+    QString header, lines, prefix, billType; // billType empty for transfer and stock-take
+};
+BillTables tablesOf(BillKind kind);
+
+// One bill line as stored. Values are bound as they are; text is trimmed by the store.
+struct BillLine {
+    int sh = 0; // line number (SH): kept from the window, gaps allowed
+    QString spCode, spName, spKg, spDw, spSn, spPinPai, spColor, spNote;
+    Decimal spPrice, spQty, spMoney;
+    // Outbound/inbound only: discount, price after discount, cost price and cost amount.
+    Decimal jk, jkPrice, spInPrice, spInMoney;
+    // Other columns of the line table by name (FIELD1_2..FIELD5_2, ...); checked against the table.
+    QVariantMap extra;
+};
+
+// A bill's header: the columns of its header table by upper-case name (DDATE, BILLMAN, CUSCODE,
+// CKNAME, INCK, OUTCK, BILLNOTE, MYBILLCODE, YSMONEY, ...). Column names are checked against the
+// table; BILLCODE, BILLTYPE, ISSH, SHMAN, OPERMAN, INPUTDATE and LASTDATE are set by the store.
+struct Bill {
+    BillKind kind = BillKind::Outbound;
+    QString billCode; // empty for a new bill: the store draws the number at save time
+    QVariantMap header;
+    QVector<BillLine> lines;
+};
+
+// Thrown when a bill's state changed under the caller (audited, cancelled or deleted by another
+// client or window meanwhile); message() is the text to show.
+class BillStateChanged : public std::runtime_error {
+public:
+    explicit BillStateChanged(const QString& message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+class BillStore {
+public:
+    // The store works on the data module's connection and session (operator name for OPERMAN and
+    // SHMAN, the operation log).
+    explicit BillStore(Tdm& dm);
+
+    // Saves a new draft with a fresh number (drawn at save time; drawn again when another client
+    // took it meanwhile) and returns the number. Lines are written by one array execution and
+    // checked against the affected-row count.
+    QString saveNew(Bill bill);
+    // Rewrites an unaudited draft: header columns given, and afterwards the stored lines are
+    // exactly `bill.lines`.
+    void saveEdited(const Bill& bill);
+    // Marks the saved bill audited and applies its stored lines to the stock.
+    void audit(BillKind kind, const QString& billCode);
+    // Cancels the audit: the stock moves back and the bill is a draft again.
+    void cancelAudit(BillKind kind, const QString& billCode);
+    // Deletes an unaudited draft with its lines.
+    void deleteDraft(BillKind kind, const QString& billCode);
+
+    // Reads a bill (header columns by upper-case name, lines in SH order); false when missing.
+    bool load(BillKind kind, const QString& billCode, Bill& bill);
+    // The kind of a stored bill by its number (any table), for chenglan-admin; false when none.
+    bool findKind(const QString& billCode, BillKind& kind);
+
+    // Attempts per operation when Firebird reports an update conflict (default 5).
+    void setConflictAttempts(int attempts) { m_attempts = attempts; }
+
+private:
+    Tdm& m_dm;
+    int m_attempts = 5;
+};
+
+// One difference between STOCKINFO and the quantities recomputed from the audited bills.
+struct StockDifference {
+    QString ckName, spCode;
+    Decimal stored, computed;
+};
+// Recomputes every warehouse/product quantity from the audited bills and compares it with
+// STOCKINFO, changing nothing. Empty when stock and bills agree.
+QVector<StockDifference> verifyStock(Tdm& dm);
+
+} // namespace bills
+} // namespace cl
