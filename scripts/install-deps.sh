@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the program and the tests need.
 # Safe to run again: apt-get skips what is already there.
 set -e
-PKGS="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6 \
+PKGS="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6 qt6-translations-l10n \
  libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-common firebird3.0-server \
  zlib1g-dev libxlsxwriter-dev libfreexl-dev libminizip-dev libzint-dev unicode-data \
  fonts-wqy-microhei xvfb xauth x11-utils imagemagick unzip"

@@ -55,6 +55,10 @@ public:
         writeLine("folder", title, dir);
         return {};
     }
+    bool openUrl(const QUrl& url) override {
+        writeLine("open", QString(), url.toString());
+        return false;
+    }
     void progressShow(const QString&) override {}
     void progressText(const QString&) override {}
     void progressHide() override {}

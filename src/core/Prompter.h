@@ -7,6 +7,7 @@
 // to stderr and questions answer no.
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 
@@ -23,10 +24,15 @@ public:
     // Input box; returns false when cancelled (value then holds the empty text).
     virtual bool input(const QString& title, const QString& prompt, QString& value,
                        bool password = false) = 0;
-    // File dialogs; empty result when cancelled.
+    // File dialogs; empty result when cancelled. The save dialog does not ask about a file that
+    // exists: the caller decides what happens to it (and says so in the program's own words).
     virtual QString openFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString folder(const QString& title, const QString& dir) = 0;
+
+    // Hands a web address or a local file (file: URL) to the desktop's default application;
+    // false when nothing could open it.
+    virtual bool openUrl(const QUrl& url) = 0;
 
     // Progress window: shown centred, not modal, with the given text; the text can change while
     // it is up; pending window messages are processed on every call so that it paints.

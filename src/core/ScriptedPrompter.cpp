@@ -111,6 +111,8 @@ const char* ScriptedPrompter::kindName(Kind kind) {
         return "save-file";
     case Kind::Folder:
         return "folder";
+    case Kind::OpenUrl:
+        return "open-url";
     case Kind::ProgressShow:
         return "progress-show";
     case Kind::ProgressText:
@@ -190,6 +192,15 @@ QString ScriptedPrompter::folder(const QString& title, const QString& dir) {
     e.title = title;
     e.text = dir;
     return nextFile(e);
+}
+
+bool ScriptedPrompter::openUrl(const QUrl& url) {
+    Entry e;
+    e.kind = Kind::OpenUrl;
+    e.text = url.toString();
+    e.answer = m_urlsOpen;
+    m_entries.append(e);
+    return e.answer;
 }
 
 void ScriptedPrompter::progressShow(const QString& text) {

@@ -9,7 +9,8 @@
 //     QCOMPARE(prompts.last().text, ...);
 //
 // A question, input or file prompt that arrives with nothing scripted answers no / cancel and is
-// marked unscripted, so a test can assert that it anticipated every prompt.
+// marked unscripted, so a test can assert that it anticipated every prompt. Opening a URL asks
+// nothing: it is recorded and succeeds unless the test says that nothing can open it.
 #include "core/Prompter.h"
 
 #include <QList>
@@ -30,6 +31,7 @@ public:
         OpenFile,
         SaveFile,
         Folder,
+        OpenUrl,
         ProgressShow,
         ProgressText,
         ProgressHide
@@ -38,8 +40,9 @@ public:
     struct Entry {
         Kind kind = Kind::Info;
         QString title;
-        QString text;   // message text, input prompt, progress text, or the start folder of a file prompt
-        QString filter; // file prompts only
+        QString text;            // message text, input prompt, progress text, the start folder of a file
+                                 // prompt, or the URL opened
+        QString filter;          // file prompts only
         bool password = false;   // input prompts only
         bool answer = false;     // what message() / input() returned
         QString value;           // what an input or file prompt returned
@@ -52,10 +55,11 @@ public:
     ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 
     // Scripts, consumed in order.
-    void pushAnswer(bool yes);            // questions
-    void pushInput(const QString& value); // input box confirmed with this text
-    void pushInputCancel();               // input box cancelled
-    void pushFile(const QString& path);   // open/save/folder prompts; empty = cancelled
+    void pushAnswer(bool yes);                         // questions
+    void pushInput(const QString& value);              // input box confirmed with this text
+    void pushInputCancel();                            // input box cancelled
+    void pushFile(const QString& path);                // open/save/folder prompts; empty = cancelled
+    void setUrlsOpen(bool open) { m_urlsOpen = open; } // whether openUrl succeeds (default yes)
 
     // What happened.
     const QList<Entry>& entries() const { return m_entries; }
@@ -78,6 +82,7 @@ public:
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& dir, const QString& filter) override;
     QString folder(const QString& title, const QString& dir) override;
+    bool openUrl(const QUrl& url) override;
     void progressShow(const QString& text) override;
     void progressText(const QString& text) override;
     void progressHide() override;
@@ -91,6 +96,7 @@ private:
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
     bool m_progressVisible = false;
+    bool m_urlsOpen = true;
 };
 
 } // namespace cl

@@ -18,6 +18,10 @@ namespace cl {
 const QStringList& recoveryQuestions();
 
 // Use states of an operator as the operator dialog shows them.
+// The longest password an operator can have: what the login box takes, and so what every box
+// that sets a password takes.
+inline constexpr int MaxPasswordLength = 20;
+
 inline const QString StateInUse = QStringLiteral("使用");
 inline const QString StateDisabled = QStringLiteral("停用");
 

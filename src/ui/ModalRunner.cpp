@@ -16,6 +16,10 @@ ScopedDialogRunner::ScopedDialogRunner(DialogRunner runner) : m_previous(std::mo
     g_runner = std::move(runner);
 }
 
+int ScopedDialogRunner::runPrevious(QDialog& dialog) const {
+    return m_previous ? m_previous(dialog) : dialog.exec();
+}
+
 ScopedDialogRunner::~ScopedDialogRunner() {
     g_runner = std::move(m_previous);
 }

@@ -17,6 +17,9 @@ class ScopedDialogRunner {
 public:
     explicit ScopedDialogRunner(DialogRunner runner);
     ~ScopedDialogRunner();
+    // Runs the dialog as it would have been run without this scope (the runner installed before
+    // it, or exec()); for runners that work only some dialogs.
+    int runPrevious(QDialog& dialog) const;
     ScopedDialogRunner(const ScopedDialogRunner&) = delete;
     ScopedDialogRunner& operator=(const ScopedDialogRunner&) = delete;
 

@@ -4,6 +4,7 @@
 #include "ui/Unit_Process.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -86,12 +87,18 @@ QString QtPrompter::openFile(const QString& title, const QString& dir, const QSt
 
 QString QtPrompter::saveFile(const QString& title, const QString& dir, const QString& filter) {
     NormalCursor arrow(m_waitCursor);
-    return QFileDialog::getSaveFileName(dialogParent(), title, dir, filter);
+    // The caller checks for an existing file itself; the dialog must not ask a second time.
+    return QFileDialog::getSaveFileName(dialogParent(), title, dir, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtPrompter::folder(const QString& title, const QString& dir) {
     NormalCursor arrow(m_waitCursor);
     return QFileDialog::getExistingDirectory(dialogParent(), title, dir);
+}
+
+bool QtPrompter::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
 }
 
 void QtPrompter::progressShow(const QString& text) {

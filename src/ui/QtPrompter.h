@@ -23,6 +23,7 @@ public:
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& dir, const QString& filter) override;
     QString folder(const QString& title, const QString& dir) override;
+    bool openUrl(const QUrl& url) override;
     void progressShow(const QString& text) override;
     void progressText(const QString& text) override;
     void progressHide() override;

@@ -3,6 +3,8 @@
 #include <QStringEncoder>
 #include <QtTest>
 
+#include <iconv.h>
+
 using namespace cl;
 
 class TstIMCode : public QObject {
@@ -27,7 +29,12 @@ private Q_SLOTS:
         QTest::newRow("product with model") << "螺丝刀 M6x30" << 2 << 255 << "LSDM6X30";
         QTest::newRow("person") << "张三丰" << 2 << 255 << "ZSF";
         QTest::newRow("traditional, GBK/4 area") << "倉庫獎品" << 2 << 255 << "CKJP";
-        QTest::newRow("multi-reading: most common") << "行长重了" << 2 << 255 << "XZZL";
+        QTest::newRow("multi-reading: by code position") << "行长重了" << 2 << 255 << "XCZL";
+        // First-level GB2312 characters take the reading by which that standard orders them.
+        QTest::newRow("长城") << "长城" << 2 << 255 << "CC";
+        QTest::newRow("长沙") << "长沙" << 2 << 255 << "CS";
+        QTest::newRow("厦门") << "厦门" << 2 << 255 << "XM";
+        QTest::newRow("长城 whole") << "长城" << 3 << 255 << "CHANGCHENG";
 
         // Flags.
         QTest::newRow("0: initials, unknowns dropped") << "A、B兙" << 0 << 255 << "AB";
@@ -158,6 +165,61 @@ private Q_SLOTS:
         }
         // A handful of characters (units such as 兙 "decagram") have no Mandarin reading recorded.
         QVERIFY2(withoutReading <= 20, qPrintable(QString::number(withoutReading)));
+    }
+
+    // The 3,755 first-level characters of GB2312 (rows 16 to 55, bytes B0A1..D7F9) are ordered by
+    // pinyin, so each one's initial follows from which initial's range its code falls into. The
+    // characters come from the system's GB2312 converter (iconv), not from the program's tables.
+    void level1InitialsFollowCodePosition() {
+        struct Boundary {
+            int code;
+            char initial;
+        };
+        static const Boundary boundaries[] = {
+            {0xB0A1, 'A'}, {0xB0C5, 'B'}, {0xB2C1, 'C'}, {0xB4EE, 'D'}, {0xB6EA, 'E'}, {0xB7A2, 'F'},
+            {0xB8C1, 'G'}, {0xB9FE, 'H'}, {0xBBF7, 'J'}, {0xBFA6, 'K'}, {0xC0AC, 'L'}, {0xC2E8, 'M'},
+            {0xC4C3, 'N'}, {0xC5B6, 'O'}, {0xC5BE, 'P'}, {0xC6DA, 'Q'}, {0xC8BB, 'R'}, {0xC8F6, 'S'},
+            {0xCBFA, 'T'}, {0xCDDA, 'W'}, {0xCEF4, 'X'}, {0xD1B9, 'Y'}, {0xD4D1, 'Z'}};
+        // The boundary table names the characters 啊 芭 擦 … 匝.
+        const QString names = QStringLiteral("啊芭擦搭蛾发噶哈击喀垃妈拿哦啪期然撒塌挖昔压匝");
+
+        iconv_t cd = iconv_open("UTF-8", "GB2312");
+        QVERIFY2(cd != iconv_t(-1), "the system has no GB2312 converter");
+        auto decode = [cd](int code) {
+            char in[2] = {char(code >> 8), char(code & 0xFF)};
+            char out[8] = {};
+            char* inp = in;
+            char* outp = out;
+            size_t inLeft = 2, outLeft = sizeof out;
+            if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1)) return QString();
+            return QString::fromUtf8(out, int(outp - out));
+        };
+
+        for (int i = 0; i < int(std::size(boundaries)); ++i)
+            QCOMPARE(decode(boundaries[i].code), names.mid(i, 1));
+
+        int checked = 0;
+        QStringList wrong;
+        for (int lead = 0xB0; lead <= 0xD7; ++lead) {
+            for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+                const int code = (lead << 8) | trail;
+                if (code > 0xD7F9) break;
+                const QString ch = decode(code);
+                QVERIFY2(ch.size() == 1, qPrintable(QString::number(code, 16)));
+                char expected = 0;
+                for (const Boundary& b : boundaries)
+                    if (code >= b.code) expected = b.initial;
+                const QString got = GetPinyinCode(ch, 2, 255);
+                if (got != QString(QLatin1Char(expected)))
+                    wrong << QStringLiteral("%1 %2: %3, expected %4")
+                                 .arg(ch, QString::number(code, 16).toUpper(), got,
+                                      QString(QLatin1Char(expected)));
+                ++checked;
+            }
+        }
+        iconv_close(cd);
+        QCOMPARE(checked, 3755);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 
     void imCodeOfName() {

@@ -107,6 +107,8 @@ private Q_SLOTS:
             QVERIFY(cl::prompter().openFile(QStringLiteral("打开"), QStringLiteral("/tmp"), {}).isEmpty());
             QVERIFY(cl::prompter().saveFile(QStringLiteral("保存"), QStringLiteral("/tmp"), {}).isEmpty());
             QVERIFY(cl::prompter().folder(QStringLiteral("目录"), QStringLiteral("/tmp")).isEmpty());
+            // Nothing can open a page or file without a desktop.
+            QVERIFY(!cl::prompter().openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/x.html"))));
             cl::ProgressScope progress(QStringLiteral("正在导出数据"));
             progress.setText(QStringLiteral("第二步"));
         });
@@ -199,6 +201,21 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(Kind::SaveFile), 1);
         QCOMPARE(prompts.count(Kind::Folder), 2);
         QCOMPARE(prompts.unscriptedCount(), 2);
+    }
+
+    // Opening a URL asks the user nothing: it is recorded, succeeds, and fails when told to.
+    void openedUrlsRecorded() {
+        ScriptedPrompter prompts;
+        const QUrl manual = QUrl::fromLocalFile(QStringLiteral("/opt/程序/manual/index.html"));
+        QVERIFY(cl::prompter().openUrl(manual));
+        prompts.setUrlsOpen(false);
+        QVERIFY(!cl::prompter().openUrl(QUrl(QStringLiteral("https://example.org/"))));
+        QCOMPARE(prompts.count(Kind::OpenUrl), 2);
+        QCOMPARE(prompts.entries().at(0).text, manual.toString());
+        QVERIFY(prompts.entries().at(0).answer);
+        QVERIFY(!prompts.last().answer);
+        QCOMPARE(prompts.unscriptedCount(), 0);
+        QVERIFY(prompts.messages().isEmpty());
     }
 
     void installsAndRestoresLikeAScope() {

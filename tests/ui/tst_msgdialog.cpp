@@ -4,10 +4,15 @@
 #include "ui/Unit_Process.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -295,6 +300,45 @@ private Q_SLOTS:
         QCOMPARE(cl::InputBox(QStringLiteral("新建"), QStringLiteral("名称"), QStringLiteral("默认")),
                  QString());
         cl::setPrompter(previous);
+    }
+
+    // The save dialog opens in the folder it is given and leaves an existing file to the caller:
+    // it does not ask itself whether to replace it.
+    void qtPrompterSaveDialogDoesNotAskToReplace() {
+        QTemporaryDir dir;
+        const QString existing = dir.filePath(QStringLiteral("已有.xlsx"));
+        {
+            QFile f(existing);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QtPrompter p;
+        QObject guard; // the timers die with the test
+        bool noConfirm = false;
+        QString shownDir;
+        int asked = 0;
+        QTimer::singleShot(0, &guard, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            noConfirm = dlg->testOption(QFileDialog::DontConfirmOverwrite);
+            shownDir = dlg->directory().absolutePath();
+            QTimer::singleShot(500, &guard, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ++asked;
+                    box->reject();
+                }
+            });
+            dlg->selectFile(existing);
+            static_cast<QDialog*>(dlg)->accept(); // QFileDialog::accept, through the public slot
+        });
+        QTimer::singleShot(5000, &guard, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        });
+        const QString chosen =
+            p.saveFile(QStringLiteral("导出EXCEL"), dir.path(), QStringLiteral("Excel (*.xlsx)"));
+        QVERIFY(noConfirm);
+        QCOMPARE(shownDir, QDir(dir.path()).absolutePath());
+        QCOMPARE(asked, 0);
+        QCOMPARE(chosen, existing);
     }
 };
 

@@ -18,7 +18,10 @@ Tables written:
 
 Reading chosen for a character: the first kMandarin value (Unihan's most customary reading, the
 mainland one when two are given). Without kMandarin: the most frequent kHanyuPinlu reading, then the
-first of kXHC1983, kTGHZ2013, kHanyuPinyin. A compatibility ideograph without readings takes those of
+first of kXHC1983, kTGHZ2013, kHanyuPinyin. The 3,755 first-level characters of GB2312 (bytes
+B0A1..D7F9) are an exception: that block is ordered by pinyin, so the code position of each gives the
+initial of the reading users type for it (长城 CC, 长沙 CS, 厦门 XM); of the readings above, the first
+with that initial is taken. A compatibility ideograph without readings takes those of
 the ideograph it decomposes to. Tone marks are dropped and u-umlaut is written "v" (lv, nve).
 
 The syllable list has room for 405 syllables. When the readings need more, the syllables used by the
@@ -54,6 +57,24 @@ GREEK_LATIN = [
 ]
 
 DEFAULT_UNIHAN = "/usr/share/unicode/Unihan_Readings.txt.bz2"
+
+# The first-level block of GB2312 and the first character of each initial letter in it (no word
+# starts with i, u or v).
+LEVEL1_FIRST = (0xB0, 0xA1)
+LEVEL1_LAST = (0xD7, 0xF9)
+LEVEL1_BOUNDARIES = "啊芭擦搭蛾发噶哈击喀垃妈拿哦啪期然撒塌挖昔压匝"
+LEVEL1_INITIALS = "abcdefghjklmnopqrstwxyz"
+
+
+def level1_initial(lead, trail):
+    """The initial letter the code position gives a first-level GB2312 character, else None."""
+    if not LEVEL1_FIRST <= (lead, trail) <= LEVEL1_LAST or trail < 0xA1 or trail > 0xFE:
+        return None
+    initial = None
+    for ch, letter in zip(LEVEL1_BOUNDARIES, LEVEL1_INITIALS):
+        if tuple(ch.encode("gb2312")) <= (lead, trail):
+            initial = letter
+    return initial
 
 
 def open_unihan(path):
@@ -136,6 +157,12 @@ def build_readings(unihan):
             if len(base) == 1 and base != ch:
                 rec = unihan.get(ord(base))
         c = candidates(rec) if rec else []
+        initial = level1_initial(lead, trail)
+        if initial:
+            ordered = [r for r in c if r[0] == initial]
+            if not ordered:
+                sys.exit("gen_pinyin: %s (%02X%02X) has no reading starting with %s" % (ch, lead, trail, initial))
+            c = ordered
         if c:
             readings[(lead, trail)] = c
     return readings

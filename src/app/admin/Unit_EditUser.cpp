@@ -17,7 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TfrmEditUser::TfrmEditUser(QWidget* parent) : QDialog(parent), m_pickEmployee(&TfrmSelectEmpStandIn::pick) {
+TfrmEditUser::TfrmEditUser(QWidget* parent) : TfrmBase(parent), m_pickEmployee(&TfrmSelectEmpStandIn::pick) {
     setObjectName(QStringLiteral("frmEditUser"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
@@ -42,14 +42,12 @@ TfrmEditUser::TfrmEditUser(QWidget* parent) : QDialog(parent), m_pickEmployee(&T
     edtPwd2->setObjectName(QStringLiteral("edtPwd2"));
     for (QLineEdit* e : {edtPwd1, edtPwd2}) {
         e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(20); // what the login box takes
+        e->setMaxLength(cl::MaxPasswordLength);
         e->setValidator(pwdValidator);
-        e->installEventFilter(this);
     }
     cbbState = new QComboBox(this);
     cbbState->setObjectName(QStringLiteral("cbbState"));
     cbbState->addItems({cl::StateInUse, cl::StateDisabled});
-    cbbState->installEventFilter(this);
     cbbWenTi = new QComboBox(this);
     cbbWenTi->setObjectName(QStringLiteral("cbbWenTi"));
     cbbWenTi->setEditable(true);
@@ -199,7 +197,7 @@ bool TfrmEditUser::eventFilter(QObject* watched, QEvent* event) {
             if (!key->text().isEmpty() && key->text().at(0).isPrint()) return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TfrmBase::eventFilter(watched, event);
 }
 
 void TfrmEditUser::btnSaveClick() {

@@ -1,7 +1,8 @@
 #pragma once
 // "新增操作员" / "修改操作员": the operator dialog of the operator manager. An operator is made
-// from an employee (code and name); the checks and the writes belong to cl::OperatorStore.
-#include <QDialog>
+// from an employee (code and name); the checks and the writes belong to cl::OperatorStore. Enter
+// moves to the next field.
+#include "app/forms/base/UnitBaseForm.h"
 #include <functional>
 
 class QComboBox;
@@ -10,7 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TfrmEditUser : public QDialog {
+class TfrmEditUser : public TfrmBase {
     Q_OBJECT
 public:
     explicit TfrmEditUser(QWidget* parent = nullptr);

@@ -34,7 +34,7 @@ QPushButton* toolButton(QWidget* parent, const char* name, const QString& text) 
 
 } // namespace
 
-TfrmUserManager::TfrmUserManager(QWidget* parent) : QWidget(parent), m_runEdit(&TfrmEditUser::execute) {
+TfrmUserManager::TfrmUserManager(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmUserManager"));
     setWindowTitle(QStringLiteral("操作员权限管理"));
 
@@ -221,7 +221,7 @@ void TfrmUserManager::setAllChecks(bool checked) {
 }
 
 void TfrmUserManager::btnAddClick() {
-    if (m_runEdit && m_runEdit(this, QString())) RefreshRecord();
+    if (TfrmEditUser::execute(this)) RefreshRecord();
 }
 
 void TfrmUserManager::btnModClick() {
@@ -231,7 +231,7 @@ void TfrmUserManager::btnModClick() {
         cl::ShowWarnMsg(refusal);
         return;
     }
-    if (m_runEdit && m_runEdit(this, selectedCode())) RefreshRecord();
+    if (TfrmEditUser::execute(this, selectedCode())) RefreshRecord();
 }
 
 void TfrmUserManager::btnDelClick() {

@@ -42,11 +42,6 @@ public:
     // Whose rights the tree shows.
     QString treeCode() const { return m_treeCode; }
 
-    // How the operator dialog is run (new: empty code); TfrmEditUser::execute unless a test
-    // replaces it. Returns true when the dialog saved.
-    using EditRunner = std::function<bool(QWidget* parent, const QString& code)>;
-    void setEditRunner(EditRunner runner) { m_runEdit = std::move(runner); }
-
     QPushButton* btnAdd = nullptr;
     QPushButton* btnMod = nullptr;
     QPushButton* btnDel = nullptr;
@@ -76,5 +71,4 @@ private:
     QString m_treeCode;
     bool m_rightsApplied = false;
     bool m_builtByPress = false;
-    EditRunner m_runEdit;
 };

@@ -52,13 +52,12 @@ TfrmEditCkInfo::TfrmEditCkInfo(QWidget* parent)
 
 void TfrmEditCkInfo::showEvent(QShowEvent* event) {
     // The labels follow the list's current column titles.
-    const std::pair<const char*, QLabel*> labels[] = {{"CkName", lbCode}, {"Addr", lbAddr},
-                                                      {"CkMan", lbMan},   {"CkPhone", lbPhone},
-                                                      {"CKNote", lbNote}, {"CkState", lbState}};
-    for (const auto& [field, label] : labels) {
-        const QString title = sourceCaption(QLatin1String(field)).trimmed();
-        if (!title.isEmpty()) label->setText(title);
-    }
+    labelsFromCaptions({{"CkName", lbCode},
+                        {"Addr", lbAddr},
+                        {"CkMan", lbMan},
+                        {"CkPhone", lbPhone},
+                        {"CKNote", lbNote},
+                        {"CkState", lbState}});
     TfrmBaseBaseInfoInput::showEvent(event);
 }
 

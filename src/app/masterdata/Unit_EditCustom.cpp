@@ -88,16 +88,22 @@ TfrmEditCustom::TfrmEditCustom(QWidget* parent) : TfrmBaseBaseInfoInput(parent) 
 
 void TfrmEditCustom::showEvent(QShowEvent* event) {
     // The labels follow the list's current column titles.
-    const std::pair<const char*, QLabel*> labels[] = {
-        {"cuscode", lbCode},   {"cusname", lbName},   {"cusstate", lbState}, {"cusman", lbMan},
-        {"cusphone", lbPhone}, {"cusfax", lbFax},     {"imcode", lbIMCode},  {"cusemail", lbEmail},
-        {"cusaddr", lbAddr},   {"cusurl", lbUrl},     {"cusbank", lbBank},   {"cusaccno", lbAcc},
-        {"custaxno", lbTax},   {"cusnote", lbRemark},
-    };
-    for (const auto& [field, label] : labels) {
-        const QString title = sourceCaption(QLatin1String(field)).trimmed();
-        if (!title.isEmpty()) label->setText(title);
-    }
+    labelsFromCaptions({
+        {"cuscode", lbCode},
+        {"cusname", lbName},
+        {"cusstate", lbState},
+        {"cusman", lbMan},
+        {"cusphone", lbPhone},
+        {"cusfax", lbFax},
+        {"imcode", lbIMCode},
+        {"cusemail", lbEmail},
+        {"cusaddr", lbAddr},
+        {"cusurl", lbUrl},
+        {"cusbank", lbBank},
+        {"cusaccno", lbAcc},
+        {"custaxno", lbTax},
+        {"cusnote", lbRemark},
+    });
     TfrmBaseBaseInfoInput::showEvent(event);
 }
 

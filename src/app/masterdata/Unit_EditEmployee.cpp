@@ -80,15 +80,17 @@ TfrmEditEmployee::TfrmEditEmployee(QWidget* parent) : TfrmBaseBaseInfoInput(pare
 
 void TfrmEditEmployee::showEvent(QShowEvent* event) {
     // The labels follow the list's current column titles.
-    const std::pair<const char*, QLabel*> labels[] = {
-        {"EmpCode", lbCode},   {"EmpName", lbName},   {"EmpSex", lbSex},
-        {"EmpState", lbState}, {"EmpInDate", lbDate}, {"imcode", lbIMCode},
-        {"EmpPhone", lbPhone}, {"EmpAddr", lbAddr},   {"EmpNote", lbNote},
-    };
-    for (const auto& [field, label] : labels) {
-        const QString title = sourceCaption(QLatin1String(field)).trimmed();
-        if (!title.isEmpty()) label->setText(title);
-    }
+    labelsFromCaptions({
+        {"EmpCode", lbCode},
+        {"EmpName", lbName},
+        {"EmpSex", lbSex},
+        {"EmpState", lbState},
+        {"EmpInDate", lbDate},
+        {"imcode", lbIMCode},
+        {"EmpPhone", lbPhone},
+        {"EmpAddr", lbAddr},
+        {"EmpNote", lbNote},
+    });
     TfrmBaseBaseInfoInput::showEvent(event);
 }
 

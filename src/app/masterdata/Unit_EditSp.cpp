@@ -104,15 +104,20 @@ TfrmEditSp::TfrmEditSp(QWidget* parent) : TfrmBaseBaseInfoInput(parent) {
 
 void TfrmEditSp::showEvent(QShowEvent* event) {
     // The labels follow the list's current column titles (renamed captions included).
-    const std::pair<const char*, QLabel*> labels[] = {
-        {"SpCode", lbCode},         {"SpName", lbName},   {"SpSn", lbSn}, {"SpHI", lbHi},
-        {"SpLow", lbLow},           {"SpState", lbState}, {"SpKg", lbKG}, {"SpPinPai", lbPinPai},
-        {"SpColor", lbColor},       {"IMCode", lbIMCode}, {"SpDW", lbDW}, {"SpInPrice", lbInPrice},
-        {"SpOutPrice", lbOutPrice}, {"SpNote", lbRemark}};
-    for (const auto& [field, label] : labels) {
-        const QString title = sourceCaption(QLatin1String(field)).trimmed();
-        if (!title.isEmpty()) label->setText(title);
-    }
+    labelsFromCaptions({{"SpCode", lbCode},
+                        {"SpName", lbName},
+                        {"SpSn", lbSn},
+                        {"SpHI", lbHi},
+                        {"SpLow", lbLow},
+                        {"SpState", lbState},
+                        {"SpKg", lbKG},
+                        {"SpPinPai", lbPinPai},
+                        {"SpColor", lbColor},
+                        {"IMCode", lbIMCode},
+                        {"SpDW", lbDW},
+                        {"SpInPrice", lbInPrice},
+                        {"SpOutPrice", lbOutPrice},
+                        {"SpNote", lbRemark}});
     TfrmBaseBaseInfoInput::showEvent(event);
     if (!edtCode->isEnabled()) edtName->setFocus();
 }

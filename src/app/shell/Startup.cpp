@@ -12,14 +12,17 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPalette>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QSet>
+#include <QStandardPaths>
 #include <QThread>
 #include <QToolTip>
+#include <QTranslator>
 #include <QWidget>
 
 namespace cl::startup {
@@ -37,7 +40,9 @@ InstanceLock::~InstanceLock() {
 }
 
 QString InstanceLock::defaultPath() {
-    return QDir(QDir::tempPath()).filePath(QString(Name) + QStringLiteral(".lock"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QDir(folder).filePath(QString(Name) + QStringLiteral(".lock"));
 }
 
 bool InstanceLock::tryLock(int waitMs) {
@@ -91,7 +96,39 @@ public:
 
 } // namespace
 
+QString qtTranslationFile() {
+    const QString name = QStringLiteral("qtbase_zh_CN.qm");
+    const QStringList folders{
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+    for (const QString& folder : folders) {
+        const QString file = QDir(folder).filePath(name);
+        if (QFileInfo(file).isFile()) return file;
+    }
+    return {};
+}
+
+bool installQtTranslations(QApplication& app) {
+    static const char* const translatorName = "clQtTranslations";
+    for (QObject* child : app.children())
+        if (child->objectName() == QLatin1String(translatorName)) return true;
+    const QString file = qtTranslationFile();
+    if (file.isEmpty()) return false;
+    auto* translator = new QTranslator(&app);
+    translator->setObjectName(QLatin1String(translatorName));
+    if (!translator->load(file) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
 void applyDisplayConventions(QApplication& app) {
+    // The program's name as the desktop shows it (task bar, window list).
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    QGuiApplication::setApplicationDisplayName(ApplicationTitle);
+    installQtTranslations(app);
+
     // Chinese (China): ',' groups thousands and '.' marks decimals. Dates and times are always
     // formatted with DateFormat/TimeFormat, never with the locale's own formats.
     QLocale locale(QLocale::Chinese, QLocale::China);

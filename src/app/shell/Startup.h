@@ -3,7 +3,7 @@
 // that each can be run on its own (the entry in main.cpp calls them in order).
 //
 //   1  single instance       InstanceLock, takeInstanceLock
-//   2  display conventions   applyDisplayConventions
+//   2  display conventions   applyDisplayConventions (title, tool tips, formats, Qt's texts)
 //   3  small-screen notice   isSmallScreen, smallScreenNotice
 //   4  program directory     cl::ProgramDir::ofApplication()
 //   5  connection mode       cl::readDbType(dir.iniFile())
@@ -40,10 +40,11 @@ inline constexpr QSize MinimumScreen(1024, 768);
 
 // --- 1. Single instance -------------------------------------------------------------------------
 
-// The machine-wide lock "raVIVez": a lock file in the temporary folder that holds the owner's
-// process id. A lock left behind by a process that no longer runs (a crash, a kill) is taken
-// over at once, so nothing can keep the program from starting for good. The lock is released
-// when the object goes (also on a normal return from main).
+// The lock "raVIVez": a lock file in the user's runtime folder (the home folder when there is
+// none) that holds the owner's process id. Being per user, it keeps a second copy out of the
+// user's own desktop session without keeping another user of the computer from working. A lock left behind by
+// a process that no longer runs (a crash, a kill) is taken over at once, so nothing can keep the program from
+// starting for good. The lock is released when the object goes (also on a normal return from main).
 class InstanceLock {
 public:
     static constexpr QLatin1String Name{"raVIVez"};
@@ -81,9 +82,16 @@ bool restartProgram(InstanceLock& lock);
 
 // --- 2. Display conventions ---------------------------------------------------------------------
 
-// The number locale (',' thousands, '.' decimals), red tool-tip text and tool tips that stay
-// visible for ToolTipDurationMs.
+// The application title (the display name the desktop shows for the program), the number locale
+// (',' thousands, '.' decimals), red tool-tip text, tool tips that stay visible for
+// ToolTipDurationMs, and Qt's own texts (file dialogs, the context menu of text boxes) in Chinese.
 void applyDisplayConventions(QApplication& app);
+
+// Installs Qt's Chinese translation (qtbase_zh_CN.qm from Qt's translations folder, else from
+// the folder "translations" of the program directory) once; false when no file was found.
+bool installQtTranslations(QApplication& app);
+// The .qm file installQtTranslations loads, or empty when there is none.
+QString qtTranslationFile();
 
 // --- 3. Small screen ----------------------------------------------------------------------------
 

@@ -13,8 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -35,7 +36,6 @@ namespace {
 const QString HomeKind = QStringLiteral("TfrmUI");
 
 // The operating manual on the web.
-const QString ManualUrl = QStringLiteral("https://help.chenglan.example/manual/");
 
 // The main menu. Level 0 opens a drop-down, level 1 is an entry of it, level 2 an entry of the
 // submenu that the level-1 entry just above it opens; "-" is a separator line.
@@ -441,12 +441,12 @@ void TfrmMain::showStockWarning() {
         return;
     }
     TfrmStockWarningList list(this);
-    runDialog(list);
+    cl::runModal(list);
 }
 
 void TfrmMain::showStartTips() {
     TfrmStartTips tips(this);
-    runDialog(tips);
+    cl::runModal(tips);
     if (tips.cbxNoTip->isChecked()) {
         cl::dm().settings().helpTip = false;
         if (!cl::dm().ini().writeBool(cl::sysset::SectionSys, cl::sysset::HelpTip, false))
@@ -454,13 +454,19 @@ void TfrmMain::showStartTips() {
     }
 }
 
-int TfrmMain::runDialog(QDialog& dialog) {
-    return m_runDialog ? m_runDialog(dialog) : cl::runModal(dialog);
+QString TfrmMain::manualFile() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual/index.html"));
 }
 
 void TfrmMain::showManual() {
-    if (!QDesktopServices::openUrl(QUrl(ManualUrl)))
-        cl::ShowErrorMsg(QStringLiteral("打开操作说明失败。请在浏览器中访问：") + ManualUrl);
+    const QString file = manualFile();
+    if (!QFileInfo(file).isFile()) {
+        cl::ShowErrorMsg(QStringLiteral("找不到操作说明文件：") + QDir::toNativeSeparators(file));
+        return;
+    }
+    if (!cl::prompter().openUrl(QUrl::fromLocalFile(file)))
+        cl::ShowErrorMsg(QStringLiteral("打开操作说明失败：没有找到可以打开网页的程序。操作说明文件在：") +
+                         QDir::toNativeSeparators(file));
 }
 
 void TfrmMain::showAbout() {

@@ -66,10 +66,9 @@ public:
     void afterFirstPaint();
     bool firstPaintDone() const { return m_firstPaintDone; }
 
-    // How the window runs its modal dialogs; exec() unless replaced (tests close them at once).
-    using DialogRunner = std::function<int(QDialog&)>;
-    void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
-    int runDialog(QDialog& dialog);
+    // The user manual shipped with the program ("操作说明"): manual/index.html in the program's
+    // folder, opened through the prompt seam.
+    static QString manualFile();
 
     QTabWidget* MainPage = nullptr;
     TfrmUI* homePage() const { return m_home; }
@@ -95,7 +94,6 @@ private:
     bool m_firstPaintDone = false;
     bool m_firstPaintQueued = false;
     bool m_restartRequested = false;
-    DialogRunner m_runDialog;
 };
 
 // The start-tips window "提示".

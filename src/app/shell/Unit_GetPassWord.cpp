@@ -13,15 +13,13 @@
 
 namespace {
 
-constexpr int MaxPasswordLength = 20; // what the login box takes
-
 bool isEnter(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
 } // namespace
 
-TfrmGetPassWord::TfrmGetPassWord(cl::db::Connection& conn, QWidget* parent) : QDialog(parent), m_conn(conn) {
+TfrmGetPassWord::TfrmGetPassWord(cl::db::Connection& conn, QWidget* parent) : TfrmBase(parent), m_conn(conn) {
     setObjectName(QStringLiteral("frmGetPassWord"));
     setWindowTitle(QStringLiteral("找回密码"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -70,8 +68,6 @@ TfrmGetPassWord::TfrmGetPassWord(cl::db::Connection& conn, QWidget* parent) : QD
     root->addLayout(buttons);
     setFixedSize(400, 200);
 
-    edtUserCode->installEventFilter(this);
-    edtTi->installEventFilter(this);
     connect(btnOK, &QPushButton::clicked, this, &TfrmGetPassWord::btnOKClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(edtUserCode, &QLineEdit::editingFinished, this, &TfrmGetPassWord::fillQuestion);
@@ -89,7 +85,7 @@ bool TfrmGetPassWord::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TfrmBase::eventFilter(watched, event);
 }
 
 void TfrmGetPassWord::fillQuestion() {
@@ -136,8 +132,8 @@ void TfrmGetPassWord::btnOKClick() {
             cl::ShowWarnMsg(QStringLiteral("两次输入的新密码不一致，请重新输入。"));
             return;
         }
-        if (first.trimmed().size() > MaxPasswordLength) {
-            cl::ShowWarnMsg(QStringLiteral("密码不能超过20个字符，请重新输入。"));
+        if (first.trimmed().size() > cl::MaxPasswordLength) {
+            cl::ShowWarnMsg(QStringLiteral("密码不能超过%1个字符，请重新输入。").arg(cl::MaxPasswordLength));
             return;
         }
         store.setPassword(code, first.trimmed());

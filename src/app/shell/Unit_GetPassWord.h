@@ -1,7 +1,7 @@
 #pragma once
 // "找回密码": an operator who forgot his password answers his recovery question and then sets
 // a new password. The old password is never shown (it is not even stored readably).
-#include <QDialog>
+#include "app/forms/base/UnitBaseForm.h"
 
 class QLineEdit;
 class QPushButton;
@@ -10,7 +10,7 @@ namespace cl::db {
 class Connection;
 }
 
-class TfrmGetPassWord : public QDialog {
+class TfrmGetPassWord : public TfrmBase {
     Q_OBJECT
 public:
     explicit TfrmGetPassWord(cl::db::Connection& conn, QWidget* parent = nullptr);

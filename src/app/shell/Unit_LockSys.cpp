@@ -2,6 +2,7 @@
 #include "ui/ModalRunner.h"
 
 #include "core/Prompter.h"
+#include "data/Operators.h"
 #include "data/UnitDm.h"
 
 #include <QCloseEvent>
@@ -23,7 +24,7 @@ TfrmLockSys::TfrmLockSys(QWidget* parent)
     edtPassWord = new QLineEdit(this);
     edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
     edtPassWord->setEchoMode(QLineEdit::Password);
-    edtPassWord->setMaxLength(20);
+    edtPassWord->setMaxLength(cl::MaxPasswordLength);
     lbPrompt->setBuddy(edtPassWord);
 
     btnUnlock = new QPushButton(QStringLiteral("解锁"), this);

@@ -41,7 +41,7 @@ TfrmLogin::TfrmLogin(cl::Tdm& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     edtPassWord = new QLineEdit(this);
     edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
     edtPassWord->setEchoMode(QLineEdit::Password);
-    edtPassWord->setMaxLength(20);
+    edtPassWord->setMaxLength(cl::MaxPasswordLength);
     lbPwd->setBuddy(edtPassWord);
 
     lbGetPassWord = new QLabel(QStringLiteral("<a href=\"#\">找回密码</a>"), this);
@@ -174,10 +174,7 @@ void TfrmLogin::btnLoginClick() {
 
 void TfrmLogin::getPassWordClick() {
     TfrmGetPassWord frm(m_dm.conn(), this);
-    if (m_runDialog)
-        m_runDialog(frm);
-    else
-        cl::runModal(frm);
+    cl::runModal(frm);
 }
 
 bool runLogin(cl::Tdm& dm, QWidget* parent) {

@@ -30,10 +30,6 @@ public:
     // Loads the operators in use into the name list, keeping the name shown when it is listed.
     void loadNames();
 
-    // How the recovery window is run; exec() unless a test replaces it.
-    using DialogRunner = std::function<int(QDialog&)>;
-    void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
-
     QComboBox* cbbName = nullptr;
     QLineEdit* edtPassWord = nullptr;
     QPushButton* btnLogin = nullptr;
@@ -50,7 +46,6 @@ private:
 
     cl::Tdm& m_dm;
     bool m_canLogin = false;
-    DialogRunner m_runDialog;
 };
 
 // Shows the login window modally; true when an operator logged in.

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmModPWD::TfrmModPWD(QWidget* parent) : QDialog(parent) {
+TfrmModPWD::TfrmModPWD(QWidget* parent) : TfrmBase(parent) {
     setObjectName(QStringLiteral("frmModPWD"));
     setWindowTitle(QStringLiteral("修改当前用户密码"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -30,7 +30,7 @@ TfrmModPWD::TfrmModPWD(QWidget* parent) : QDialog(parent) {
         edit->setObjectName(names[i]);
         if (i > 0) {
             edit->setEchoMode(QLineEdit::Password);
-            edit->setMaxLength(20); // what the login box takes
+            edit->setMaxLength(cl::MaxPasswordLength);
         }
         label->setBuddy(edit);
         grid->addWidget(label, i, 0, Qt::AlignRight | Qt::AlignVCenter);

@@ -1,11 +1,12 @@
 #pragma once
-// "修改当前用户密码": the logged-in operator changes his own password.
-#include <QDialog>
+// "修改当前用户密码": the logged-in operator changes his own password. Enter moves to the next
+// field, as in every window of the program.
+#include "app/forms/base/UnitBaseForm.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TfrmModPWD : public QDialog {
+class TfrmModPWD : public TfrmBase {
     Q_OBJECT
 public:
     explicit TfrmModPWD(QWidget* parent = nullptr);

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmModWenTi::TfrmModWenTi(QWidget* parent) : QDialog(parent) {
+TfrmModWenTi::TfrmModWenTi(QWidget* parent) : TfrmBase(parent) {
     setObjectName(QStringLiteral("frmModWenTi"));
     setWindowTitle(QStringLiteral("修改当前操作员的密码提示问题"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -25,7 +25,7 @@ TfrmModWenTi::TfrmModWenTi(QWidget* parent) : QDialog(parent) {
     edtPassWord = new QLineEdit(this);
     edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
     edtPassWord->setEchoMode(QLineEdit::Password);
-    edtPassWord->setMaxLength(20);
+    edtPassWord->setMaxLength(cl::MaxPasswordLength);
     cbbOldWenTi = new QComboBox(this);
     cbbOldWenTi->setObjectName(QStringLiteral("cbbOldWenTi"));
     edtOldDaan = new QLineEdit(this);

@@ -1,13 +1,13 @@
 #pragma once
 // "修改当前操作员的密码提示问题": the logged-in operator replaces his recovery question and
 // answer after proving his password and the old question and answer.
-#include <QDialog>
+#include "app/forms/base/UnitBaseForm.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-class TfrmModWenTi : public QDialog {
+class TfrmModWenTi : public TfrmBase {
     Q_OBJECT
 public:
     explicit TfrmModWenTi(QWidget* parent = nullptr);

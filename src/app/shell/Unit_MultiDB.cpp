@@ -34,8 +34,7 @@ QString errorText(const std::exception& e) {
 } // namespace
 
 TfrmSelectDB::TfrmSelectDB(const cl::ProgramDir& dir, int dbType, QWidget* parent)
-    : QDialog(parent), m_dir(dir), m_dbType(dbType), m_runDialog([](QDialog& d) { return cl::runModal(d); }),
-      m_dirServicePort(cl::db::kDirServicePort) {
+    : QDialog(parent), m_dir(dir), m_dbType(dbType), m_dirServicePort(cl::db::kDirServicePort) {
     setObjectName(QStringLiteral("frmSelectDB"));
     setWindowTitle(QStringLiteral("账套文件管理"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -239,7 +238,7 @@ void TfrmSelectDB::btnAddClick() {
     const int before = int(m_rows.size());
     {
         TfrmAddDB frm(m_catalogue, m_dir, this);
-        m_runDialog(frm);
+        cl::runModal(frm);
     }
     LoadMultiDB();
     // Put the cursor on the set just created (the last row).

@@ -54,10 +54,6 @@ public:
     const QVector<cl::AccountSetRow>& rows() const { return m_rows; }
     cl::AccountSetCatalogue& catalogue() { return m_catalogue; }
 
-    // How modal child windows (the new-account-set window) are run; exec() unless replaced.
-    // Tests put a function here that fills in and closes the window without an event loop.
-    using DialogRunner = std::function<int(QDialog&)>;
-    void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
     // Port of the directory service on the server host (9290 unless a test runs its own).
     void setDirServicePort(quint16 port) { m_dirServicePort = port; }
 
@@ -85,6 +81,5 @@ private:
     QString m_accountSetName;
     bool m_canLogin = false;
     cl::startup::ConfigWindow m_configWindow = cl::startup::ConfigWindow::None;
-    DialogRunner m_runDialog;
     quint16 m_dirServicePort = 9290;
 };

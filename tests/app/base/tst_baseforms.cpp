@@ -433,8 +433,6 @@ private Q_SLOTS:
     void exportReadBack() {
         auto page = shownPage();
         page->DBGrid->setColumnVisible(page->column("ADDR"), false);
-        QStringList opened;
-        ScopedFileOpener opener([&opened](const QString& p) { opened << p; });
 
         const QString target = tmp.filePath(QStringLiteral("仓库.xlsx"));
         prompts->clear();
@@ -443,8 +441,9 @@ private Q_SLOTS:
         page->btnExcel->click();
         QCOMPARE(prompts->entries().first().kind, Kind::SaveFile);
         QCOMPARE(prompts->entries().first().title, QStringLiteral("导出EXCEL"));
-        QCOMPARE(prompts->last().text, QStringLiteral("文件已经成功导出，是否现在打开该文件？"));
-        QCOMPARE(opened, QStringList{target});
+        QCOMPARE(prompts->texts(Kind::Question),
+                 QStringList{QStringLiteral("文件已经成功导出，是否现在打开该文件？")});
+        QCOMPARE(prompts->texts(Kind::OpenUrl), QStringList{QUrl::fromLocalFile(target).toString()});
         const QVector<QStringList> cells = readCells(target);
         QCOMPARE(cells.size(), 4);
         QCOMPARE(cells[0].first(), QStringLiteral("仓库名称"));
@@ -476,7 +475,7 @@ private Q_SLOTS:
         prompts->pushAnswer(false);
         page->btnExcel->click();
         QVERIFY(QFile::exists(tmp.filePath(QStringLiteral("second.xlsx"))));
-        QCOMPARE(opened.size(), 1);
+        QCOMPARE(prompts->count(Kind::OpenUrl), 0);
         prompts->clear();
         prompts->pushFile(QString());
         page->btnExcel->click();

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -286,6 +288,75 @@ private Q_SLOTS:
         model->setData(model->index(0, 1), QString(40000, QChar(u'长')));
         QVERIFY(ExportGridToExcel(grid.get(), "长", file("long-cell.xlsx")));
         QCOMPARE(readBack(file("long-cell.xlsx")).cells[1][2], QString(32767, QChar(u'长')));
+    }
+
+    // The export as a page offers it. The save dialog opens in the documents folder (the home
+    // folder without one), then in the folder last exported to, never in the working directory;
+    // an existing name is refused once, in the program's words; the written file is opened on
+    // request, and when nothing can open it the user is told where it is.
+    void exportAskingTheUser() {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        QCOMPARE(ExportStartFolder(), home.path());
+        QVERIFY(QDir(home.path()).mkdir("Documents"));
+        QCOMPARE(ExportStartFolder(), home.filePath("Documents"));
+
+        prompts->pushFile(file("导出"));
+        prompts->pushAnswer(true);
+        prompts->setUrlsOpen(false);
+        QCOMPARE(ExportGridAsking(grid.get(), "商品", "导出EXCEL", "Excel文件类型 (*.xlsx)"),
+                 file("导出.xlsx"));
+        const QList<ScriptedPrompter::Entry> first = prompts->entries();
+        QCOMPARE(first.first().kind, Kind::SaveFile);
+        QCOMPARE(first.first().text, home.filePath("Documents"));
+        QCOMPARE(prompts->texts(Kind::Question), QStringList{"文件已经成功导出，是否现在打开该文件？"});
+        QCOMPARE(prompts->texts(Kind::OpenUrl),
+                 QStringList{QUrl::fromLocalFile(file("导出.xlsx")).toString()});
+        QCOMPARE(prompts->last().kind, Kind::Warn);
+        QVERIFY2(prompts->last().text.contains(QDir::toNativeSeparators(file("导出.xlsx"))),
+                 qPrintable(prompts->last().text));
+        QCOMPARE(readBack(file("导出.xlsx")).cells.size(), 4);
+        QCOMPARE(ExportStartFolder(), tmp.path());
+
+        // The same name again, with or without the extension: one refusal, the file untouched.
+        const QByteArray written = [&] {
+            QFile f(file("导出.xlsx"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        for (const QString& name : {file("导出.xlsx"), file("导出")}) {
+            prompts->clear();
+            prompts->pushFile(name);
+            QCOMPARE(ExportGridAsking(grid.get(), "商品", "导出EXCEL", QString()), QString());
+            QCOMPARE(prompts->entries().first().text, tmp.path());
+            QCOMPARE(prompts->messages().size(), 1);
+            QCOMPARE(prompts->last().text, QString("该文件名已经存在了，请输入其它的文件名。"));
+        }
+        QFile again(file("导出.xlsx"));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), written);
+
+        // Opened when it can be; not opened when the answer is no; cancelled: nothing at all.
+        prompts->clear();
+        prompts->setUrlsOpen(true);
+        prompts->pushFile(file("二"));
+        prompts->pushAnswer(true);
+        prompts->pushFile(file("三"));
+        prompts->pushAnswer(false);
+        prompts->pushFile(QString());
+        QCOMPARE(ExportGridAsking(grid.get(), "商品", "导出EXCEL", QString()), file("二.xlsx"));
+        QCOMPARE(ExportGridAsking(grid.get(), "商品", "导出EXCEL", QString()), file("三.xlsx"));
+        QCOMPARE(ExportGridAsking(grid.get(), "商品", "导出EXCEL", QString()), QString());
+        QCOMPARE(prompts->texts(Kind::OpenUrl), QStringList{QUrl::fromLocalFile(file("二.xlsx")).toString()});
+        QCOMPARE(prompts->count(Kind::Warn), 0);
     }
 
     void replacesAnOlderFile() {

@@ -1,19 +1,20 @@
 // The login, recovery, own-account and lock windows, the operator manager page and the two
 // rights helpers, on a real account set with every prompt scripted.
-#include "app/forms/base/RightsApply.h"
 #include "app/admin/Unit_EditUser.h"
+#include "app/admin/Unit_UserManager.h"
+#include "app/forms/base/RightsApply.h"
 #include "app/shell/Unit_GetPassWord.h"
 #include "app/shell/Unit_LockSys.h"
 #include "app/shell/Unit_Login.h"
 #include "app/shell/Unit_ModUserPwd.h"
 #include "app/shell/Unit_ModWenTi.h"
-#include "app/admin/Unit_UserManager.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/Operators.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
+#include "ui/ModalRunner.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -64,6 +65,14 @@ QList<QTreeWidgetItem*> allItems(QTreeWidget* tree) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         items << *it;
     return items;
+}
+
+// Keys as a user types them: to whatever has the focus.
+void typeAtFocus(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+void enterAtFocus() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 int count(cl::Tdm& dm, const QString& sql) {
@@ -188,7 +197,7 @@ private Q_SLOTS:
             QTest::keyClick(frm.edtTi, Qt::Key_Return); // Enter in the answer submits
             return frm.result();
         };
-        login.setDialogRunner([&](QDialog& d) { return outcome = script(d); });
+        cl::ScopedDialogRunner runner([&](QDialog& d) { return outcome = script(d); });
         login.getPassWordClick();
         QCOMPARE(runs, 1);
         QCOMPARE(outcome, int(QDialog::Accepted));
@@ -308,6 +317,75 @@ private Q_SLOTS:
         QVERIFY(!store.checkRecovery("张三", kQuestion, "北京"));
     }
 
+    // Enter moves on to the next field in the own-password, recovery-question, recovery and
+    // operator dialogs, so that typing after it lands in the next box, not the same one.
+    void enterMovesToTheNextField() {
+        setSession(*dm, "u1", "张三", "abc");
+        auto showActive = [](QWidget& w, QWidget* first) {
+            w.show();
+            QApplication::setActiveWindow(&w);
+            first->setFocus();
+            return QTest::qWaitForWindowActive(&w) && QApplication::focusWidget() == first;
+        };
+        {
+            TfrmModPWD frm;
+            QVERIFY(showActive(frm, frm.edtOldPwd));
+            typeAtFocus("abc");
+            enterAtFocus();
+            typeAtFocus("new1");
+            enterAtFocus();
+            typeAtFocus("new2");
+            QCOMPARE(frm.edtOldPwd->text(), QString("abc"));
+            QCOMPARE(frm.edtNewPwd->text(), QString("new1"));
+            QCOMPARE(frm.edtNewPwd2->text(), QString("new2"));
+            enterAtFocus(); // on to the save button; nothing is saved by Enter in a field
+            QCOMPARE(QApplication::focusWidget(), frm.btnSave);
+            QVERIFY(prompts->entries().isEmpty());
+        }
+        {
+            TfrmModWenTi frm;
+            QVERIFY(showActive(frm, frm.edtPassWord));
+            typeAtFocus("abc");
+            enterAtFocus();
+            QCOMPARE(QApplication::focusWidget(), frm.cbbOldWenTi);
+            enterAtFocus();
+            typeAtFocus("old");
+            QCOMPARE(frm.edtOldDaan->text(), QString("old"));
+            QCOMPARE(frm.edtPassWord->text(), QString("abc"));
+        }
+        {
+            TfrmGetPassWord frm(dm->conn());
+            QVERIFY(showActive(frm, frm.edtWen));
+            typeAtFocus("q");
+            enterAtFocus();
+            typeAtFocus("a");
+            QCOMPARE(frm.edtWen->text(), QString("q"));
+            QCOMPARE(frm.edtTi->text(), QString("a"));
+            // The name still jumps to the answer, and Enter in the answer still submits.
+            frm.edtUserCode->setFocus();
+            frm.edtUserCode->setText("张三");
+            enterAtFocus();
+            QCOMPARE(QApplication::focusWidget(), frm.edtTi);
+            QCOMPARE(frm.edtWen->text(), kQuestion);
+            enterAtFocus();
+            QCOMPARE(prompts->last().text, QString("密码找回失败，请正确填入您的信息。"));
+            prompts->clear();
+        }
+        {
+            setSession(*dm, "admin", "admin", "");
+            TfrmEditUser frm;
+            QVERIFY(showActive(frm, frm.edtPwd1));
+            typeAtFocus("pw1");
+            enterAtFocus();
+            typeAtFocus("pw2");
+            enterAtFocus();
+            QCOMPARE(frm.edtPwd1->text(), QString("pw1"));
+            QCOMPARE(frm.edtPwd2->text(), QString("pw2"));
+            QCOMPARE(QApplication::focusWidget(), frm.cbbState);
+            QVERIFY(prompts->entries().isEmpty()); // Enter is no refused password character
+        }
+    }
+
     void operatorDialog() {
         setSession(*dm, "admin", "admin", "");
         TfrmEditUser frm;
@@ -364,15 +442,16 @@ private Q_SLOTS:
         QCOMPARE(page.treeCode(), QString("admin"));
 
         QStringList runs;
-        page.setEditRunner([&](QWidget*, const QString& code) {
-            runs << code;
-            TfrmEditUser frm;
-            if (!code.isEmpty()) return frm.setEdit(code) && (frm.btnSave->click(), frm.result() == 1);
-            frm.setEmployee("E01", "孙八");
-            frm.cbbWenTi->setCurrentIndex(0);
-            frm.edtDaan->setText("a");
+        cl::ScopedDialogRunner runner([&](QDialog& d) {
+            auto& frm = dynamic_cast<TfrmEditUser&>(d);
+            runs << (frm.isNew() ? QString() : frm.userCode());
+            if (frm.isNew()) {
+                frm.setEmployee("E01", "孙八");
+                frm.cbbWenTi->setCurrentIndex(0);
+                frm.edtDaan->setText("a");
+            }
             frm.btnSave->click();
-            return frm.result() == QDialog::Accepted;
+            return frm.result();
         });
         page.btnAdd->click();
         QCOMPARE(runs, QStringList({""}));
@@ -434,9 +513,9 @@ private Q_SLOTS:
         setSession(*dm, "U1", "张三", "abc"); // codes compare without regard to case
         TfrmUserManager page;
         QStringList runs;
-        page.setEditRunner([&](QWidget*, const QString& code) {
-            runs << code;
-            return false;
+        cl::ScopedDialogRunner runner([&](QDialog& d) {
+            runs << dynamic_cast<TfrmEditUser&>(d).userCode();
+            return int(QDialog::Rejected);
         });
         page.grdUser->setCurrentCell(rowOf(page, "u3"), 0);
         page.btnMod->click();

@@ -1,20 +1,23 @@
 // The main window and the home page on a real account set: menu entries by name, page slots and
 // the tab strip, rights applied to the menu and followed by the home page, the home tab chosen by
 // the settings, and the checks after the first paint. Every prompt and dialog is scripted.
+#include "app/admin/Unit_UserManager.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/shell/UnitMain.h"
 #include "app/shell/Unit_UI.h"
-#include "app/admin/Unit_UserManager.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
+#include "ui/ModalRunner.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -25,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 #include <memory>
 
@@ -88,14 +92,15 @@ class TestMainWindow : public QObject {
     QList<QDialog*> dialogsRun; // dialogs the windows under test ran (only valid during the run)
     QStringList dialogTitles;
     std::function<int(QDialog&)> onDialog;
+    std::unique_ptr<cl::ScopedDialogRunner> runner;
 
     std::unique_ptr<TfrmMain> makeMain() {
-        auto w = std::make_unique<TfrmMain>();
-        w->setDialogRunner([this](QDialog& d) {
+        runner.reset(); // the scopes nest: the old one goes before the new one comes
+        runner = std::make_unique<cl::ScopedDialogRunner>([this](QDialog& d) {
             dialogTitles << d.windowTitle();
             return onDialog ? onDialog(d) : int(QDialog::Rejected);
         });
-        return w;
+        return std::make_unique<TfrmMain>();
     }
 
 private Q_SLOTS:
@@ -126,6 +131,7 @@ private Q_SLOTS:
         onDialog = nullptr;
     }
     void cleanup() {
+        runner.reset();
         cl::PageRegistry::instance().setCloseCheck({});
         prompts.reset();
     }
@@ -507,6 +513,32 @@ private Q_SLOTS:
     }
 
     // Restart and exit go through the exit check; a refused exit keeps everything open.
+    // "操作说明" and the home page's link open the manual shipped in the program's folder; when
+    // nothing can show it the user is told where it is.
+    void manualShippedAndOpened() {
+        const QString file = TfrmMain::manualFile();
+        QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        for (const char* topic : {"账套文件管理", "登录", "软件首页", "商品资料管理", "往来单位",
+                                  "员工资料管理", "仓库设置管理", "计量单位", "操作员管理", "导出"})
+            QVERIFY2(html.contains(QString::fromUtf8(topic)), topic);
+
+        auto w = makeMain();
+        w->runMenuEntry(QStringLiteral("mmHelp"));
+        QCOMPARE(prompts->texts(Kind::OpenUrl), QStringList{QUrl::fromLocalFile(file).toString()});
+        QVERIFY(prompts->messages().isEmpty());
+
+        prompts->clear();
+        prompts->setUrlsOpen(false);
+        w->runMenuEntry(QStringLiteral("mmHelp"));
+        QCOMPARE(prompts->count(Kind::OpenUrl), 1);
+        QCOMPARE(prompts->last().kind, Kind::Error);
+        QVERIFY2(prompts->last().text.contains(QDir::toNativeSeparators(file)),
+                 qPrintable(prompts->last().text));
+    }
+
     void restartAndExit() {
         PageCounter pages;
         cl::ScopedRegistration r(QStringLiteral("mmSXCH"), pages.factory(QStringLiteral("出库单据管理")));

@@ -10,6 +10,7 @@
 #include "data/SchemaBuilder.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
+#include "ui/ModalRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ struct AddScript {
     int result = -1;
     QString selectedName;
 
-    TfrmSelectDB::DialogRunner runner() {
+    cl::DialogRunner runner() {
         return [this](QDialog& d) {
             auto& frm = dynamic_cast<TfrmAddDB&>(d);
             QObject::connect(&frm, &QDialog::finished, [this](int r) {
@@ -300,8 +301,10 @@ void TestMultiDB::createAccountSet() {
     AddScript script;
     script.name = name;
     script.note = QStringLiteral("  一号门店\n二楼仓库  ");
-    frm.setDialogRunner(script.runner());
-    frm.btnAdd->click();
+    {
+        cl::ScopedDialogRunner runner(script.runner());
+        frm.btnAdd->click();
+    }
 
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.last().kind, kind);

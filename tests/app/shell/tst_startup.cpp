@@ -7,18 +7,23 @@
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QtTest>
 #include <cstdlib>
+#include <memory>
 
 using cl::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
@@ -98,6 +103,7 @@ private Q_SLOTS:
     void lockLeftByCrashIsTakenOver();
     void restartWaitsForTheOldProcess();
     void restartProgramHandsOverTheLock();
+    void lockIsPerUser();
 
     void displayConventions();
 
@@ -127,7 +133,6 @@ private:
 void TestStartup::lockInOneProcess() {
     const QString path = m_tmp.filePath("one.lock");
     QVERIFY(InstanceLock::defaultPath().endsWith(QStringLiteral("/raVIVez.lock")));
-    QVERIFY(InstanceLock::defaultPath().startsWith(QDir::tempPath()));
 
     InstanceLock first(path), second(path);
     QVERIFY(first.tryLock());
@@ -214,9 +219,59 @@ void TestStartup::restartProgramHandsOverTheLock() {
     QTRY_VERIFY_WITH_TIMEOUT(lock.tryLock(), 10000);        // and released it when it ended
 }
 
+// The lock lives in the user's runtime folder: the same user cannot start a second copy, another
+// user of the same computer (another runtime folder) can start his own.
+void TestStartup::lockIsPerUser() {
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (saved.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", saved);
+    });
+    QTemporaryDir userA, userB; // created with owner-only rights, as a runtime folder is
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(userA.path()));
+    const QString pathA = InstanceLock::defaultPath();
+    QCOMPARE(pathA, QDir(userA.path()).filePath(QStringLiteral("raVIVez.lock")));
+    InstanceLock a(pathA);
+    QVERIFY(a.tryLock());
+
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(userB.path()));
+    QCOMPARE(InstanceLock::defaultPath(), QDir(userB.path()).filePath(QStringLiteral("raVIVez.lock")));
+    InstanceLock b(InstanceLock::defaultPath());
+    {
+        ScriptedPrompter prompts;
+        QVERIFY(takeInstanceLock(b));
+        QVERIFY(prompts.messages().isEmpty());
+    }
+
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(userA.path()));
+    InstanceLock again(InstanceLock::defaultPath());
+    ScriptedPrompter prompts;
+    QVERIFY(!takeInstanceLock(again));
+    QCOMPARE(prompts.last().text, QStringLiteral("应用程序已经运行。 "));
+    QVERIFY(!InstanceLock::defaultPath().startsWith(QDir::tempPath() + QStringLiteral("/raVIVez")));
+}
+
 void TestStartup::displayConventions() {
+    QVERIFY2(!qtTranslationFile().isEmpty(), "qtbase_zh_CN.qm not found (package qt6-translations-l10n)");
     applyDisplayConventions(*qApp);
     applyDisplayConventions(*qApp); // twice does no harm
+    QCOMPARE(QGuiApplication::applicationDisplayName(), ApplicationTitle);
+    QCOMPARE(QCoreApplication::applicationName(), ApplicationTitle);
+    QVERIFY(installQtTranslations(*qApp));
+
+    // Qt's own texts are Chinese: the context menu of a text box.
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList entries;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) entries << a->text();
+    QVERIFY2(entries.filter(QStringLiteral("粘贴")).size() == 1 &&
+                 entries.filter(QStringLiteral("复制")).size() == 1,
+             qPrintable(entries.join(QLatin1Char(' '))));
+    // And the file dialog's.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
     const QLocale locale;
     QCOMPARE(locale.groupSeparator(), QStringLiteral(","));
     QCOMPARE(locale.decimalPoint(), QStringLiteral("."));

@@ -5,12 +5,16 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPersistentModelIndex>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryFile>
+#include <QUrl>
 #include <QVector>
 #include <stdexcept>
 #include <xlsxwriter.h>
@@ -20,6 +24,9 @@ namespace cl {
 namespace {
 
 constexpr int kMaxCellChars = 32767; // the format's limit for the text of one cell
+
+// The folder of the last file exported in this session.
+QString g_lastExportFolder;
 
 QString cellText(const QTableView* grid, const QModelIndex& index) {
     const QVariant value = index.data(Qt::DisplayRole);
@@ -180,6 +187,35 @@ bool ExportGridToExcel(QTableView* grid, const QString& sheetName, const QString
     if (current.isValid()) grid->setCurrentIndex(current);
     grid->setUpdatesEnabled(updates);
     return ok;
+}
+
+QString ExportStartFolder() {
+    if (!g_lastExportFolder.isEmpty() && QFileInfo(g_lastExportFolder).isDir()) return g_lastExportFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+
+QString ExportGridAsking(QTableView* grid, const QString& sheetName, const QString& title,
+                         const QString& filter) {
+    const QString name = prompter().saveFile(title, ExportStartFolder(), filter).trimmed();
+    if (name.isEmpty()) return {};
+    // Never overwrite: neither the name as entered nor the file the export would write.
+    const QString target = QFileInfo(ExportFileName(name)).absoluteFilePath();
+    if (QFileInfo::exists(name) || QFileInfo::exists(target)) {
+        ShowWarnMsg(QStringLiteral("该文件名已经存在了，请输入其它的文件名。"));
+        return {};
+    }
+    if (!ExportGridToExcel(grid, sheetName, name)) {
+        ShowErrorMsg(QStringLiteral("导出文件失败，请您重新试一下次。"));
+        return {};
+    }
+    g_lastExportFolder = QFileInfo(target).absolutePath();
+    if (AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？")) &&
+        !prompter().openUrl(QUrl::fromLocalFile(target)))
+        ShowWarnMsg(QStringLiteral("没有找到可以打开该文件的程序，文件已保存在：\n") +
+                    QDir::toNativeSeparators(target));
+    return target;
 }
 
 bool ExportGridToXls(QTableView* grid, const QString& fileName) {

@@ -29,6 +29,19 @@ bool ExportGridToXls(QTableView* grid, const QString& fileName);
 // ".xlsx" (compared in lower case).
 QString ExportFileName(const QString& fileName);
 
+// The export a list page offers: asks for a file name through the prompt seam's save dialog
+// (title, filter), which opens in ExportStartFolder() and does not itself ask about an existing
+// file; refuses a name that exists, as entered or as the file the export would write, with
+// "该文件名已经存在了，请输入其它的文件名。"; writes the grid (failure: "导出文件失败，请您重新试一下次。");
+// asks "文件已经成功导出，是否现在打开该文件？" and, on yes, opens the file through the prompt seam,
+// saying so when nothing can open it. Returns the file written, empty when nothing was.
+QString ExportGridAsking(QTableView* grid, const QString& sheetName, const QString& title,
+                         const QString& filter);
+
+// The folder the export's save dialog opens in: the folder of the last file exported in this
+// session while it exists, else the user's documents folder, else the home folder.
+QString ExportStartFolder();
+
 // The worksheet name for a sheet name: its pinyin initials (unknown characters as "?"), with the
 // characters a worksheet name may not hold ([]:*?/\) replaced by "_", cut to 31 characters, the
 // format's limit. Empty when nothing is left (the worksheet then keeps its default name).

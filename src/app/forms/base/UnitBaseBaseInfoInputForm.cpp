@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,6 +151,13 @@ QString TfrmBaseBaseInfoInput::sourceCaption(const QString& field) const {
     if (!m_sourceGrid) return {};
     const int c = m_sourceGrid->columnOf(field);
     return c < 0 ? QString() : m_sourceGrid->caption(c);
+}
+
+void TfrmBaseBaseInfoInput::labelsFromCaptions(std::initializer_list<FieldLabel> labels) {
+    for (const auto& [field, label] : labels) {
+        const QString title = sourceCaption(QLatin1String(field)).trimmed();
+        if (!title.isEmpty()) label->setText(title);
+    }
 }
 
 void TfrmBaseBaseInfoInput::showEvent(QShowEvent* event) {

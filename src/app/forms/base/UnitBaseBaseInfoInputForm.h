@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QCheckBox;
 class QLineEdit;
@@ -56,6 +58,10 @@ public:
     QVariant sourceValue(const QString& field) const;
     // The source grid's title of a column, or empty.
     QString sourceCaption(const QString& field) const;
+    // Gives each label the source grid's current title of its column (renamed captions
+    // included); a label whose column has no title keeps its text.
+    using FieldLabel = std::pair<const char*, QLabel*>;
+    void labelsFromCaptions(std::initializer_list<FieldLabel> labels);
 
     // True once a record was written through this dialog (the list page then refreshes).
     bool dataChanged() const { return m_changed; }

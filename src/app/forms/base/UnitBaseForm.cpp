@@ -7,10 +7,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
-TfrmBase::ModalRunner g_modalRunner;
-}
-
 TfrmBase::TfrmBase(QWidget* parent) : QDialog(parent) {
     // The window previews the keys of its controls: the filter sees a key before the control.
     qApp->installEventFilter(this);
@@ -21,14 +17,7 @@ TfrmBase::~TfrmBase() {
 }
 
 int TfrmBase::ShowModal() {
-    if (g_modalRunner) return g_modalRunner(*this);
     return cl::runModal(*this);
-}
-
-TfrmBase::ModalRunner TfrmBase::setModalRunner(ModalRunner runner) {
-    ModalRunner previous = std::move(g_modalRunner);
-    g_modalRunner = std::move(runner);
-    return previous;
 }
 
 void TfrmBase::applyHandCursors() {

@@ -5,11 +5,13 @@
 //   - every push and tool button shows the hand cursor;
 //   - a window shown on its own opens centred over the window it belongs to (the toolkit's
 //     dialog placement over the parent's window);
-//   - modal showing goes through one seam (ShowModal), so that tests can drive a dialog without
-//     blocking on it.
+//   - modal showing goes through the program's one seam (cl::runModal), so that tests can drive a
+//     dialog without blocking on it.
 //
 // Also here: TComboBox, the combo box of the program's windows, which can rebuild its items each
 // time it drops down and can refuse typed keys, so that its text only comes from a choice.
+#include "ui/ModalRunner.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <functional>
@@ -24,13 +26,10 @@ public:
     void setEnterMovesFocus(bool on) { m_enterMovesFocus = on; }
     bool enterMovesFocus() const { return m_enterMovesFocus; }
 
-    // Shows the window modally and returns its result (exec(), unless a runner is installed).
+    // Shows the window modally and returns its result (cl::runModal).
     int ShowModal();
 
-    // How ShowModal runs a window: tests install a runner that works the window and returns a
-    // result instead of entering a modal loop. Returns the previous runner (empty: exec()).
     using ModalRunner = std::function<int(TfrmBase& window)>;
-    static ModalRunner setModalRunner(ModalRunner runner);
 
     // Gives every push and tool button of the window the hand cursor (also done on every show).
     void applyHandCursors();
@@ -43,17 +42,19 @@ private:
     bool m_enterMovesFocus = true;
 };
 
-// Installs a modal runner while it lives and puts the previous one back afterwards.
+// A runner of the program's one modal seam (cl::ScopedDialogRunner) for the program's own
+// windows, installed while it lives: it works every TfrmBase shown modally and leaves any other
+// dialog to the runner installed before it.
 class ScopedModalRunner {
 public:
     explicit ScopedModalRunner(TfrmBase::ModalRunner runner)
-        : m_previous(TfrmBase::setModalRunner(std::move(runner))) {}
-    ~ScopedModalRunner() { TfrmBase::setModalRunner(std::move(m_previous)); }
-    ScopedModalRunner(const ScopedModalRunner&) = delete;
-    ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
+        : m_scope([this, runner = std::move(runner)](QDialog& dialog) {
+              if (auto* window = qobject_cast<TfrmBase*>(&dialog)) return runner(*window);
+              return m_scope.runPrevious(dialog);
+          }) {}
 
 private:
-    TfrmBase::ModalRunner m_previous;
+    cl::ScopedDialogRunner m_scope;
 };
 
 // A combo box that can rebuild its list on every drop-down and swallow typed characters.

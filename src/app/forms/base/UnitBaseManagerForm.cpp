@@ -9,15 +9,11 @@
 #include "ui/DataGrid.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
-
-TfrmBaseManager::FileOpener g_fileOpener;
 
 QStringList fieldsOf(const cl::DataGrid* grid) {
     QStringList fields;
@@ -51,35 +47,12 @@ QString TfrmBaseManager::exportDialogFilter() {
     return QStringLiteral("Excel文件类型 (*.xlsx)");
 }
 
-TfrmBaseManager::FileOpener TfrmBaseManager::setFileOpener(FileOpener opener) {
-    FileOpener previous = std::move(g_fileOpener);
-    g_fileOpener = std::move(opener);
-    return previous;
-}
-
 void TfrmBaseManager::ToExcel(cl::DataGrid* DBGrid, const QString& ASheetName) {
     if (!DBGrid || !DBGrid->isOpen() || DBGrid->dataModel()->rowCount() == 0) {
         cl::ShowWarnMsg(QStringLiteral("没有数据可导出。"));
         return;
     }
-    const QString name =
-        cl::prompter().saveFile(exportDialogTitle(), QString(), exportDialogFilter()).trimmed();
-    if (name.isEmpty()) return;
-    // Never overwrite: neither the name as entered nor the file the export would write.
-    const QString target = cl::ExportFileName(name);
-    if (QFileInfo::exists(name) || QFileInfo::exists(target)) {
-        cl::ShowWarnMsg(QStringLiteral("该文件名已经存在了，请输入其它的文件名。"));
-        return;
-    }
-    if (!cl::ExportGridToExcel(DBGrid, ASheetName, name)) {
-        cl::ShowErrorMsg(QStringLiteral("导出文件失败，请您重新试一下次。"));
-        return;
-    }
-    if (!cl::AskYesNo(QStringLiteral("文件已经成功导出，是否现在打开该文件？"))) return;
-    if (g_fileOpener)
-        g_fileOpener(target);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+    cl::ExportGridAsking(DBGrid, ASheetName, exportDialogTitle(), exportDialogFilter());
 }
 
 void TfrmBaseManager::applyFontSize(cl::DataGrid* grid) {

@@ -40,11 +40,6 @@ public:
     static QString exportDialogTitle() { return QStringLiteral("导出EXCEL"); }
     static QString exportDialogFilter();
 
-    // Opens a written file with the desktop's default application; tests replace it. Returns the
-    // previous opener.
-    using FileOpener = std::function<void(const QString& path)>;
-    static FileOpener setFileOpener(FileOpener opener);
-
     // The name the page's grid layout is kept under: its component name.
     QString layoutName() const { return objectName(); }
     cl::DataGrid* mainGrid() const { return m_mainGrid; }
@@ -107,17 +102,4 @@ private:
     QString m_captionFlag;
     QString m_moduleName;
     bool m_started = false;
-};
-
-// Installs a file opener while it lives.
-class ScopedFileOpener {
-public:
-    explicit ScopedFileOpener(TfrmBaseManager::FileOpener opener)
-        : m_previous(TfrmBaseManager::setFileOpener(std::move(opener))) {}
-    ~ScopedFileOpener() { TfrmBaseManager::setFileOpener(std::move(m_previous)); }
-    ScopedFileOpener(const ScopedFileOpener&) = delete;
-    ScopedFileOpener& operator=(const ScopedFileOpener&) = delete;
-
-private:
-    TfrmBaseManager::FileOpener m_previous;
 };
