@@ -6,14 +6,15 @@
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/UnitBaseBaseInfoInputForm.h"
 #include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
+#include "app/forms/base/Unit_SetColVisible.h"
 #include "app/masterdata/Unit_EditCkInfo.h"
 #include "app/masterdata/Unit_EditType.h"
-#include "app/forms/base/Unit_SetColVisible.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -410,6 +411,15 @@ private Q_SLOTS:
         QCOMPARE(page->cbbField->count(), 2);
         QCOMPARE(page->fieldObj(page->cbbField->currentIndex()).FEnName, QStringLiteral("CKMAN"));
         QTest::keyClicks(page->cbbField, QStringLiteral("cx"));
+        QCOMPARE(page->cbbField->currentIndex(), 1);
+        // Nor do the arrow, paging and end keys change the field.
+        for (Qt::Key key :
+             {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(page->cbbField, key);
+            QCOMPARE(page->cbbField->currentIndex(), 1);
+        }
+        QTest::keyClick(page->cbbField, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(!page->cbbField->view()->isVisible());
         QCOMPARE(page->cbbField->currentIndex(), 1);
 
         page->cbbField->setCurrentIndex(0);
