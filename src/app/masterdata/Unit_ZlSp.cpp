@@ -119,12 +119,13 @@ void TfrmZlSp::InitGridColumns(cl::DataGrid* grid) {
     // The listed columns in this order; the class ID and the spare columns are not shown.
     const int columns = grid->dataModel()->columnCount();
     for (int c = 0; c < columns; ++c)
-        grid->setColumnVisible(c, false);
+        grid->setColumnOffered(c, false);
     int position = 0;
     for (const auto& t : titles) {
         const int c = grid->columnOf(QLatin1String(t[0]));
         if (c < 0) continue;
         grid->setCaption(QLatin1String(t[0]), QString::fromUtf8(t[1]));
+        grid->setColumnOffered(c, true);
         grid->setColumnVisible(c, true);
         grid->moveColumnTo(c, position++);
     }

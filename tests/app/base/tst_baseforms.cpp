@@ -20,6 +20,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -526,6 +527,26 @@ private Q_SLOTS:
                     dlg.btnEditName->click();
                     QCOMPARE(prompts->last().text, QStringLiteral("请选择表格中需要修改的名称。"));
                     rowOf(dlg, "CKMAN")->setCheckState(TfrmSetCol::ColShow, Qt::Unchecked);
+                    // The selected row's caption stands out from the row's background.
+                    dlg.show();
+                    dlg.lView->setCurrentItem(rowOf(dlg, "CKMAN"));
+                    QCoreApplication::processEvents();
+                    {
+                        const QImage img = dlg.lView->viewport()->grab().toImage();
+                        const QRect item = dlg.lView->visualItemRect(rowOf(dlg, "CKMAN"));
+                        const QHeaderView* h = dlg.lView->header();
+                        const QRect cell(h->sectionViewportPosition(TfrmSetCol::ColName), item.top(),
+                                         h->sectionSize(TfrmSetCol::ColName), item.height() - 2);
+                        const QColor bg = img.pixelColor(cell.right() - 2, cell.center().y());
+                        int textPixels = 0;
+                        for (int y = cell.top(); y <= cell.bottom(); ++y)
+                            for (int x = cell.left(); x <= cell.right(); ++x) {
+                                const QColor c = img.pixelColor(x, y);
+                                if (qAbs(c.lightness() - bg.lightness()) > 60) ++textPixels;
+                            }
+                        QVERIFY2(textPixels > 20, qPrintable(QString::number(textPixels)));
+                        QVERIFY(bg != QColor(Qt::white)); // the selection is shown
+                    }
                     // ADDR is renamed and unchecked: its title no longer matches, so it stays shown.
                     QTreeWidgetItem* a = rowOf(dlg, "ADDR");
                     dlg.lView->setCurrentItem(a);

@@ -4,13 +4,15 @@
 // across bills and stock, deletes (one and many), the batch operations in both modes and the
 // pinyin initials. With CHENGLAN_SHOTS set to a folder, screenshots are written there.
 #include "app/forms/base/ClassTree.h"
+#include "app/forms/base/GridSupport.h"
 #include "app/forms/base/PageRegistry.h"
-#include "app/shell/UnitMain.h"
 #include "app/forms/base/Unit_ClassSelect.h"
+#include "app/forms/base/Unit_SetColVisible.h"
 #include "app/masterdata/Unit_EditSp.h"
 #include "app/masterdata/Unit_KgPinPaiColor.h"
-#include "app/shell/Unit_UI.h"
 #include "app/masterdata/Unit_ZlSp.h"
+#include "app/shell/UnitMain.h"
+#include "app/shell/Unit_UI.h"
 #include "core/IMCode.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
@@ -669,6 +671,55 @@ private Q_SLOTS:
         for (QAction* a : {page->N9, page->N11, page->N15, page->N16, page->N17, page->N18})
             a->trigger();
         QCOMPARE(messageTexts(), QStringList(6, QStringLiteral("当前没有商品记录。")));
+    }
+
+    // "表格列设置" lists the page's own columns only: "全选" + save shows neither the class ID nor
+    // the spare fields and stores no caption for them, also through a saved layout.
+    void columnSettingsOfferThePageColumnsOnly() {
+        addProduct("P1", QStringLiteral("螺丝"));
+        const QStringList designed = {"SPCODE", "SPNAME", "SPPINPAI",  "SPCOLOR",   "SPKG",      "SPSN",
+                                      "SPDW",   "SPNOTE", "INPUTDATE", "LASTDATE",  "OPERMAN",   "SPSTATE",
+                                      "IMCODE", "SPLOW",  "SPHI",      "SPINPRICE", "SPOUTPRICE"};
+        auto shownFields = [](const DataGrid* grid) {
+            QStringList out;
+            for (int c = 0; c < grid->dataModel()->columnCount(); ++c)
+                if (grid->isColumnVisible(c)) out << grid->fieldName(c).toUpper();
+            out.sort();
+            return out;
+        };
+        QStringList sorted = designed;
+        sorted.sort();
+        const QString spare = "SELECT COUNT(*) FROM SYSFIELDINFO WHERE FTABLENAME='ZLSPINFO' AND "
+                              "(FFIELDNAME='CLASSID' OR FFIELDNAME STARTING WITH 'SPFIELD')";
+        const int spareCaptions = count(spare);
+        auto page = shownPage();
+        QStringList offered;
+        {
+            ScopedModalRunner setCol([&](TfrmBase& w) {
+                auto* dlg = qobject_cast<TfrmSetCol*>(&w);
+                if (!dlg) return 0;
+                for (int i = 0; i < dlg->lView->topLevelItemCount(); ++i)
+                    offered << dlg->lView->topLevelItem(i)->text(TfrmSetCol::ColField).toUpper();
+                dlg->btnSelectAll->click();
+                prompts->pushAnswer(true);
+                dlg->btnSave->click();
+                return 1;
+            });
+            page->N8->trigger();
+        }
+        QCOMPARE(offered, designed);
+        QCOMPARE(shownFields(page->DBGrid), sorted);
+        QCOMPARE(count(spare), spareCaptions);
+        // A layout that says otherwise (written by an older version) does not bring them back.
+        page->close();
+        QVERIFY(QFile::exists(GridLayoutFile("frmZlSp")));
+        {
+            IniFile ini(GridLayoutFile("frmZlSp"));
+            ini.writeBool("DBGridParams", "CLASSID.Visible", true);
+            ini.writeBool("DBGridParams", "SPFIELD1.Visible", true);
+        }
+        auto again = shownPage();
+        QCOMPARE(shownFields(again->DBGrid), sorted);
     }
 
     void screenshots() {

@@ -83,8 +83,10 @@ void TfrmBaseClassTreeListPage::InitGridColumns(cl::DataGrid* grid) {
         grid->moveColumnTo(column, position++);
         listed[column] = true;
     }
-    for (int c = 0; c < listed.size(); ++c)
+    for (int c = 0; c < listed.size(); ++c) {
+        grid->setColumnOffered(c, listed[c]);
         grid->setColumnVisible(c, listed[c]);
+    }
     const int code = grid->columnOf(m_setup.codeColumn);
     if (code >= 0) grid->dataModel()->setFooter(code, cl::FooterKind::Count);
 }
