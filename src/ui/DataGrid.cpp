@@ -194,7 +194,12 @@ int DataGrid::rowPixelHeight() const {
     return qMax(RowHeight, fontMetrics().height() + 4);
 }
 int DataGrid::titlePixelHeight() const {
-    return qMax(TitleHeight, fontMetrics().height() + 4);
+    return qMax(m_titleHeight, fontMetrics().height() + 4);
+}
+
+void DataGrid::setTitleHeight(int pixels) {
+    m_titleHeight = qMax(1, pixels);
+    applyMetrics();
 }
 
 void DataGrid::applyMetrics() {

@@ -55,6 +55,9 @@ public:
     void setFontSize(int points);
     int rowPixelHeight() const;
     int titlePixelHeight() const;
+    // The title row's height (TitleHeight unless a window asks for another); more only when the
+    // font would not fit.
+    void setTitleHeight(int pixels);
 
     // Columns by field name.
     int columnOf(const QString& field) const { return m_model->columnOf(field); }
@@ -137,6 +140,7 @@ private:
     QHash<int, int> m_hiddenWidths;
     QSet<QString> m_notOffered; // field names, upper case
     int m_checkAnchor = -1;     // the row Shift+click checks from
+    int m_titleHeight = TitleHeight;
     bool m_footerVisible = false;
     bool m_syncingSort = false;
 };
