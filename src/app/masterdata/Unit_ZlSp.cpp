@@ -96,12 +96,14 @@ TfrmZlSp::TfrmZlSp(QWidget* parent) : TfrmBaseBaseInfoLeftManager(parent) {
     N17->setObjectName(QStringLiteral("N17"));
     N18 = N10->addAction(QStringLiteral("批量设置当前表格的商品分类"));
     N18->setObjectName(QStringLiteral("N18"));
-    connect(N9, &QAction::triggered, this, [this] { guarded([this] { MakeImCodes(); }); });
-    connect(N11, &QAction::triggered, this, [this] { guarded([this] { SetGoodsState(false); }); });
-    connect(N15, &QAction::triggered, this, [this] { guarded([this] { SetGoodsState(true); }); });
-    connect(N16, &QAction::triggered, this, [this] { guarded([this] { SetLimit(cl::LimitKind::Upper); }); });
-    connect(N17, &QAction::triggered, this, [this] { guarded([this] { SetLimit(cl::LimitKind::Lower); }); });
-    connect(N18, &QAction::triggered, this, [this] { guarded([this] { SetGoodsClass(); }); });
+    // Batch changes are changes: they need the page's "修改" right, as the edit button does.
+    followButton(N9, btnMod, [this] { MakeImCodes(); });
+    followButton(N10->menuAction(), btnMod, [] {});
+    followButton(N11, btnMod, [this] { SetGoodsState(false); });
+    followButton(N15, btnMod, [this] { SetGoodsState(true); });
+    followButton(N16, btnMod, [this] { SetLimit(cl::LimitKind::Upper); });
+    followButton(N17, btnMod, [this] { SetLimit(cl::LimitKind::Lower); });
+    followButton(N18, btnMod, [this] { SetGoodsClass(); });
 
     // Disabled products in grey.
     DBGrid->dataModel()->setTextColorWhereFalse(QStringLiteral("SPSTATE"), QColor(128, 128, 128));

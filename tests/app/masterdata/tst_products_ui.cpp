@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -308,7 +309,9 @@ private Q_SLOTS:
                 QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO"), 1);
 
                 // Pickers copy the chosen name; closing the list without a choice keeps the text.
+                int titleHeight = 0;
                 dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
+                    titleHeight = g.DBGrid->horizontalHeader()->height();
                     for (int r = 0; r < g.DBGrid->dataModel()->rowCount(); ++r)
                         if (g.DBGrid->dataModel()->value(r, "TYPENAME").toString() == QStringLiteral("箱"))
                             g.DBGrid->selectRow(r);
@@ -317,6 +320,7 @@ private Q_SLOTS:
                 };
                 Q_EMIT d.edtDW->rightButtonClick();
                 QCOMPARE(d.edtDW->text(), QStringLiteral("箱"));
+                QCOMPARE(titleHeight, 23); // the type list's title row
                 dialogs->on<TfrmGroup>() = [](TfrmGroup& g) {
                     g.close();
                     return 0;
@@ -613,6 +617,47 @@ private Q_SLOTS:
                               "是否真的要操作当前选中的商品资料。", "修改成功，请点击刷新按钮"}));
         QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO WHERE SPLOW=3"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO WHERE SPLOW=3 AND SPCODE='P2'"), 1);
+    }
+
+    // Batch changes follow the page's "修改" right, batch delete its "删除" right; while a menu is
+    // open, the items whose button is disabled or hidden show disabled.
+    void batchOperationsFollowTheRights() {
+        addProduct("P1", QStringLiteral("螺丝"));
+        exec("UPDATE ZLSPINFO SET IMCODE=NULL");
+        session->dm().userCode = QStringLiteral("u01");
+        session->dm().userName = QStringLiteral("操作员一");
+        session->dm().rights.setRows(QStringLiteral("u01"),
+                                     {{101, 1, QStringLiteral("mmSpInfo"), true, true},
+                                      {10101, 101, QStringLiteral("btnMod"), false, false},
+                                      {10102, 101, QStringLiteral("btnDel"), false, false}});
+        auto page = shownPage();
+        QVERIFY(!page->btnMod->isEnabled() && !page->btnDel->isEnabled() && page->btnAdd->isEnabled());
+        for (QAction* a : {page->N9, page->N11, page->N15, page->N16, page->N17, page->N18, page->N3})
+            a->trigger();
+        QCOMPARE(messageTexts(), QStringList());
+        QCOMPARE(prompts->count(Kind::Question), 0);
+        QCOMPARE(dialogs->opened.size(), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO WHERE SPSTATE=TRUE AND IMCODE IS NULL"), 1);
+
+        page->MoreMenu->popup(QPoint(0, 0));
+        QVERIFY(page->N8->isEnabled() && page->mmDefault->isEnabled());
+        for (QAction* a : {page->N9, page->N10->menuAction(), page->N11, page->N18})
+            QVERIFY(!a->isEnabled());
+        page->MoreMenu->hide();
+        page->PopupMenu->popup(QPoint(0, 0));
+        QVERIFY(page->N1->isEnabled() && page->N5->isEnabled() && page->N6->isEnabled());
+        for (QAction* a : {page->N2, page->N3, page->N4}) // N4: its button is hidden
+            QVERIFY(!a->isEnabled());
+        page->PopupMenu->hide();
+
+        // With the right the same items act.
+        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        auto allowed = shownPage();
+        allowed->MoreMenu->popup(QPoint(0, 0));
+        QVERIFY(allowed->N9->isEnabled() && allowed->N11->isEnabled());
+        allowed->MoreMenu->hide();
+        allowed->N9->trigger();
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO WHERE IMCODE='LS'"), 1);
     }
 
     // State and class in both modes, and the pinyin initials.

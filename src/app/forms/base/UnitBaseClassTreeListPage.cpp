@@ -70,7 +70,8 @@ TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* paren
     connect(N16, &QAction::triggered, this, [this] { guarded([this] { reloadTree(); }); });
     connect(btnClass, &QToolButton::clicked, this, [this] { guarded([this] { btnClassClick(); }); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { guarded([this] { btnImportClick(); }); });
-    connect(N9, &QAction::triggered, this, [this] { guarded([this] { N9Click(); }); });
+    // Writing the initials of every row listed is a change: it needs the "修改" right.
+    followButton(N9, btnMod, [this] { N9Click(); });
 }
 
 void TfrmBaseClassTreeListPage::InitGridColumns(cl::DataGrid* grid) {
