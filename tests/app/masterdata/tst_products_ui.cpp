@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -143,6 +144,35 @@ private Q_SLOTS:
         dialogs.reset();
         QCOMPARE(prompts->unscriptedCount(), 0);
         prompts.reset();
+    }
+
+    // The page fits a 1024x768 main window whether batch selection is on or off; the class tree
+    // keeps its width. CHENGLAN_SHOTS: screenshots of both states.
+    void pageFits1024WithAndWithoutBatchSelection() {
+        addProduct("P1", QStringLiteral("螺丝"));
+        TfrmMain main;
+        main.resize(1024, 768);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.runMenuEntry(QStringLiteral("mmSpInfo"));
+        auto* page = qobject_cast<TfrmZlSp*>(main.page(QStringLiteral("mmSpInfo")));
+        QVERIFY(page);
+        QCoreApplication::processEvents();
+        const int tree = page->tvClass->width();
+        const QString dir = qEnvironmentVariable("CHENGLAN_SHOTS");
+        for (bool on : {true, false, true}) {
+            page->CheckBox1->click();
+            QCOMPARE(page->CheckBox1->isChecked(), on);
+            QCoreApplication::processEvents();
+            QCOMPARE(main.width(), 1024);
+            QCOMPARE(main.height(), 768);
+            QCOMPARE(page->tvClass->width(), tree);
+            // Every control of the bar gets at least the width it needs.
+            for (QFrame* bar : {page->Panel2, page->Panel3})
+                QVERIFY(bar->width() >= bar->layout()->minimumSize().width());
+            if (!dir.isEmpty())
+                main.grab().save(dir + (on ? "/products_batch_on.png" : "/products_batch_off.png"));
+        }
     }
 
     // The main menu and the home page open the page; its grid, search fields and tool bar.
