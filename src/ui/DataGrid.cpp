@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -122,10 +123,16 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_model, &DataGridModel::sortChanged, this, &DataGrid::onModelSortChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_hiddenWidths.clear();
+        m_checkAnchor = -1;
+        if (!m_notOffered.isEmpty())
+            for (int c = 0; c < m_model->columnCount(); ++c)
+                if (!isColumnOffered(c)) setColumnHidden(c, true);
         onModelSortChanged(-1, Qt::AscendingOrder);
     });
-    connect(m_indicator, &QHeaderView::sectionClicked, this,
-            [this](int row) { m_model->toggleChecked(row); });
+    connect(m_indicator, &QHeaderView::sectionClicked, this, [this](int row) {
+        m_model->toggleChecked(row);
+        m_checkAnchor = row;
+    });
     connect(m_titles, &QHeaderView::sectionResized, this, [this](int column, int oldSize, int newSize) {
         // Hiding a column resizes it to 0 (before it counts as hidden): keep the width it had.
         if (newSize == 0 && oldSize > 0) m_hiddenWidths[column] = oldSize;
@@ -187,7 +194,12 @@ int DataGrid::rowPixelHeight() const {
     return qMax(RowHeight, fontMetrics().height() + 4);
 }
 int DataGrid::titlePixelHeight() const {
-    return qMax(TitleHeight, fontMetrics().height() + 4);
+    return qMax(m_titleHeight, fontMetrics().height() + 4);
+}
+
+void DataGrid::setTitleHeight(int pixels) {
+    m_titleHeight = qMax(1, pixels);
+    applyMetrics();
 }
 
 void DataGrid::applyMetrics() {
@@ -228,8 +240,29 @@ int DataGrid::layoutWidth(int column) const {
     return m_hiddenWidths.value(column, DefaultColumnWidth);
 }
 
+void DataGrid::setColumnVisible(int column, bool visible) {
+    setColumnHidden(column, !(visible && isColumnOffered(column)));
+}
+
+void DataGrid::setColumnOffered(int column, bool offered) {
+    if (column < 0 || column >= m_model->columnCount()) return;
+    const QString field = fieldName(column).toUpper();
+    if (offered) {
+        m_notOffered.remove(field);
+    } else {
+        m_notOffered.insert(field);
+        setColumnHidden(column, true);
+    }
+}
+
+bool DataGrid::isColumnOffered(int column) const {
+    if (column < 0 || column >= m_model->columnCount()) return false;
+    return m_notOffered.isEmpty() || !m_notOffered.contains(fieldName(column).toUpper());
+}
+
 void DataGrid::setColumnLayout(int column, int width, bool visible) {
     if (column < 0 || column >= m_model->columnCount()) return;
+    visible = visible && isColumnOffered(column);
     if (isColumnHidden(column)) setColumnHidden(column, false);
     setColumnWidth(column, width);
     if (!visible) setColumnHidden(column, true); // remembers the width (sectionResized)
@@ -283,7 +316,33 @@ void DataGrid::updateGeometries() {
 
 // ---------------------------------------------------------------- check boxes
 
+void DataGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    if (!hasRowCheckBoxes() || event->button() != Qt::LeftButton || !at.isValid()) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    const int row = at.row();
+    if (mods == Qt::ControlModifier) {
+        m_model->toggleChecked(row);
+        m_checkAnchor = row;
+    } else if (mods == Qt::ShiftModifier) {
+        const int from = m_checkAnchor >= 0 && m_checkAnchor < m_model->rowCount() ? m_checkAnchor : row;
+        for (int r = qMin(from, row); r <= qMax(from, row); ++r)
+            m_model->setChecked(r, true);
+    } else {
+        m_checkAnchor = row;
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    // The clicked row becomes current as with a plain click; the selection stays a single row.
+    setCurrentIndex(at);
+    event->accept();
+}
+
 void DataGrid::setRowCheckBoxes(bool on) {
+    m_checkAnchor = -1;
     m_model->setCheckable(on);
     m_indicator->setVisible(on);
     updateGeometries();
@@ -293,6 +352,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && hasRowCheckBoxes() &&
         currentRow() >= 0) {
         m_model->toggleChecked(currentRow());
+        m_checkAnchor = currentRow();
         return;
     }
     QTableView::keyPressEvent(event);

@@ -8,7 +8,8 @@
 //   - columns resizable and movable; a title click sorts in memory (again: the other way round)
 //     and shows the sort mark;
 //   - an optional footer row under the rows with totals per column (DBGridEhSum);
-//   - optional check boxes in a row indicator for multi-selection (click or Space toggles);
+//   - optional check boxes in a row indicator for multi-selection: a click on the box, Space or
+//     Ctrl+click toggles a row, Shift+click checks every row from the last one clicked;
 //   - a find action (Ctrl+F asks for a text through the input box, F3 finds the next match)
 //     that searches the text shown in the visible columns and selects the next matching row.
 //
@@ -17,6 +18,7 @@
 #include "ui/DataGridModel.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTableView>
 
 class QAction;
@@ -53,6 +55,9 @@ public:
     void setFontSize(int points);
     int rowPixelHeight() const;
     int titlePixelHeight() const;
+    // The title row's height (TitleHeight unless a window asks for another); more only when the
+    // font would not fit.
+    void setTitleHeight(int pixels);
 
     // Columns by field name.
     int columnOf(const QString& field) const { return m_model->columnOf(field); }
@@ -64,7 +69,13 @@ public:
     // First column whose title equals `caption` after trimming, case-insensitive; -1 if none.
     int columnByCaption(const QString& caption) const;
     bool isColumnVisible(int column) const { return !isColumnHidden(column); }
-    void setColumnVisible(int column, bool visible) { setColumnHidden(column, !visible); }
+    // Showing a column that is not offered does nothing.
+    void setColumnVisible(int column, bool visible);
+    // Columns the page does not offer (keys, spare fields) stay hidden whatever a saved layout or
+    // the column settings say, and the column settings do not list them. Kept by field name
+    // across datasets; every column is offered until a page says otherwise.
+    void setColumnOffered(int column, bool offered);
+    bool isColumnOffered(int column) const;
     // The column's width, for hidden columns the width it will have when shown again.
     int layoutWidth(int column) const;
     // Width and visibility in one step (the width is kept for a hidden column).
@@ -106,6 +117,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -126,6 +138,9 @@ private:
     QString m_emptyText;
     QString m_lastFind;
     QHash<int, int> m_hiddenWidths;
+    QSet<QString> m_notOffered; // field names, upper case
+    int m_checkAnchor = -1;     // the row Shift+click checks from
+    int m_titleHeight = TitleHeight;
     bool m_footerVisible = false;
     bool m_syncingSort = false;
 };

@@ -562,6 +562,59 @@ private Q_SLOTS:
         QCOMPARE(grid.dataModel()->checkedCount(), 0);
     }
 
+    // Ctrl+click toggles the row clicked, Shift+click checks every row from the last one clicked;
+    // a plain click only moves the current row. Without check boxes the modifiers do nothing.
+    void rowCheckBoxesByCtrlAndShiftClick() {
+        DataGrid grid;
+        grid.resize(400, 300);
+        grid.setRowSet(columns({"ID", "NAME", "PRICE", "ISSH"}), sampleRows());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        auto click = [&](int row, Qt::KeyboardModifiers mods) {
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods,
+                              grid.visualRect(grid.dataModel()->index(row, 1)).center());
+        };
+        click(3, Qt::ControlModifier);
+        QCOMPARE(grid.dataModel()->checkedCount(), 0);
+        grid.setRowCheckBoxes(true);
+        click(1, {});
+        QCOMPARE(grid.dataModel()->checkedCount(), 0);
+        QCOMPARE(grid.currentRow(), 1);
+        click(3, Qt::ShiftModifier);
+        QCOMPARE(grid.dataModel()->checkedRows(), (QVector<int>{1, 2, 3}));
+        QCOMPARE(grid.currentRow(), 3);
+        click(2, Qt::ControlModifier);
+        QCOMPARE(grid.dataModel()->checkedRows(), (QVector<int>{1, 3}));
+        QCOMPARE(grid.currentRow(), 2);
+        click(5, Qt::ControlModifier);
+        QCOMPARE(grid.dataModel()->checkedRows(), (QVector<int>{1, 3, 5}));
+        // From the last row clicked upwards.
+        click(4, Qt::ShiftModifier);
+        QCOMPARE(grid.dataModel()->checkedRows(), (QVector<int>{1, 3, 4, 5}));
+        click(0, Qt::ControlModifier);
+        click(0, Qt::ControlModifier);
+        QCOMPARE(grid.dataModel()->checkedRows(), (QVector<int>{1, 3, 4, 5}));
+        QCOMPARE(grid.selectionModel()->selectedRows().size(), 1);
+    }
+
+    // A column the page does not offer stays hidden whatever asks to show it, also after new rows
+    // with the same fields; offering it again lets it be shown.
+    void columnsNotOfferedStayHidden() {
+        DataGrid grid;
+        grid.setRowSet(columns({"ID", "NAME", "CLASSID"}), sampleRows());
+        grid.setColumnOffered(2, false);
+        QVERIFY(!grid.isColumnOffered(2) && grid.isColumnOffered(1));
+        QVERIFY(!grid.isColumnVisible(2));
+        grid.setColumnVisible(2, true);
+        grid.setColumnLayout(2, 150, true);
+        QVERIFY(!grid.isColumnVisible(2));
+        grid.setRowSet(columns({"id", "name", "classid"}), sampleRows());
+        QVERIFY(!grid.isColumnVisible(2));
+        grid.setColumnOffered(2, true);
+        grid.setColumnVisible(2, true);
+        QVERIFY(grid.isColumnVisible(2));
+    }
+
     void findSelectsTheNextMatch() {
         DataGrid grid;
         grid.resize(500, 300);

@@ -194,7 +194,9 @@ void TfrmEditCustom::focusField(cl::InputField field) {
 }
 
 bool TfrmEditCustom::CheckInput() {
-    return runInputCheck([this] { return cl::PartnerStore().checkInput(input(), FOpt == otAdd); });
+    cl::PartnerStore store;
+    refreshAutoCode(edtCode, btnAutoCode, [&] { return store.freshCode(); });
+    return runInputCheck([&] { return store.checkInput(input(), FOpt == otAdd); });
 }
 
 bool TfrmEditCustom::InsertRecord() {

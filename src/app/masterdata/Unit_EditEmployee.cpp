@@ -175,7 +175,9 @@ void TfrmEditEmployee::focusField(cl::InputField field) {
 }
 
 bool TfrmEditEmployee::CheckInput() {
-    return runInputCheck([this] { return cl::EmployeeStore().checkInput(input(), FOpt == otAdd); });
+    cl::EmployeeStore store;
+    refreshAutoCode(edtCode, btnAutoCode, [&] { return store.freshCode(); });
+    return runInputCheck([&] { return store.checkInput(input(), FOpt == otAdd); });
 }
 
 bool TfrmEditEmployee::InsertRecord() {

@@ -226,13 +226,7 @@ void TfrmEditSp::focusField(cl::InputField field) {
 
 bool TfrmEditSp::CheckInput() {
     cl::ProductStore store;
-    // With automatic codes the code box cannot be edited and the insert draws the code again, so
-    // the code shown is drawn afresh first: one that another user has saved meanwhile would
-    // otherwise be refused with no way to change it.
-    if (FOpt == otAdd && btnAutoCode->isChecked()) {
-        const QString fresh = store.freshCode();
-        if (!fresh.isEmpty()) edtCode->setText(fresh);
-    }
+    refreshAutoCode(edtCode, btnAutoCode, [&] { return store.freshCode(); });
     cl::ProductInput in = input();
     cl::InputCheck check;
     try {

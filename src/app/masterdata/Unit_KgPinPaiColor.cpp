@@ -22,6 +22,7 @@ TfrmGroup::TfrmGroup(QWidget* parent) : TfrmBase(parent) {
     DBGrid = new cl::DataGrid(this);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     DBGrid->setFixedSize(300, 360);
+    DBGrid->setTitleHeight(23);
     DBGrid->verticalHeader()->setVisible(true); // the row indicator
     DBGrid->verticalHeader()->setDefaultSectionSize(23);
     root->addWidget(DBGrid);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -49,25 +50,32 @@ TfrmZlSp::TfrmZlSp(QWidget* parent) : TfrmBaseBaseInfoLeftManager(parent) {
     connect(tvClass, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { guarded([this, node] { tvClassChange(node); }); });
 
-    // After the search button: labels, batch selection, the disabled filter, 全选 / 全清.
-    btnPrintBarCode = new QPushButton(QStringLiteral("打印标签条码"), Panel2);
+    // A row under the search bar: labels, batch selection, the disabled filter, 全选 / 全清. In the
+    // search bar's row they would make the page wider than a 1024-pixel screen once 全选 / 全清
+    // show.
+    Panel3 = new QFrame(gridArea());
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameShape(QFrame::StyledPanel);
+    auto* bar = new QHBoxLayout(Panel3);
+    bar->setContentsMargins(6, 2, 6, 2);
+    btnPrintBarCode = new QPushButton(QStringLiteral("打印标签条码"), Panel3);
     btnPrintBarCode->setObjectName(QStringLiteral("btnPrintBarCode"));
     btnPrintBarCode->setAutoDefault(false);
-    CheckBox1 = new QCheckBox(QStringLiteral("批量选择"), Panel2);
+    CheckBox1 = new QCheckBox(QStringLiteral("批量选择"), Panel3);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    btnState = new QCheckBox(QStringLiteral("不显示已停用商品"), Panel2);
+    btnState = new QCheckBox(QStringLiteral("不显示已停用商品"), Panel3);
     btnState->setObjectName(QStringLiteral("btnState"));
-    RadioButton1 = new QRadioButton(QStringLiteral("全选"), Panel2);
+    RadioButton1 = new QRadioButton(QStringLiteral("全选"), Panel3);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton2 = new QRadioButton(QStringLiteral("全清"), Panel2);
+    RadioButton2 = new QRadioButton(QStringLiteral("全清"), Panel3);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton1->setVisible(false);
     RadioButton2->setVisible(false);
-    QHBoxLayout* bar = searchBarLayout();
-    int at = bar->count() - 1; // before the closing stretch
     for (QWidget* w :
          std::initializer_list<QWidget*>{btnPrintBarCode, CheckBox1, btnState, RadioButton1, RadioButton2})
-        bar->insertWidget(at++, w);
+        bar->addWidget(w);
+    bar->addStretch();
+    gridAreaLayout()->insertWidget(gridAreaLayout()->indexOf(Panel2) + 1, Panel3);
     connect(btnPrintBarCode, &QPushButton::clicked, this,
             [this] { guarded([this] { btnPrintBarCodeClick(); }); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { guarded([this] { CheckBox1Click(); }); });
@@ -96,12 +104,14 @@ TfrmZlSp::TfrmZlSp(QWidget* parent) : TfrmBaseBaseInfoLeftManager(parent) {
     N17->setObjectName(QStringLiteral("N17"));
     N18 = N10->addAction(QStringLiteral("批量设置当前表格的商品分类"));
     N18->setObjectName(QStringLiteral("N18"));
-    connect(N9, &QAction::triggered, this, [this] { guarded([this] { MakeImCodes(); }); });
-    connect(N11, &QAction::triggered, this, [this] { guarded([this] { SetGoodsState(false); }); });
-    connect(N15, &QAction::triggered, this, [this] { guarded([this] { SetGoodsState(true); }); });
-    connect(N16, &QAction::triggered, this, [this] { guarded([this] { SetLimit(cl::LimitKind::Upper); }); });
-    connect(N17, &QAction::triggered, this, [this] { guarded([this] { SetLimit(cl::LimitKind::Lower); }); });
-    connect(N18, &QAction::triggered, this, [this] { guarded([this] { SetGoodsClass(); }); });
+    // Batch changes are changes: they need the page's "修改" right, as the edit button does.
+    followButton(N9, btnMod, [this] { MakeImCodes(); });
+    followButton(N10->menuAction(), btnMod, [] {});
+    followButton(N11, btnMod, [this] { SetGoodsState(false); });
+    followButton(N15, btnMod, [this] { SetGoodsState(true); });
+    followButton(N16, btnMod, [this] { SetLimit(cl::LimitKind::Upper); });
+    followButton(N17, btnMod, [this] { SetLimit(cl::LimitKind::Lower); });
+    followButton(N18, btnMod, [this] { SetGoodsClass(); });
 
     // Disabled products in grey.
     DBGrid->dataModel()->setTextColorWhereFalse(QStringLiteral("SPSTATE"), QColor(128, 128, 128));
@@ -119,12 +129,13 @@ void TfrmZlSp::InitGridColumns(cl::DataGrid* grid) {
     // The listed columns in this order; the class ID and the spare columns are not shown.
     const int columns = grid->dataModel()->columnCount();
     for (int c = 0; c < columns; ++c)
-        grid->setColumnVisible(c, false);
+        grid->setColumnOffered(c, false);
     int position = 0;
     for (const auto& t : titles) {
         const int c = grid->columnOf(QLatin1String(t[0]));
         if (c < 0) continue;
         grid->setCaption(QLatin1String(t[0]), QString::fromUtf8(t[1]));
+        grid->setColumnOffered(c, true);
         grid->setColumnVisible(c, true);
         grid->moveColumnTo(c, position++);
     }

@@ -78,7 +78,8 @@ public:
 
     QTreeWidget* tvClass = nullptr;
     QMenu* ClassMenu = nullptr;
-    QAction* N20 = nullptr; // "刷新商品类别"
+    QAction* N20 = nullptr;   // "刷新商品类别"
+    QFrame* Panel3 = nullptr; // the row of the controls below
     QPushButton* btnPrintBarCode = nullptr;
     QCheckBox* CheckBox1 = nullptr;       // "批量选择"
     QCheckBox* btnState = nullptr;        // "不显示已停用商品"

@@ -14,11 +14,13 @@
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -411,6 +413,15 @@ private Q_SLOTS:
         QCOMPARE(page->fieldObj(page->cbbField->currentIndex()).FEnName, QStringLiteral("CKMAN"));
         QTest::keyClicks(page->cbbField, QStringLiteral("cx"));
         QCOMPARE(page->cbbField->currentIndex(), 1);
+        // Nor do the arrow, paging and end keys change the field.
+        for (Qt::Key key :
+             {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(page->cbbField, key);
+            QCOMPARE(page->cbbField->currentIndex(), 1);
+        }
+        QTest::keyClick(page->cbbField, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(!page->cbbField->view()->isVisible());
+        QCOMPARE(page->cbbField->currentIndex(), 1);
 
         page->cbbField->setCurrentIndex(0);
         page->edtKey->setText(QStringLiteral("  ' "));
@@ -515,6 +526,26 @@ private Q_SLOTS:
                     dlg.btnEditName->click();
                     QCOMPARE(prompts->last().text, QStringLiteral("请选择表格中需要修改的名称。"));
                     rowOf(dlg, "CKMAN")->setCheckState(TfrmSetCol::ColShow, Qt::Unchecked);
+                    // The selected row's caption stands out from the row's background.
+                    dlg.show();
+                    dlg.lView->setCurrentItem(rowOf(dlg, "CKMAN"));
+                    QCoreApplication::processEvents();
+                    {
+                        const QImage img = dlg.lView->viewport()->grab().toImage();
+                        const QRect item = dlg.lView->visualItemRect(rowOf(dlg, "CKMAN"));
+                        const QHeaderView* h = dlg.lView->header();
+                        const QRect cell(h->sectionViewportPosition(TfrmSetCol::ColName), item.top(),
+                                         h->sectionSize(TfrmSetCol::ColName), item.height() - 2);
+                        const QColor bg = img.pixelColor(cell.right() - 2, cell.center().y());
+                        int textPixels = 0;
+                        for (int y = cell.top(); y <= cell.bottom(); ++y)
+                            for (int x = cell.left(); x <= cell.right(); ++x) {
+                                const QColor c = img.pixelColor(x, y);
+                                if (qAbs(c.lightness() - bg.lightness()) > 60) ++textPixels;
+                            }
+                        QVERIFY2(textPixels > 20, qPrintable(QString::number(textPixels)));
+                        QVERIFY(bg != QColor(Qt::white)); // the selection is shown
+                    }
                     // ADDR is renamed and unchecked: its title no longer matches, so it stays shown.
                     QTreeWidgetItem* a = rowOf(dlg, "ADDR");
                     dlg.lView->setCurrentItem(a);

@@ -1,7 +1,9 @@
 // The class-tree helpers on a real account set: loading, adding, renaming and deleting classes
 // of the three class tables, with every prompt scripted.
 #include "app/forms/base/ClassTree.h"
+#include "app/forms/base/Unit_ClassSelect.h"
 #include "core/ScriptedPrompter.h"
+#include "data/ClassTrees.h"
 #include "data/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
@@ -313,6 +315,49 @@ private Q_SLOTS:
         QVERIFY(!DeleteClass(classTable, dataTable, tree.get()));
         QCOMPARE(prompts->texts(Kind::Notice), QStringList({"该分类下已有基础资料不能删除。"}));
         QCOMPARE(rows(classTable).size(), 3);
+    }
+
+    // The store refuses any table outside the program's list before a statement is built.
+    void storeRefusesTablesOutsideTheList() {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ClassTreeStore(tdm->conn(), "ZlSpClass; DROP"));
+        ClassTreeStore store(tdm->conn(), " zlspclass ");
+        QCOMPARE(store.table(), QStringLiteral("ZlSpClass"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, store.checkDelete(1, "ZlSpInfo x"));
+        QCOMPARE(ClassTreeStore::dataTableOf("ZLEMPLOYEECLASS"), QStringLiteral("ZlEmployee"));
+        QCOMPARE(ClassTreeStore::dataTableOf("ZlSpInfo"), QString());
+    }
+
+    // The class dialog highlights the selected class in red.
+    void classDialogHighlightsTheSelectionInRed() {
+        seed("ZlSpClass");
+        int runs = 0;
+        ScopedModalRunner runner([&](TfrmBase& w) {
+            ++runs;
+            auto& dlg = static_cast<TfrmClassSelect&>(w);
+            dlg.show();
+            QTreeWidgetItem* node =
+                dlg.tvClass->findItems(QStringLiteral("电器"), Qt::MatchExactly | Qt::MatchRecursive)
+                    .value(0);
+            if (!node) return 0;
+            dlg.tvClass->setCurrentItem(node);
+            const QImage img = dlg.tvClass->viewport()->grab().toImage();
+            const QRect r = dlg.tvClass->visualItemRect(node).intersected(img.rect());
+            int red = 0, blue = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+                    if (c.blue() > 150 && c.red() < 120) ++blue;
+                }
+            dlg.setProperty("red", red * 2 > r.width() * r.height());
+            dlg.setProperty("blue", blue);
+            return 0;
+        });
+        TfrmClassSelect dlg;
+        dlg.ShowMe(QStringLiteral("ZlSpClass"));
+        QCOMPARE(runs, 1);
+        QVERIFY(dlg.property("red").toBool());
+        QCOMPARE(dlg.property("blue").toInt(), 0);
     }
 
     void deleteRefusesTablesOutsideTheList() {

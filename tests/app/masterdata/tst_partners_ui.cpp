@@ -3,13 +3,13 @@
 // with automatic codes, the checks in order, edit, the partner code change, delete with the
 // partner in-use check, the default handler and pinyin initials.
 #include "app/forms/base/ClassTree.h"
-#include "app/shell/UnitMain.h"
 #include "app/forms/base/Unit_ClassSelect.h"
 #include "app/masterdata/Unit_EditCustom.h"
 #include "app/masterdata/Unit_EditEmployee.h"
-#include "app/shell/Unit_UI.h"
 #include "app/masterdata/Unit_ZlCustom.h"
 #include "app/masterdata/Unit_ZlEmployee.h"
+#include "app/shell/UnitMain.h"
+#include "app/shell/Unit_UI.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
@@ -315,6 +315,43 @@ private Q_SLOTS:
         page->btnAdd->click();
         QVERIFY(checked);
         QCOMPARE(count("SELECT COUNT(*) FROM ZLCUSTOM WHERE CUSNAME='华东五金'"), 2);
+    }
+
+    // With automatic codes the code box is locked: when another user saves the code shown
+    // meanwhile, saving draws the next free code instead of refusing one that cannot be changed.
+    void automaticCodeTakenMeanwhileIsDrawnAgain() {
+        bool partnerDone = false, employeeDone = false;
+        dialogs->on<TfrmEditCustom>() = [&](TfrmEditCustom& d) {
+            [&] {
+                QCOMPARE(d.edtCode->text(), QStringLiteral("K00001"));
+                addPartner("K00001", QStringLiteral("别人的"), 1);
+                d.edtName->setText(QStringLiteral("甲"));
+                d.edtClass->setText(QStringLiteral("1)批发客户"));
+                d.btnSave->click();
+                QCOMPARE(prompts->last().text, QStringLiteral("保存成功，可继续录入下笔记录。"));
+                partnerDone = true;
+            }();
+            d.close();
+            return 0;
+        };
+        dialogs->on<TfrmEditEmployee>() = [&](TfrmEditEmployee& d) {
+            [&] {
+                QCOMPARE(d.edtCode->text(), QStringLiteral("E00001"));
+                addEmployee("E00001", QStringLiteral("别人的"), 1);
+                d.edtName->setText(QStringLiteral("乙"));
+                d.edtClass->setText(QStringLiteral("1)销售部"));
+                d.btnSave->click();
+                QCOMPARE(prompts->last().text, QStringLiteral("保存成功，可继续录入下笔记录。"));
+                employeeDone = true;
+            }();
+            d.close();
+            return 0;
+        };
+        shownPage<TfrmZlCustom>()->btnAdd->click();
+        shownPage<TfrmZlEmployee>()->btnAdd->click();
+        QVERIFY(partnerDone && employeeDone);
+        QCOMPARE(text("SELECT CUSCODE FROM ZLCUSTOM WHERE CUSNAME='甲'"), QStringLiteral("K00002"));
+        QCOMPARE(text("SELECT EMPCODE FROM ZLEMPLOYEE WHERE EMPNAME='乙'"), QStringLiteral("E00002"));
     }
 
     // Edit keeps the amounts and the creation time; the code change reaches the bills and is

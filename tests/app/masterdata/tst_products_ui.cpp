@@ -4,13 +4,15 @@
 // across bills and stock, deletes (one and many), the batch operations in both modes and the
 // pinyin initials.
 #include "app/forms/base/ClassTree.h"
+#include "app/forms/base/GridSupport.h"
 #include "app/forms/base/PageRegistry.h"
-#include "app/shell/UnitMain.h"
 #include "app/forms/base/Unit_ClassSelect.h"
+#include "app/forms/base/Unit_SetColVisible.h"
 #include "app/masterdata/Unit_EditSp.h"
 #include "app/masterdata/Unit_KgPinPaiColor.h"
-#include "app/shell/Unit_UI.h"
 #include "app/masterdata/Unit_ZlSp.h"
+#include "app/shell/UnitMain.h"
+#include "app/shell/Unit_UI.h"
 #include "core/IMCode.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
@@ -23,7 +25,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -140,6 +144,32 @@ private Q_SLOTS:
         dialogs.reset();
         QCOMPARE(prompts->unscriptedCount(), 0);
         prompts.reset();
+    }
+
+    // The page fits a 1024x768 main window whether batch selection is on or off; the class tree
+    // keeps its width.
+    void pageFits1024WithAndWithoutBatchSelection() {
+        addProduct("P1", QStringLiteral("螺丝"));
+        TfrmMain main;
+        main.resize(1024, 768);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.runMenuEntry(QStringLiteral("mmSpInfo"));
+        auto* page = qobject_cast<TfrmZlSp*>(main.page(QStringLiteral("mmSpInfo")));
+        QVERIFY(page);
+        QCoreApplication::processEvents();
+        const int tree = page->tvClass->width();
+        for (bool on : {true, false, true}) {
+            page->CheckBox1->click();
+            QCOMPARE(page->CheckBox1->isChecked(), on);
+            QCoreApplication::processEvents();
+            QCOMPARE(main.width(), 1024);
+            QCOMPARE(main.height(), 768);
+            QCOMPARE(page->tvClass->width(), tree);
+            // Every control of the bar gets at least the width it needs.
+            for (QFrame* bar : {page->Panel2, page->Panel3})
+                QVERIFY(bar->width() >= bar->layout()->minimumSize().width());
+        }
     }
 
     // The main menu and the home page open the page; its grid, search fields and tool bar.
@@ -306,7 +336,9 @@ private Q_SLOTS:
                 QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO"), 1);
 
                 // Pickers copy the chosen name; closing the list without a choice keeps the text.
+                int titleHeight = 0;
                 dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
+                    titleHeight = g.DBGrid->horizontalHeader()->height();
                     for (int r = 0; r < g.DBGrid->dataModel()->rowCount(); ++r)
                         if (g.DBGrid->dataModel()->value(r, "TYPENAME").toString() == QStringLiteral("箱"))
                             g.DBGrid->selectRow(r);
@@ -315,6 +347,7 @@ private Q_SLOTS:
                 };
                 Q_EMIT d.edtDW->rightButtonClick();
                 QCOMPARE(d.edtDW->text(), QStringLiteral("箱"));
+                QCOMPARE(titleHeight, 23); // the type list's title row
                 dialogs->on<TfrmGroup>() = [](TfrmGroup& g) {
                     g.close();
                     return 0;
@@ -613,6 +646,47 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO WHERE SPLOW=3 AND SPCODE='P2'"), 1);
     }
 
+    // Batch changes follow the page's "修改" right, batch delete its "删除" right; while a menu is
+    // open, the items whose button is disabled or hidden show disabled.
+    void batchOperationsFollowTheRights() {
+        addProduct("P1", QStringLiteral("螺丝"));
+        exec("UPDATE ZLSPINFO SET IMCODE=NULL");
+        session->dm().userCode = QStringLiteral("u01");
+        session->dm().userName = QStringLiteral("操作员一");
+        session->dm().rights.setRows(QStringLiteral("u01"),
+                                     {{101, 1, QStringLiteral("mmSpInfo"), true, true},
+                                      {10101, 101, QStringLiteral("btnMod"), false, false},
+                                      {10102, 101, QStringLiteral("btnDel"), false, false}});
+        auto page = shownPage();
+        QVERIFY(!page->btnMod->isEnabled() && !page->btnDel->isEnabled() && page->btnAdd->isEnabled());
+        for (QAction* a : {page->N9, page->N11, page->N15, page->N16, page->N17, page->N18, page->N3})
+            a->trigger();
+        QCOMPARE(messageTexts(), QStringList());
+        QCOMPARE(prompts->count(Kind::Question), 0);
+        QCOMPARE(dialogs->opened.size(), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO WHERE SPSTATE=TRUE AND IMCODE IS NULL"), 1);
+
+        page->MoreMenu->popup(QPoint(0, 0));
+        QVERIFY(page->N8->isEnabled() && page->mmDefault->isEnabled());
+        for (QAction* a : {page->N9, page->N10->menuAction(), page->N11, page->N18})
+            QVERIFY(!a->isEnabled());
+        page->MoreMenu->hide();
+        page->PopupMenu->popup(QPoint(0, 0));
+        QVERIFY(page->N1->isEnabled() && page->N5->isEnabled() && page->N6->isEnabled());
+        for (QAction* a : {page->N2, page->N3, page->N4}) // N4: its button is hidden
+            QVERIFY(!a->isEnabled());
+        page->PopupMenu->hide();
+
+        // With the right the same items act.
+        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        auto allowed = shownPage();
+        allowed->MoreMenu->popup(QPoint(0, 0));
+        QVERIFY(allowed->N9->isEnabled() && allowed->N11->isEnabled());
+        allowed->MoreMenu->hide();
+        allowed->N9->trigger();
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLSPINFO WHERE IMCODE='LS'"), 1);
+    }
+
     // State and class in both modes, and the pinyin initials.
     void batchStateClassAndInitials() {
         addProduct("P1", QStringLiteral("活动扳手"), 1);
@@ -669,6 +743,55 @@ private Q_SLOTS:
         for (QAction* a : {page->N9, page->N11, page->N15, page->N16, page->N17, page->N18})
             a->trigger();
         QCOMPARE(messageTexts(), QStringList(6, QStringLiteral("当前没有商品记录。")));
+    }
+
+    // "表格列设置" lists the page's own columns only: "全选" + save shows neither the class ID nor
+    // the spare fields and stores no caption for them, also through a saved layout.
+    void columnSettingsOfferThePageColumnsOnly() {
+        addProduct("P1", QStringLiteral("螺丝"));
+        const QStringList designed = {"SPCODE", "SPNAME", "SPPINPAI",  "SPCOLOR",   "SPKG",      "SPSN",
+                                      "SPDW",   "SPNOTE", "INPUTDATE", "LASTDATE",  "OPERMAN",   "SPSTATE",
+                                      "IMCODE", "SPLOW",  "SPHI",      "SPINPRICE", "SPOUTPRICE"};
+        auto shownFields = [](const DataGrid* grid) {
+            QStringList out;
+            for (int c = 0; c < grid->dataModel()->columnCount(); ++c)
+                if (grid->isColumnVisible(c)) out << grid->fieldName(c).toUpper();
+            out.sort();
+            return out;
+        };
+        QStringList sorted = designed;
+        sorted.sort();
+        const QString spare = "SELECT COUNT(*) FROM SYSFIELDINFO WHERE FTABLENAME='ZLSPINFO' AND "
+                              "(FFIELDNAME='CLASSID' OR FFIELDNAME STARTING WITH 'SPFIELD')";
+        const int spareCaptions = count(spare);
+        auto page = shownPage();
+        QStringList offered;
+        {
+            ScopedModalRunner setCol([&](TfrmBase& w) {
+                auto* dlg = qobject_cast<TfrmSetCol*>(&w);
+                if (!dlg) return 0;
+                for (int i = 0; i < dlg->lView->topLevelItemCount(); ++i)
+                    offered << dlg->lView->topLevelItem(i)->text(TfrmSetCol::ColField).toUpper();
+                dlg->btnSelectAll->click();
+                prompts->pushAnswer(true);
+                dlg->btnSave->click();
+                return 1;
+            });
+            page->N8->trigger();
+        }
+        QCOMPARE(offered, designed);
+        QCOMPARE(shownFields(page->DBGrid), sorted);
+        QCOMPARE(count(spare), spareCaptions);
+        // A layout that says otherwise (written by an older version) does not bring them back.
+        page->close();
+        QVERIFY(QFile::exists(GridLayoutFile("frmZlSp")));
+        {
+            IniFile ini(GridLayoutFile("frmZlSp"));
+            ini.writeBool("DBGridParams", "CLASSID.Visible", true);
+            ini.writeBool("DBGridParams", "SPFIELD1.Visible", true);
+        }
+        auto again = shownPage();
+        QCOMPARE(shownFields(again->DBGrid), sorted);
     }
 };
 

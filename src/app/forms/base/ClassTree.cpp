@@ -1,30 +1,17 @@
 #include "app/forms/base/ClassTree.h"
 
 #include "core/Prompter.h"
+#include "data/ClassTrees.h"
 #include "data/FbDatabase.h"
 #include "data/UnitDm.h"
 
 #include <QHash>
-#include <QStringList>
 #include <QTreeWidget>
 #include <stdexcept>
 
 namespace cl {
 
 namespace {
-
-const QStringList kClassTables = {QStringLiteral("ZlSpClass"), QStringLiteral("ZlCustomClass"),
-                                  QStringLiteral("ZlEmployeeClass")};
-const QStringList kDataTables = {QStringLiteral("ZlSpInfo"), QStringLiteral("ZlCustom"),
-                                 QStringLiteral("ZlEmployee")};
-
-// The program's own spelling of an allowed table name; anything else is refused, so no text from
-// outside the list ever reaches the SQL.
-QString allowedTable(const QString& name, const QStringList& allowed) {
-    for (const QString& t : allowed)
-        if (t.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return t;
-    throw std::invalid_argument(QStringLiteral("未知的数据表：%1").arg(name).toStdString());
-}
 
 QString failureText(const std::exception& e) {
     if (const auto* dbe = dynamic_cast<const db::DbError*>(&e)) return dbe->message();
@@ -43,25 +30,15 @@ QString askNewClassName() {
 
 bool insertClass(const QString& classTable, int parentId) {
     try {
-        const QString table = allowedTable(classTable, kClassTables);
+        ClassTreeStore store(dm().conn(), classTable);
         const QString name = askNewClassName();
         if (name.isEmpty()) return false;
-        db::Query q(dm().conn());
-        q.exec(QStringLiteral("INSERT INTO %1(ParentID, CLASSNAME)VALUES(:iParentID, :sName)").arg(table),
-               {{QStringLiteral("iParentID"), parentId}, {QStringLiteral("sName"), name}});
+        store.insert(parentId, name);
         return true;
     } catch (const std::exception& e) {
         ShowErrorMsg(QStringLiteral("保存失败：") + failureText(e), QStringLiteral("错误提示"));
         return false;
     }
-}
-
-bool rowExists(const QString& sql, int id) {
-    db::Query q(dm().conn());
-    q.exec(sql, {{QStringLiteral("iID"), id}});
-    const bool found = q.next();
-    q.close();
-    return found;
 }
 
 } // namespace
@@ -77,17 +54,13 @@ bool IsClassTreeRoot(const QTreeWidgetItem* item) {
 
 bool LoadClassTree(const QString& classTable, QTreeWidget* tree) {
     if (!tree) return false;
-    db::RowSet rows;
+    QVector<ClassRow> rows;
     try {
-        const QString table = allowedTable(classTable, kClassTables);
-        rows = db::Query::select(dm().conn(), QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
+        rows = ClassTreeStore(dm().conn(), classTable).rows();
     } catch (const std::exception& e) {
         ShowErrorMsg(failureText(e), QStringLiteral("错误提示"));
         return false;
     }
-    const int colId = rows.indexOf(QStringLiteral("ID"));
-    const int colParent = rows.indexOf(QStringLiteral("PARENTID"));
-    const int colName = rows.indexOf(QStringLiteral("CLASSNAME"));
 
     // Only an explicit switch-off by the caller is kept: updatesEnabled() is also false while a
     // parent (a page being added to the tabs) has updates off, and restoring that would freeze it.
@@ -97,14 +70,8 @@ bool LoadClassTree(const QString& classTable, QTreeWidget* tree) {
     auto* root = new QTreeWidgetItem(tree, QStringList(ClassTreeRootText));
     root->setData(0, ClassIdRole, 0);
 
-    struct Pending {
-        int id, parentId;
-        QString name;
-    };
-    QVector<Pending> pending;
-    pending.reserve(rows.rows.size());
-    for (const auto& r : rows.rows)
-        pending.append({r.value(colId).toInt(), r.value(colParent).toInt(), r.value(colName).toString()});
+    using Pending = ClassRow;
+    QVector<Pending> pending = rows;
 
     // Rows come in ID order, so a parent is normally created before its children. A row whose
     // parent comes later is placed once the parent exists; one whose parent never appears (or
@@ -176,14 +143,12 @@ bool RenameClass(const QString& classTable, QTreeWidget* tree) {
         return false;
     }
     try {
-        const QString table = allowedTable(classTable, kClassTables);
+        ClassTreeStore store(dm().conn(), classTable);
         const QString current = node->text(0);
         const QString name =
             InputBox(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), current).trimmed();
         if (name.isEmpty() || name == current.trimmed()) return false;
-        db::Query q(dm().conn());
-        q.exec(QStringLiteral("UPDATE %1 SET CLASSNAME=:sName WHERE ID=:iID").arg(table),
-               {{QStringLiteral("sName"), name}, {QStringLiteral("iID"), ClassIdOf(node)}});
+        store.rename(ClassIdOf(node), name);
         node->setText(0, name);
         showNotice(QStringLiteral("修改成功"));
         return true;
@@ -204,19 +169,14 @@ bool DeleteClass(const QString& classTable, const QString& dataTable, QTreeWidge
         return false;
     }
     try {
-        const QString table = allowedTable(classTable, kClassTables);
-        const QString data = allowedTable(dataTable, kDataTables);
+        ClassTreeStore store(dm().conn(), classTable);
         const int id = ClassIdOf(node);
-        if (rowExists(QStringLiteral("SELECT FIRST 1 ID FROM %1 WHERE ParentID=:iID").arg(table), id)) {
-            showNotice(QStringLiteral("删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。"));
+        const ClassTreeStore::DeleteCheck check = store.checkDelete(id, dataTable);
+        if (check != ClassTreeStore::DeleteCheck::Ok) {
+            showNotice(ClassTreeStore::refusalText(check));
             return false;
         }
-        if (rowExists(QStringLiteral("SELECT FIRST 1 CLASSID FROM %1 WHERE CLASSID=:iID").arg(data), id)) {
-            showNotice(QStringLiteral("该分类下已有基础资料不能删除。"));
-            return false;
-        }
-        db::Query q(dm().conn());
-        q.exec(QStringLiteral("DELETE FROM %1 WHERE id=:iID").arg(table), {{QStringLiteral("iID"), id}});
+        store.remove(id);
         delete node;
         return true;
     } catch (const std::exception& e) {

@@ -5,8 +5,8 @@
 //
 // Table names come from the program's own list only: class tables ZlSpClass, ZlCustomClass and
 // ZlEmployeeClass, data tables ZlSpInfo, ZlCustom and ZlEmployee; any other name is refused as a
-// failure of the operation. Class names are bound as parameters. The helpers work on the data
-// module's connection (dm()) and report through the prompt seam.
+// failure of the operation. The statements are the class-tree store's (data/ClassTrees.h); these
+// helpers work on the data module's connection (dm()) and report through the prompt seam.
 #include <QString>
 #include <Qt>
 

@@ -202,6 +202,13 @@ void TfrmBaseBaseInfoInput::startCodeForAdd(QLineEdit* code, QWidget* name, QChe
     }
 }
 
+void TfrmBaseBaseInfoInput::refreshAutoCode(QLineEdit* code, const QCheckBox* autoCode,
+                                            const std::function<QString()>& freshCode) {
+    if (FOpt != otAdd || !code || !autoCode || !autoCode->isChecked()) return;
+    const QString fresh = freshCode();
+    if (!fresh.isEmpty()) code->setText(fresh);
+}
+
 void TfrmBaseBaseInfoInput::switchAutoCode(QLineEdit* code, bool on,
                                            const std::function<QString()>& freshCode) {
     code->setEnabled(!on);

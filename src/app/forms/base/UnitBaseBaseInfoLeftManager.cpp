@@ -27,6 +27,7 @@ TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(QWidget* parent) : Tfrm
     cbbField = new TComboBox(Panel2);
     cbbField->setObjectName(QStringLiteral("cbbField"));
     cbbField->setTypingSwallowed(true);
+    cbbField->setKeysSwallowed(true);
     cbbField->setMinimumWidth(130);
     cbbField->setOnDropDown([this] { refillFields(); });
     lbKey = new QLabel(QStringLiteral("查询内容"), Panel2);

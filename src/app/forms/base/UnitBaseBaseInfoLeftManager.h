@@ -1,6 +1,6 @@
 #pragma once
 // The master-data list page with a search bar above the grid:
-//   Label1 "查询字段 ", cbbField (rebuilt by FillFieldList on every drop-down, typing refused),
+//   Label1 "查询字段 ", cbbField (rebuilt by FillFieldList on every drop-down; every key but Enter refused),
 //   edtKey "查询内容", cbxLike "精确查询" (checked: exact match), btnSearch "查找(&S)".
 //
 // BuildSearch turns the chosen field and the key into a condition for RefreshRecord with the key

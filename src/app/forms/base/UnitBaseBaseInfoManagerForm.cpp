@@ -93,6 +93,15 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(QWidget* parent) : TfrmBaseMana
     mmDefault->setObjectName(QStringLiteral("mmDefault"));
     connect(N8, &QAction::triggered, this, [this] { guarded([this] { N8Click(); }); });
     connect(mmDefault, &QAction::triggered, this, [this] { guarded([this] { mmDefaultClick(); }); });
+    // While a menu is open its items show whether they act; closed, they are all enabled again so
+    // that the short cuts reach runIfUsable, which decides at the moment they are used.
+    for (QMenu* menu : {PopupMenu, MoreMenu}) {
+        connect(menu, &QMenu::aboutToShow, this, &TfrmBaseBaseInfoManager::updateMenuItemStates);
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            for (QAction* a : m_followers.keys())
+                a->setEnabled(true);
+        });
+    }
     btnSet->setMenu(MoreMenu);
     btnSet->setPopupMode(QToolButton::InstantPopup);
 
@@ -121,9 +130,20 @@ QAction* TfrmBaseBaseInfoManager::addMenuItem(const char* name, const QString& c
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a); // the short cut works anywhere in the page
     }
-    connect(a, &QAction::triggered, this, [this, button, action] { runIfUsable(button, action); });
+    followButton(a, button, action);
     m_menuItems.insert(button, a);
     return a;
+}
+
+void TfrmBaseBaseInfoManager::followButton(QAction* item, QAbstractButton* button,
+                                           const std::function<void()>& action) {
+    connect(item, &QAction::triggered, this, [this, button, action] { runIfUsable(button, action); });
+    m_followers.insert(item, button);
+}
+
+void TfrmBaseBaseInfoManager::updateMenuItemStates() {
+    for (auto it = m_followers.cbegin(); it != m_followers.cend(); ++it)
+        it.key()->setEnabled(it.value() && it.value()->isEnabled() && it.value()->isVisibleTo(this));
 }
 
 QAction* TfrmBaseBaseInfoManager::menuItemFor(QAbstractButton* button) const {

@@ -51,6 +51,12 @@ public:
 
     // The pop-up item of a tool bar button (N1 for btnAdd, ...), or nullptr.
     QAction* menuItemFor(QAbstractButton* button) const;
+    // A menu item that acts only while `button` is usable (a batch change follows btnMod): while
+    // its menu is open it shows disabled when the button is disabled or hidden, and triggering
+    // it otherwise does nothing. The pop-up items follow their buttons this way.
+    void followButton(QAction* item, QAbstractButton* button, const std::function<void()>& action);
+    // Shows every item that follows a button enabled exactly when the button is usable.
+    void updateMenuItemStates();
 
     QMenu* PopupMenu = nullptr;
     QAction* N1 = nullptr;  // "新增记录" Ctrl+A
@@ -105,6 +111,7 @@ private:
     QVBoxLayout* m_gridAreaLayout = nullptr;
     QHBoxLayout* m_toolLayout = nullptr;
     QHash<QAbstractButton*, QAction*> m_menuItems;
+    QHash<QAction*, QAbstractButton*> m_followers;
     bool m_shown = false;
 };
 

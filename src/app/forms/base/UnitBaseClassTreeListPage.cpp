@@ -51,7 +51,8 @@ TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* paren
     connect(N16, &QAction::triggered, this, [this] { guarded([this] { reloadTree(); }); });
     connect(btnClass, &QToolButton::clicked, this, [this] { guarded([this] { btnClassClick(); }); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { guarded([this] { btnImportClick(); }); });
-    connect(N9, &QAction::triggered, this, [this] { guarded([this] { N9Click(); }); });
+    // Writing the initials of every row listed is a change: it needs the "修改" right.
+    followButton(N9, btnMod, [this] { N9Click(); });
 }
 
 void TfrmBaseClassTreeListPage::InitGridColumns(cl::DataGrid* grid) {
@@ -64,8 +65,10 @@ void TfrmBaseClassTreeListPage::InitGridColumns(cl::DataGrid* grid) {
         grid->moveColumnTo(column, position++);
         listed[column] = true;
     }
-    for (int c = 0; c < listed.size(); ++c)
+    for (int c = 0; c < listed.size(); ++c) {
+        grid->setColumnOffered(c, listed[c]);
         grid->setColumnVisible(c, listed[c]);
+    }
     const int code = grid->columnOf(m_setup.codeColumn);
     if (code >= 0) grid->dataModel()->setFooter(code, cl::FooterKind::Count);
 }

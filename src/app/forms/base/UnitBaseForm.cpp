@@ -62,6 +62,10 @@ void TComboBox::showPopup() {
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event) {
+    if (m_swallowKeys && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
     if (m_swallowTyping && !event->text().isEmpty() && event->text().at(0).isPrint() &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         event->accept();

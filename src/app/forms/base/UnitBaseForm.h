@@ -68,6 +68,10 @@ public:
     // Typed characters are discarded (navigation keys and Enter still work).
     void setTypingSwallowed(bool on) { m_swallowTyping = on; }
     bool typingSwallowed() const { return m_swallowTyping; }
+    // Every key but Enter is discarded, arrows and paging included: the choice changes only
+    // through the drop-down list (a field chooser that must not change under the keyboard).
+    void setKeysSwallowed(bool on) { m_swallowKeys = on; }
+    bool keysSwallowed() const { return m_swallowKeys; }
 
     void showPopup() override;
 
@@ -77,4 +81,5 @@ protected:
 private:
     std::function<void()> m_onDropDown;
     bool m_swallowTyping = false;
+    bool m_swallowKeys = false;
 };

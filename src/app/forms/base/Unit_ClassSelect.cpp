@@ -2,9 +2,9 @@
 
 #include "app/forms/base/ClassTree.h"
 #include "core/Prompter.h"
+#include "data/ClassTrees.h"
 
 #include <QHBoxLayout>
-#include <QPalette>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -22,14 +22,12 @@ TfrmClassSelect::TfrmClassSelect(QWidget* parent) : TfrmBase(parent) {
     tvClass->setHeaderHidden(true);
     tvClass->setIndentation(25);
     tvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvClass->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
-    // The selected class is drawn in red (on a light highlight, so that it stays readable).
-    QPalette pal = tvClass->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::HighlightedText, QColor(255, 0, 0));
-        pal.setColor(g, QPalette::Highlight, QColor(220, 232, 248));
-    }
-    tvClass->setPalette(pal);
+    // The selected class is highlighted in red. The item rule of the style sheet takes over the
+    // drawing of items, so the selection's colours are given there too (a palette would be
+    // ignored and the style's blue highlight shown).
+    tvClass->setStyleSheet(
+        QStringLiteral("QTreeView::item { height: 22px; }"
+                       "QTreeView::item:selected { color: #ffffff; background: #ff0000; }"));
     tvClass->setFixedSize(280, 380);
     root->addWidget(tvClass);
 
@@ -73,11 +71,7 @@ QString TfrmClassSelect::Pick(QWidget* parent, const QString& classTableName) {
 }
 
 QString TfrmClassSelect::masterTableOf(const QString& classTable) {
-    const QString t = classTable.trimmed().toLower();
-    if (t == QLatin1String("zlspclass")) return QStringLiteral("ZlSpInfo");
-    if (t == QLatin1String("zlcustomclass")) return QStringLiteral("ZlCustom");
-    if (t == QLatin1String("zlemployeeclass")) return QStringLiteral("ZlEmployee");
-    return {};
+    return cl::ClassTreeStore::dataTableOf(classTable);
 }
 
 void TfrmClassSelect::ReloadTree() {

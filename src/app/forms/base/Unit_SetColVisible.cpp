@@ -27,7 +27,12 @@ TfrmSetCol::TfrmSetCol(QWidget* parent) : TfrmBase(parent) {
     lView->setSelectionBehavior(QAbstractItemView::SelectRows);
     lView->setSelectionMode(QAbstractItemView::SingleSelection);
     lView->setAllColumnsShowFocus(true);
-    lView->setStyleSheet(QStringLiteral("QTreeWidget::item { border-bottom: 1px solid #d8d8d8; }"));
+    // An item rule takes over the drawing of items, selection included: without the selected
+    // colours the caption of the selected row would be drawn in the highlight's text colour on
+    // the plain background.
+    lView->setStyleSheet(QStringLiteral("QTreeWidget::item { border-bottom: 1px solid #d8d8d8; }"
+                                        "QTreeWidget::item:selected { background: palette(highlight);"
+                                        " color: palette(highlighted-text); }"));
     lView->setColumnWidth(ColShow, 60);
     lView->setColumnWidth(ColName, 220);
     lView->setColumnHidden(ColField, true);
@@ -77,7 +82,7 @@ bool TfrmSetCol::Prepare(cl::DataGrid* dbgrid, const QString& fTableName, const 
     FTableName = fTableName.trimmed();
     btnEditName->setVisible(isEdit);
     lView->clear();
-    // One row per column, in the order the grid shows them.
+    // One row per column the page offers, in the order the grid shows them.
     const int n = dbgrid->dataModel()->columnCount();
     QVector<int> order(n);
     for (int c = 0; c < n; ++c)
@@ -85,6 +90,7 @@ bool TfrmSetCol::Prepare(cl::DataGrid* dbgrid, const QString& fTableName, const 
     std::sort(order.begin(), order.end(),
               [dbgrid](int a, int b) { return dbgrid->visualPosition(a) < dbgrid->visualPosition(b); });
     for (int c : order) {
+        if (!dbgrid->isColumnOffered(c)) continue; // not the page's to show
         auto* item = new QTreeWidgetItem(lView);
         item->setCheckState(ColShow, dbgrid->isColumnVisible(c) ? Qt::Checked : Qt::Unchecked);
         item->setText(ColName, dbgrid->caption(c));
