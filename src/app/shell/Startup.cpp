@@ -124,9 +124,9 @@ bool installQtTranslations(QApplication& app) {
 }
 
 void applyDisplayConventions(QApplication& app) {
-    // The program's name as the desktop shows it (task bar, window list).
+    // The program's name as the desktop knows it. Not the display name: Qt would append that to
+    // every window title, and the main window's title already starts with it.
     QCoreApplication::setApplicationName(ApplicationTitle);
-    QGuiApplication::setApplicationDisplayName(ApplicationTitle);
     installQtTranslations(app);
 
     // Chinese (China): ',' groups thousands and '.' marks decimals. Dates and times are always

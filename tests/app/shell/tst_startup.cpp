@@ -257,8 +257,7 @@ void TestStartup::displayConventions() {
     QVERIFY2(!qtTranslationFile().isEmpty(), "qtbase_zh_CN.qm not found (package qt6-translations-l10n)");
     applyDisplayConventions(*qApp);
     applyDisplayConventions(*qApp); // twice does no harm
-    QCOMPARE(QGuiApplication::applicationDisplayName(), ApplicationTitle);
-    QCOMPARE(QCoreApplication::applicationName(), ApplicationTitle);
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("澄岚库存管理软件"));
     QVERIFY(installQtTranslations(*qApp));
 
     // Qt's own texts are Chinese: the context menu of a text box.
