@@ -26,6 +26,7 @@
 #include "app/masterdata/Unit_ZlEmployee.h"
 #include "app/masterdata/Unit_ZlSp.h"
 #include "core/Decimal.h"
+#include "ui/ModalRunner.h"
 #include "core/IMCode.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
@@ -107,7 +108,7 @@ void mainWindow() {
     if (!session) return;
     session->dm().settings().iDefaultUI = 1;
     TfrmMain w;
-    w.setDialogRunner([](QDialog&) { return int(QDialog::Rejected); });
+    cl::ScopedDialogRunner noDialogs([](QDialog&) { return int(QDialog::Rejected); });
     w.resize(1024, 768);
     w.show();
     if (!check(QTest::qWaitFor([&] { return w.firstPaintDone(); }), "the main window did not paint")) return;
