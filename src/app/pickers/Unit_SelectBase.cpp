@@ -87,14 +87,12 @@ TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent),
     pal.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
     pal.setColor(QPalette::Text, Qt::black);
     edtKey->setPalette(pal);
-    edtKey->installEventFilter(this);
     searchLayout->addWidget(edtKey);
     searchLayout->addStretch();
     rightLayout->addWidget(m_searchRow);
 
     DBGrid = new cl::DataGrid(right);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->installEventFilter(this);
     rightLayout->addWidget(DBGrid, 1);
 
     split->addWidget(tvClass);

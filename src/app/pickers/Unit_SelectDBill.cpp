@@ -174,7 +174,7 @@ void TfrmSelectDBill::btnOKClick() {
     cl::ShowWarnMsg(QStringLiteral("请选择商品明细。"));
 }
 
-cl::SourceBillPick TfrmSelectDBill::result() const {
+cl::SourceBillPick TfrmSelectDBill::choice() const {
     cl::SourceBillPick p;
     p.chosen = FIsSelect;
     if (!FIsSelect || !DBGrid2->isOpen()) return p;
@@ -200,5 +200,5 @@ cl::SourceBillPick TfrmSelectDBill::pick(QWidget* parent, const QString& billTyp
     TfrmSelectDBill frm(parent);
     frm.init(billType);
     frm.ShowModal();
-    return frm.result();
+    return frm.choice();
 }
