@@ -1,4 +1,5 @@
 #include "app/pickers/Unit_SelectBase.h"
+#include "app/pickers/PickerGrid.h"
 
 #include "app/forms/base/ClassTree.h"
 #include "app/forms/base/GridSupport.h"
@@ -161,7 +162,7 @@ void TfrmSelectBase::applyCaptions() {
 void TfrmSelectBase::restoreLayout() {
     if (m_layoutRestored || !DBGrid->isOpen()) return;
     m_layoutRestored = true;
-    cl::GetDBGridCol(objectName(), DBGrid);
+    cl::restorePickerLayout(objectName(), DBGrid);
 }
 
 void TfrmSelectBase::tvClassChange() {

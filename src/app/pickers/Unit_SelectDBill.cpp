@@ -1,4 +1,5 @@
 #include "app/pickers/Unit_SelectDBill.h"
+#include "app/pickers/PickerGrid.h"
 
 #include "app/forms/base/GridSupport.h"
 #include "core/Common.h"
@@ -120,8 +121,8 @@ bool TfrmSelectDBill::loadBills() {
     const bool ok = loadLines();
     if (!m_layoutRestored) {
         m_layoutRestored = true;
-        cl::GetDBGridCol(objectName(), DBGrid1);
-        cl::GetDBGridCol(objectName() + QStringLiteral("_2"), DBGrid2);
+        cl::restorePickerLayout(objectName(), DBGrid1);
+        cl::restorePickerLayout(objectName() + QStringLiteral("_2"), DBGrid2);
     }
     return ok;
 }
