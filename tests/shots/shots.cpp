@@ -23,6 +23,7 @@
 #include "app/pickers/Unit_SelectDBill.h"
 #include "app/pickers/Unit_SelectEmp.h"
 #include "app/pickers/Unit_SelectSp.h"
+#include "app/shell/ApplicationPages.h"
 #include "app/shell/UnitMain.h"
 #include "app/shell/Unit_AddDB.h"
 #include "app/shell/Unit_Login.h"
@@ -538,7 +539,12 @@ void pickerWindows() {
             return 0;
         };
     };
+    ensureApplicationPages(); // the dialogs behind "新增"
     dialogs.handler = [&](TfrmBase& w) {
+        if (auto* d = qobject_cast<TfrmEditSp*>(&w)) {
+            shoot(*d, QStringLiteral("picker_products_add.png"));
+            return 0;
+        }
         auto& sp = static_cast<TfrmSelectSp&>(w);
         sp.resize(1024, 768);
         sp.show();
@@ -548,6 +554,7 @@ void pickerWindows() {
         sp.showStock(0);
         QTest::qWait(50);
         save(sp, QStringLiteral("picker_products.png"));
+        sp.btnAdd->click();
         return 0;
     };
     TfrmSelectSp::pick(nullptr, QStringLiteral("CK"), QStringLiteral("一号仓"));
