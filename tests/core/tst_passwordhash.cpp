@@ -12,7 +12,7 @@ private Q_SLOTS:
         const QString h2 = hashPassword("秘密 123");
         QVERIFY(isHashed(h1));
         QVERIFY(h1 != h2); // fresh salt each time
-        QVERIFY(!h1.contains("abc"));
+        QVERIFY(!h1.contains(QStringLiteral("秘密"))); // the plain text is not kept
         QVERIFY(verifyPassword("秘密 123", h1));
         QVERIFY(verifyPassword("  秘密 123 ", h2)); // input is trimmed
         QVERIFY(!verifyPassword("秘密 124", h1));
