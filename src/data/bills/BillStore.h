@@ -16,16 +16,22 @@
 // everything and throws db::DbError (or DecimalError) with the reason. State changes are guarded:
 // audit applies only while ISSH is still false, cancel only while it is true, and a draft is
 // deleted or rewritten only while it is unaudited; when another client got there first nothing is
-// applied and BillStateChanged is thrown. A concurrent change of the same stock row (Firebird's
-// update conflict) makes the whole operation start again, a few times, before it is reported.
+// applied and BillStateChanged is thrown. Stock rows are read with a lock, in key order, before
+// any is written: an audit waits for another client holding the same rows and then reads what it
+// committed. A concurrent change Firebird reports as a conflict (the same header changed
+// meanwhile, two clients creating the same stock row, a deadlock) makes the whole operation start
+// again, a few times, before it is reported with a clear message.
 // Stock is computed with the stock movement rule (core/StockRule.h) in C++ and bound as values.
 #include "core/Decimal.h"
 #include "core/StockRule.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 namespace cl {
@@ -52,7 +58,9 @@ struct BillLine {
 
 // A bill's header: the columns of its header table by upper-case name (DDATE, BILLMAN, CUSCODE,
 // CKNAME, INCK, OUTCK, BILLNOTE, MYBILLCODE, YSMONEY, ...). Column names are checked against the
-// table; BILLCODE, BILLTYPE, ISSH, SHMAN, OPERMAN, INPUTDATE and LASTDATE are set by the store.
+// table; BILLCODE, BILLTYPE, ISSH, SHMAN, OPERMAN, INPUTDATE, LASTDATE, ISOVER and ISPRINT are set
+// by the store (given values for them are ignored): a new draft is unaudited, unsettled and
+// unprinted; an edit keeps INPUTDATE, SHMAN and ISPRINT and clears ISOVER.
 struct Bill {
     BillKind kind = BillKind::Outbound;
     QString billCode; // empty for a new bill: the store draws the number at save time
@@ -98,16 +106,28 @@ public:
 
     // Attempts per operation when Firebird reports an update conflict (default 5).
     void setConflictAttempts(int attempts) { m_attempts = attempts; }
+    // How many times operations of this store started again after a conflict, in total.
+    int conflictRetries() const { return m_retries; }
 
 private:
+    QStringList columnsOf(const QString& table);
+    void checkColumns(const QString& table, const QStringList& names);
+    void insertLines(BillKind kind, const QString& billCode, const QVector<BillLine>& lines);
+    void moveStock(BillKind kind, const QString& billCode, StockDirection direction);
+    [[noreturn]] void refuse(BillKind kind, const QString& billCode, int operation);
+    void retrying(bool uniqueIsConflict, const std::function<void()>& work);
+
     Tdm& m_dm;
     int m_attempts = 5;
+    int m_retries = 0;
+    QHash<QString, QStringList> m_columns; // table -> its column names, read once
 };
 
 // One difference between STOCKINFO and the quantities recomputed from the audited bills.
 struct StockDifference {
     QString ckName, spCode;
     Decimal stored, computed;
+    bool storedExists = true; // false: no STOCKINFO row (stored counts as 0)
 };
 // Recomputes every warehouse/product quantity from the audited bills and compares it with
 // STOCKINFO, changing nothing. Empty when stock and bills agree.
