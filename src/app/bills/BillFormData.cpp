@@ -20,14 +20,14 @@ std::optional<Decimal> decimalOrNone(const QVariant& v) {
     return Decimal::fromVariant(v);
 }
 
-ProductPick productFrom(const db::RowSet& rows, int r) {
-    ProductPick p;
+PickedProduct productFrom(const db::RowSet& rows, int r) {
+    PickedProduct p;
     p.code = text(rows.value(r, "SPCODE"));
     p.name = text(rows.value(r, "SPNAME"));
-    p.kg = text(rows.value(r, "SPKG"));
-    p.dw = text(rows.value(r, "SPDW"));
-    p.sn = text(rows.value(r, "SPSN"));
-    p.pinPai = text(rows.value(r, "SPPINPAI"));
+    p.model = text(rows.value(r, "SPKG"));
+    p.unit = text(rows.value(r, "SPDW"));
+    p.barcode = text(rows.value(r, "SPSN"));
+    p.brand = text(rows.value(r, "SPPINPAI"));
     p.color = text(rows.value(r, "SPCOLOR"));
     p.note = text(rows.value(r, "SPNOTE"));
     p.inPrice = decimalOrNone(rows.value(r, "SPINPRICE"));
@@ -35,8 +35,17 @@ ProductPick productFrom(const db::RowSet& rows, int r) {
     return p;
 }
 
+// A stored decimal as plain text: no trailing zeros, no point for a whole number.
+QString plainText(Decimal value) {
+    QString s = value.toString();
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
 QString priceText(const std::optional<Decimal>& price) {
-    return price ? plainDecimal(*price) : QString();
+    return price ? plainText(*price) : QString();
 }
 
 // A cell read strictly for the store; the message names the line and the column.
@@ -50,19 +59,19 @@ Decimal strictCell(const BillLines& lines, const BillLinesLayout& layout, int ro
 
 } // namespace
 
-QVector<ProductPick> productsByBarcode(db::Connection& conn, const QString& barcode) {
+QVector<PickedProduct> productsByBarcode(db::Connection& conn, const QString& barcode) {
     const db::RowSet rows = db::Query::select(
         conn,
         QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPSTATE=TRUE AND SPSN=:sSN ORDER BY SPCODE")
             .arg(ProductColumns),
         {{"sSN", barcode.trimmed()}});
-    QVector<ProductPick> out;
+    QVector<PickedProduct> out;
     for (int r = 0; r < rows.rows.size(); ++r)
         out << productFrom(rows, r);
     return out;
 }
 
-std::optional<ProductPick> productByCode(db::Connection& conn, const QString& code) {
+std::optional<PickedProduct> productByCode(db::Connection& conn, const QString& code) {
     const db::RowSet rows = db::Query::select(
         conn, QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPCODE=:sCode").arg(ProductColumns),
         {{"sCode", code.trimmed()}});
@@ -104,23 +113,15 @@ QString billTypeOf(BillKind kind) {
     return {};
 }
 
-QString plainDecimal(Decimal value) {
-    QString s = value.toString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
-}
-
-QMap<int, QString> productCells(BillKind kind, const ProductPick& product, const StockAmounts& stock,
+QMap<int, QString> productCells(BillKind kind, const PickedProduct& product, const StockAmounts& stock,
                                 const SysSettings& settings, ProductSource source) {
     QMap<int, QString> c;
     c[1] = product.code;
     c[2] = product.name;
-    c[3] = product.kg;
-    c[4] = product.dw;
-    c[5] = product.sn;
-    c[6] = product.pinPai;
+    c[3] = product.model;
+    c[4] = product.unit;
+    c[5] = product.barcode;
+    c[6] = product.brand;
     c[7] = product.color;
     const bool scanned = source == ProductSource::Barcode;
     const QString stockPrice = stock.price.format(settings.priceSet);

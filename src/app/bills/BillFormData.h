@@ -6,6 +6,7 @@
 #include "core/BillLines.h"
 #include "core/BillLinesLayout.h"
 #include "core/Decimal.h"
+#include "data/Pickers.h"
 #include "data/bills/BillStore.h"
 
 #include <QMap>
@@ -22,11 +23,8 @@ class Connection;
 
 namespace billform {
 
-// One product as the pickers and the barcode search hand it to the bill window.
-struct ProductPick {
-    QString code, name, kg, dw, sn, pinPai, color, note;
-    std::optional<Decimal> inPrice, outPrice; // nullopt: the product has no price stored
-};
+// Products are handed over as the pickers read them.
+using pickers::PickedProduct;
 
 // A product's stock in one warehouse: 0 and 0 when there is no stock row (or no value).
 struct StockAmounts {
@@ -34,9 +32,9 @@ struct StockAmounts {
 };
 
 // Active products (SPSTATE true) whose barcode is the trimmed `barcode`, by product code.
-QVector<ProductPick> productsByBarcode(db::Connection& conn, const QString& barcode);
+QVector<PickedProduct> productsByBarcode(db::Connection& conn, const QString& barcode);
 // One product by its code (trimmed); nullopt when none.
-std::optional<ProductPick> productByCode(db::Connection& conn, const QString& code);
+std::optional<PickedProduct> productByCode(db::Connection& conn, const QString& code);
 // The stock row of a product in a warehouse (both trimmed).
 StockAmounts stockOf(db::Connection& conn, const QString& warehouse, const QString& code);
 // Names of the warehouses in use, in the order the database returns them.
@@ -45,9 +43,6 @@ QStringList warehouseNames(db::Connection& conn);
 // The bill kind's type text ("CK", "RK", "DB", "PD").
 QString billTypeOf(BillKind kind);
 
-// A stored decimal as plain text: no trailing zeros, no point for whole numbers ("12.5", "7").
-QString plainDecimal(Decimal value);
-
 // The cells a product puts into a line (column -> text; columns 1 to 7 always). From the picker
 // the unit price follows the iOutPriceInCos / iInPriceInCos settings; from a scanned barcode
 // outbound and inbound lines take the product's preset price whatever the settings say.
@@ -55,7 +50,7 @@ QString plainDecimal(Decimal value);
 // transfer: 8 price (as inbound), 9 "1", 11 note; stock-take: 8 stock quantity, 9 and 10 emptied,
 // 11 note.
 enum class ProductSource { Picker, Barcode };
-QMap<int, QString> productCells(BillKind kind, const ProductPick& product, const StockAmounts& stock,
+QMap<int, QString> productCells(BillKind kind, const PickedProduct& product, const StockAmounts& stock,
                                 const SysSettings& settings, ProductSource source);
 
 // The lines the bill store receives: every row of the grid that is stored (code and amount, for

@@ -3,7 +3,8 @@
 #include "app/forms/base/RightsApply.h"
 #include "app/forms/base/UnitBaseInputForm.h"
 #include "app/masterdata/Unit_EditCkInfo.h"
-#include "app/pickers/Unit_SelectEmpStandIn.h"
+#include "app/pickers/Unit_SelectEmp.h"
+#include "app/pickers/Unit_SelectSp.h"
 #include "core/LenientNumber.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
@@ -662,7 +663,7 @@ void TfrmBaseBillForm::selectProducts() {
     if (strGrid->isViewMode() || m_state.mode == BillMode::View) return;
     if (!requireWarehouse()) return;
     const QString warehouse = productWarehouse();
-    const QVector<ProductPick> picks = pickProducts(warehouse);
+    const QVector<pickers::PickedProduct> picks = pickProducts(warehouse);
     if (picks.isEmpty()) return;
     FillSpToGrid(warehouse, picks);
     const int row = strGrid->currentRow() < 0 ? 0 : strGrid->currentRow();
@@ -670,10 +671,10 @@ void TfrmBaseBillForm::selectProducts() {
     Recompute();
 }
 
-void TfrmBaseBillForm::FillSpToGrid(const QString& warehouse, const QVector<ProductPick>& picks) {
+void TfrmBaseBillForm::FillSpToGrid(const QString& warehouse, const QVector<pickers::PickedProduct>& picks) {
     if (warehouse.trimmed().isEmpty() || picks.isEmpty()) return;
     const BillLines& lines = strGrid->lines();
-    for (const ProductPick& product : picks) {
+    for (const pickers::PickedProduct& product : picks) {
         int row = -1;
         if (picks.size() == 1)
             row = strGrid->currentRow() >= 0 ? strGrid->currentRow() : lines.firstEmptyRow();
@@ -691,7 +692,7 @@ void TfrmBaseBillForm::FillSpToGrid(const QString& warehouse, const QVector<Prod
 void TfrmBaseBillForm::FillSpToGrid_SN(const QString& barcode, const QString& warehouse) {
     const QString sn = barcode.trimmed();
     if (sn.isEmpty()) return;
-    QVector<ProductPick> found;
+    QVector<pickers::PickedProduct> found;
     try {
         found = productsByBarcode(dm().conn(), sn);
     } catch (const db::DbError& e) {
@@ -704,9 +705,9 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& barcode, const QString& wa
         edtSN->setFocus();
         return;
     }
-    ProductPick product = found.first();
+    pickers::PickedProduct product = found.first();
     if (found.size() > 1) {
-        const std::optional<ProductPick> chosen = pickScannedProduct(found, warehouse);
+        const std::optional<pickers::PickedProduct> chosen = pickScannedProduct(sn, found, warehouse);
         if (!chosen) return;
         product = *chosen;
     }
@@ -739,21 +740,26 @@ void TfrmBaseBillForm::scanBarcode() {
     edtSN->setFocus();
 }
 
-QVector<ProductPick> TfrmBaseBillForm::pickProducts(const QString& warehouse) {
-    Q_UNUSED(warehouse);
-    return {};
+QVector<pickers::PickedProduct> TfrmBaseBillForm::pickProducts(const QString& warehouse) {
+    // The inbound picker gets no warehouse (it shows no stock line); the others show the stock
+    // of the clicked product in the bill's (issuing) warehouse.
+    const QString shownStock = m_kind == BillKind::Inbound ? QString() : warehouse;
+    const cl::ProductPick p = TfrmSelectSp::pick(this, billTypeOf(m_kind), shownStock);
+    return p.chosen ? p.selected : QVector<pickers::PickedProduct>{};
 }
 
-std::optional<ProductPick> TfrmBaseBillForm::pickScannedProduct(const QVector<ProductPick>& candidates,
-                                                                const QString& warehouse) {
+std::optional<pickers::PickedProduct> TfrmBaseBillForm::pickScannedProduct(
+    const QString& barcode, const QVector<pickers::PickedProduct>& candidates, const QString& warehouse) {
     Q_UNUSED(candidates);
-    Q_UNUSED(warehouse);
-    return std::nullopt;
+    const cl::ProductPick p =
+        TfrmSelectSp::pickFrom(this, billTypeOf(m_kind), warehouse, pickers::productsWithBarcode(barcode));
+    if (!p.chosen) return std::nullopt;
+    return p.current;
 }
 
 bool TfrmBaseBillForm::pickHandler(QString& name) {
     QString code;
-    return TfrmSelectEmpStandIn::pick(this, code, name);
+    return TfrmSelectEmp::pick(this, code, name);
 }
 
 void TfrmBaseBillForm::edtEmpButtonClick() {

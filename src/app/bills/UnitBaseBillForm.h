@@ -80,7 +80,7 @@ public:
     // Products chosen in the product picker, in the picker's order, into the grid: one product
     // goes into the current row, several into the first empty rows. `warehouse` is the bill's
     // warehouse (a transfer's issuing one) the stock values are read from.
-    void FillSpToGrid(const QString& warehouse, const QVector<cl::billform::ProductPick>& picks);
+    void FillSpToGrid(const QString& warehouse, const QVector<cl::pickers::PickedProduct>& picks);
     // A scanned barcode: the product already on a line gets one more; otherwise it fills the first
     // row without a product code.
     void FillSpToGrid_SN(const QString& barcode, const QString& warehouse);
@@ -165,11 +165,12 @@ protected:
     // ---- pickers
     // The product picker for this bill kind: the chosen products in the picker's order (empty
     // when closed without a choice).
-    virtual QVector<cl::billform::ProductPick> pickProducts(const QString& warehouse);
-    // The product picker in scan mode over the products sharing a barcode; nullopt when closed
-    // without a choice.
-    virtual std::optional<cl::billform::ProductPick>
-    pickScannedProduct(const QVector<cl::billform::ProductPick>& candidates, const QString& warehouse);
+    virtual QVector<cl::pickers::PickedProduct> pickProducts(const QString& warehouse);
+    // The product picker in scan mode over the products sharing `barcode` (`candidates`, as the
+    // search found them); nullopt when closed without a choice.
+    virtual std::optional<cl::pickers::PickedProduct>
+    pickScannedProduct(const QString& barcode, const QVector<cl::pickers::PickedProduct>& candidates,
+                       const QString& warehouse);
     // The employee picker: true with the chosen employee's name.
     virtual bool pickHandler(QString& name);
     // The warehouse dialog for a new warehouse.
