@@ -89,8 +89,9 @@ using FieldReader = std::function<QVariant(const QString& field)>;
 // A product as the bill windows copy it into a line. Texts are trimmed; a price is empty when
 // the product has none.
 struct PickedProduct {
-    QString code, name, model, unit, barcode, brand, color, note; // SPCODE SPNAME SPKG SPDW SPSN SPPINPAI SPCOLOR SPNOTE
-    std::optional<Decimal> outPrice, inPrice;                     // SPOUTPRICE SPINPRICE
+    QString code, name, model, unit, barcode, brand, color,
+        note;                                 // SPCODE SPNAME SPKG SPDW SPSN SPPINPAI SPCOLOR SPNOTE
+    std::optional<Decimal> outPrice, inPrice; // SPOUTPRICE SPINPRICE
     static PickedProduct from(const FieldReader& field);
 };
 // Every row of a product statement (productList, productsWithBarcode, ...). Throws DbError.
@@ -112,7 +113,8 @@ struct PickedEmployee {
 // stored empty.
 struct PickedBillLine {
     QString code, name, model, unit, barcode, brand, color, note;
-    std::optional<Decimal> price, qty, discount, discountPrice, money, inPrice; // SPPRICE SPQTY JK JKPRICE SPMONEY SPINPRICE
+    std::optional<Decimal> price, qty, discount, discountPrice, money,
+        inPrice; // SPPRICE SPQTY JK JKPRICE SPMONEY SPINPRICE
     static PickedBillLine from(const FieldReader& field);
 };
 

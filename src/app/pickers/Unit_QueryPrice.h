@@ -36,8 +36,8 @@ public:
 
     QString FstrPrice;
 
-    QDateEdit* dtp1 = nullptr; // "从"
-    QDateEdit* dtp2 = nullptr; // "至"
+    QDateEdit* dtp1 = nullptr;        // "从"
+    QDateEdit* dtp2 = nullptr;        // "至"
     QPushButton* btnQuery = nullptr;  // "查询"
     QPushButton* btnSelect = nullptr; // "选择价格"
     cl::DataGrid* DBGrid = nullptr;

@@ -19,9 +19,13 @@
 #include "app/forms/base/UnitBaseForm.h"
 #include "data/Pickers.h"
 
+#include <utility>
+#include <vector>
+
 class QLabel;
 class QLineEdit;
-class QToolBar;
+class QFrame;
+class QHBoxLayout;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -64,7 +68,7 @@ public:
     QString searchWord() const;
     bool hasRows() const;
 
-    QToolBar* ttBar = nullptr;
+    QFrame* ttBar = nullptr;
     QToolButton* btnSelect = nullptr; // "       选择       "
     QToolButton* btnAdd = nullptr;    // "新增"
     QToolButton* btnClose = nullptr;  // "关闭"
@@ -83,8 +87,8 @@ protected:
     void fillTree();
     // Restores the grid layout once, after the first list.
     void restoreLayout();
-    // Puts a tool button on the bar (before "关闭" when that exists).
-    QToolButton* addTool(const QString& name, const QString& caption);
+    // Puts a tool button on the bar before "关闭".
+    QToolButton* addTool(const char* name, const QString& caption, int icon);
     // Room above the grid beside the search box (the product picker's stock labels).
     QWidget* searchRow() const { return m_searchRow; }
 
@@ -97,6 +101,7 @@ private:
     void applyCaptions();
 
     QWidget* m_searchRow = nullptr;
-    bool m_treeSignals = false;
+    QHBoxLayout* m_toolLayout = nullptr;
+    bool m_fillingTree = false;
     bool m_layoutRestored = false;
 };

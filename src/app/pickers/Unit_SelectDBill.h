@@ -48,8 +48,8 @@ public:
     QString FBillType;
     bool FIsSelect = false;
 
-    QDateEdit* dtpBegin = nullptr; // "开始"
-    QDateEdit* dtpEnd = nullptr;   // "结束"
+    QDateEdit* dtpBegin = nullptr;   // "开始"
+    QDateEdit* dtpEnd = nullptr;     // "结束"
     QPushButton* btnOK = nullptr;    // "确定(&S)"
     QPushButton* btnAll = nullptr;   // "全选"
     QPushButton* btnNone = nullptr;  // "全不选"

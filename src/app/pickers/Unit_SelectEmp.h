@@ -15,10 +15,10 @@ class TfrmSelectEmp : public TfrmSelectBase {
 public:
     explicit TfrmSelectEmp(QWidget* parent = nullptr);
 
-    // Shows the picker; true with the chosen employee.
-    static bool pick(QWidget* parent, cl::pickers::PickedEmployee& employee);
-    // The same with code and name (trimmed), for fields that take a name.
+    // Shows the picker; true with the chosen employee's code and name (trimmed).
     static bool pick(QWidget* parent, QString& code, QString& name);
+    // The same as a record.
+    static bool pickEmployee(QWidget* parent, cl::pickers::PickedEmployee& employee);
 
     void initList();
     void btnSelectClick() override;

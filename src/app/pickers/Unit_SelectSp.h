@@ -25,9 +25,9 @@ class QLabel;
 namespace cl {
 // What the product picker hands back.
 struct ProductPick {
-    bool chosen = false;                   // FIsSelect
+    bool chosen = false;                      // FIsSelect
     QVector<pickers::PickedProduct> selected; // the ticked rows in list order (one at least when chosen)
-    pickers::PickedProduct current;        // the grid's current row when chosen
+    pickers::PickedProduct current;           // the grid's current row when chosen
 };
 } // namespace cl
 

@@ -1,0 +1,232 @@
+#include "app/pickers/Unit_SelectBase.h"
+
+#include "app/forms/base/ClassTree.h"
+#include "app/forms/base/GridSupport.h"
+#include "app/forms/base/PageRegistry.h"
+#include "core/Prompter.h"
+#include "data/UnitDm.h"
+#include "ui/DataGrid.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A tool bar button as on the list pages: 73 by 44 pixels, the caption under the image.
+QToolButton* makeToolButton(QWidget* bar, const char* name, const QString& caption,
+                            QStyle::StandardPixmap icon) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setIcon(bar->style()->standardIcon(icon));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setMinimumSize(73, 44);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent), m_setup(std::move(setup)) {
+    setObjectName(m_setup.objectName);
+    setWindowTitle(m_setup.title);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // Enter chooses in the grid and searches in the box; it does not walk the controls.
+    setEnterMovesFocus(false);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    ttBar = new QFrame(this);
+    ttBar->setObjectName(QStringLiteral("ttBar"));
+    ttBar->setFrameShape(QFrame::StyledPanel);
+    m_toolLayout = new QHBoxLayout(ttBar);
+    m_toolLayout->setContentsMargins(2, 2, 2, 2);
+    m_toolLayout->setSpacing(0);
+    btnSelect = makeToolButton(ttBar, "btnSelect", QStringLiteral("       选择       "),
+                               QStyle::SP_DialogApplyButton);
+    btnAdd = makeToolButton(ttBar, "btnAdd", QStringLiteral("新增"), QStyle::SP_FileIcon);
+    btnClose = makeToolButton(ttBar, "btnClose", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton);
+    m_toolLayout->addWidget(btnSelect);
+    m_toolLayout->addWidget(btnAdd);
+    m_toolLayout->addWidget(btnClose);
+    m_toolLayout->addStretch();
+    root->addWidget(ttBar);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splMain"));
+    split->setChildrenCollapsible(false);
+    tvClass = new QTreeWidget(split);
+    tvClass->setObjectName(QStringLiteral("tvClass"));
+    tvClass->setHeaderHidden(true);
+    tvClass->setIndentation(20);
+    tvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    if (!m_setup.treeHint.isEmpty()) tvClass->setToolTip(m_setup.treeHint);
+
+    auto* right = new QWidget(split);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    m_searchRow = new QWidget(right);
+    auto* searchLayout = new QHBoxLayout(m_searchRow);
+    searchLayout->setContentsMargins(2, 2, 2, 2);
+    edtKey = new QLineEdit(m_searchRow);
+    edtKey->setObjectName(QStringLiteral("edtKey"));
+    edtKey->setPlaceholderText(m_setup.placeholder);
+    edtKey->setMinimumWidth(420);
+    QPalette pal = edtKey->palette();
+    pal.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+    pal.setColor(QPalette::Text, Qt::black);
+    edtKey->setPalette(pal);
+    edtKey->installEventFilter(this);
+    searchLayout->addWidget(edtKey);
+    searchLayout->addStretch();
+    rightLayout->addWidget(m_searchRow);
+
+    DBGrid = new cl::DataGrid(right);
+    DBGrid->setObjectName(QStringLiteral("DBGrid"));
+    DBGrid->installEventFilter(this);
+    rightLayout->addWidget(DBGrid, 1);
+
+    split->addWidget(tvClass);
+    split->addWidget(right);
+    split->setStretchFactor(1, 1);
+    split->setSizes({180, 820});
+    root->addWidget(split, 1);
+    resize(1000, 600);
+
+    // "新增" follows the operator's right to open the master-data list it adds to.
+    bool mayAdd = true;
+    if (cl::hasDm()) mayAdd = cl::dm().rights.menuEntryEnabled(m_setup.addRight).value_or(true);
+    btnAdd->setEnabled(mayAdd);
+
+    connect(btnSelect, &QToolButton::clicked, this, [this] { btnSelectClick(); });
+    connect(btnAdd, &QToolButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnClose, &QToolButton::clicked, this, &QDialog::reject);
+    connect(edtKey, &QLineEdit::returnPressed, this, [this] { searchEntered(); });
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { btnSelectClick(); });
+    connect(tvClass, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!m_fillingTree) tvClassChange();
+    });
+}
+
+QToolButton* TfrmSelectBase::addTool(const char* name, const QString& caption, int icon) {
+    QToolButton* b = makeToolButton(ttBar, name, caption, QStyle::StandardPixmap(icon));
+    m_toolLayout->insertWidget(m_toolLayout->indexOf(btnClose), b);
+    return b;
+}
+
+void TfrmSelectBase::fillTree() {
+    m_fillingTree = true;
+    cl::LoadClassTree(m_setup.classTable, tvClass);
+    m_fillingTree = false;
+}
+
+QString TfrmSelectBase::searchWord() const {
+    const QString word = edtKey->text().trimmed();
+    return word == m_setup.placeholder ? QString() : word;
+}
+
+bool TfrmSelectBase::hasRows() const {
+    return DBGrid->isOpen() && DBGrid->dataModel()->rowCount() > 0;
+}
+
+bool TfrmSelectBase::loadList(const cl::pickers::PickerFilter& filter) {
+    try {
+        std::unique_ptr<cl::ProgressScope> progress;
+        if (showsProgress()) progress = std::make_unique<cl::ProgressScope>(QStringLiteral("下载数据"));
+        cl::loadQuery(DBGrid, listQuery(filter));
+    } catch (const cl::db::DbError& e) {
+        cl::ShowNotice(m_setup.errorPrefix + e.message());
+        return false;
+    }
+    applyCaptions();
+    if (DBGrid->dataModel()->rowCount() > 0) DBGrid->setCurrentIndex(DBGrid->model()->index(0, 0));
+    restoreLayout();
+    return true;
+}
+
+void TfrmSelectBase::applyCaptions() {
+    for (const auto& [field, caption] : m_setup.columns)
+        DBGrid->setCaption(QLatin1String(field), QString::fromUtf8(caption));
+}
+
+void TfrmSelectBase::restoreLayout() {
+    if (m_layoutRestored || !DBGrid->isOpen()) return;
+    m_layoutRestored = true;
+    cl::GetDBGridCol(objectName(), DBGrid);
+}
+
+void TfrmSelectBase::tvClassChange() {
+    QTreeWidgetItem* node = tvClass->currentItem();
+    if (!node) return;
+    const int id = cl::ClassIdOf(node);
+    loadList(id > 0 ? cl::pickers::PickerFilter::ofClass(id) : cl::pickers::PickerFilter::all());
+}
+
+void TfrmSelectBase::searchEntered() {
+    const QString word = searchWord();
+    if (word.isEmpty()) return;
+    loadList(cl::pickers::PickerFilter::search(word));
+}
+
+void TfrmSelectBase::btnAddClick() {
+    if (!btnAdd->isEnabled()) return;
+    const cl::PageRegistry::Action open = cl::PageRegistry::instance().action(m_setup.addDialog);
+    if (!open) {
+        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(cl::PageRegistry::notAvailableReason()));
+        return;
+    }
+    try {
+        open(this);
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(e.message()));
+    } catch (const std::exception& e) {
+        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(QString::fromUtf8(e.what())));
+    }
+    // Every active record again, the new one among them; the tree shows all classes.
+    if (tvClass->topLevelItemCount() > 0) {
+        m_fillingTree = true;
+        tvClass->setCurrentItem(tvClass->topLevelItem(0));
+        m_fillingTree = false;
+    }
+    loadList(cl::pickers::PickerFilter::all());
+}
+
+void TfrmSelectBase::done(int result) {
+    try {
+        if (DBGrid->isOpen()) cl::SaveDBGridCol(objectName(), DBGrid);
+    } catch (...) {
+        // a layout that cannot be saved is not worth a message
+    }
+    TfrmBase::done(result);
+}
+
+bool TfrmSelectBase::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtKey) {
+        if (event->type() == QEvent::FocusIn) {
+            edtKey->clear();
+        } else if (event->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+            edtKey->clear();
+            DBGrid->setFocus();
+            return true;
+        }
+    } else if (watched == DBGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnSelectClick();
+            return true;
+        }
+    }
+    return TfrmBase::eventFilter(watched, event);
+}
