@@ -232,6 +232,9 @@ void TfrmBaseBillForm::buildWindow(const QString& formName) {
             [this](const QPoint& p) { pmGrid->popup(strGrid->viewport()->mapToGlobal(p)); });
     connect(strGrid, &BillGrid::productButtonClicked, this, [this](int) { selectProducts(); });
     connect(strGrid, &BillGrid::productCellDoubleClicked, this, [this](int, int) { selectProducts(); });
+    connect(strGrid, &BillGrid::enterPressed, this, [this](int row, int column) {
+        if (column == BillLines::CodeColumn) searchTypedCode(row);
+    });
     connect(strGrid, &BillGrid::saveRequested, this, [this] { btnSaveClick(); });
     connect(strGrid, &BillGrid::cellSelected, this, [this](int, int) { Recompute(); });
 }
@@ -740,6 +743,20 @@ void TfrmBaseBillForm::scanBarcode() {
     edtSN->setFocus();
 }
 
+void TfrmBaseBillForm::searchTypedCode(int row) {
+    if (m_state.mode == BillMode::View || row < 0) return;
+    const QString typed = strGrid->cell(row, BillLines::CodeColumn).trimmed();
+    if (typed.isEmpty()) return;
+    if (!requireWarehouse()) return;
+    const QString warehouse = productWarehouse();
+    const std::optional<pickers::PickedProduct> chosen = pickTypedProduct(typed, warehouse);
+    if (!chosen) return;
+    strGrid->selectCell(row, BillLines::CodeColumn);
+    FillSpToGrid(warehouse, {*chosen});
+    strGrid->selectCell(row, strGrid->billLayout().quantityColumn);
+    Recompute();
+}
+
 QVector<pickers::PickedProduct> TfrmBaseBillForm::pickProducts(const QString& warehouse) {
     // The inbound picker gets no warehouse (it shows no stock line); the others show the stock
     // of the clicked product in the bill's (issuing) warehouse.
@@ -753,6 +770,14 @@ std::optional<pickers::PickedProduct> TfrmBaseBillForm::pickScannedProduct(
     Q_UNUSED(candidates);
     const cl::ProductPick p =
         TfrmSelectSp::pickFrom(this, billTypeOf(m_kind), warehouse, pickers::productsWithBarcode(barcode));
+    if (!p.chosen) return std::nullopt;
+    return p.current;
+}
+
+std::optional<pickers::PickedProduct> TfrmBaseBillForm::pickTypedProduct(const QString& typed,
+                                                                         const QString& warehouse) {
+    const cl::ProductPick p =
+        TfrmSelectSp::pickFrom(this, billTypeOf(m_kind), warehouse, pickers::productsMatchingTyped(typed));
     if (!p.chosen) return std::nullopt;
     return p.current;
 }

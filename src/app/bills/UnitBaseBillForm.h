@@ -76,6 +76,9 @@ public:
     void edtEmpButtonClick();  // the handler picker
     void selectProducts();     // the product button / a double click on columns 1 and 2
     void scanBarcode();        // Enter in "扫描条码"
+    // Enter in the code cell of a row that holds text: the product picker over the products
+    // matching it; the choice fills that row.
+    void searchTypedCode(int row);
 
     // Products chosen in the product picker, in the picker's order, into the grid: one product
     // goes into the current row, several into the first empty rows. `warehouse` is the bill's
@@ -171,6 +174,9 @@ protected:
     virtual std::optional<cl::pickers::PickedProduct>
     pickScannedProduct(const QString& barcode, const QVector<cl::pickers::PickedProduct>& candidates,
                        const QString& warehouse);
+    // The product picker in scan mode over the products matching a code typed into a line.
+    virtual std::optional<cl::pickers::PickedProduct> pickTypedProduct(const QString& typed,
+                                                                       const QString& warehouse);
     // The employee picker: true with the chosen employee's name.
     virtual bool pickHandler(QString& name);
     // The warehouse dialog for a new warehouse.

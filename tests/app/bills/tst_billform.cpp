@@ -4,6 +4,7 @@
 // closing an unsaved new bill, and the save and audit flows with their messages and the stock
 // they move. Pickers are replaced by scripted ones; any modal window fails the test.
 #include "app/bills/UnitBaseBillForm.h"
+#include "app/forms/base/UnitBaseInputForm.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
@@ -51,6 +52,7 @@ public:
     QVector<pickers::PickedProduct> picks;            // what the product picker returns
     std::optional<pickers::PickedProduct> scanChoice; // what the scan-mode picker returns
     QVector<QVector<pickers::PickedProduct>> scanOffers;
+    QStringList typedSeen;
     bool checkPasses = true;
     int checks = 0;
     int prints = 0;
@@ -100,6 +102,10 @@ protected:
                                                              const QString&) override {
         scanOffers << offered;
         return scanChoice;
+    }
+    std::optional<pickers::PickedProduct> pickTypedProduct(const QString& typed, const QString&) override {
+        typedSeen << typed;
+        return product("P6");
     }
     bool pickHandler(QString& name) override {
         name = QStringLiteral(" 李四 ");
@@ -283,6 +289,15 @@ void TestBillForm::barcodeSharedByTwoProducts() {
     f->FillSpToGrid_SN("SAME", kWarehouse);
     QCOMPARE(f->strGrid->cell(0, 1), QString("P5"));
     QCOMPARE(prompts.messages().size(), 0);
+
+    // A code typed into a line and Enter: the picker over the matches fills that line.
+    f->strGrid->selectCell(3, 1);
+    f->strGrid->setCell(3, 1, " 商品 ");
+    QTest::keyClick(f->strGrid, Qt::Key_Return);
+    QCOMPARE(f->typedSeen, QStringList{QStringLiteral("商品")});
+    QCOMPARE(f->strGrid->cell(3, 1), QString("P6"));
+    QCOMPARE(f->strGrid->cell(3, 9), QString("1"));
+    QCOMPARE(f->strGrid->currentColumn(), 9);
 }
 
 void TestBillForm::deleteRowThreeOfFiveInEditMode() {
