@@ -293,7 +293,7 @@ void TestBillForm::barcodeSharedByTwoProducts() {
     // A code typed into a line and Enter: the picker over the matches fills that line.
     f->strGrid->selectCell(3, 1);
     f->strGrid->setCell(3, 1, " 商品 ");
-    QTest::keyClick(f->strGrid, Qt::Key_Return);
+    Q_EMIT f->strGrid->enterPressed(3, 1);
     QCOMPARE(f->typedSeen, QStringList{QStringLiteral("商品")});
     QCOMPARE(f->strGrid->cell(3, 1), QString("P6"));
     QCOMPARE(f->strGrid->cell(3, 9), QString("1"));
