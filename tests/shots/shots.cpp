@@ -431,6 +431,9 @@ void billWindow() {
         w.strGrid->setCell(r, 9, QString::number(r % 7 + 1));
         w.strGrid->setCell(r, 12, QStringLiteral("%1.50").arg((20 + r + 1) * (r % 7 + 1)));
     }
+    // Wider price and amount columns, as an operator would keep them in the layout file.
+    for (const auto& [column, width] : {std::pair{10, 48}, {11, 65}, {12, 72}, {13, 80}})
+        w.strGrid->setLayoutWidth(column, width);
     w.strGrid->selectCell(2, 1);
     QTest::qWait(50);
     save(w, QStringLiteral("bill.png"));

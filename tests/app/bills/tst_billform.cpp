@@ -27,6 +27,15 @@ namespace {
 
 const QString kWarehouse = QStringLiteral("一号仓");
 
+pickers::PickedProduct product(const QString& code) {
+    pickers::PickedProduct p;
+    p.code = code;
+    p.name = QStringLiteral("商品") + code;
+    p.inPrice = *Decimal::parse("5");
+    p.outPrice = *Decimal::parse("9");
+    return p;
+}
+
 // An inbound-like bill form: a receiving warehouse, the totals recomputed forward, the header
 // the store needs, and pickers that answer from the test.
 class TestInboundForm : public TfrmBaseBillForm {
@@ -116,14 +125,6 @@ private:
     static Decimal lenient(const QString& t) { return Decimal::parse(t.trimmed()).value_or(Decimal()); }
 };
 
-pickers::PickedProduct product(const QString& code) {
-    pickers::PickedProduct p;
-    p.code = code;
-    p.name = QStringLiteral("商品") + code;
-    p.inPrice = *Decimal::parse("5");
-    p.outPrice = *Decimal::parse("9");
-    return p;
-}
 
 } // namespace
 
