@@ -69,6 +69,13 @@ bool storeOwned(const QString& column) {
     return owned.contains(column.toUpper());
 }
 
+// The text of a failure as the messages show it.
+QString errorText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const db::DbError*>(&e)) return db->message();
+    if (const auto* d = dynamic_cast<const DecimalError*>(&e)) return d->message();
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace
 
 TfrmBaseBillForm::TfrmBaseBillForm(BillKind kind, const QString& formName, QWidget* parent)
@@ -283,7 +290,7 @@ bool TfrmBaseBillForm::loadBill(const QString& billCode, bills::Bill& bill) {
         bills::BillStore store(dm());
         return store.load(m_kind, billCode.trimmed(), bill);
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(errorText(e));
         return false;
     }
 }
@@ -366,7 +373,7 @@ bool TfrmBaseBillForm::NewBill() {
         m_loadedHeader.clear();
         return true;
     } catch (const std::exception& e) {
-        ShowErrorMsg(QString::fromUtf8(e.what()));
+        ShowErrorMsg(errorText(e));
         return false;
     }
 }
@@ -402,10 +409,8 @@ bool TfrmBaseBillForm::SaveAddBill() {
         return true;
     } catch (const bills::BillStateChanged& e) {
         ShowWarnMsg(e.message());
-    } catch (const db::DbError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-    } catch (const DecimalError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const std::exception& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
     }
     return false;
 }
@@ -417,10 +422,8 @@ bool TfrmBaseBillForm::SaveEditBill() {
         return true;
     } catch (const bills::BillStateChanged& e) {
         ShowWarnMsg(e.message());
-    } catch (const db::DbError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-    } catch (const DecimalError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const std::exception& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
     }
     return false;
 }
@@ -438,11 +441,8 @@ bool TfrmBaseBillForm::AuditBill() {
     } catch (const bills::BillStateChanged& e) {
         ShowWarnMsg(e.message());
         return false;
-    } catch (const db::DbError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-        return false;
-    } catch (const DecimalError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const std::exception& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
         return false;
     }
     billAudited(m_state);
@@ -625,11 +625,8 @@ bool TfrmBaseBillForm::DeleteDetailInfo(int row) {
         } catch (const bills::BillStateChanged& e) {
             ShowErrorMsg(QStringLiteral("删除失败：") + e.message());
             return false;
-        } catch (const db::DbError& e) {
-            ShowErrorMsg(QStringLiteral("删除失败：") + e.message());
-            return false;
-        } catch (const DecimalError& e) {
-            ShowErrorMsg(QStringLiteral("删除失败：") + e.message());
+        } catch (const std::exception& e) {
+            ShowErrorMsg(QStringLiteral("删除失败：") + errorText(e));
             return false;
         }
     }
@@ -687,7 +684,13 @@ void TfrmBaseBillForm::FillSpToGrid(const QString& warehouse, const QVector<pick
             ShowWarnMsg(GridTooSmallText);
             return;
         }
-        const StockAmounts stock = stockOf(dm().conn(), warehouse, product.code);
+        StockAmounts stock;
+        try {
+            stock = stockOf(dm().conn(), warehouse, product.code);
+        } catch (const std::exception& e) {
+            ShowErrorMsg(errorText(e));
+            return;
+        }
         putCells(row, productCells(m_kind, product, stock, dm().settings(), ProductSource::Picker));
     }
 }
@@ -698,8 +701,8 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& barcode, const QString& wa
     QVector<pickers::PickedProduct> found;
     try {
         found = productsByBarcode(dm().conn(), sn);
-    } catch (const db::DbError& e) {
-        ShowErrorMsg(e.message());
+    } catch (const std::exception& e) {
+        ShowErrorMsg(errorText(e));
         return;
     }
     if (found.isEmpty()) {
@@ -729,7 +732,13 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& barcode, const QString& wa
         ShowWarnMsg(GridTooSmallText);
         return;
     }
-    const StockAmounts stock = stockOf(dm().conn(), warehouse, product.code);
+    StockAmounts stock;
+    try {
+        stock = stockOf(dm().conn(), warehouse, product.code);
+    } catch (const std::exception& e) {
+        ShowErrorMsg(errorText(e));
+        return;
+    }
     putCells(row, productCells(m_kind, product, stock, dm().settings(), ProductSource::Barcode));
 }
 
@@ -804,8 +813,8 @@ void TfrmBaseBillForm::FillCkInfo(TComboBox* combo) {
     QStringList names;
     try {
         names = warehouseNames(dm().conn());
-    } catch (const db::DbError& e) {
-        ShowErrorMsg(e.message());
+    } catch (const std::exception& e) {
+        ShowErrorMsg(errorText(e));
     }
     const QString current = combo->currentText();
     const QSignalBlocker block(combo);
