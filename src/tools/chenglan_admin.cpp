@@ -5,6 +5,9 @@
 //   chenglan-admin [--home DIR] list
 //   chenglan-admin [--home DIR] sql NAME STATEMENT
 //   chenglan-admin [--home DIR] reindex NAME
+//   chenglan-admin [--home DIR] [--user NAME] audit NAME BILLCODE
+//   chenglan-admin [--home DIR] [--user NAME] unaudit NAME BILLCODE
+//   chenglan-admin [--home DIR] verify NAME
 //
 // Errors go to stderr with a non-zero exit status.
 #include "core/AccountSetName.h"
@@ -14,6 +17,8 @@
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
 #include "data/SchemaBuilder.h"
+#include "data/UnitDm.h"
+#include "data/bills/BillStore.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -39,7 +44,8 @@ int fail(const QString& message, int code = 1) {
 
 int usage() {
     return fail(QStringLiteral("usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
-                               "sql NAME STATEMENT | reindex NAME"),
+                               "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
+                               "[--user NAME] unaudit NAME BILLCODE | verify NAME"),
                 2);
 }
 
@@ -160,6 +166,50 @@ int cmdReindex(const ProgramDir& dir, const QString& name) {
     return 0;
 }
 
+// Audits or cancels the audit of one bill of any kind, through the bill store the windows use.
+// The operator recorded as SHMAN is `user`.
+int cmdAudit(const ProgramDir& dir, const QString& name, const QString& billCode, const QString& user,
+             bool audit) {
+    Tdm module(dir);
+    module.ConnToLocalFireBird(name.trimmed());
+    module.userName = user.trimmed();
+    bills::BillStore store(module);
+    BillKind kind;
+    if (!store.findKind(billCode, kind)) return fail(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
+    try {
+        if (audit)
+            store.audit(kind, billCode);
+        else
+            store.cancelAudit(kind, billCode);
+    } catch (const bills::BillStateChanged& e) {
+        return fail(e.message());
+    } catch (const db::DbError& e) {
+        return fail((audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审失败。")) +
+                    e.message());
+    } catch (const DecimalError& e) {
+        return fail((audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审失败。")) +
+                    e.message());
+    }
+    out() << (audit ? QStringLiteral("审核成功") : QStringLiteral("去审成功。")) << Qt::endl;
+    return 0;
+}
+
+// Recomputes every warehouse/product quantity from the audited bills and compares it with the
+// stock table, changing nothing: one line per difference (a missing stock row shows as "-"),
+// exit status 1 when there is any.
+int cmdVerify(const ProgramDir& dir, const QString& name) {
+    Tdm module(dir);
+    module.ConnToLocalFireBird(name.trimmed());
+    const QVector<bills::StockDifference> diffs = bills::verifyStock(module);
+    for (const bills::StockDifference& d : diffs)
+        out() << d.ckName << '\t' << d.spCode << '\t'
+              << (d.storedExists ? d.stored.toString() : QStringLiteral("-")) << '\t' << d.computed.toString()
+              << Qt::endl;
+    if (!diffs.isEmpty()) return fail(QStringLiteral("库存与已审核单据不一致：共%1处。").arg(diffs.size()));
+    out() << QStringLiteral("库存与已审核单据一致。") << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +221,13 @@ int main(int argc, char** argv) {
         if (h + 1 >= args.size()) return usage();
         home = args.at(h + 1);
         args.remove(h, 2);
+    }
+    QString user = QStringLiteral("admin");
+    int u = args.indexOf(QStringLiteral("--user"));
+    if (u >= 0) {
+        if (u + 1 >= args.size() || args.at(u + 1).trimmed().isEmpty()) return usage();
+        user = args.at(u + 1);
+        args.remove(u, 2);
     }
     if (args.isEmpty()) return usage();
     const ProgramDir dir(home);
@@ -192,7 +249,14 @@ int main(int argc, char** argv) {
         }
         if (cmd == QLatin1String("sql") && args.size() == 2) return cmdSql(dir, args[0], args[1]);
         if (cmd == QLatin1String("reindex") && args.size() == 1) return cmdReindex(dir, args[0]);
+        if (cmd == QLatin1String("audit") && args.size() == 2)
+            return cmdAudit(dir, args[0], args[1], user, true);
+        if (cmd == QLatin1String("unaudit") && args.size() == 2)
+            return cmdAudit(dir, args[0], args[1], user, false);
+        if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(dir, args[0]);
     } catch (const db::DbError& e) {
+        return fail(e.message());
+    } catch (const DecimalError& e) {
         return fail(e.message());
     }
     return usage();

@@ -133,6 +133,77 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("SCODE"), qPrintable(r.err));
     }
 
+    // Bills of any kind are audited and cancelled through the bill store; the stock check reads
+    // only and fails on a difference made behind its back.
+    void auditUnauditAndVerify() {
+        prepare("单据");
+        if (QTest::currentTestFailed()) return;
+        const QStringList setup = {
+            "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, ISSH, YSMONEY, GETEDMONEY) "
+            "VALUES ('RK.20240315-00001', 'RK', '主仓', FALSE, 50, 50)",
+            "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, JKPRICE, SPMONEY) "
+            "VALUES ('RK.20240315-00001', 1, 'A', '商品A', 10, 5, 50)",
+            "INSERT INTO DBBILL (BILLCODE, OUTCK, INCK, ISSH) VALUES ('DB.20240315-00001', '主仓', '乙仓', "
+            "FALSE)",
+            "INSERT INTO DBBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPPRICE, SPMONEY) "
+            "VALUES ('DB.20240315-00001', 1, 'A', 4, 5, 20)",
+        };
+        for (const QString& sql : setup)
+            QCOMPARE(run({"sql", "单据", sql}).code, 0);
+        const QString stockSql =
+            "SELECT CKNAME, SPCODE, SPQTY, SPPRICE FROM STOCKINFO ORDER BY CKNAME, SPCODE";
+
+        Run r = run({"--user", "老板", "audit", "单据", "RK.20240315-00001"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QString("审核成功"));
+        r = run({"audit", "单据", "DB.20240315-00001"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(
+            run({"sql", "单据", stockSql}).out,
+            QString("CKNAME\tSPCODE\tSPQTY\tSPPRICE\n主仓\tA\t6.0000\t5.0000\n乙仓\tA\t4.0000\t5.0000\n"));
+        QCOMPARE(run({"sql", "单据", "SELECT SHMAN, ISOVER FROM BUSBILL"}).out,
+                 QString("SHMAN\tISOVER\n老板\ttrue\n"));
+        QCOMPARE(run({"sql", "单据", "SELECT SHMAN FROM DBBILL"}).out, QString("SHMAN\nadmin\n"));
+
+        // Refusals change nothing and say why.
+        r = run({"audit", "单据", "RK.20240315-00001"});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.startsWith("单据已经处于审核状态，不需执行此操作。"), qPrintable(r.err));
+        r = run({"audit", "单据", "CK.20240315-00009"});
+        QVERIFY(r.code != 0);
+        QCOMPARE(r.err.trimmed(), QString("单据不存在，原因：没保存或已被删除。"));
+        r = run({"audit", "没有的账套", "RK.20240315-00001"});
+        QVERIFY(r.code != 0);
+        QCOMPARE(r.err.trimmed(), QString("账套文件不存在，不能启动应用程序！"));
+        QVERIFY(run({"audit", "单据"}).code != 0);
+        QCOMPARE(
+            run({"sql", "单据", stockSql}).out,
+            QString("CKNAME\tSPCODE\tSPQTY\tSPPRICE\n主仓\tA\t6.0000\t5.0000\n乙仓\tA\t4.0000\t5.0000\n"));
+
+        r = run({"verify", "单据"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.trimmed(), QString("库存与已审核单据一致。"));
+
+        r = run({"unaudit", "单据", "DB.20240315-00001"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QString("去审成功。"));
+        r = run({"unaudit", "单据", "DB.20240315-00001"});
+        QVERIFY(r.code != 0);
+        QVERIFY2(r.err.startsWith("单据已经处于未审核状态，不需执行此操作。"), qPrintable(r.err));
+
+        // Behind the check's back: one quantity changed, one row added.
+        QCOMPARE(run({"sql", "单据", "UPDATE STOCKINFO SET SPQTY = 9 WHERE CKNAME = '主仓'"}).code, 0);
+        QCOMPARE(run({"sql", "单据", "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('丙仓', 'Z', 1)"})
+                     .code,
+                 0);
+        r = run({"verify", "单据"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString("丙仓\tZ\t1.0000\t0.0000\n主仓\tA\t9.0000\t10.0000\n"));
+        QVERIFY2(r.err.contains("共2处"), qPrintable(r.err));
+        QCOMPARE(run({"sql", "单据", "SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '主仓'"}).out,
+                 QString("SPQTY\n9.0000\n"));
+    }
+
     void errorsGoToStderr() {
         prepare("门店一");
         if (QTest::currentTestFailed()) return;

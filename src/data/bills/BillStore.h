@@ -23,9 +23,12 @@
 #include "core/StockRule.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 namespace cl {
@@ -52,7 +55,9 @@ struct BillLine {
 
 // A bill's header: the columns of its header table by upper-case name (DDATE, BILLMAN, CUSCODE,
 // CKNAME, INCK, OUTCK, BILLNOTE, MYBILLCODE, YSMONEY, ...). Column names are checked against the
-// table; BILLCODE, BILLTYPE, ISSH, SHMAN, OPERMAN, INPUTDATE and LASTDATE are set by the store.
+// table; BILLCODE, BILLTYPE, ISSH, SHMAN, OPERMAN, INPUTDATE, LASTDATE, ISOVER and ISPRINT are set
+// by the store (given values for them are ignored): a new draft is unaudited, unsettled and
+// unprinted; an edit keeps INPUTDATE, SHMAN and ISPRINT and clears ISOVER.
 struct Bill {
     BillKind kind = BillKind::Outbound;
     QString billCode; // empty for a new bill: the store draws the number at save time
@@ -98,16 +103,28 @@ public:
 
     // Attempts per operation when Firebird reports an update conflict (default 5).
     void setConflictAttempts(int attempts) { m_attempts = attempts; }
+    // How many times operations of this store started again after a conflict, in total.
+    int conflictRetries() const { return m_retries; }
 
 private:
+    QStringList columnsOf(const QString& table);
+    void checkColumns(const QString& table, const QStringList& names);
+    void insertLines(BillKind kind, const QString& billCode, const QVector<BillLine>& lines);
+    void moveStock(BillKind kind, const QString& billCode, StockDirection direction);
+    [[noreturn]] void refuse(BillKind kind, const QString& billCode, int operation);
+    void retrying(bool uniqueIsConflict, const std::function<void()>& work);
+
     Tdm& m_dm;
     int m_attempts = 5;
+    int m_retries = 0;
+    QHash<QString, QStringList> m_columns; // table -> its column names, read once
 };
 
 // One difference between STOCKINFO and the quantities recomputed from the audited bills.
 struct StockDifference {
     QString ckName, spCode;
     Decimal stored, computed;
+    bool storedExists = true; // false: no STOCKINFO row (stored counts as 0)
 };
 // Recomputes every warehouse/product quantity from the audited bills and compares it with
 // STOCKINFO, changing nothing. Empty when stock and bills agree.

@@ -1,0 +1,697 @@
+#include "data/bills/BillStore.h"
+
+#include "core/Common.h"
+#include "data/FbDatabase.h"
+#include "data/UnitDm.h"
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+
+namespace cl::bills {
+
+namespace {
+
+// Firebird status codes of a concurrent change: the row was changed by a transaction that
+// committed while this one waited for it, or two transactions wait on each other.
+constexpr long kGdsDeadlock = 335544336L;
+constexpr long kGdsLockConflict = 335544345L;
+constexpr long kGdsUpdateConflict = 335544451L;
+
+enum Operation { OpSaveEdited, OpAudit, OpCancel, OpDelete };
+
+const QString kBillMissing = QStringLiteral("单据不存在，原因：没保存或已被删除。");
+
+QVariant dec(Decimal d) {
+    return QVariant::fromValue(d);
+}
+Decimal decOf(const QVariant& v) {
+    return v.isNull() ? Decimal() : Decimal::fromVariant(v);
+}
+QString textOf(const QVariant& v) {
+    return v.toString().trimmed();
+}
+
+// Header columns the store writes itself.
+const QStringList& storeColumns() {
+    static const QStringList cols = {"BILLCODE",  "BILLTYPE", "ISSH",   "SHMAN",  "OPERMAN",
+                                     "INPUTDATE", "LASTDATE", "ISOVER", "ISPRINT"};
+    return cols;
+}
+
+// The line columns with a member in BillLine, per kind, after BILLCODE and SH.
+QStringList lineColumns(BillKind kind) {
+    QStringList cols = {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPSN", "SPPINPAI", "SPCOLOR", "SPNOTE"};
+    switch (kind) {
+    case BillKind::Outbound:
+    case BillKind::Inbound:
+        cols << "SPPRICE"
+             << "SPQTY"
+             << "JK"
+             << "JKPRICE"
+             << "SPMONEY"
+             << "SPINPRICE"
+             << "SPINMONEY";
+        break;
+    case BillKind::Transfer:
+        cols << "SPPRICE"
+             << "SPQTY"
+             << "SPMONEY";
+        break;
+    case BillKind::StockTake:
+        cols << "SPQTY";
+        break;
+    }
+    return cols;
+}
+
+QVariant lineValue(const BillLine& l, const QString& col) {
+    if (col == QLatin1String("SPCODE")) return l.spCode.trimmed();
+    if (col == QLatin1String("SPNAME")) return l.spName.trimmed();
+    if (col == QLatin1String("SPKG")) return l.spKg.trimmed();
+    if (col == QLatin1String("SPDW")) return l.spDw.trimmed();
+    if (col == QLatin1String("SPSN")) return l.spSn.trimmed();
+    if (col == QLatin1String("SPPINPAI")) return l.spPinPai.trimmed();
+    if (col == QLatin1String("SPCOLOR")) return l.spColor.trimmed();
+    if (col == QLatin1String("SPNOTE")) return l.spNote.trimmed();
+    if (col == QLatin1String("SPPRICE")) return dec(l.spPrice);
+    if (col == QLatin1String("SPQTY")) return dec(l.spQty);
+    if (col == QLatin1String("JK")) return dec(l.jk);
+    if (col == QLatin1String("JKPRICE")) return dec(l.jkPrice);
+    if (col == QLatin1String("SPMONEY")) return dec(l.spMoney);
+    if (col == QLatin1String("SPINPRICE")) return dec(l.spInPrice);
+    if (col == QLatin1String("SPINMONEY")) return dec(l.spInMoney);
+    return {};
+}
+
+void setLineValue(BillLine& l, const QString& col, const QVariant& v) {
+    if (col == QLatin1String("SPCODE"))
+        l.spCode = textOf(v);
+    else if (col == QLatin1String("SPNAME"))
+        l.spName = textOf(v);
+    else if (col == QLatin1String("SPKG"))
+        l.spKg = textOf(v);
+    else if (col == QLatin1String("SPDW"))
+        l.spDw = textOf(v);
+    else if (col == QLatin1String("SPSN"))
+        l.spSn = textOf(v);
+    else if (col == QLatin1String("SPPINPAI"))
+        l.spPinPai = textOf(v);
+    else if (col == QLatin1String("SPCOLOR"))
+        l.spColor = textOf(v);
+    else if (col == QLatin1String("SPNOTE"))
+        l.spNote = textOf(v);
+    else if (col == QLatin1String("SPPRICE"))
+        l.spPrice = decOf(v);
+    else if (col == QLatin1String("SPQTY"))
+        l.spQty = decOf(v);
+    else if (col == QLatin1String("JK"))
+        l.jk = decOf(v);
+    else if (col == QLatin1String("JKPRICE"))
+        l.jkPrice = decOf(v);
+    else if (col == QLatin1String("SPMONEY"))
+        l.spMoney = decOf(v);
+    else if (col == QLatin1String("SPINPRICE"))
+        l.spInPrice = decOf(v);
+    else if (col == QLatin1String("SPINMONEY"))
+        l.spInMoney = decOf(v);
+}
+
+bool isBusBill(BillKind kind) {
+    return kind == BillKind::Outbound || kind == BillKind::Inbound;
+}
+
+// " WHERE BILLCODE=:sCode" and, for the shared table, the kind's BILLTYPE.
+QString keyCondition(const BillTables& t) {
+    QString w = QStringLiteral(" WHERE BILLCODE=:sCode");
+    if (!t.billType.isEmpty()) w += QStringLiteral(" AND BILLTYPE=:sType");
+    return w;
+}
+void bindKey(db::Query& q, const BillTables& t, const QString& billCode) {
+    q.bindValue(QStringLiteral("sCode"), billCode.trimmed());
+    if (!t.billType.isEmpty()) q.bindValue(QStringLiteral("sType"), t.billType);
+}
+
+// An unaudited bill's ISSH is false; a row written by other means may hold NULL, which counts
+// as unaudited as well.
+const char kUnaudited[] = " AND ISSH IS DISTINCT FROM TRUE";
+const char kAudited[] = " AND ISSH=TRUE";
+
+} // namespace
+
+BillTables tablesOf(BillKind kind) {
+    switch (kind) {
+    case BillKind::Outbound:
+        return {"BUSBILL", "BUSBILL_2", "CK.", "CK"};
+    case BillKind::Inbound:
+        return {"BUSBILL", "BUSBILL_2", "RK.", "RK"};
+    case BillKind::Transfer:
+        return {"DBBILL", "DBBILL_2", "DB.", {}};
+    case BillKind::StockTake:
+        return {"PDBILL", "PDBILL_2", "PD.", {}};
+    }
+    return {};
+}
+
+BillStateChanged::BillStateChanged(const QString& message)
+    : std::runtime_error(message.toStdString()), m_message(message) {}
+
+BillStore::BillStore(Tdm& dm) : m_dm(dm) {}
+
+// ---------------------------------------------------------------- helpers
+
+QStringList BillStore::columnsOf(const QString& table) {
+    auto it = m_columns.constFind(table);
+    if (it != m_columns.constEnd()) return *it;
+    QStringList cols;
+    db::Query q(m_dm.conn());
+    q.exec(QStringLiteral(
+               "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:sTable"),
+           {{QStringLiteral("sTable"), table}});
+    while (q.next())
+        cols << q.value(0).toString();
+    q.close();
+    if (cols.isEmpty()) throw db::DbError(QStringLiteral("数据表不存在：") + table);
+    m_columns.insert(table, cols);
+    return cols;
+}
+
+void BillStore::checkColumns(const QString& table, const QStringList& names) {
+    const QStringList cols = columnsOf(table);
+    for (const QString& n : names)
+        if (!cols.contains(n)) throw db::DbError(QStringLiteral("数据表%1没有字段：%2").arg(table, n));
+}
+
+void BillStore::retrying(bool uniqueIsConflict, const std::function<void()>& work) {
+    const int attempts = std::max(1, m_attempts);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            work();
+            return;
+        } catch (const db::DbError& e) {
+            const long g = e.gdsCode();
+            const bool conflict = g == kGdsDeadlock || g == kGdsUpdateConflict || g == kGdsLockConflict ||
+                                  (uniqueIsConflict && e.isUniqueViolation());
+            if (!conflict) throw;
+            if (attempt >= attempts)
+                throw db::DbError(QStringLiteral("其他用户正在同时修改相同的单据或库存，已重试%1次仍未完成，"
+                                                 "本次操作未作任何更改，请稍后再试。（%2）")
+                                      .arg(attempts)
+                                      .arg(e.message()),
+                                  e.sqlCode(), e.gdsCode());
+            ++m_retries;
+            // A short, growing, jittered pause lets the other client finish its transaction.
+            QThread::msleep(quint32(QRandomGenerator::global()->bounded(5, 20) * attempt));
+        }
+    }
+}
+
+void BillStore::refuse(BillKind kind, const QString& billCode, int operation) {
+    const BillTables t = tablesOf(kind);
+    db::Query q(m_dm.conn());
+    q.prepare("SELECT ISSH FROM " + t.header + keyCondition(t));
+    bindKey(q, t, billCode);
+    q.exec();
+    if (!q.next()) {
+        q.close();
+        throw BillStateChanged(kBillMissing);
+    }
+    q.close();
+    switch (operation) {
+    case OpSaveEdited:
+        throw BillStateChanged(QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
+    case OpDelete:
+        throw BillStateChanged(QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
+    case OpAudit:
+        throw BillStateChanged(
+            QStringLiteral("单据已经处于审核状态，不需执行此操作。可能已被其他用户审核，请刷新后查看。"));
+    default:
+        throw BillStateChanged(
+            QStringLiteral("单据已经处于未审核状态，不需执行此操作。可能已被其他用户去审，请刷新后查看。"));
+    }
+}
+
+void BillStore::insertLines(BillKind kind, const QString& billCode, const QVector<BillLine>& lines) {
+    if (lines.isEmpty()) return;
+    const BillTables t = tablesOf(kind);
+    const QStringList fixed = lineColumns(kind);
+    // Extra columns: the union over the lines, a line without one stores NULL there.
+    QStringList extra;
+    QSet<int> numbers;
+    for (const BillLine& l : lines) {
+        if (numbers.contains(l.sh)) throw db::DbError(QStringLiteral("单据明细的序号重复：%1").arg(l.sh));
+        numbers.insert(l.sh);
+        for (auto it = l.extra.constBegin(); it != l.extra.constEnd(); ++it) {
+            const QString c = it.key().trimmed().toUpper();
+            if (c == QLatin1String("BILLCODE") || c == QLatin1String("SH") || fixed.contains(c))
+                throw db::DbError(QStringLiteral("单据明细的字段不能作为附加字段写入：") + c);
+            if (!extra.contains(c)) extra << c;
+        }
+    }
+    checkColumns(t.lines, extra);
+    const QStringList cols = QStringList{"BILLCODE", "SH"} + fixed + extra;
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral(":p%1").arg(i + 1);
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(lines.size());
+    const QString code = billCode.trimmed();
+    for (const BillLine& l : lines) {
+        QVector<QVariant> row;
+        row.reserve(cols.size());
+        row << code << l.sh;
+        for (const QString& c : fixed)
+            row << lineValue(l, c);
+        QVariantMap upper;
+        for (auto it = l.extra.constBegin(); it != l.extra.constEnd(); ++it)
+            upper.insert(it.key().trimmed().toUpper(), it.value());
+        for (const QString& c : extra)
+            row << upper.value(c);
+        rows.append(row);
+    }
+    db::Query q(m_dm.conn());
+    q.prepare("INSERT INTO " + t.lines + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+    const qint64 written = q.execBatch(rows);
+    if (written != lines.size())
+        throw db::DbError(QStringLiteral("单据明细写入的行数（%1）与要保存的行数（%2）不符，单据未保存。")
+                              .arg(written)
+                              .arg(lines.size()));
+}
+
+// ---------------------------------------------------------------- saving
+
+QString BillStore::saveNew(Bill bill) {
+    const BillTables t = tablesOf(bill.kind);
+    QVariantMap header;
+    for (auto it = bill.header.constBegin(); it != bill.header.constEnd(); ++it) {
+        const QString c = it.key().trimmed().toUpper();
+        if (!storeColumns().contains(c)) header.insert(c, it.value());
+    }
+    checkColumns(t.header, header.keys());
+    const QString oper = m_dm.userName.trimmed();
+    QString saved;
+    retrying(false, [&] {
+        db::UnitOfWork unit(m_dm.conn());
+        const QString stamp = nowStamp();
+        QVariantMap values = header;
+        values.insert("OPERMAN", oper);
+        values.insert("INPUTDATE", stamp);
+        values.insert("LASTDATE", stamp);
+        values.insert("SHMAN", QString(""));
+        values.insert("ISSH", false);
+        values.insert("ISPRINT", false);
+        if (isBusBill(bill.kind)) {
+            values.insert("ISOVER", false);
+            values.insert("BILLTYPE", t.billType);
+        }
+        const QString code = Tdm::insertWithFreshCode(
+            [&] { return m_dm.GetBillCode(t.header, QStringLiteral("BILLCODE"), t.prefix); },
+            [&](const QString& c) {
+                QStringList cols{"BILLCODE"}, marks{":p0"};
+                QVector<QVariant> binds{c};
+                int i = 0;
+                for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+                    cols << it.key();
+                    marks << QStringLiteral(":p%1").arg(++i);
+                    binds << it.value();
+                }
+                db::Query q(m_dm.conn());
+                q.prepare("INSERT INTO " + t.header + " (" + cols.join(", ") + ") VALUES (" +
+                          marks.join(", ") + ")");
+                for (int k = 0; k < binds.size(); ++k)
+                    q.bindValue(k, binds[k]);
+                q.exec();
+            },
+            m_attempts);
+        insertLines(bill.kind, code, bill.lines);
+        unit.commit();
+        saved = code;
+    });
+    return saved;
+}
+
+void BillStore::saveEdited(const Bill& bill) {
+    const BillTables t = tablesOf(bill.kind);
+    const QString code = bill.billCode.trimmed();
+    if (code.isEmpty()) throw db::DbError(QStringLiteral("单据编号不能为空。"));
+    QVariantMap header;
+    for (auto it = bill.header.constBegin(); it != bill.header.constEnd(); ++it) {
+        const QString c = it.key().trimmed().toUpper();
+        if (!storeColumns().contains(c)) header.insert(c, it.value());
+    }
+    checkColumns(t.header, header.keys());
+    const QString oper = m_dm.userName.trimmed();
+    retrying(false, [&] {
+        db::UnitOfWork unit(m_dm.conn());
+        QVariantMap values = header;
+        values.insert("OPERMAN", oper);
+        values.insert("LASTDATE", nowStamp());
+        values.insert("ISSH", false);
+        if (isBusBill(bill.kind)) values.insert("ISOVER", false);
+        QStringList sets;
+        QVector<QVariant> binds;
+        int i = 0;
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            sets << it.key() + QStringLiteral("=:p%1").arg(++i);
+            binds << it.value();
+        }
+        db::Query q(m_dm.conn());
+        q.prepare("UPDATE " + t.header + " SET " + sets.join(", ") + keyCondition(t) + kUnaudited);
+        for (int k = 0; k < binds.size(); ++k)
+            q.bindValue(QStringLiteral("p%1").arg(k + 1), binds[k]);
+        bindKey(q, t, code);
+        if (q.exec() != 1) refuse(bill.kind, code, OpSaveEdited);
+        // Afterwards the stored lines are exactly the given ones: rows the operator emptied go.
+        db::Query del(m_dm.conn());
+        del.exec("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode", {{"sCode", code}});
+        insertLines(bill.kind, code, bill.lines);
+        unit.commit();
+    });
+}
+
+void BillStore::deleteDraft(BillKind kind, const QString& billCode) {
+    const BillTables t = tablesOf(kind);
+    const QString code = billCode.trimmed();
+    retrying(false, [&] {
+        db::UnitOfWork unit(m_dm.conn());
+        db::Query q(m_dm.conn());
+        q.prepare("DELETE FROM " + t.header + keyCondition(t) + kUnaudited);
+        bindKey(q, t, code);
+        if (q.exec() != 1) refuse(kind, code, OpDelete);
+        db::Query del(m_dm.conn());
+        del.exec("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode", {{"sCode", code}});
+        unit.commit();
+    });
+}
+
+// ---------------------------------------------------------------- audit and cancel
+
+void BillStore::audit(BillKind kind, const QString& billCode) {
+    const BillTables t = tablesOf(kind);
+    const QString code = billCode.trimmed();
+    const QString man = m_dm.userName.trimmed();
+    retrying(true, [&] {
+        db::UnitOfWork unit(m_dm.conn());
+        // The guard: only one client turns the flag, and it holds the header row from here on,
+        // so the values read below cannot change until this transaction ends.
+        db::Query q(m_dm.conn());
+        q.prepare("UPDATE " + t.header + " SET ISSH=TRUE, SHMAN=:sMan" + keyCondition(t) + kUnaudited);
+        q.bindValue(QStringLiteral("sMan"), man);
+        bindKey(q, t, code);
+        if (q.exec() != 1) refuse(kind, code, OpAudit);
+        if (isBusBill(kind)) {
+            // Settled when the amount received equals the amount receivable, compared exactly
+            // (an empty amount counts as 0).
+            db::Query h(m_dm.conn());
+            h.exec("SELECT YSMONEY, GETEDMONEY FROM " + t.header + " WHERE BILLCODE=:sCode",
+                   {{"sCode", code}});
+            const bool over = h.next() && decOf(h.value(0)) == decOf(h.value(1));
+            h.close();
+            db::Query u(m_dm.conn());
+            u.exec("UPDATE " + t.header + " SET ISOVER=:bOver WHERE BILLCODE=:sCode",
+                   {{"bOver", over}, {"sCode", code}});
+        }
+        moveStock(kind, code, StockDirection::Audit);
+        unit.commit();
+    });
+}
+
+void BillStore::cancelAudit(BillKind kind, const QString& billCode) {
+    const BillTables t = tablesOf(kind);
+    const QString code = billCode.trimmed();
+    const QString man = m_dm.userName.trimmed();
+    retrying(true, [&] {
+        db::UnitOfWork unit(m_dm.conn());
+        db::Query q(m_dm.conn());
+        q.prepare("UPDATE " + t.header + " SET ISSH=FALSE, SHMAN=:sMan" +
+                  (isBusBill(kind) ? QStringLiteral(", ISOVER=FALSE") : QString()) + keyCondition(t) +
+                  kAudited);
+        q.bindValue(QStringLiteral("sMan"), man);
+        bindKey(q, t, code);
+        if (q.exec() != 1) refuse(kind, code, OpCancel);
+        moveStock(kind, code, StockDirection::Cancel);
+        unit.commit();
+    });
+}
+
+// Applies the stored lines of a bill whose header this transaction holds.
+//
+// Every stock row the bill moves is read once with a lock, in key order, before anything is
+// written: a concurrent audit of the same rows waits until this one ends and then reads what it
+// committed, and two audits that share rows take their locks in the same order, so they cannot
+// wait on each other. The lines are then applied in line order to those states with the stock
+// movement rule (the result a row gets is the one reading and writing it line by line would
+// give), and each row is written once, as values.
+void BillStore::moveStock(BillKind kind, const QString& code, StockDirection direction) {
+    const BillTables t = tablesOf(kind);
+    db::Connection& conn = m_dm.conn();
+
+    QString ck, inCk, outCk;
+    {
+        db::Query h(conn);
+        const QString cols =
+            kind == BillKind::Transfer ? QStringLiteral("INCK, OUTCK") : QStringLiteral("CKNAME");
+        h.exec("SELECT " + cols + " FROM " + t.header + " WHERE BILLCODE=:sCode", {{"sCode", code}});
+        if (!h.next()) throw BillStateChanged(kBillMissing);
+        if (kind == BillKind::Transfer) {
+            inCk = textOf(h.value(0));
+            outCk = textOf(h.value(1));
+        } else {
+            ck = textOf(h.value(0));
+        }
+        h.close();
+    }
+
+    QString costCols = QStringLiteral("CAST(NULL AS NUMERIC(18,4)), CAST(NULL AS NUMERIC(18,4))");
+    if (kind == BillKind::Inbound) costCols = QStringLiteral("JKPRICE, SPMONEY");
+    if (kind == BillKind::Transfer) costCols = QStringLiteral("SPPRICE, SPMONEY");
+    db::RowSet rs;
+    {
+        db::Query lines(conn);
+        lines.exec("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, " + costCols +
+                       " FROM " + t.lines + " WHERE BILLCODE=:sCode ORDER BY SH",
+                   {{"sCode", code}});
+        rs = lines.fetchAll();
+        lines.close();
+    }
+
+    struct Slot {
+        StockState state;
+        bool existed = false;
+        QVector<QVariant> descriptive; // SPNAME .. SPCOLOR of the last line that moved the row
+    };
+    using Key = QPair<QString, QString>; // warehouse, product code
+    QMap<Key, Slot> slots;
+    struct Move {
+        StockLine line;
+        const QVector<QVariant>* row;
+    };
+    QVector<Move> moves;
+    const std::vector<StockRow> rows = stockRows(kind);
+    for (const auto& r : rs.rows) {
+        // Only lines with a product and a quantity (a stock-take: a difference) move stock.
+        if (textOf(r[0]).isEmpty() || r[7].isNull()) continue;
+        StockLine line;
+        line.quantity = decOf(r[7]);
+        line.unitCost = decOf(r[8]);
+        line.amount = decOf(r[9]);
+        moves.append({line, &r});
+        for (StockRow row : rows) {
+            const QString name = row == StockRow::Receiving ? inCk : row == StockRow::Issuing ? outCk : ck;
+            if (name.isEmpty())
+                throw db::DbError(QStringLiteral("单据%1没有填写仓库，不能更改库存。").arg(code));
+            slots.insert({name, textOf(r[0])}, Slot());
+        }
+    }
+
+    db::Query sel(conn);
+    sel.prepare(QStringLiteral(
+        "SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME=:sName AND SPCODE=:sCode WITH LOCK"));
+    for (auto it = slots.begin(); it != slots.end(); ++it) {
+        sel.bindValue(QStringLiteral("sName"), it.key().first);
+        sel.bindValue(QStringLiteral("sCode"), it.key().second);
+        sel.exec();
+        if (sel.next()) {
+            it->existed = it->state.exists = true;
+            it->state.quantity = decOf(sel.value(0));
+            if (!sel.value(1).isNull()) it->state.price = Decimal::fromVariant(sel.value(1));
+        }
+        sel.close();
+    }
+
+    for (const Move& m : moves) {
+        const QVector<QVariant>& r = *m.row;
+        for (StockRow row : rows) {
+            const QString name = row == StockRow::Receiving ? inCk : row == StockRow::Issuing ? outCk : ck;
+            Slot& s = slots[{name, textOf(r[0])}];
+            s.state = cl::moveStock(kind, row, direction, m.line, s.state);
+            s.descriptive = {textOf(r[1]), textOf(r[2]), textOf(r[3]),
+                             textOf(r[4]), textOf(r[5]), textOf(r[6])};
+        }
+    }
+
+    db::Query upd(conn), ins(conn);
+    upd.prepare(QStringLiteral("UPDATE STOCKINFO SET SPNAME=:sSpName, SPKG=:sKg, SPDW=:sDw, SPSN=:sSn, "
+                               "SPPINPAI=:sPinPai, SPCOLOR=:sColor, SPQTY=:nQty, SPPRICE=:nPrice "
+                               "WHERE CKNAME=:sName AND SPCODE=:sCode"));
+    ins.prepare(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
+                               "SPCOLOR, SPQTY, SPPRICE) VALUES (:sName, :sCode, :sSpName, :sKg, :sDw, :sSn, "
+                               ":sPinPai, :sColor, :nQty, :nPrice)"));
+    static const char* const kDescriptive[] = {"sSpName", "sKg", "sDw", "sSn", "sPinPai", "sColor"};
+    for (auto it = slots.constBegin(); it != slots.constEnd(); ++it) {
+        db::Query& w = it->existed ? upd : ins;
+        w.bindValue(QStringLiteral("sName"), it.key().first);
+        w.bindValue(QStringLiteral("sCode"), it.key().second);
+        for (int i = 0; i < 6; ++i)
+            w.bindValue(QLatin1String(kDescriptive[i]), it->descriptive.value(i));
+        w.bindValue(QStringLiteral("nQty"), dec(it->state.quantity));
+        w.bindValue(QStringLiteral("nPrice"), it->state.price ? dec(*it->state.price) : QVariant());
+        if (w.exec() != 1)
+            throw db::DbError(
+                QStringLiteral("库存记录写入失败：%1 / %2").arg(it.key().first, it.key().second));
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+bool BillStore::load(BillKind kind, const QString& billCode, Bill& bill) {
+    const BillTables t = tablesOf(kind);
+    const QString code = billCode.trimmed();
+    db::Query h(m_dm.conn());
+    h.prepare("SELECT * FROM " + t.header + keyCondition(t));
+    bindKey(h, t, code);
+    h.exec();
+    if (!h.next()) {
+        h.close();
+        return false;
+    }
+    Bill b;
+    b.kind = kind;
+    for (int i = 0; i < h.columns().size(); ++i)
+        b.header.insert(h.columns()[i].name.toUpper(), h.value(i));
+    b.billCode = textOf(b.header.value("BILLCODE"));
+    h.close();
+
+    const QStringList fixed = lineColumns(kind);
+    db::Query q(m_dm.conn());
+    q.exec("SELECT * FROM " + t.lines + " WHERE BILLCODE=:sCode ORDER BY SH", {{"sCode", code}});
+    while (q.next()) {
+        BillLine l;
+        for (int i = 0; i < q.columns().size(); ++i) {
+            const QString c = q.columns()[i].name.toUpper();
+            const QVariant v = q.value(i);
+            if (c == QLatin1String("BILLCODE")) continue;
+            if (c == QLatin1String("SH"))
+                l.sh = v.toInt();
+            else if (fixed.contains(c))
+                setLineValue(l, c, v);
+            else
+                l.extra.insert(c, v.userType() == QMetaType::QString ? QVariant(textOf(v)) : v);
+        }
+        b.lines.append(l);
+    }
+    q.close();
+    bill = b;
+    return true;
+}
+
+bool BillStore::findKind(const QString& billCode, BillKind& kind) {
+    const QString code = billCode.trimmed();
+    db::Connection& conn = m_dm.conn();
+    const QVariant type = db::Query::scalar(
+        conn, QStringLiteral("SELECT BILLTYPE FROM BUSBILL WHERE BILLCODE=:sCode"), {{"sCode", code}});
+    const QString bt = type.toString().trimmed().toUpper();
+    if (bt == QLatin1String("CK")) {
+        kind = BillKind::Outbound;
+        return true;
+    }
+    if (bt == QLatin1String("RK")) {
+        kind = BillKind::Inbound;
+        return true;
+    }
+    if (!db::Query::scalar(conn, QStringLiteral("SELECT 1 FROM DBBILL WHERE BILLCODE=:sCode"),
+                           {{"sCode", code}})
+             .isNull()) {
+        kind = BillKind::Transfer;
+        return true;
+    }
+    if (!db::Query::scalar(conn, QStringLiteral("SELECT 1 FROM PDBILL WHERE BILLCODE=:sCode"),
+                           {{"sCode", code}})
+             .isNull()) {
+        kind = BillKind::StockTake;
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- stock check
+
+QVector<StockDifference> verifyStock(Tdm& dm) {
+    // Net quantity of all audited bills per warehouse and product: inbound lines add, outbound
+    // lines subtract, transfers add to the receiving and subtract from the issuing warehouse,
+    // stock-take lines add their difference.
+    static const char kRecompute[] =
+        "SELECT K.CKNAME, K.SpCode, SUM(K.SpQty) AS SpQty FROM (SELECT BusBill.CKNAME, BusBill_2.SpCode, "
+        "SUM(COALESCE(BUSBILL_2.SpQty,0)) AS SpQty FROM BusBill, BusBill_2 WHERE BusBill.BillType='RK' and "
+        "BusBill.BillCode=BusBill_2.BillCode AND  BusBill.ISSH=TRUE GROUP BY BUSBILL.CKNAME, "
+        "BUSBILL_2.SpCode "
+        "UNION ALL SELECT BUSBILL.CKNAME, BUSBILL_2.SpCode, 0-SUM(COALESCE(BUSBILL_2.SpQty,0)) AS SpQty FROM "
+        "BUSBILL, BUSBILL_2 WHERE BUSBILL.BILLTYPE='CK' and BUSBILL.BillCode=BUSBILL_2.BillCode AND "
+        "BUSBILL.ISSH=TRUE GROUP BY BUSBILL.CKNAME, BUSBILL_2.SpCode UNION ALL SELECT DBBILL.InCK AS CKNAME, "
+        "DBBILL_2.SpCode, SUM(COALESCE(DBBILL_2.SpQty,0)) AS SpQty FROM DBBILL, DBBILL_2 WHERE "
+        "DBBILL.BillCode=DBBILL_2.BillCode AND DBBILL.ISSH=TRUE GROUP BY DBBILL.InCK, DBBILL_2.SpCode UNION "
+        "ALL SELECT DBBILL.OUTCK AS CKNAME, DBBILL_2.SpCode, 0-SUM(COALESCE(DBBILL_2.SpQty,0)) AS SpQty FROM "
+        "DBBILL, DBBILL_2 WHERE DBBILL.BillCode=DBBILL_2.BillCode AND DBBILL.ISSH=TRUE GROUP BY "
+        "DBBILL.OUTCK, "
+        "DBBILL_2.SpCode UNION ALL SELECT PDBILL.CKNAME, PDBILL_2.SpCode, SUM(COALESCE(PDBILL_2.SpQty,0)) AS "
+        "SPQty FROM PDBILL, PDBILL_2 WHERE PDBILL.BillCode=PDBILL_2.BillCode AND PDBILL.ISSH=TRUE GROUP BY "
+        "PDBILL.CKNAME, PDBILL_2.SpCode) K GROUP BY K.CKNAME, k.SpCode";
+
+    struct Pair {
+        Decimal stored, computed;
+        bool stock = false, bills = false;
+    };
+    // Keyed as the stock rows are written: trimmed warehouse and product code.
+    QMap<QPair<QString, QString>, Pair> all;
+    db::Connection& conn = dm.conn();
+    db::Transaction tr(conn, db::Transaction::ReadOnly);
+    {
+        db::Query q(conn, tr);
+        q.exec(QString::fromLatin1(kRecompute));
+        while (q.next()) {
+            // Lines without a product move no stock.
+            if (textOf(q.value(1)).isEmpty()) continue;
+            Pair& p = all[{textOf(q.value(0)), textOf(q.value(1))}];
+            p.computed += decOf(q.value(2));
+            p.bills = true;
+        }
+        q.close();
+    }
+    {
+        db::Query q(conn, tr);
+        q.exec(QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"));
+        while (q.next()) {
+            Pair& p = all[{textOf(q.value(0)), textOf(q.value(1))}];
+            p.stored += decOf(q.value(2));
+            p.stock = true;
+        }
+        q.close();
+    }
+    tr.commit();
+
+    QVector<StockDifference> out;
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
+        if (it->stored == it->computed) continue;
+        StockDifference d;
+        d.ckName = it.key().first;
+        d.spCode = it.key().second;
+        d.stored = it->stored;
+        d.computed = it->computed;
+        d.storedExists = it->stock;
+        out.append(d);
+    }
+    return out;
+}
+
+} // namespace cl::bills
