@@ -9,6 +9,7 @@
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
 #include "support/Session.h"
+#include "ui/BillGridLayoutFile.h"
 #include "ui/ModalRunner.h"
 
 #include <QAction>
@@ -125,7 +126,6 @@ private:
     static Decimal lenient(const QString& t) { return Decimal::parse(t.trimmed()).value_or(Decimal()); }
 };
 
-
 } // namespace
 
 class TestBillForm : public QObject {
@@ -143,6 +143,8 @@ private Q_SLOTS:
     void saveThenAuditFlows();
     void auditButtonBeforeSaving();
     void warehouseDropDownOffersNewWarehouse();
+    void editedBillCloseQuestionAndViewMode();
+    void layoutAndGridMenus();
 
 private:
     std::unique_ptr<TestInboundForm> shownNewForm();
@@ -173,6 +175,7 @@ void TestBillForm::init() {
                          {"n", QStringLiteral("商品%1").arg(i)},
                          {"sn", QStringLiteral("69000%1").arg(i)}});
     m_session->signInAs("admin", QStringLiteral("管理员"));
+    QFile::remove(BillGridLayoutFile::pathFor(m_session->dm().programDir().gridDbDir(), "frmTestBill"));
     SysSettings& s = m_session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
     s.manType = false;
@@ -545,6 +548,93 @@ void TestBillForm::warehouseDropDownOffersNewWarehouse() {
     f->edtEmpButtonClick();
     QCOMPARE(f->edtEmp->text(), QStringLiteral("李四"));
     f->close();
+}
+
+void TestBillForm::editedBillCloseQuestionAndViewMode() {
+    QString code;
+    {
+        ScriptedPrompter prompts;
+        prompts.pushAnswer(false);
+        auto f = shownNewForm();
+        fillFive(*f);
+        QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
+        code = f->edtCode->text();
+        f->close();
+    }
+    ScriptedPrompter prompts;
+    {
+        auto f = std::make_unique<TestInboundForm>();
+        QVERIFY(f->openEdit(code));
+        f->show();
+        QVERIFY(!f->isAuditedStampShown());
+        // A validation fault during the close-time save keeps the window open.
+        f->checkPasses = false;
+        prompts.pushAnswer(true);
+        f->close();
+        QVERIFY(f->isVisible());
+        // "否" closes without saving.
+        f->strGrid->setCell(0, 9, "9");
+        prompts.pushAnswer(false);
+        f->close();
+        QVERIFY(f->isHidden());
+        QCOMPARE(
+            prompts.texts(Kind::Question),
+            QStringList(2, QStringLiteral(
+                               "修改状态如更改了单据信息请点【保存】按钮保存信息，点【是】按钮执行保存。")));
+        QCOMPARE(m_session->scalar("SELECT SPQTY FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=1", {{"c", code}})
+                     .value<Decimal>(),
+                 *Decimal::parse("2"));
+    }
+    // Audited elsewhere, then viewed: the audited stamp, nothing to save, no product button.
+    bills::BillStore(m_session->dm()).audit(BillKind::Inbound, code);
+    prompts.clear();
+    auto v = std::make_unique<TestInboundForm>();
+    QVERIFY(v->openView(code));
+    v->show();
+    QVERIFY(v->isAuditedStampShown());
+    QCOMPARE(v->FOpt(), 2);
+    QVERIFY(!v->btnSave->isEnabled() && !v->btnSH->isEnabled() && !v->btnAdd->isEnabled());
+    QVERIFY(!v->mmDel->isEnabled() && !v->mmClean->isEnabled() && !v->mmAddRow->isEnabled());
+    QVERIFY(v->strGrid->isViewMode());
+    QCOMPARE(v->strGrid->cell(4, 1), QString("P5"));
+    v->close();
+    QCOMPARE(prompts.entries().size(), 0);
+    // A number that is not stored: nothing shown, no message.
+    auto missing = std::make_unique<TestInboundForm>();
+    QVERIFY(!missing->openView("RK.19990101-00001"));
+    QCOMPARE(prompts.entries().size(), 0);
+}
+
+void TestBillForm::layoutAndGridMenus() {
+    ScriptedPrompter prompts;
+    {
+        auto f = shownNewForm();
+        fillFive(*f);
+        // "清除表格数据": asked first; "否" keeps the lines, "是" empties and renumbers them.
+        f->strGrid->lineModel()->numberFrom(0, 7);
+        prompts.pushAnswer(false);
+        f->mmCleanClick();
+        QCOMPARE(f->strGrid->cell(0, 1), QString("P1"));
+        prompts.pushAnswer(true);
+        f->mmCleanClick();
+        QCOMPARE(prompts.texts(Kind::Question), QStringList(2, QStringLiteral("确定要清除表格中的数据吗？")));
+        QCOMPARE(f->strGrid->lines().rowsWith({1}).size(), 0);
+        QCOMPARE(f->strGrid->cell(0, 0), QString("1"));
+        // "增加表格行" appends a row numbered on from the last.
+        f->mmAddRowClick();
+        QCOMPARE(f->strGrid->lines().rowCount(), 201);
+        QCOMPARE(f->strGrid->cell(200, 0), QString("201"));
+        // A hidden column and a window size are kept in the layout file on close.
+        f->strGrid->setLayoutWidth(13, -1);
+        f->strGrid->setLayoutWidth(2, 150);
+        f->resize(980, 640);
+        f->close();
+    }
+    auto g = shownNewForm();
+    QCOMPARE(g->strGrid->layoutWidth(13), -1);
+    QCOMPARE(g->strGrid->layoutWidth(2), 150);
+    QCOMPARE(g->size(), QSize(980, 640));
+    g->close();
 }
 
 QTEST_MAIN(TestBillForm)
