@@ -1,5 +1,6 @@
-// Writes screenshots of the main window, the master-data pages with their dialogs, the
-// account-set windows and the server windows into the folder given as the only argument.
+// Writes screenshots of the main window, the master-data pages with their dialogs, the bill
+// window, the account-set windows and the server windows into the folder given as the only
+// argument.
 // Every window runs on a fresh account set filled with sample rows; prompts and modal windows
 // are worked through the same seams the window tests use, so nothing waits for a person.
 //
