@@ -20,6 +20,12 @@
 #include "app/masterdata/Unit_ZlCustom.h"
 #include "app/masterdata/Unit_ZlEmployee.h"
 #include "app/masterdata/Unit_ZlSp.h"
+#include "app/pickers/Unit_QueryPrice.h"
+#include "app/pickers/Unit_SelectCustom.h"
+#include "app/pickers/Unit_SelectDBill.h"
+#include "app/pickers/Unit_SelectEmp.h"
+#include "app/pickers/Unit_SelectSp.h"
+#include "app/shell/ApplicationPages.h"
 #include "app/shell/UnitMain.h"
 #include "app/shell/Unit_AddDB.h"
 #include "app/shell/Unit_Login.h"
@@ -518,6 +524,130 @@ void configWindows() {
     save(yun, QStringLiteral("yunconfig.png"));
 }
 
+// ------------------------------------------------------------------------------------ pickers
+
+void pickerWindows() {
+    auto session = openSession(QStringLiteral("选择窗口账套"));
+    if (!session) return;
+    SysSettings& s = session->dm().settings();
+    s.priceSet = QStringLiteral("0.00");
+    s.countSet = QStringLiteral("0.00");
+    for (const char* t : {"ZLSPCLASS", "ZLCUSTOMCLASS", "ZLEMPLOYEECLASS"})
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    const char* const classes[] = {"五金工具", "电工电料", "水暖管件", "办公用品"};
+    for (int i = 0; i < 4; ++i) {
+        session->exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:i, 0, :n)",
+                      {{"i", i + 1}, {"n", QString::fromUtf8(classes[i])}});
+        session->exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (:i, :p, :n)",
+                      {{"i", 10 + i}, {"p", i + 1}, {"n", QString::fromUtf8(classes[i]) + "-常用"}});
+    }
+    session->exec("INSERT INTO ZLCUSTOMCLASS (ID, PARENTID, CLASSNAME) VALUES (1, 0, '客户')");
+    session->exec("INSERT INTO ZLCUSTOMCLASS (ID, PARENTID, CLASSNAME) VALUES (2, 1, '零售客户')");
+    session->exec("INSERT INTO ZLCUSTOMCLASS (ID, PARENTID, CLASSNAME) VALUES (3, 0, '供应商')");
+    session->exec("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (1, 0, '销售部')");
+    session->exec("INSERT INTO ZLEMPLOYEECLASS (ID, PARENTID, CLASSNAME) VALUES (2, 0, '仓储部')");
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "签字笔", "插座"};
+    for (int i = 1; i <= 40; ++i) {
+        const QString name = QString::fromUtf8(names[i % 7]) + QString::number(i % 5 + 1) + "号";
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPPINPAI, SPCOLOR, SPKG, SPSN, CLASSID, SPDW, "
+                      "SPINPRICE, SPOUTPRICE, SPNOTE, INPUTDATE, LASTDATE, SPSTATE, IMCODE) VALUES (:c, :n, "
+                      "'世达', '黑色', :kg, :sn, :k, '把', :inp, :outp, '常用', '2024-05-01 08:30:00', "
+                      "'2024-05-02 17:45:10', TRUE, :im)",
+                      {{"c", QStringLiteral("S%1").arg(i, 5, 10, QChar('0'))},
+                       {"n", name},
+                       {"kg", QStringLiteral("%1mm").arg(6 + i % 12)},
+                       {"sn", QStringLiteral("6901234%1").arg(i % 20, 5, 10, QChar('0'))},
+                       {"k", 1 + i % 4},
+                       {"inp", QVariant::fromValue(*Decimal::parse(QString::number(3 + i % 40) + ".5"))},
+                       {"outp", QVariant::fromValue(*Decimal::parse(QString::number(5 + i % 50) + ".8"))},
+                       {"im", imCodeOf(name)}});
+    }
+    session->exec(
+        "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('一号仓', 'S00001', 36, 4.5)");
+    const char* const partners[] = {"鸿运五金商行", "东方建材有限公司", "利民日杂店", "顺达电器批发部"};
+    for (int i = 0; i < 4; ++i)
+        session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CLASSID, CUSMAN, CUSADDR, CUSPHONE, CUSSTATE, "
+                      "INPUTDATE) VALUES (:c, :n, :k, '王经理', '解放路18号', '0571-88886666', TRUE, "
+                      "'2024-05-01 08:30:00')",
+                      {{"c", QStringLiteral("K%1").arg(i + 1, 5, 10, QChar('0'))},
+                       {"n", QString::fromUtf8(partners[i])},
+                       {"k", 1 + i % 3}});
+    const char* const employees[] = {"张三", "李四", "王五", "赵六"};
+    for (int i = 0; i < 4; ++i)
+        session->exec(
+            "INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSEX, EMPPHONE, CLASSID, EMPSTATE, IMCODE) "
+            "VALUES (:c, :n, '男', '13800000000', :k, TRUE, :im)",
+            {{"c", QStringLiteral("E%1").arg(i + 1, 5, 10, QChar('0'))},
+             {"n", QString::fromUtf8(employees[i])},
+             {"k", 1 + i % 2},
+             {"im", imCodeOf(QString::fromUtf8(employees[i]))}});
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    for (int b = 1; b <= 5; ++b) {
+        const QString code = QStringLiteral("RK.%1-0000%2").arg(first.toString("yyyyMMdd")).arg(b);
+        session->exec(
+            "INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH, CUSCODE, CUSNAME, BILLMAN, "
+            "BILLMONEY, BILLQTY, CKNAME) VALUES (:c, :d, 'RK', TRUE, 'K00001', '鸿运五金商行', '张三', "
+            "125.5, 12, '一号仓')",
+            {{"c", code}, {"d", first.addDays(b)}});
+        for (int l = 1; l <= 4; ++l)
+            session->exec(
+                "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE, JK, "
+                "JKPRICE, SPMONEY) VALUES (:c, :sh, :sp, '活动扳手2号', '8mm', '把', 3, :p, 1, :p, 3 * :p)",
+                {{"c", code},
+                 {"sh", l},
+                 {"sp", QStringLiteral("S%1").arg(l, 5, 10, QChar('0'))},
+                 {"p", QVariant::fromValue(*Decimal::parse(QString::number(10 + b + l) + ".25"))}});
+    }
+
+    Dialogs dialogs;
+    auto picture = [](const QString& name) {
+        return [name](TfrmBase& w) {
+            w.resize(1024, 768);
+            shoot(w, name);
+            return 0;
+        };
+    };
+    ensureApplicationPages(); // the dialogs behind "新增"
+    dialogs.handler = [&](TfrmBase& w) {
+        if (auto* d = qobject_cast<TfrmEditSp*>(&w)) {
+            shoot(*d, QStringLiteral("picker_products_add.png"));
+            return 0;
+        }
+        auto& sp = static_cast<TfrmSelectSp&>(w);
+        sp.resize(1024, 768);
+        sp.show();
+        sp.DBGrid->dataModel()->setChecked(1, true);
+        sp.DBGrid->dataModel()->setChecked(3, true);
+        sp.DBGrid->selectRow(0);
+        sp.showStock(0);
+        QTest::qWait(50);
+        save(sp, QStringLiteral("picker_products.png"));
+        sp.btnAdd->click();
+        return 0;
+    };
+    TfrmSelectSp::pick(nullptr, QStringLiteral("CK"), QStringLiteral("一号仓"));
+    dialogs.handler = picture(QStringLiteral("picker_products_scan.png"));
+    TfrmSelectSp::pickFrom(nullptr, QStringLiteral("RK"), {}, pickers::productsWithBarcode("690123400001"));
+    dialogs.handler = picture(QStringLiteral("picker_partners.png"));
+    pickers::PickedPartner partner;
+    TfrmSelectCustom::pick(nullptr, partner);
+    dialogs.handler = picture(QStringLiteral("picker_employees.png"));
+    QString code, name;
+    TfrmSelectEmp::pick(nullptr, code, name);
+    dialogs.handler = [](TfrmBase& w) {
+        auto& d = static_cast<TfrmSelectDBill&>(w);
+        d.setWindowState(Qt::WindowNoState);
+        d.resize(1024, 768);
+        d.DBGrid2->dataModel()->setChecked(0, true);
+        d.DBGrid2->dataModel()->setChecked(2, true);
+        shoot(d, QStringLiteral("picker_sourcebills.png"));
+        return 0;
+    };
+    TfrmSelectDBill::pick(nullptr, QStringLiteral("RK"));
+    dialogs.handler = picture(QStringLiteral("picker_prices.png"));
+    TfrmQueryPrice::pick(nullptr, QStringLiteral("RK"), QStringLiteral("S00001"), QStringLiteral("K00001"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -533,8 +663,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step :
-         {mainWindow, operators, products, partners, warehouses, billWindow, accountSets, configWindows}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, accountSets,
+                             configWindows, pickerWindows}) {
         try {
             step();
         } catch (const std::exception& e) {

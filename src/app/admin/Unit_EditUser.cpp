@@ -1,7 +1,7 @@
 #include "app/admin/Unit_EditUser.h"
 #include "ui/ModalRunner.h"
 
-#include "app/pickers/Unit_SelectEmpStandIn.h"
+#include "app/pickers/Unit_SelectEmp.h"
 #include "core/Prompter.h"
 #include "data/Operators.h"
 #include "data/UnitDm.h"
@@ -17,7 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TfrmEditUser::TfrmEditUser(QWidget* parent) : QDialog(parent), m_pickEmployee(&TfrmSelectEmpStandIn::pick) {
+TfrmEditUser::TfrmEditUser(QWidget* parent) : QDialog(parent), m_pickEmployee(&TfrmSelectEmp::pick) {
     setObjectName(QStringLiteral("frmEditUser"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 

@@ -1,11 +1,15 @@
 #include "app/masterdata/MasterDataPages.h"
 
 #include "app/forms/base/PageRegistry.h"
+#include "app/masterdata/Unit_EditCustom.h"
+#include "app/masterdata/Unit_EditEmployee.h"
+#include "app/masterdata/Unit_EditSp.h"
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "app/masterdata/Unit_ZlCkInfo.h"
 #include "app/masterdata/Unit_ZlCustom.h"
 #include "app/masterdata/Unit_ZlEmployee.h"
 #include "app/masterdata/Unit_ZlSp.h"
+#include "app/pickers/PickerDialogs.h"
 #include "data/TypeLists.h"
 
 #include <QWidget>
@@ -28,6 +32,10 @@ void registerMasterDataPages(PageRegistry& registry) {
     registry.registerAction(QStringLiteral("mmMoneyType"), typeList(TypeKind::Settlement));
     registry.registerAction(QStringLiteral("mmOutType"), typeList(TypeKind::OutboundType));
     registry.registerAction(QStringLiteral("mmInType"), typeList(TypeKind::InboundType));
+    // The dialogs behind the pickers' "新增".
+    registry.registerAction(NewProductDialog, [](QWidget* w) { TfrmEditSp(w).AddRecord(); });
+    registry.registerAction(NewPartnerDialog, [](QWidget* w) { TfrmEditCustom(w).AddRecord(); });
+    registry.registerAction(NewEmployeeDialog, [](QWidget* w) { TfrmEditEmployee(w).AddRecord(); });
 }
 
 } // namespace cl

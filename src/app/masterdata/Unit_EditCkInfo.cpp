@@ -1,6 +1,6 @@
 #include "app/masterdata/Unit_EditCkInfo.h"
 
-#include "app/pickers/Unit_SelectEmpStandIn.h"
+#include "app/pickers/Unit_SelectEmp.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 TfrmEditCkInfo::TfrmEditCkInfo(QWidget* parent)
-    : TfrmBaseBaseInfoInput(parent), m_pickEmployee(&TfrmSelectEmpStandIn::pick) {
+    : TfrmBaseBaseInfoInput(parent), m_pickEmployee(&TfrmSelectEmp::pick) {
     setObjectName(QStringLiteral("frmEditCkInfo"));
 
     btnDefault = new QCheckBox(QStringLiteral("设为默认仓库"), this);

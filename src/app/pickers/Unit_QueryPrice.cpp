@@ -1,4 +1,5 @@
 #include "app/pickers/Unit_QueryPrice.h"
+#include "app/pickers/PickerGrid.h"
 
 #include "app/forms/base/GridSupport.h"
 #include "core/Common.h"
@@ -73,6 +74,7 @@ bool TfrmQueryPrice::btnQueryClick() {
     DBGrid->setCaption(QStringLiteral("DDATE"), QStringLiteral("业务日期"));
     DBGrid->setCaption(QStringLiteral("BILLMAN"), QStringLiteral("经手人"));
     DBGrid->setCaption(QStringLiteral("SPPRICE"), QStringLiteral("单价"));
+    cl::fitPickerColumns(DBGrid);
     if (DBGrid->dataModel()->rowCount() > 0) DBGrid->setCurrentIndex(DBGrid->model()->index(0, 0));
     return true;
 }

@@ -1,4 +1,5 @@
 #include "app/pickers/Unit_SelectBase.h"
+#include "app/pickers/PickerGrid.h"
 
 #include "app/forms/base/ClassTree.h"
 #include "app/forms/base/GridSupport.h"
@@ -87,14 +88,12 @@ TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent),
     pal.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
     pal.setColor(QPalette::Text, Qt::black);
     edtKey->setPalette(pal);
-    edtKey->installEventFilter(this);
     searchLayout->addWidget(edtKey);
     searchLayout->addStretch();
     rightLayout->addWidget(m_searchRow);
 
     DBGrid = new cl::DataGrid(right);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
-    DBGrid->installEventFilter(this);
     rightLayout->addWidget(DBGrid, 1);
 
     split->addWidget(tvClass);
@@ -163,7 +162,7 @@ void TfrmSelectBase::applyCaptions() {
 void TfrmSelectBase::restoreLayout() {
     if (m_layoutRestored || !DBGrid->isOpen()) return;
     m_layoutRestored = true;
-    cl::GetDBGridCol(objectName(), DBGrid);
+    cl::restorePickerLayout(objectName(), DBGrid);
 }
 
 void TfrmSelectBase::tvClassChange() {

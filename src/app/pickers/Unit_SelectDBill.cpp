@@ -1,4 +1,5 @@
 #include "app/pickers/Unit_SelectDBill.h"
+#include "app/pickers/PickerGrid.h"
 
 #include "app/forms/base/GridSupport.h"
 #include "core/Common.h"
@@ -120,8 +121,8 @@ bool TfrmSelectDBill::loadBills() {
     const bool ok = loadLines();
     if (!m_layoutRestored) {
         m_layoutRestored = true;
-        cl::GetDBGridCol(objectName(), DBGrid1);
-        cl::GetDBGridCol(objectName() + QStringLiteral("_2"), DBGrid2);
+        cl::restorePickerLayout(objectName(), DBGrid1);
+        cl::restorePickerLayout(objectName() + QStringLiteral("_2"), DBGrid2);
     }
     return ok;
 }
@@ -174,7 +175,7 @@ void TfrmSelectDBill::btnOKClick() {
     cl::ShowWarnMsg(QStringLiteral("请选择商品明细。"));
 }
 
-cl::SourceBillPick TfrmSelectDBill::result() const {
+cl::SourceBillPick TfrmSelectDBill::choice() const {
     cl::SourceBillPick p;
     p.chosen = FIsSelect;
     if (!FIsSelect || !DBGrid2->isOpen()) return p;
@@ -200,5 +201,5 @@ cl::SourceBillPick TfrmSelectDBill::pick(QWidget* parent, const QString& billTyp
     TfrmSelectDBill frm(parent);
     frm.init(billType);
     frm.ShowModal();
-    return frm.result();
+    return frm.choice();
 }

@@ -43,7 +43,7 @@ public:
     void btnOKClick();
     void btnAllClick();
     void btnNoneClick();
-    cl::SourceBillPick result() const;
+    cl::SourceBillPick choice() const;
 
     QString FBillType;
     bool FIsSelect = false;

@@ -140,7 +140,7 @@ void TfrmSelectSp::btnCleanClick() {
     DBGrid->dataModel()->setAllChecked(false);
 }
 
-cl::ProductPick TfrmSelectSp::result() const {
+cl::ProductPick TfrmSelectSp::choice() const {
     cl::ProductPick p;
     p.chosen = FIsSelect;
     if (!FIsSelect || !DBGrid->isOpen()) return p;
@@ -168,7 +168,7 @@ cl::ProductPick TfrmSelectSp::pick(QWidget* parent, const QString& billType, con
     frm.FCKName = ckName.trimmed();
     frm.ShowSpInfo(billType);
     frm.ShowModal();
-    return frm.result();
+    return frm.choice();
 }
 
 cl::ProductPick TfrmSelectSp::pickFrom(QWidget* parent, const QString& billType, const QString& ckName,
@@ -178,5 +178,5 @@ cl::ProductPick TfrmSelectSp::pickFrom(QWidget* parent, const QString& billType,
     if (!frm.loadScanned(preloaded)) return {};
     frm.ShowSpInfo(billType);
     frm.ShowModal();
-    return frm.result();
+    return frm.choice();
 }

@@ -50,7 +50,7 @@ public:
     // Scan mode: lists `preloaded` and keeps it when ShowSpInfo runs.
     bool loadScanned(const cl::db::Select& preloaded);
     // The choice after the window closed.
-    cl::ProductPick result() const;
+    cl::ProductPick choice() const;
 
     void btnSelectClick() override;
     void btnAllClick();
