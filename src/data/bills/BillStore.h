@@ -16,8 +16,11 @@
 // everything and throws db::DbError (or DecimalError) with the reason. State changes are guarded:
 // audit applies only while ISSH is still false, cancel only while it is true, and a draft is
 // deleted or rewritten only while it is unaudited; when another client got there first nothing is
-// applied and BillStateChanged is thrown. A concurrent change of the same stock row (Firebird's
-// update conflict) makes the whole operation start again, a few times, before it is reported.
+// applied and BillStateChanged is thrown. Stock rows are read with a lock, in key order, before
+// any is written: an audit waits for another client holding the same rows and then reads what it
+// committed. A concurrent change Firebird reports as a conflict (the same header changed
+// meanwhile, two clients creating the same stock row, a deadlock) makes the whole operation start
+// again, a few times, before it is reported with a clear message.
 // Stock is computed with the stock movement rule (core/StockRule.h) in C++ and bound as values.
 #include "core/Decimal.h"
 #include "core/StockRule.h"
