@@ -1,11 +1,13 @@
-// Writes screenshots of the main window, the master-data pages with their dialogs, the
-// account-set windows and the server windows into the folder given as the only argument.
+// Writes screenshots of the main window, the master-data pages with their dialogs, the bill
+// window, the account-set windows and the server windows into the folder given as the only
+// argument.
 // Every window runs on a fresh account set filled with sample rows; prompts and modal windows
 // are worked through the same seams the window tests use, so nothing waits for a person.
 //
 //   QT_QPA_PLATFORM=offscreen chenglan_shots /tmp/shots
 #include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_UserManager.h"
+#include "app/bills/UnitBaseBillForm.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
 #include "app/forms/base/Unit_ClassSelect.h"
@@ -45,6 +47,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -383,6 +387,70 @@ void warehouses() {
         page->btnMod->click();
 }
 
+// ------------------------------------------------------------------------------ bill window
+
+// The base bill window with an inbound-like header and 30 lines, once not audited and once with
+// the audited stamp.
+class ShotBillForm : public TfrmBaseBillForm {
+public:
+    ShotBillForm() : TfrmBaseBillForm(BillKind::Inbound, QStringLiteral("frmShotBill")) {
+        setWindowTitle(QStringLiteral("新建入库单"));
+        lbTitle->setText(QStringLiteral("商品入库单"));
+        cbbStock = new TComboBox(this);
+        cbbStock->setObjectName(QStringLiteral("cbbStock"));
+        headerLayout->addWidget(new QLabel(QStringLiteral("收货仓库"), this), 1, 0);
+        headerLayout->addWidget(cbbStock, 1, 1);
+        setupWarehouseCombo(cbbStock);
+    }
+    TComboBox* cbbStock = nullptr;
+    void stamp(bool audited) { setAuditedStamp(audited); }
+
+protected:
+    QString productWarehouse() const override { return cbbStock->currentText(); }
+};
+
+void billWindow() {
+    auto session = openSession(QStringLiteral("单据窗口账套"));
+    if (!session) return;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', '王建国', TRUE)");
+    session->dm().settings().defaultEmp = QStringLiteral("王建国");
+    QVector<pickers::PickedProduct> lines;
+    for (int i = 1; i <= 30; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("SP%1").arg(1000 + i);
+        p.name = QStringLiteral("不锈钢保温杯%1号").arg(i);
+        p.model = QStringLiteral("500ml");
+        p.unit = QStringLiteral("个");
+        p.barcode = QStringLiteral("69012345%1").arg(10000 + i);
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("深蓝");
+        p.inPrice = *Decimal::parse(QString::number(20 + i) + ".5");
+        lines << p;
+    }
+    ShotBillForm w;
+    w.openNew();
+    w.resize(1024, 768);
+    w.show();
+    w.FillCkInfo(w.cbbStock);
+    w.cbbStock->setCurrentIndex(1);
+    w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+    for (int r = 0; r < 30; ++r) {
+        w.strGrid->setCell(r, 9, QString::number(r % 7 + 1));
+        w.strGrid->setCell(r, 12, QStringLiteral("%1.50").arg((20 + r + 1) * (r % 7 + 1)));
+    }
+    // Wider price and amount columns, as an operator would keep them in the layout file.
+    for (const auto& [column, width] : {std::pair{10, 48}, {11, 65}, {12, 72}, {13, 80}})
+        w.strGrid->setLayoutWidth(column, width);
+    w.strGrid->selectCell(2, 1);
+    QTest::qWait(50);
+    save(w, QStringLiteral("bill.png"));
+    w.stamp(true);
+    QTest::qWait(20);
+    save(w, QStringLiteral("bill-audited.png"));
+    w.hide();
+}
+
 // ------------------------------------------------------------------------ login, operators
 
 void operators() {
@@ -596,8 +664,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step :
-         {mainWindow, operators, products, partners, warehouses, accountSets, configWindows, pickerWindows}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, accountSets,
+                             configWindows, pickerWindows}) {
         try {
             step();
         } catch (const std::exception& e) {
