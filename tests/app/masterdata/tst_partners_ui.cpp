@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(listed(page->DBGrid, "CUSCODE"), (QStringList{"K00001", "K00003"}));
         page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("供应商")));
         QCOMPARE(listed(page->DBGrid, "CUSCODE"), QStringList{"K00002"});
-        page->N16->trigger(); // "刷新类别": the tree again from its root
+        page->TreeRefresh->trigger(); // "刷新类别": the tree again from its root
         QVERIFY(IsClassTreeRoot(page->tvClass->currentItem()));
         QCOMPARE(page->DBGrid->dataModel()->rowCount(), 3);
 

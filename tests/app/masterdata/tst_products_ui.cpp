@@ -286,7 +286,7 @@ private Q_SLOTS:
 
         // "刷新商品类别" and the class dialog reload the tree (and so list all).
         addClass(5, 4, QStringLiteral("开关"));
-        page->N20->trigger();
+        page->TreeRefresh->trigger();
         QVERIFY(nodeNamed(page->tvClass, QStringLiteral("开关")));
         dialogs->on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
             d.close();
