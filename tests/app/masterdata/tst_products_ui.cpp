@@ -507,6 +507,46 @@ private Q_SLOTS:
         page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("五金")));
         QCOMPARE(listed(page->DBGrid), (QStringList{"N1", "N2", "N3", "P2", "P3"}));
     }
+    // A new account set's first list is empty: the date-and-time columns (text in the table) still
+    // get room for a whole value, in the layout saved then and after "恢复默认表格列宽度".
+    void dateColumnsFitAWholeDateAndTime() {
+        auto page = shownPage();
+        page->resize(1024, 768);
+        QCOMPARE(page->DBGrid->dataModel()->rowCount(), 0);
+        const int needed =
+            page->DBGrid->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 03:04:05")) +
+            DataGrid::CellPadding;
+        auto widthOf = [](const DataGrid* g, const char* field) {
+            return g->columnWidth(g->columnOf(field));
+        };
+        for (const char* field : {"INPUTDATE", "LASTDATE"})
+            QVERIFY2(widthOf(page->DBGrid, field) >= needed, field);
+        QCOMPARE(widthOf(page->DBGrid, "SPNAME"), 100); // plain columns fit their titles as before
+        // A screenshot of the page as it opens on a small screen.
+        page->grab().save(QDir::temp().filePath(QStringLiteral("chenglan-products-1024x768.png")));
+
+        // The layout saved on closing keeps the widths.
+        page->close();
+        page = shownPage();
+        for (const char* field : {"INPUTDATE", "LASTDATE"})
+            QVERIFY2(widthOf(page->DBGrid, field) >= needed, field);
+        // Restoring the default widths: 120 pixels, the dates as wide as they need.
+        page->DBGrid->setColumnWidth(page->DBGrid->columnOf("INPUTDATE"), 40);
+        page->mmDefault->trigger();
+        QVERIFY(widthOf(page->DBGrid, "INPUTDATE") >= needed);
+        QCOMPARE(widthOf(page->DBGrid, "SPNAME"), 120);
+        page->close();
+        page = shownPage();
+        QVERIFY(widthOf(page->DBGrid, "INPUTDATE") >= needed);
+        // With a row, scrolled to the dates: the whole value shows.
+        addProduct("P1", QStringLiteral("螺丝"));
+        page->resize(1024, 768);
+        page->btnRefresh->click();
+        page->DBGrid->scrollTo(page->DBGrid->dataModel()->index(0, page->DBGrid->columnOf("LASTDATE")));
+        QCOMPARE(page->DBGrid->dataModel()->displayText(0, page->DBGrid->columnOf("INPUTDATE")),
+                 QStringLiteral("2024-01-02 03:04:05"));
+        page->grab().save(QDir::temp().filePath(QStringLiteral("chenglan-products-dates-1024x768.png")));
+    }
     void editUpdatesStockRows() {
         addProduct("P1", QStringLiteral("螺丝"), 2, true, QStringLiteral("M6"));
         addProduct("P2", QStringLiteral("螺母"), 1);
