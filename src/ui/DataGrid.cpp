@@ -260,6 +260,33 @@ bool DataGrid::isColumnOffered(int column) const {
     return m_notOffered.isEmpty() || !m_notOffered.contains(fieldName(column).toUpper());
 }
 
+void DataGrid::setColumnSample(const QString& field, const QString& sample) {
+    const QString key = field.trimmed().toUpper();
+    if (key.isEmpty()) return;
+    if (sample.isEmpty())
+        m_samples.remove(key);
+    else
+        m_samples.insert(key, sample);
+}
+
+QString DataGrid::columnSample(int column) const {
+    if (column < 0 || column >= m_model->columnCount() || m_samples.isEmpty()) return {};
+    return m_samples.value(fieldName(column).toUpper());
+}
+
+int DataGrid::sampleWidth(int column) const {
+    const QString sample = columnSample(column);
+    return sample.isEmpty() ? 0 : fontMetrics().horizontalAdvance(sample) + CellPadding;
+}
+
+void DataGrid::fitColumns(int minimum, int maximum) {
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        resizeColumnToContents(c); // the title and the rows held
+        setColumnWidth(c, widthWithSample(c, qBound(minimum, columnWidth(c) + CellPadding, maximum)));
+    }
+}
+
 void DataGrid::setColumnLayout(int column, int width, bool visible) {
     if (column < 0 || column >= m_model->columnCount()) return;
     visible = visible && isColumnOffered(column);

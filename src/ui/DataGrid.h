@@ -32,6 +32,8 @@ public:
     static constexpr int TitleHeight = 20;
     static constexpr int DefaultColumnWidth = 100;
     static constexpr int IndicatorWidth = 24;
+    // Room beside a cell's text (margins and the grid line), in pixels.
+    static constexpr int CellPadding = 12;
     static QColor defaultAlternateColor() { return QColor(246, 246, 246); }
     static QString defaultEmptyText() { return QStringLiteral("暂无数据显示"); }
 
@@ -80,6 +82,24 @@ public:
     int layoutWidth(int column) const;
     // Width and visibility in one step (the width is kept for a hidden column).
     void setColumnLayout(int column, int width, bool visible);
+    // Known content widths: a column whose values have a known width (dates, times, amounts) gets
+    // a sample text as wide as its values, so that widths chosen without rows to measure (an empty
+    // first list, the default widths) leave room for them. Kept by field name across datasets;
+    // an empty sample removes it.
+    void setColumnSample(const QString& field, const QString& sample);
+    QString columnSample(int column) const;
+    // The width the column's sample needs in the grid's font, padding included; 0 without one.
+    int sampleWidth(int column) const;
+    // Samples of the usual kinds, as the model shows their values.
+    static QString dateTimeSample() { return QStringLiteral("2026-12-28 23:58:58"); }
+    static QString dateSample() { return QStringLiteral("2026-12-28"); }
+    static QString timeSample() { return QStringLiteral("23:58:58"); }
+    static QString amountSample() { return QStringLiteral("-99999999.99"); }
+    // Every visible column fitted to its title, its rows and its sample (with the padding), within
+    // [minimum, maximum] (the sample may exceed the maximum).
+    void fitColumns(int minimum, int maximum);
+    // `width`, or more where the column's sample needs more.
+    int widthWithSample(int column, int width) const { return qMax(width, sampleWidth(column)); }
     // Moves a column to a place among the columns as shown (0 = leftmost).
     void moveColumnTo(int column, int visualPosition);
     int visualPosition(int column) const;
@@ -138,8 +158,9 @@ private:
     QString m_emptyText;
     QString m_lastFind;
     QHash<int, int> m_hiddenWidths;
-    QSet<QString> m_notOffered; // field names, upper case
-    int m_checkAnchor = -1;     // the row Shift+click checks from
+    QSet<QString> m_notOffered;        // field names, upper case
+    QHash<QString, QString> m_samples; // field name (upper case) -> sample text
+    int m_checkAnchor = -1;            // the row Shift+click checks from
     int m_titleHeight = TitleHeight;
     bool m_footerVisible = false;
     bool m_syncingSort = false;

@@ -157,6 +157,36 @@ private Q_SLOTS:
         QTest::newRow("bool up") << 3 << int(Qt::AscendingOrder) << QList<int>{2, 4, 1, 3, 5, 6};
         QTest::newRow("back to fetch order") << -1 << int(Qt::AscendingOrder) << QList<int>{1, 2, 3, 4, 5, 6};
     }
+    // Without rows to measure, a column with a sample is fitted to the sample, others to their
+    // titles; rows wider than the sample win; samples follow the field across datasets and the
+    // grid's font.
+    void fitColumnsLeavesRoomForSamples() {
+        DataGrid grid;
+        grid.resize(900, 300);
+        grid.setColumnSample(QStringLiteral("inputdate"), DataGrid::dateTimeSample());
+        grid.setRowSet(columns({"NAME", "INPUTDATE"}), {});
+        grid.show();
+        const int name = grid.columnOf("NAME"), date = grid.columnOf("INPUTDATE");
+        const int sample = grid.fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 03:04:05"));
+        QCOMPARE(grid.columnSample(date), DataGrid::dateTimeSample());
+        QCOMPARE(grid.sampleWidth(name), 0);
+        grid.fitColumns(20, 300);
+        QVERIFY(grid.columnWidth(date) >= sample + DataGrid::CellPadding);
+        QVERIFY(grid.columnWidth(name) < sample);
+        QCOMPARE(grid.widthWithSample(name, 120), 120);
+        QCOMPARE(grid.widthWithSample(date, 5), grid.sampleWidth(date));
+
+        const QString wide(60, QLatin1Char('W'));
+        grid.setRowSet(columns({"NAME", "INPUTDATE"}), {{wide, wide}});
+        QCOMPARE(grid.columnSample(date), DataGrid::dateTimeSample());
+        grid.fitColumns(20, 1000);
+        QVERIFY(grid.columnWidth(date) > grid.sampleWidth(date));
+
+        grid.setFontSize(20);
+        QVERIFY(grid.sampleWidth(date) > sample + DataGrid::CellPadding);
+        grid.setColumnSample("INPUTDATE", QString());
+        QCOMPARE(grid.sampleWidth(date), 0);
+    }
     void sortIsStableWithNullsFirstAndChineseOrder() {
         QFETCH(int, column);
         QFETCH(int, order);

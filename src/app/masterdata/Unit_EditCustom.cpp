@@ -202,12 +202,14 @@ bool TfrmEditCustom::CheckInput() {
 bool TfrmEditCustom::InsertRecord() {
     const cl::WriteResult r = cl::PartnerStore().insert(input(), btnAutoCode->isChecked());
     cl::ShowOutcome(r.message);
+    if (r.done) setSavedCode(r.code);
     return r.done;
 }
 
 bool TfrmEditCustom::UpdateRecord() {
     const cl::WriteResult r = cl::PartnerStore().update(m_code, input());
     cl::ShowOutcome(r.message);
+    if (r.done) setSavedCode(m_code);
     return r.done;
 }
 

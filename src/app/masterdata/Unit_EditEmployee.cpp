@@ -184,8 +184,10 @@ bool TfrmEditEmployee::InsertRecord() {
     const cl::WriteResult r =
         cl::EmployeeStore().insert(input(), btnAutoCode->isChecked(), btnDefault->isChecked());
     cl::ShowOutcome(r.message);
-    if (r.done) btnDefault->setChecked(false);
-    return r.done;
+    if (!r.done) return false;
+    setSavedCode(r.code);
+    btnDefault->setChecked(false);
+    return true;
 }
 
 bool TfrmEditEmployee::UpdateRecord() {
@@ -193,6 +195,7 @@ bool TfrmEditEmployee::UpdateRecord() {
     cl::ShowOutcome(r.message);
     if (!r.done) return false;
     m_code = r.code;
+    setSavedCode(m_code);
     btnDefault->setChecked(false);
     return true;
 }

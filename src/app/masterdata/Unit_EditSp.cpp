@@ -243,6 +243,10 @@ bool TfrmEditSp::CheckInput() {
     return acceptInputCheck(check);
 }
 
+QString TfrmEditSp::editedCode() const {
+    return edtCode->text().trimmed();
+}
+
 bool TfrmEditSp::InsertRecord() {
     const cl::WriteResult r = cl::ProductStore().insert(input(), btnAutoCode->isChecked());
     if (!r.done) {
@@ -250,6 +254,7 @@ bool TfrmEditSp::InsertRecord() {
         return false;
     }
     m_lastInserted = r.code;
+    setSavedCode(r.code);
     return true;
 }
 
@@ -259,6 +264,7 @@ bool TfrmEditSp::UpdateRecord() {
         cl::ShowOutcome(r.message);
         return false;
     }
+    setSavedCode(edtCode->text());
     return true;
 }
 

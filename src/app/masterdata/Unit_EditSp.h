@@ -24,6 +24,8 @@ public:
     cl::ProductInput input() const;
     // The code the last successful insert wrote (empty when none).
     QString lastInsertedCode() const { return m_lastInserted; }
+    // The code of the product edited as it is now (after "修改编码" its new code).
+    QString editedCode() const override;
 
     void btnAutoCodeClick();
     void btnEditCodeClick(); // "修改编码"

@@ -25,31 +25,37 @@ namespace {
 
 const QString kCode = QStringLiteral("SPCODE");
 
+TfrmBaseClassTreeListPage::Setup productPage() {
+    TfrmBaseClassTreeListPage::Setup s;
+    s.objectName = QStringLiteral("frmZlSp");
+    s.title = QStringLiteral("商品资料管理");
+    s.captionTable = QLatin1String(TfrmZlSp::TableName);
+    s.moduleName = QLatin1String(TfrmZlSp::ModuleName);
+    s.classTable = QLatin1String(TfrmZlSp::ClassTable);
+    s.importWindow = QLatin1String(TfrmZlSp::ImportWindow);
+    s.codeColumn = kCode;
+    s.nameColumn = QStringLiteral("SPNAME");
+    s.stateColumn = QStringLiteral("SPSTATE"); // disabled products in grey
+    s.treeRefreshName = QStringLiteral("N20");
+    s.treeRefreshText = QStringLiteral("刷新商品类别");
+    // The class ID and the spare columns are not shown.
+    s.columns = {
+        {"SPCODE", "商品编码"},       {"SPNAME", "商品名称"},       {"SPPINPAI", "品牌名称"},
+        {"SPCOLOR", "商品颜色"},      {"SPKG", "规格型号"},         {"SPSN", "条形码"},
+        {"SPDW", "计量单位"},         {"SPNOTE", "备注说明"},       {"INPUTDATE", "录入时间"},
+        {"LASTDATE", "最后修改时间"}, {"OPERMAN", "操作员"},        {"SPSTATE", "状态"},
+        {"IMCODE", "拼音简码"},       {"SPLOW", "库存下限"},        {"SPHI", "库存上限"},
+        {"SPINPRICE", "预设入库价"},  {"SPOUTPRICE", "预设出库价"},
+    };
+    s.noRecordsToEdit = cl::sptext::NoProducts;
+    s.noRecordsToDelete = cl::sptext::NoProducts;
+    s.askDelete = cl::sptext::AskDelete;
+    return s;
+}
+
 } // namespace
 
-TfrmZlSp::TfrmZlSp(QWidget* parent) : TfrmBaseBaseInfoLeftManager(parent) {
-    setObjectName(QStringLiteral("frmZlSp"));
-    setWindowTitle(QStringLiteral("商品资料管理"));
-    setCaptionTable(QLatin1String(TableName));
-    setModuleName(QLatin1String(ModuleName));
-
-    // The class tree left of the grid.
-    tvClass = new QTreeWidget(this);
-    tvClass->setObjectName(QStringLiteral("tvClass"));
-    tvClass->setHeaderHidden(true);
-    tvClass->setIndentation(25);
-    tvClass->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvClass->setContextMenuPolicy(Qt::CustomContextMenu);
-    ClassMenu = new QMenu(this);
-    N20 = ClassMenu->addAction(QStringLiteral("刷新商品类别"));
-    N20->setObjectName(QStringLiteral("N20"));
-    addLeftPane(tvClass, 200);
-    connect(tvClass, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { ClassMenu->popup(tvClass->viewport()->mapToGlobal(pos)); });
-    connect(N20, &QAction::triggered, this, [this] { guarded([this] { N20Click(); }); });
-    connect(tvClass, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* node) { guarded([this, node] { tvClassChange(node); }); });
-
+TfrmZlSp::TfrmZlSp(QWidget* parent) : TfrmBaseClassTreeListPage(productPage(), parent) {
     // A row under the search bar: labels, batch selection, the disabled filter, 全选 / 全清. In the
     // search bar's row they would make the page wider than a 1024-pixel screen once 全选 / 全清
     // show.
@@ -83,15 +89,7 @@ TfrmZlSp::TfrmZlSp(QWidget* parent) : TfrmBaseBaseInfoLeftManager(parent) {
     connect(RadioButton1, &QRadioButton::clicked, this, [this] { RadioButton1Click(); });
     connect(RadioButton2, &QRadioButton::clicked, this, [this] { RadioButton2Click(); });
 
-    // Tool bar: the class dialog, and "导入" in place of printing.
-    connect(btnClass, &QToolButton::clicked, this, [this] { guarded([this] { btnClassClick(); }); });
-    btnPrint->setText(QStringLiteral("导入"));
-    btnPrint->setVisible(true);
-    btnPrint->setEnabled(true);
-
-    // "更多": pinyin initials and the batch operations.
-    N9 = MoreMenu->addAction(QStringLiteral("生成拼音简码"));
-    N9->setObjectName(QStringLiteral("N9"));
+    // "更多": the batch operations after the pinyin initials.
     N10 = MoreMenu->addMenu(QStringLiteral("批量操作"));
     N10->setObjectName(QStringLiteral("N10"));
     N11 = N10->addAction(QStringLiteral("批量停用当前表格中的商品"));
@@ -105,118 +103,43 @@ TfrmZlSp::TfrmZlSp(QWidget* parent) : TfrmBaseBaseInfoLeftManager(parent) {
     N18 = N10->addAction(QStringLiteral("批量设置当前表格的商品分类"));
     N18->setObjectName(QStringLiteral("N18"));
     // Batch changes are changes: they need the page's "修改" right, as the edit button does.
-    followButton(N9, btnMod, [this] { MakeImCodes(); });
     followButton(N10->menuAction(), btnMod, [] {});
     followButton(N11, btnMod, [this] { SetGoodsState(false); });
     followButton(N15, btnMod, [this] { SetGoodsState(true); });
     followButton(N16, btnMod, [this] { SetLimit(cl::LimitKind::Upper); });
     followButton(N17, btnMod, [this] { SetLimit(cl::LimitKind::Lower); });
     followButton(N18, btnMod, [this] { SetGoodsClass(); });
-
-    // Disabled products in grey.
-    DBGrid->dataModel()->setTextColorWhereFalse(QStringLiteral("SPSTATE"), QColor(128, 128, 128));
-}
-
-void TfrmZlSp::InitGridColumns(cl::DataGrid* grid) {
-    static const char* const titles[][2] = {
-        {"SPCODE", "商品编码"},       {"SPNAME", "商品名称"},       {"SPPINPAI", "品牌名称"},
-        {"SPCOLOR", "商品颜色"},      {"SPKG", "规格型号"},         {"SPSN", "条形码"},
-        {"SPDW", "计量单位"},         {"SPNOTE", "备注说明"},       {"INPUTDATE", "录入时间"},
-        {"LASTDATE", "最后修改时间"}, {"OPERMAN", "操作员"},        {"SPSTATE", "状态"},
-        {"IMCODE", "拼音简码"},       {"SPLOW", "库存下限"},        {"SPHI", "库存上限"},
-        {"SPINPRICE", "预设入库价"},  {"SPOUTPRICE", "预设出库价"},
-    };
-    // The listed columns in this order; the class ID and the spare columns are not shown.
-    const int columns = grid->dataModel()->columnCount();
-    for (int c = 0; c < columns; ++c)
-        grid->setColumnOffered(c, false);
-    int position = 0;
-    for (const auto& t : titles) {
-        const int c = grid->columnOf(QLatin1String(t[0]));
-        if (c < 0) continue;
-        grid->setCaption(QLatin1String(t[0]), QString::fromUtf8(t[1]));
-        grid->setColumnOffered(c, true);
-        grid->setColumnVisible(c, true);
-        grid->moveColumnTo(c, position++);
-    }
-    const int code = grid->columnOf(kCode);
-    if (code >= 0) grid->dataModel()->setFooter(code, cl::FooterKind::Count);
 }
 
 void TfrmZlSp::FormShow() {
     btnState->setChecked(cl::dm().settings().spState);
-    // Loading the tree selects its root, which lists every product.
-    if (!loadTree() || !DBGrid->isOpen()) refreshList(cl::ListCondition::all());
-    StartPage();
+    TfrmBaseClassTreeListPage::FormShow();
 }
 
 // ---------------------------------------------------------------- the list
 
-void TfrmZlSp::showList(const cl::db::Select& given, const QString& select) {
-    const QString keep = select.isEmpty() ? currentCode() : select;
-    try {
-        const cl::db::Select query =
-            given.isEmpty() ? cl::ProductStore().listQuery(cl::ListCondition::all(), btnState->isChecked())
-                            : given;
-        m_lastList = query;
-        OpenGridQuery(DBGrid, query);
-    } catch (const cl::db::DbError& e) {
-        cl::ShowErrorMsg(e.message());
-        return;
-    }
-    if (!keep.isEmpty()) SelectRow(DBGrid, kCode, keep);
+cl::db::Select TfrmZlSp::listQuery(const cl::ListCondition& cond) {
+    return cl::ProductStore().listQuery(cond, btnState->isChecked());
 }
 
-void TfrmZlSp::refreshList(const cl::ListCondition& cond) {
-    cl::db::Select sql;
-    try {
-        sql = cl::ProductStore().listQuery(cond, btnState->isChecked());
-    } catch (const cl::db::DbError& e) {
-        cl::ShowErrorMsg(e.message());
-        return;
-    }
-    showList(sql);
+const QVector<cl::SearchField>& TfrmZlSp::searchFields() const {
+    return cl::ProductStore::searchFields();
 }
 
-void TfrmZlSp::RefreshRecord(const QString& AWhere, const QVariantMap& AParams) {
-    cl::db::Select sql;
-    try {
-        sql = cl::ProductStore().listQuery(AWhere, AParams, btnState->isChecked());
-    } catch (const cl::db::DbError& e) {
-        cl::ShowErrorMsg(e.message());
-        return;
-    }
-    showList(sql);
+cl::Outcome TfrmZlSp::checkDelete(const QString& code) {
+    return cl::ProductStore().checkDelete(code);
 }
 
-void TfrmZlSp::FillFieldList() {
-    for (const cl::SearchField& f : cl::ProductStore::searchFields())
-        AddField(f.column, f.caption);
+cl::WriteResult TfrmZlSp::removeRecord(const QString& code) {
+    return cl::ProductStore().remove(code);
 }
 
-void TfrmZlSp::BuildSearch(const QString& AFieldName, const QString& AKey, bool AExact) {
-    refreshList(cl::ListCondition::search(AFieldName, AKey, AExact));
+cl::WriteResult TfrmZlSp::generateImCodes(const QVector<QPair<QString, QString>>& rows) {
+    return cl::ProductStore().generateImCodes(rows);
 }
 
-void TfrmZlSp::tvClassChange(QTreeWidgetItem* node) {
-    if (!node) return;
-    if (cl::IsClassTreeRoot(node))
-        refreshList(cl::ListCondition::all());
-    else
-        refreshList(cl::ListCondition::ofClass(cl::ClassIdOf(node)));
-}
-
-bool TfrmZlSp::loadTree() {
-    return cl::LoadClassTree(QLatin1String(ClassTable), tvClass);
-}
-
-void TfrmZlSp::N20Click() {
-    loadTree();
-}
-
-void TfrmZlSp::btnClassClick() {
-    TfrmClassSelect::Pick(this, QLatin1String(ClassTable));
-    N20Click();
+std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlSp::createEditDialog() {
+    return std::make_unique<TfrmEditSp>(this);
 }
 
 void TfrmZlSp::btnStateClick() {
@@ -225,18 +148,8 @@ void TfrmZlSp::btnStateClick() {
     refreshList(cl::ListCondition::all());
 }
 
-bool TfrmZlSp::hasRows() const {
-    return DBGrid->isOpen() && DBGrid->dataModel()->rowCount() > 0;
-}
-
 bool TfrmZlSp::batchSelection() const {
     return CheckBox1->isChecked();
-}
-
-QString TfrmZlSp::currentCode() const {
-    const int row = DBGrid->currentRow();
-    if (!DBGrid->isOpen() || row < 0) return {};
-    return DBGrid->dataModel()->value(row, kCode).toString();
 }
 
 QStringList TfrmZlSp::checkedCodes() const {
@@ -344,6 +257,10 @@ void TfrmZlSp::SetGoodsClass() {
     finishBatch(cl::ProductStore().setClass(cls, mode, *codes), mode);
 }
 
+void TfrmZlSp::N9Click() {
+    MakeImCodes();
+}
+
 void TfrmZlSp::MakeImCodes() {
     if (!hasRows()) {
         cl::ShowWarnMsg(cl::sptext::NoProducts);
@@ -355,7 +272,7 @@ void TfrmZlSp::MakeImCodes() {
     rows.reserve(m->rowCount());
     for (int row = 0; row < m->rowCount(); ++row)
         rows.append({m->value(row, kCode).toString(), m->value(row, QStringLiteral("SPNAME")).toString()});
-    finishBatch(cl::ProductStore().generateImCodes(rows), cl::BatchMode::Shown);
+    finishBatch(generateImCodes(rows), cl::BatchMode::Shown);
 }
 
 bool TfrmZlSp::CheckGoodsUse(const QString& sCode) {
@@ -364,85 +281,39 @@ bool TfrmZlSp::CheckGoodsUse(const QString& sCode) {
 
 // ---------------------------------------------------------------- record operations
 
-void TfrmZlSp::runDialog(const std::function<void(TfrmEditSp&)>& operation) {
-    QString select;
-    bool changed = false;
-    try {
-        TfrmEditSp dlg(this);
-        dlg.setSourceGrid(DBGrid);
-        operation(dlg);
-        changed = dlg.dataChanged();
-        select = dlg.FOpt == otEdit ? dlg.edtCode->text().trimmed() : dlg.lastInsertedCode();
-    } catch (const cl::db::DbError& e) {
-        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(e.message()));
-    } catch (const std::exception& e) {
-        cl::ShowErrorMsg(cl::PageRegistry::openFailedText(QString::fromUtf8(e.what())));
-    }
-    // The list as it was narrowed, with the product just written made current.
-    if (changed) showList(m_lastList, select);
-}
-
-void TfrmZlSp::AddRecord() {
-    runDialog([](TfrmEditSp& dlg) { dlg.AddRecord(); });
-}
-
-void TfrmZlSp::EditRecord() {
-    if (!hasRows()) {
-        cl::ShowWarnMsg(cl::sptext::NoProducts);
-        return;
-    }
-    const QString code = currentCode();
-    runDialog([code](TfrmEditSp& dlg) { dlg.EditRecord(code); });
-}
-
-void TfrmZlSp::ViewRecord() {}
-
 void TfrmZlSp::DelRecord() {
+    if (!batchSelection()) {
+        TfrmBaseClassTreeListPage::DelRecord();
+        return;
+    }
     if (!hasRows()) {
         cl::ShowWarnMsg(cl::sptext::NoProducts);
         return;
     }
-    cl::ProductStore store;
     const int row = DBGrid->currentRow();
-    if (!batchSelection()) {
-        const QString code = currentCode();
-        const cl::Outcome check = store.checkDelete(code);
-        if (check.kind != cl::Outcome::Ok) {
-            cl::ShowOutcome(check);
-            return;
-        }
-        if (!cl::AskYesNo(cl::sptext::AskDelete)) return;
-        const cl::WriteResult r = store.remove(code);
-        if (!r.done) {
-            cl::ShowOutcome(r.message);
-            return;
-        }
-    } else {
-        const QStringList codes = checkedCodes();
-        if (codes.isEmpty()) {
-            cl::ShowInfoMsg(cl::sptext::NothingSelectedToDelete);
-            return;
-        }
-        if (!cl::AskYesNo(cl::sptext::AskDelete)) return;
-        const cl::DeleteReport report = store.removeSelected(codes);
-        for (const cl::Outcome& o : report.messages)
-            cl::ShowOutcome(o);
-        if (report.deleted.isEmpty()) return;
+    const QStringList codes = checkedCodes();
+    if (codes.isEmpty()) {
+        cl::ShowInfoMsg(cl::sptext::NothingSelectedToDelete);
+        return;
     }
-    showList(m_lastList);
+    if (!cl::AskYesNo(cl::sptext::AskDelete)) return;
+    const cl::DeleteReport report = cl::ProductStore().removeSelected(codes);
+    for (const cl::Outcome& o : report.messages)
+        cl::ShowOutcome(o);
+    if (report.deleted.isEmpty()) return;
+    if (!reloadList()) return;
     // The row that took the deleted one's place becomes current.
     const int rows = DBGrid->dataModel()->rowCount();
-    if (rows > 0 && row >= 0)
-        SelectRow(DBGrid, kCode, DBGrid->dataModel()->value(qMin(row, rows - 1), kCode));
+    if (rows > 0 && row >= 0) selectCode(DBGrid->dataModel()->value(qMin(row, rows - 1), kCode).toString());
 }
 
 // ---------------------------------------------------------------- windows of other pages
 
-bool TfrmZlSp::runRegistered(const char* name) {
-    const cl::PageRegistry::Action action = cl::PageRegistry::instance().action(QLatin1String(name));
+void TfrmZlSp::btnPrintBarCodeClick() {
+    const cl::PageRegistry::Action action = cl::PageRegistry::instance().action(QLatin1String(BarcodeWindow));
     if (!action) {
         cl::ShowErrorMsg(cl::PageRegistry::openFailedText(cl::PageRegistry::notAvailableReason()));
-        return false;
+        return;
     }
     try {
         action(this);
@@ -451,15 +322,6 @@ bool TfrmZlSp::runRegistered(const char* name) {
     } catch (const std::exception& e) {
         cl::ShowErrorMsg(cl::PageRegistry::openFailedText(QString::fromUtf8(e.what())));
     }
-    return true;
-}
-
-void TfrmZlSp::PrintRecord() {
-    if (runRegistered(ImportWindow)) RefreshRecord(QString());
-}
-
-void TfrmZlSp::btnPrintBarCodeClick() {
-    runRegistered(BarcodeWindow);
 }
 
 QWidget* cl::createProductPage(QWidget* parent) {

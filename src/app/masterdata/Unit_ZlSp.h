@@ -8,19 +8,16 @@
 // The page gathers input and asks the questions; the product store (data/Products.h) reads and
 // writes and words the results. Rights module "mmSpInfo", captions of table ZLSPINFO, layout
 // file frmZlSp.
-#include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
+#include "app/forms/base/UnitBaseClassTreeListPage.h"
 
 #include "data/Products.h"
 
-#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QRadioButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-class TfrmEditSp;
 
-class TfrmZlSp : public TfrmBaseBaseInfoLeftManager {
+class TfrmZlSp : public TfrmBaseClassTreeListPage {
     Q_OBJECT
 public:
     static constexpr const char* ModuleName = "mmSpInfo";
@@ -34,20 +31,11 @@ public:
 
     explicit TfrmZlSp(QWidget* parent = nullptr);
 
-    void AddRecord() override;
-    void EditRecord() override;
+    // Batch selection on: the checked rows after one question (a product in use is skipped and
+    // named); off: the current row (the base's delete).
     void DelRecord() override;
-    void ViewRecord() override; // not offered
-    // A blank condition lists all products (the refresh button); otherwise the condition is run
-    // as given (values bound from AParams). The disabled filter and the order always apply.
-    void RefreshRecord(const QString& AWhere, const QVariantMap& AParams = {}) override;
-    void PrintRecord() override; // "导入": the product import, then the whole list
-    void FillFieldList() override;
-    void BuildSearch(const QString& AFieldName, const QString& AKey, bool AExact) override;
-
-    // Lists the products that match a condition (also what the class tree and the search do);
-    // the current product stays current when it is still listed. Failures are shown.
-    void refreshList(const cl::ListCondition& cond);
+    // "生成拼音简码": the initials of every row listed, then the first row is current.
+    void N9Click() override;
 
     // Batch operations ("更多" > "批量操作") and "生成拼音简码".
     void SetGoodsState(bool state);
@@ -62,30 +50,19 @@ public:
     void CheckBox1Click();
     void RadioButton1Click();
     void RadioButton2Click();
-    // The class tree's selection changed.
-    void tvClassChange(QTreeWidgetItem* node);
-    // The class dialog (btnClass) and the reload of the tree ("刷新商品类别").
-    void btnClassClick();
-    void N20Click();
     void btnPrintBarCodeClick();
 
-    // The code of the grid's current row as stored (empty when there is none).
-    QString currentCode() const;
     // Batch selection on: the codes of the checked rows, top to bottom.
     QStringList checkedCodes() const;
     // The codes of every row listed, first to last (rows not fetched yet are read first).
     QStringList shownCodes() const;
 
-    QTreeWidget* tvClass = nullptr;
-    QMenu* ClassMenu = nullptr;
-    QAction* N20 = nullptr;   // "刷新商品类别"
     QFrame* Panel3 = nullptr; // the row of the controls below
     QPushButton* btnPrintBarCode = nullptr;
     QCheckBox* CheckBox1 = nullptr;       // "批量选择"
     QCheckBox* btnState = nullptr;        // "不显示已停用商品"
     QRadioButton* RadioButton1 = nullptr; // "全选"
     QRadioButton* RadioButton2 = nullptr; // "全清"
-    QAction* N9 = nullptr;                // "生成拼音简码"
     QMenu* N10 = nullptr;                 // "批量操作"
     QAction* N11 = nullptr;               // disable the listed / checked products
     QAction* N15 = nullptr;               // enable them
@@ -94,27 +71,22 @@ public:
     QAction* N18 = nullptr;               // class
 
 protected:
+    // The list with the disabled filter when it is on.
+    cl::db::Select listQuery(const cl::ListCondition& cond) override;
+    const QVector<cl::SearchField>& searchFields() const override;
+    cl::Outcome checkDelete(const QString& code) override;
+    cl::WriteResult removeRecord(const QString& code) override;
+    cl::WriteResult generateImCodes(const QVector<QPair<QString, QString>>& rows) override;
+    std::unique_ptr<TfrmBaseBaseInfoInput> createEditDialog() override;
     void FormShow() override;
-    void InitGridColumns(cl::DataGrid* grid) override;
 
 private:
-    bool hasRows() const;
-    // Fills the class tree (selecting its root lists every product).
-    bool loadTree();
     bool batchSelection() const;
-    // The codes a batch operation works on, by mode; in the selected mode an empty selection
-    // says so and gives nullopt.
     // Batch mode of the page, and the codes it works on after the mode's question: checked
     // rows (none: says so) or every row listed. nullopt: stop.
     std::optional<QStringList> batchCodes(cl::BatchMode mode, const QString& shownQuestion) const;
     // Shows the result of a batch write; in the shown mode the first row becomes current.
     void finishBatch(const cl::WriteResult& r, cl::BatchMode mode);
-    // Shows a list statement; `select`: the code to make current (else the current one stays).
-    void showList(const cl::db::Select& query, const QString& select = {});
-    void runDialog(const std::function<void(TfrmEditSp&)>& operation);
-    bool runRegistered(const char* name);
-
-    cl::db::Select m_lastList; // the statement shown, run again after the dialog wrote
 };
 
 namespace cl {

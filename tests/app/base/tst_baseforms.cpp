@@ -622,8 +622,17 @@ private Q_SLOTS:
 
         page->DBGrid->setColumnVisible(page->column("CKNOTE"), false);
         page->mmDefault->trigger();
-        for (int c = 0; c < page->DBGrid->dataModel()->columnCount(); ++c)
-            if (page->DBGrid->isColumnVisible(c)) QCOMPARE(page->DBGrid->columnWidth(c), 120);
+        // 120 pixels; the date-and-time columns as wide as a whole value.
+        const int dateTime =
+            page->DBGrid->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 03:04:05"));
+        for (int c = 0; c < page->DBGrid->dataModel()->columnCount(); ++c) {
+            if (!page->DBGrid->isColumnVisible(c)) continue;
+            const QString field = page->DBGrid->fieldName(c).toUpper();
+            if (field == QLatin1String("INPUTDATE") || field == QLatin1String("LASTDATE"))
+                QVERIFY(page->DBGrid->columnWidth(c) >= qMax(120, dateTime + DataGrid::CellPadding));
+            else
+                QCOMPARE(page->DBGrid->columnWidth(c), 120);
+        }
         const IniFile ini(layoutFile("frmTestPage"));
         QCOMPARE(ini.readInt("DBGridParams", "CKMAN.Width", 0), 120);
         QCOMPARE(ini.readBool("DBGridParams", "CKNOTE.Visible", true), false);

@@ -120,6 +120,33 @@ class TstGridLayout : public QObject {
     }
 
 private Q_SLOTS:
+    // Which statement columns get a sample width: the date and time types, the date-and-time text
+    // columns by name, decimals and the priced or counted columns by name.
+    void columnSamplesByTypeAndName() {
+        struct Case {
+            const char* name;
+            int sqlType, scale;
+            QString sample;
+        };
+        const QList<Case> cases = {
+            {"INPUTDATE", 448, 0, DataGrid::dateTimeSample()}, // VARCHAR "yyyy-MM-dd hh:mm:ss"
+            {"lastdate", 448, 0, DataGrid::dateTimeSample()},
+            {"BILLTIME", 510, 0, DataGrid::dateTimeSample()}, // TIMESTAMP
+            {"BILLDATE", 570, 0, DataGrid::dateSample()},
+            {"T", 560, 0, DataGrid::timeSample()},
+            {"ANYNUM", 580, -2, DataGrid::amountSample()}, // NUMERIC(18,2)
+            {"SPINPRICE", 480, 0, DataGrid::amountSample()},
+            {"SPNAME", 448, 0, QString()},
+            {"ID", 496, 0, QString()},
+        };
+        for (const Case& c : cases) {
+            db::Column col;
+            col.name = QLatin1String(c.name);
+            col.sqlType = c.sqlType;
+            col.scale = c.scale;
+            QCOMPARE(columnSampleOf(col), c.sample);
+        }
+    }
     void init() { prompts.reset(new ScriptedPrompter); }
     void cleanup() {
         setDm(nullptr);

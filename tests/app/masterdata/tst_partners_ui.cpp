@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(listed(page->DBGrid, "CUSCODE"), (QStringList{"K00001", "K00003"}));
         page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("供应商")));
         QCOMPARE(listed(page->DBGrid, "CUSCODE"), QStringList{"K00002"});
-        page->N16->trigger(); // "刷新类别": the tree again from its root
+        page->TreeRefresh->trigger(); // "刷新类别": the tree again from its root
         QVERIFY(IsClassTreeRoot(page->tvClass->currentItem()));
         QCOMPARE(page->DBGrid->dataModel()->rowCount(), 3);
 
@@ -270,6 +270,57 @@ private Q_SLOTS:
                   "AND CUSADDR='人民路''8号' AND INPUTDATE=LASTDATE"),
             1);
         QCOMPARE(listed(page->DBGrid, "CUSCODE"), (QStringList{"K00001", "K00002"}));
+    }
+
+    // A partner saved into another class is listed at once (the add dialog still open) and stays
+    // listed under the class shown until the user lists afresh; so does an employee moved to
+    // another department.
+    void savedRecordsStayListed() {
+        addPartner("K00001", QStringLiteral("远方供应"), 3);
+        session->dm().settings().autoCusCode = false;
+        auto page = shownPage<TfrmZlCustom>();
+        page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("供应商")));
+        QCOMPARE(listed(page->DBGrid, "CUSCODE"), QStringList{"K00001"});
+        QStringList whileOpen;
+        dialogs->on<TfrmEditCustom>() = [&](TfrmEditCustom& d) {
+            for (const char* code : {"K7", "K8"}) {
+                d.edtCode->setText(QLatin1String(code));
+                d.edtName->setText(QStringLiteral("新客户") + QLatin1String(code));
+                d.edtClass->setText(QStringLiteral("2)华东批发"));
+                d.btnSave->click();
+            }
+            whileOpen = listed(page->DBGrid, "CUSCODE");
+            d.close();
+            return 0;
+        };
+        page->btnAdd->click();
+        QCOMPARE(whileOpen, (QStringList{"K00001", "K7", "K8"}));
+        QCOMPARE(listed(page->DBGrid, "CUSCODE"), (QStringList{"K00001", "K7", "K8"}));
+        QCOMPARE(page->DBGrid->dataModel()->value(page->DBGrid->currentRow(), "CUSCODE").toString(),
+                 QStringLiteral("K8"));
+        page->btnRefresh->click(); // lists every partner afresh
+        QCOMPARE(listed(page->DBGrid, "CUSCODE"), (QStringList{"K00001", "K7", "K8"}));
+        page->tvClass->setCurrentItem(page->tvClass->topLevelItem(0));
+        page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("供应商")));
+        QCOMPARE(listed(page->DBGrid, "CUSCODE"), QStringList{"K00001"});
+
+        addEmployee("E1", QStringLiteral("张三"), 1);
+        addEmployee("E2", QStringLiteral("李四"), 1);
+        auto employees = shownPage<TfrmZlEmployee>();
+        employees->tvClass->setCurrentItem(nodeNamed(employees->tvClass, QStringLiteral("销售部")));
+        QVERIFY(selectRow(employees->DBGrid, "EMPCODE", "E2"));
+        dialogs->on<TfrmEditEmployee>() = [&](TfrmEditEmployee& d) {
+            d.edtClass->setText(QStringLiteral("3)仓储部"));
+            d.btnSave->click();
+            return d.result();
+        };
+        employees->btnMod->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM ZLEMPLOYEE WHERE EMPCODE='E2' AND CLASSID=3"), 1);
+        QCOMPARE(listed(employees->DBGrid, "EMPCODE"), (QStringList{"E1", "E2"}));
+        QCOMPARE(employees->currentCode(), QStringLiteral("E2"));
+        employees->tvClass->setCurrentItem(nodeNamed(employees->tvClass, QStringLiteral("华东组")));
+        employees->tvClass->setCurrentItem(nodeNamed(employees->tvClass, QStringLiteral("销售部")));
+        QCOMPARE(listed(employees->DBGrid, "EMPCODE"), QStringList{"E1"});
     }
 
     // The checks in order; a code that exists is refused with the unique-code message and

@@ -286,7 +286,7 @@ private Q_SLOTS:
 
         // "刷新商品类别" and the class dialog reload the tree (and so list all).
         addClass(5, 4, QStringLiteral("开关"));
-        page->N20->trigger();
+        page->TreeRefresh->trigger();
         QVERIFY(nodeNamed(page->tvClass, QStringLiteral("开关")));
         dialogs->on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
             d.close();
@@ -423,6 +423,130 @@ private Q_SLOTS:
     }
 
     // Editing fills the dialog from the product, labels follow renamed titles, stock rows follow.
+    // Saved records are listed at once, also while the add dialog stays open, and stay listed
+    // under another class, a search or the disabled filter until the user lists afresh.
+    void savedRecordsStayListed() {
+        addProduct("P1", QStringLiteral("电线"), 4);
+        addProduct("P2", QStringLiteral("螺丝"), 2);
+        addProduct("P3", QStringLiteral("开关"), 4);
+        auto page = shownPage();
+        page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("电料")));
+        QCOMPARE(listed(page->DBGrid), (QStringList{"P1", "P3"}));
+
+        // Two products into 扳手 in one open add dialog: the list shows each at once.
+        QStringList whileOpen[2];
+        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
+            const QStringList codes{"N1", "N2"};
+            for (int i = 0; i < 2; ++i) {
+                d.edtCode->setText(codes[i]);
+                d.edtName->setText(QStringLiteral("扳手") + QString::number(i));
+                d.cbbCls->setText(QStringLiteral("2)扳手"));
+                d.btnSave->click();
+                whileOpen[i] = listed(page->DBGrid);
+                if (page->currentCode() != codes[i]) whileOpen[i].clear();
+            }
+            d.close();
+            return 0;
+        };
+        page->btnAdd->click();
+        QCOMPARE(messageTexts(), QStringList(2, QStringLiteral("保存成功，可继续录入下笔记录。")));
+        QCOMPARE(whileOpen[0], (QStringList{"N1", "P1", "P3"}));
+        QCOMPARE(whileOpen[1], (QStringList{"N1", "N2", "P1", "P3"}));
+        QCOMPARE(listed(page->DBGrid), (QStringList{"N1", "N2", "P1", "P3"}));
+        QCOMPARE(page->currentCode(), QStringLiteral("N2"));
+
+        // Edited into another class (and disabled under the filter): still listed and current.
+        page->btnState->click(); // a fresh listing: the saved ones go
+        QCOMPARE(listed(page->DBGrid), (QStringList{"N1", "N2", "P1", "P2", "P3"}));
+        page->tvClass->setCurrentItem(page->tvClass->topLevelItem(0));
+        page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("电料")));
+        QCOMPARE(listed(page->DBGrid), (QStringList{"P1", "P3"}));
+        QVERIFY(TfrmBaseManager::SelectRow(page->DBGrid, "SPCODE", "P3"));
+        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
+            d.cbbCls->setText(QStringLiteral("1)五金"));
+            d.cbbState->setCurrentText(QStringLiteral("停用"));
+            prompts->pushAnswer(true);
+            d.btnSave->click();
+            return d.result();
+        };
+        page->btnMod->click();
+        QCOMPARE(messageTexts().last(), QStringLiteral("保存成功，即将关闭该窗口。"));
+        QCOMPARE(listed(page->DBGrid), (QStringList{"P1", "P3"}));
+        QCOMPARE(page->currentCode(), QStringLiteral("P3"));
+
+        // Under a search: the new product is listed beside the matches.
+        page->refillFields();
+        page->cbbField->setCurrentIndex(1); // 商品名称
+        page->edtKey->setText(QStringLiteral("电"));
+        page->btnSearch->click();
+        QCOMPARE(listed(page->DBGrid), QStringList{"P1"});
+        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
+            d.edtCode->setText(QStringLiteral("N3"));
+            d.edtName->setText(QStringLiteral("水管"));
+            d.cbbCls->setText(QStringLiteral("1)五金"));
+            d.btnSave->click();
+            d.close();
+            return 0;
+        };
+        page->btnAdd->click();
+        QCOMPARE(listed(page->DBGrid), (QStringList{"N3", "P1"}));
+        QCOMPARE(page->currentCode(), QStringLiteral("N3"));
+        // Deleting another row keeps the saved one.
+        QVERIFY(TfrmBaseManager::SelectRow(page->DBGrid, "SPCODE", "P1"));
+        prompts->pushAnswer(true);
+        page->btnDel->click();
+        QCOMPARE(listed(page->DBGrid), QStringList{"N3"});
+
+        // Listing afresh drops what no longer matches.
+        page->btnSearch->click();
+        QCOMPARE(listed(page->DBGrid), QStringList());
+        page->btnState->click();
+        page->tvClass->setCurrentItem(page->tvClass->topLevelItem(0));
+        page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("电料")));
+        QCOMPARE(listed(page->DBGrid), QStringList());
+        page->tvClass->setCurrentItem(nodeNamed(page->tvClass, QStringLiteral("五金")));
+        QCOMPARE(listed(page->DBGrid), (QStringList{"N1", "N2", "N3", "P2", "P3"}));
+    }
+    // A new account set's first list is empty: the date-and-time columns (text in the table) still
+    // get room for a whole value, in the layout saved then and after "恢复默认表格列宽度".
+    void dateColumnsFitAWholeDateAndTime() {
+        auto page = shownPage();
+        page->resize(1024, 768);
+        QCOMPARE(page->DBGrid->dataModel()->rowCount(), 0);
+        const int needed =
+            page->DBGrid->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-13 03:04:05")) +
+            DataGrid::CellPadding;
+        auto widthOf = [](const DataGrid* g, const char* field) {
+            return g->columnWidth(g->columnOf(field));
+        };
+        for (const char* field : {"INPUTDATE", "LASTDATE"})
+            QVERIFY2(widthOf(page->DBGrid, field) >= needed, field);
+        QCOMPARE(widthOf(page->DBGrid, "SPNAME"), 100); // plain columns fit their titles as before
+        // A screenshot of the page as it opens on a small screen.
+        page->grab().save(QDir::temp().filePath(QStringLiteral("chenglan-products-1024x768.png")));
+
+        // The layout saved on closing keeps the widths.
+        page->close();
+        page = shownPage();
+        for (const char* field : {"INPUTDATE", "LASTDATE"})
+            QVERIFY2(widthOf(page->DBGrid, field) >= needed, field);
+        // Restoring the default widths: 120 pixels, the dates as wide as they need.
+        page->DBGrid->setColumnWidth(page->DBGrid->columnOf("INPUTDATE"), 40);
+        page->mmDefault->trigger();
+        QVERIFY(widthOf(page->DBGrid, "INPUTDATE") >= needed);
+        QCOMPARE(widthOf(page->DBGrid, "SPNAME"), 120);
+        page->close();
+        page = shownPage();
+        QVERIFY(widthOf(page->DBGrid, "INPUTDATE") >= needed);
+        // With a row, scrolled to the dates: the whole value shows.
+        addProduct("P1", QStringLiteral("螺丝"));
+        page->resize(1024, 768);
+        page->btnRefresh->click();
+        page->DBGrid->scrollTo(page->DBGrid->dataModel()->index(0, page->DBGrid->columnOf("LASTDATE")));
+        QCOMPARE(page->DBGrid->dataModel()->displayText(0, page->DBGrid->columnOf("INPUTDATE")),
+                 QStringLiteral("2024-01-02 03:04:05"));
+        page->grab().save(QDir::temp().filePath(QStringLiteral("chenglan-products-dates-1024x768.png")));
+    }
     void editUpdatesStockRows() {
         addProduct("P1", QStringLiteral("螺丝"), 2, true, QStringLiteral("M6"));
         addProduct("P2", QStringLiteral("螺母"), 1);

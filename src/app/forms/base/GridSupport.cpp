@@ -31,7 +31,27 @@ QStringList columnKeys(const DataGrid* grid) {
 
 void allColumnsDefaultWidth(DataGrid* grid) {
     for (int c = 0; c < grid->dataModel()->columnCount(); ++c)
-        grid->setColumnLayout(c, DataGrid::DefaultColumnWidth, grid->isColumnVisible(c));
+        grid->setColumnLayout(c, grid->widthWithSample(c, DataGrid::DefaultColumnWidth),
+                              grid->isColumnVisible(c));
+}
+
+// Firebird's type codes of the date and time columns (SQL_TIMESTAMP, SQL_TYPE_TIME, SQL_TYPE_DATE).
+constexpr int kSqlTimestamp = 510;
+constexpr int kSqlTime = 560;
+constexpr int kSqlDate = 570;
+
+// Text columns that hold a date and time as "yyyy-MM-dd hh:mm:ss".
+bool isDateTimeText(const QString& field) {
+    static const QStringList names{QStringLiteral("INPUTDATE"), QStringLiteral("LASTDATE")};
+    return names.contains(field.trimmed(), Qt::CaseInsensitive);
+}
+
+// Gives the grid the sample widths of the statement's columns whose values have a known width.
+void applyColumnSamples(DataGrid* grid, const QVector<db::Column>& columns) {
+    for (const db::Column& c : columns) {
+        const QString sample = columnSampleOf(c);
+        if (!sample.isEmpty()) grid->setColumnSample(c.name.trimmed(), sample);
+    }
 }
 
 } // namespace
@@ -145,7 +165,17 @@ QVector<GridColumn> gridColumnsOf(const QVector<db::Column>& columns) {
     return result;
 }
 
+QString columnSampleOf(const db::Column& column) {
+    if (isDateTimeText(column.name) || column.sqlType == kSqlTimestamp) return DataGrid::dateTimeSample();
+    if (column.sqlType == kSqlDate) return DataGrid::dateSample();
+    if (column.sqlType == kSqlTime) return DataGrid::timeSample();
+    if (column.isDecimal() || DataGridModel::kindForField(column.name.trimmed()) != GridValueKind::Plain)
+        return DataGrid::amountSample();
+    return {};
+}
+
 void showRowSet(DataGrid* grid, db::RowSet rows) {
+    applyColumnSamples(grid, rows.columns);
     applyDisplayFormats(grid);
     grid->setRowSet(gridColumnsOf(rows.columns), std::move(rows.rows));
 }
@@ -188,6 +218,7 @@ int loadStatement(DataGrid* grid, const QString& sql, const QVariantMap& params,
     auto query = std::make_shared<db::Query>(dm().conn());
     query->exec(sql, params);
     const QVector<GridColumn> columns = gridColumnsOf(query->columns());
+    applyColumnSamples(grid, query->columns());
 
     if (!dm().fetchOnDemand()) {
         db::RowSet rows = query->fetchAll();

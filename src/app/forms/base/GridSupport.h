@@ -21,7 +21,8 @@ QString GridLayoutFile(const QString& layoutName);
 bool SaveDBGridCol(const QString& layoutName, DataGrid* grid);
 // Restores the layout: with the dataset open and the file present, positions, widths and
 // visibility from the file (as far as its columns match), then every column wider than 800
-// pixels gets 100; otherwise every column gets width 100.
+// pixels gets 100; otherwise every column gets width 100 (a column with a sample at least the
+// width of its sample).
 void GetDBGridCol(const QString& layoutName, DataGrid* grid);
 
 // Sets the titles of the grid from the caption table rows that match the filter; failures are
@@ -34,6 +35,11 @@ CaptionFilter captionFilterFor(const QString& table, const QString& flag = {});
 // Gives the grid the price, quantity and amount formats of the settings.
 void applyDisplayFormats(DataGrid* grid);
 
+// The sample text of a statement's column whose values have a known width (DataGrid's column
+// samples): dates, times and time stamps, the date-and-time text columns INPUTDATE and LASTDATE,
+// decimals and the price, quantity and amount columns; empty for any other column. Loading a
+// statement gives the grid these samples.
+QString columnSampleOf(const db::Column& column);
 // The grid's columns for the columns of a statement: field names as the database reports them.
 QVector<GridColumn> gridColumnsOf(const QVector<db::Column>& columns);
 // Shows a fetched result in the grid, with the settings' number formats.

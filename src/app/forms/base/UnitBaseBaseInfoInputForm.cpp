@@ -102,8 +102,10 @@ void TfrmBaseBaseInfoInput::btnSaveClick() {
     switch (FOpt) {
     case otAdd:
         try {
+            m_savedCode.clear();
             if (InsertRecord()) {
                 markChanged();
+                Q_EMIT recordSaved(m_savedCode);
                 cl::ShowInfoMsg(QStringLiteral("保存成功，可继续录入下笔记录。"));
                 NextRecord();
             }
@@ -115,8 +117,10 @@ void TfrmBaseBaseInfoInput::btnSaveClick() {
         break;
     case otEdit:
         try {
+            m_savedCode.clear();
             if (UpdateRecord()) {
                 markChanged();
+                Q_EMIT recordSaved(m_savedCode);
                 cl::ShowInfoMsg(QStringLiteral("保存成功，即将关闭该窗口。"));
                 accept();
             }

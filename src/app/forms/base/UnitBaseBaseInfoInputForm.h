@@ -65,6 +65,9 @@ public:
 
     // True once a record was written through this dialog (the list page then refreshes).
     bool dataChanged() const { return m_changed; }
+    // The code of the record the last successful save wrote, as now stored (empty when none, or
+    // when the dialog does not say).
+    QString savedCode() const { return m_savedCode; }
     // The code of the record edited as it is now (the list page makes it current); base: empty.
     virtual QString editedCode() const { return {}; }
 
@@ -77,8 +80,16 @@ public:
     };
     static bool autoCodeRule(const QString& dialogName, AutoCodeRule& rule);
 
+Q_SIGNALS:
+    // A save wrote a record (emitted before the success message, so that a list page behind the
+    // dialog shows the record while the add dialog stays open for the next one). `code`: the
+    // record's code as now stored, empty when the dialog does not say.
+    void recordSaved(const QString& code);
+
 protected:
     void markChanged() { m_changed = true; }
+    // InsertRecord / UpdateRecord: the code of the record written.
+    void setSavedCode(const QString& code) { m_savedCode = code.trimmed(); }
     // Where the focus goes after the store's input check refused a field; base: nowhere.
     virtual void focusField(cl::InputField field);
     // The answer to a store's input check: a refusal is warned and its field gets the focus
@@ -106,5 +117,6 @@ protected:
 
 private:
     QPointer<cl::DataGrid> m_sourceGrid;
+    QString m_savedCode;
     bool m_changed = false;
 };

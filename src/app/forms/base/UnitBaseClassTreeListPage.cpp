@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* parent)
     : TfrmBaseBaseInfoLeftManager(parent), m_setup(std::move(setup)) {
     setObjectName(m_setup.objectName);
@@ -29,8 +31,8 @@ TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* paren
     tvClass->setContextMenuPolicy(Qt::CustomContextMenu);
     TreePopup = new QMenu(this);
     TreePopup->setObjectName(QStringLiteral("TreePopup"));
-    N16 = TreePopup->addAction(QStringLiteral("刷新类别"));
-    N16->setObjectName(QStringLiteral("N16"));
+    TreeRefresh = TreePopup->addAction(m_setup.treeRefreshText);
+    TreeRefresh->setObjectName(m_setup.treeRefreshName);
     addLeftPane(tvClass, 200);
 
     // "打印" is the import button on these pages.
@@ -48,7 +50,7 @@ TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* paren
             [this] { guarded([this] { tvClassChange(); }); });
     connect(tvClass, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { TreePopup->popup(tvClass->viewport()->mapToGlobal(pos)); });
-    connect(N16, &QAction::triggered, this, [this] { guarded([this] { reloadTree(); }); });
+    connect(TreeRefresh, &QAction::triggered, this, [this] { guarded([this] { reloadTree(); }); });
     connect(btnClass, &QToolButton::clicked, this, [this] { guarded([this] { btnClassClick(); }); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { guarded([this] { btnImportClick(); }); });
     // Writing the initials of every row listed is a change: it needs the "修改" right.
@@ -93,16 +95,60 @@ void TfrmBaseClassTreeListPage::tvClassChange() {
 }
 
 bool TfrmBaseClassTreeListPage::refreshList(const cl::ListCondition& cond) {
-    const QString keep = currentCode();
+    cl::db::Select query;
     try {
-        OpenGridQuery(DBGrid, listQuery(cond));
+        query = listQuery(cond);
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return false;
     }
-    m_cond = cond;
+    return showList(query);
+}
+
+bool TfrmBaseClassTreeListPage::showList(const cl::db::Select& query) {
+    const QString keep = currentCode();
+    try {
+        OpenGridQuery(DBGrid, query);
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(e.message());
+        return false;
+    }
+    m_list = query;
+    m_kept.clear();
     if (!keep.isEmpty()) SelectRow(DBGrid, m_setup.codeColumn, keep);
     return true;
+}
+
+bool TfrmBaseClassTreeListPage::reloadList(const QString& select) {
+    const QString keep = select.isEmpty() ? currentCode() : select;
+    try {
+        OpenGridQuery(DBGrid,
+                      cl::withKeptRows(m_list.isEmpty() ? listQuery(cl::ListCondition::all()) : m_list,
+                                       m_setup.codeColumn, m_kept));
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(e.message());
+        return false;
+    }
+    if (!keep.isEmpty()) selectCode(keep);
+    return true;
+}
+
+bool TfrmBaseClassTreeListPage::selectCode(const QString& code) {
+    if (!DBGrid->isOpen()) return false;
+    cl::DataGridModel* m = DBGrid->dataModel();
+    const int column = m->columnOf(m_setup.codeColumn);
+    const QString wanted = code.trimmed();
+    bool found = false;
+    for (int r = 0; column >= 0 && !found; ++r) {
+        if (r >= m->rowCount()) {
+            if (!m->canFetchMore(QModelIndex())) break;
+            m->fetchMore(QModelIndex());
+            if (r >= m->rowCount()) break;
+        }
+        found = m->value(r, column).toString().trimmed() == wanted;
+    }
+    SelectRow(DBGrid, m_setup.codeColumn, wanted);
+    return found;
 }
 
 void TfrmBaseClassTreeListPage::RefreshRecord(const QString& AWhere, const QVariantMap& AParams) {
@@ -110,15 +156,14 @@ void TfrmBaseClassTreeListPage::RefreshRecord(const QString& AWhere, const QVari
         refreshList(cl::ListCondition::all());
         return;
     }
-    const QString keep = currentCode();
+    cl::db::Select query;
     try {
-        OpenGridQuery(DBGrid, listQuery(cl::ListCondition::all()).whereClause(AWhere, AParams));
+        query = listQuery(cl::ListCondition::all()).whereClause(AWhere, AParams);
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;
     }
-    m_cond = cl::ListCondition::all();
-    if (!keep.isEmpty()) SelectRow(DBGrid, m_setup.codeColumn, keep);
+    showList(query);
 }
 
 void TfrmBaseClassTreeListPage::FillFieldList() {
@@ -140,21 +185,36 @@ QString TfrmBaseClassTreeListPage::currentCode() const {
     return DBGrid->dataModel()->value(row, m_setup.codeColumn).toString().trimmed();
 }
 
+void TfrmBaseClassTreeListPage::recordSaved(const QString& code) {
+    if (code.isEmpty()) return;
+    m_kept.removeAll(code);
+    m_kept.append(code);
+    reloadList(code);
+}
+
 void TfrmBaseClassTreeListPage::runDialog(const std::function<void(TfrmBaseBaseInfoInput&)>& operation) {
     QString select = currentCode();
     bool changed = false;
     try {
         const std::unique_ptr<TfrmBaseBaseInfoInput> dlg = createEditDialog();
         dlg->setSourceGrid(DBGrid);
+        // Each record saved is listed while the dialog is still open.
+        connect(dlg.get(), &TfrmBaseBaseInfoInput::recordSaved, this,
+                [this](const QString& code) { recordSaved(code); });
         operation(*dlg);
         changed = dlg->dataChanged();
-        if (changed && dlg->FOpt == otEdit) select = dlg->editedCode();
+        if (!dlg->savedCode().isEmpty()) select = dlg->savedCode();
+        // A code change renames the record edited: it is kept under its new code.
+        if (changed && dlg->FOpt == otEdit && !dlg->editedCode().isEmpty()) {
+            select = dlg->editedCode();
+            if (!m_kept.contains(select)) m_kept.append(select);
+        }
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(cl::PageRegistry::openFailedText(e.message()));
     } catch (const std::exception& e) {
         cl::ShowErrorMsg(cl::PageRegistry::openFailedText(QString::fromUtf8(e.what())));
     }
-    if (changed && refreshList(m_cond) && !select.isEmpty()) SelectRow(DBGrid, m_setup.codeColumn, select);
+    if (changed) reloadList(select);
 }
 
 void TfrmBaseClassTreeListPage::AddRecord() {
@@ -190,7 +250,8 @@ void TfrmBaseClassTreeListPage::DelRecord() {
     cl::ShowOutcome(r.message);
     if (!r.done) return;
     const int row = DBGrid->currentRow();
-    if (!refreshList(m_cond)) return;
+    m_kept.removeAll(code);
+    if (!reloadList()) return;
     // The row that took the deleted one's place becomes current.
     const int rows = DBGrid->dataModel()->rowCount();
     if (rows > 0) DBGrid->selectRow(qBound(0, row, rows - 1));
@@ -228,4 +289,27 @@ void TfrmBaseClassTreeListPage::N9Click() {
                 {m->value(r, m_setup.codeColumn).toString(), m->value(r, m_setup.nameColumn).toString()});
     }
     cl::ShowOutcome(generateImCodes(rows).message);
+}
+
+cl::db::Select cl::withKeptRows(const db::Select& list, const QString& codeColumn, const QStringList& codes) {
+    if (codes.isEmpty() || list.conditions().isEmpty()) return list;
+    // Few codes are saved between two listings; the newest count, and an IN list stays small.
+    constexpr int kMaxKept = 500;
+    const QStringList kept = codes.mid(std::max(0, int(codes.size()) - kMaxKept));
+    QVariantMap params = list.params();
+    QStringList names;
+    for (int i = 0; i < kept.size(); ++i) {
+        const QString name = QStringLiteral("kept_%1").arg(i);
+        names << QLatin1Char(':') + name;
+        params.insert(name, kept[i]);
+    }
+    QStringList listed;
+    for (const QString& c : list.conditions())
+        listed << QLatin1Char('(') + c + QLatin1Char(')');
+    db::Select q(list.columns(), list.from());
+    q.whereAny({listed.join(QStringLiteral(" AND ")),
+                codeColumn + QStringLiteral(" IN (") + names.join(QLatin1Char(',')) + QLatin1Char(')')},
+               params);
+    q.orderBy(list.order());
+    return q;
 }

@@ -118,11 +118,9 @@ void TfrmBaseManager::StartPage() {
         cl::GetDBGridCol(layoutName(), m_mainGrid);
         if (firstTime) {
             // No layout yet: the columns fit their titles and contents (100 to 300 pixels), so the
-            // page opens readable; from then on the saved layout rules.
-            m_mainGrid->resizeColumnsToContents();
-            for (int c = 0; c < m_mainGrid->dataModel()->columnCount(); ++c)
-                if (m_mainGrid->isColumnVisible(c))
-                    m_mainGrid->setColumnWidth(c, qBound(100, m_mainGrid->columnWidth(c) + 12, 300));
+            // page opens readable; from then on the saved layout rules. Dates, times and amounts
+            // get room for a whole value even when the first list is empty (that layout is saved).
+            m_mainGrid->fitColumns(100, 300);
         }
         if (!m_captionTable.isEmpty())
             cl::applyFieldCaptions(m_mainGrid, cl::captionFilterFor(m_captionTable, m_captionFlag));
@@ -133,7 +131,7 @@ void TfrmBaseManager::StartPage() {
 bool TfrmBaseManager::RestoreDefaultWidths(cl::DataGrid* grid) {
     if (!grid || !grid->isOpen()) return false;
     for (int c = 0; c < grid->dataModel()->columnCount(); ++c)
-        if (grid->isColumnVisible(c)) grid->setColumnWidth(c, 120);
+        if (grid->isColumnVisible(c)) grid->setColumnWidth(c, grid->widthWithSample(c, 120));
     cl::SaveDBGridCol(layoutName(), grid);
     return true;
 }

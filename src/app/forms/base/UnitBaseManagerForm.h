@@ -66,8 +66,9 @@ public:
     void StartPage();
     bool pageStarted() const { return m_started; }
 
-    // "恢复默认表格列宽度": with the grid's dataset open, every visible column gets 120 pixels and
-    // the layout is saved at once. False when the dataset is closed.
+    // "恢复默认表格列宽度": with the grid's dataset open, every visible column gets 120 pixels (a
+    // column of dates, times or amounts at least the width of a whole value) and the layout is
+    // saved at once. False when the dataset is closed.
     bool RestoreDefaultWidths(cl::DataGrid* grid);
 
     // Makes the first row whose column `field` holds `value` (texts compared trimmed) the
