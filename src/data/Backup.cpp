@@ -322,7 +322,9 @@ void downloadBackup(const QString& host, quint16 port, const QString& name, QIOD
                     const std::function<void(qint64, qint64)>& progress, int timeoutMs) {
     if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         throw db::DbError(QStringLiteral("请求中不能包含换行符。"));
-    const QDeadlineTimer deadline(qMax(timeoutMs, 1));
+    // The limit holds for each step (the service's snapshot, each chunk), not for the whole
+    // download, so a large account set on a slow line is not cut off.
+    QDeadlineTimer deadline(qMax(timeoutMs, 1));
     QTcpSocket socket;
     socket.connectToHost(host, port);
     if (!socket.waitForConnected(remainingMs(deadline))) fail(socket, socket.errorString());
@@ -337,6 +339,7 @@ void downloadBackup(const QString& host, quint16 port, const QString& name, QIOD
     qint64 received = 0;
     if (progress) progress(0, total);
     while (received < total) {
+        deadline.setRemainingTime(qMax(timeoutMs, 1));
         writeLine(socket, QByteArray::number(received), deadline);
         qint64 need = qMin(total - received, DownloadChunk);
         while (need > 0) {
