@@ -8,12 +8,15 @@
 //   chenglan-admin [--home DIR] [--user NAME] audit NAME BILLCODE
 //   chenglan-admin [--home DIR] [--user NAME] unaudit NAME BILLCODE
 //   chenglan-admin [--home DIR] verify NAME
+//   chenglan-admin [--home DIR] backup NAME FILE
+//   chenglan-admin [--home DIR] restore NAME FILE
 //
 // Errors go to stderr with a non-zero exit status.
 #include "core/AccountSetName.h"
 #include "core/Decimal.h"
 #include "core/IMCode.h"
 #include "data/AccountSets.h"
+#include "data/Backup.h"
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
 #include "data/SchemaBuilder.h"
@@ -45,7 +48,8 @@ int fail(const QString& message, int code = 1) {
 int usage() {
     return fail(QStringLiteral("usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
                                "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
-                               "[--user NAME] unaudit NAME BILLCODE | verify NAME"),
+                               "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | "
+                               "restore NAME FILE"),
                 2);
 }
 
@@ -210,6 +214,45 @@ int cmdVerify(const ProgramDir& dir, const QString& name) {
     return 0;
 }
 
+// Packs the account set into FILE (".fbz" appended when missing). The file is copied only when
+// nothing else has it open (a running program or server holds it: use chenglan-server's backup
+// then), checked to open as an account set, packed and the copy removed.
+int cmdBackup(const ProgramDir& dir, const QString& name, QString file) {
+    const QString source = dir.accountSetFile(name.trimmed());
+    if (!isSafeFileName(name.trimmed()) || !QFile::exists(source)) return fail(kNoAccountSet);
+    if (!file.endsWith(QLatin1String(".fbz"), Qt::CaseInsensitive)) file += QStringLiteral(".fbz");
+    {
+        db::Connection conn;
+        db::ConnectParams p;
+        p.database = source;
+        conn.open(p);
+        if (backup::otherAttachments(conn) > 0)
+            return fail(QStringLiteral("账套正被其他连接使用，现在不能得到一致的备份。"));
+    }
+    const QString copy = file.left(file.size() - 4) + QStringLiteral(".copy.fdb");
+    QString why;
+    if (!backup::copyNew(source, copy, &why)) return fail(QStringLiteral("数据备份失败：") + why);
+    const bool ok = backup::packVerified(copy, file, &why);
+    QFile::remove(copy);
+    if (!ok) return fail(QStringLiteral("备份失败。") + why);
+    out() << file << Qt::endl;
+    return 0;
+}
+
+// Replaces the account set by FILE (".fbz" packed or a database file), through a checked
+// temporary file; the old account set stays as it was when anything fails.
+int cmdRestore(const ProgramDir& dir, const QString& name, const QString& file) {
+    const QString target = dir.accountSetFile(name.trimmed());
+    if (!isSafeFileName(name.trimmed()) || !QFile::exists(target)) return fail(kNoAccountSet);
+    if (!QFile::exists(file)) return fail(QStringLiteral("源文件不存在。"));
+    backup::RestoreFailure failure;
+    QString why;
+    if (!backup::restoreAccountSet(file, target, {}, &failure, &why))
+        return fail(QStringLiteral("恢复失败。") + why);
+    out() << QStringLiteral("数据恢复成功。") << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +297,8 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("unaudit") && args.size() == 2)
             return cmdAudit(dir, args[0], args[1], user, false);
         if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(dir, args[0]);
+        if (cmd == QLatin1String("backup") && args.size() == 2) return cmdBackup(dir, args[0], args[1]);
+        if (cmd == QLatin1String("restore") && args.size() == 2) return cmdRestore(dir, args[0], args[1]);
     } catch (const db::DbError& e) {
         return fail(e.message());
     } catch (const DecimalError& e) {

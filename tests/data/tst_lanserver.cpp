@@ -1,9 +1,10 @@
 // LAN fixtures and the directory-service client: a private Firebird server reached over TCP,
-// and the "dir" request against a stand-in service.
+// the "dir" request against the real service and the line client against misbehaving peers.
 #include "data/DirServiceClient.h"
 #include "data/FbDatabase.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
+#include "support/RawLineService.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 
 using cltest::DirService;
 using cltest::FbServer;
+using cltest::RawLineService;
 
 namespace {
 
@@ -35,7 +37,26 @@ private Q_SLOTS:
     void askDataFolderFails_data();
     void askDataFolderFails();
     void sendLineRefusesLineBreaks();
+    void realServiceAnswersDir();
 };
+
+void TestLanServer::realServiceAnswersDir() {
+    DirService service(QStringLiteral("/srv/澄岚 数据/"));
+    QString why;
+    QVERIFY2(service.start(&why), qPrintable(why));
+    try {
+        QCOMPARE(cl::db::askDataFolder(service.host(), service.port(), 5000),
+                 QStringLiteral("/srv/澄岚 数据/"));
+    } catch (const cl::db::DbError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    // An unknown request is logged and answered by closing.
+    QVERIFY_THROWS_EXCEPTION(cl::db::DbError,
+                             cl::db::sendLine(service.host(), service.port(), "hello", 3000));
+    const QStringList log = service.log();
+    QVERIFY2(log.filter(QStringLiteral("127.0.0.1 dir")).size() == 1, qPrintable(log.join('\n')));
+    QVERIFY2(log.filter(QStringLiteral("unknown request hello")).size() == 1, qPrintable(log.join('\n')));
+}
 
 void TestLanServer::serverCreatesAndServesDatabase() {
     QString why;
@@ -123,7 +144,7 @@ void TestLanServer::askDataFolderReturnsReplyLine_data() {
 void TestLanServer::askDataFolderReturnsReplyLine() {
     QFETCH(QByteArray, reply);
     QFETCH(QString, folder);
-    DirService service;
+    RawLineService service;
     service.setReply(QStringLiteral("dir"), reply);
     QString why;
     QVERIFY2(service.start(&why), qPrintable(why));
@@ -147,7 +168,7 @@ void TestLanServer::askDataFolderFails_data() {
 void TestLanServer::askDataFolderFails() {
     QFETCH(QString, mode);
     QFETCH(int, timeoutMs);
-    DirService service;
+    RawLineService service;
     if (mode == QLatin1String("silent"))
         service.setSilent(true);
     else if (mode == QLatin1String("empty"))
@@ -169,7 +190,7 @@ void TestLanServer::askDataFolderFails() {
 }
 
 void TestLanServer::sendLineRefusesLineBreaks() {
-    DirService service(QStringLiteral("/srv/data/"));
+    RawLineService service(QStringLiteral("/srv/data/"));
     QString why;
     QVERIFY2(service.start(&why), qPrintable(why));
     for (const QString& line :

@@ -28,21 +28,25 @@
 #include "app/shell/ApplicationPages.h"
 #include "app/shell/UnitMain.h"
 #include "app/shell/Unit_AddDB.h"
+#include "app/shell/Unit_Close.h"
 #include "app/shell/Unit_Login.h"
 #include "app/shell/Unit_MultiDB.h"
 #include "app/shell/Unit_NetConfig.h"
 #include "app/shell/Unit_UI.h"
 #include "app/shell/Unit_YunConfig.h"
 #include "core/Decimal.h"
-#include "ui/ModalRunner.h"
 #include "core/IMCode.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
+#include "core/TextCodec.h"
 #include "data/Operators.h"
 #include "data/UnitDm.h"
+#include "support/DirService.h"
+#include "support/FbServer.h"
 #include "support/PageHelpers.h"
 #include "support/ProgramFixture.h"
 #include "support/Session.h"
+#include "ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,9 +55,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -649,6 +655,50 @@ void pickerWindows() {
     TfrmQueryPrice::pick(nullptr, QStringLiteral("RK"), QStringLiteral("S00001"), QStringLiteral("K00001"));
 }
 
+// The exit dialog, and its label and bar halfway through a cloud download from the real service
+// backed by a private Firebird server.
+void exitDialog() {
+    auto session = openSession(QStringLiteral("退出"));
+    if (!session) return;
+    Tdm& d = session->dm();
+    {
+        TfrmClose frm(d);
+        shoot(frm, QStringLiteral("close.png"));
+    }
+    cltest::FbServer server;
+    QString why;
+    if (!check(server.start(&why), qPrintable(QStringLiteral("Firebird server: ") + why))) return;
+    const QString folder = server.dataDir() + QLatin1Char('/');
+    // Sample rows make the account set large enough for several chunks.
+    for (int i = 0; i < 3000; ++i)
+        session->exec(QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD04) VALUES ('shot', :t)"),
+                      {{QStringLiteral("t"), QString::number(i * 7919).repeated(20)}});
+    if (!check(QFile::copy(d.programDir().accountSetFile(QStringLiteral("退出")),
+                           folder + QStringLiteral("退出.FDB")),
+               "cannot copy the account set to the server"))
+        return;
+    cltest::DirService service(folder);
+    service.setFirebird(server);
+    if (!check(service.start(&why), qPrintable(why))) return;
+    QTemporaryDir autoDir;
+    d.settings().dbType = sysset::DbTypeCloud;
+    d.settings().autoDir = autoDir.path();
+    d.settings().ukey = base64EncodeText(QStringLiteral("a b c 127.0.0.1 x"));
+    TfrmClose frm(d);
+    frm.options.servicePort = service.port();
+    bool taken = false;
+    frm.onProgressStep = [&] {
+        if (taken || frm.pbBackup->value() * 2 < frm.pbBackup->maximum()) return;
+        taken = true;
+        save(frm, QStringLiteral("close_download.png"));
+    };
+    frm.show();
+    QTest::qWait(50);
+    frm.btnBackupExit->click();
+    check(taken, "the download ended before its picture was taken");
+    d.settings().dbType = sysset::DbTypeLocal;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -665,7 +715,7 @@ int main(int argc, char** argv) {
     }
     ScriptedPrompter prompts; // messages are noted, never shown
     for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, accountSets,
-                             configWindows, pickerWindows}) {
+                             configWindows, pickerWindows, exitDialog}) {
         try {
             step();
         } catch (const std::exception& e) {

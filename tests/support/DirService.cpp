@@ -1,115 +1,82 @@
 #include "DirService.h"
 
-#include <QHostAddress>
-#include <QMutexLocker>
-#include <QSemaphore>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
+#include "FbServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace cltest {
 
-namespace {
-
-class ServiceThread : public QThread {
-public:
-    explicit ServiceThread(std::shared_ptr<DirService::Shared> shared) : m_shared(std::move(shared)) {}
-
-    quint16 port = 0;
-    QString error;
-    QSemaphore ready;
-
-protected:
-    void run() override {
-        QTcpServer server;
-        if (!server.listen(QHostAddress::LocalHost, 0)) {
-            error = server.errorString();
-            ready.release();
-            return;
-        }
-        port = server.serverPort();
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server]() {
-            while (QTcpSocket* socket = server.nextPendingConnection())
-                serve(socket);
-        });
-        ready.release();
-        exec();
-    }
-
-private:
-    void serve(QTcpSocket* socket) {
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
-            QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
-            socket->setProperty("request", buffer);
-            const int eol = buffer.indexOf('\n');
-            if (eol < 0 || socket->property("answered").toBool()) return;
-            socket->setProperty("answered", true);
-            QByteArray line = buffer.left(eol);
-            if (line.endsWith('\r')) line.chop(1);
-            QByteArray reply;
-            {
-                QMutexLocker lock(&m_shared->mutex);
-                m_shared->received.append(buffer.left(eol + 1));
-                if (m_shared->silent) return;
-                reply = m_shared->replies.value(line);
-            }
-            if (!reply.isEmpty()) socket->write(reply);
-            socket->disconnectFromHost();
-        });
-    }
-
-    std::shared_ptr<DirService::Shared> m_shared;
-};
-
-} // namespace
-
-DirService::DirService(const QString& dataFolder) : m_shared(std::make_shared<Shared>()) {
-    if (!dataFolder.isNull()) setReply(QStringLiteral("dir"), dataFolder.toUtf8() + "\r\n");
-}
+DirService::DirService(const QString& dataFolder) : m_dataFolder(dataFolder) {}
 
 DirService::~DirService() {
     stop();
 }
 
+void DirService::setFirebird(const FbServer& server) {
+    m_fbServer = server.server();
+    m_fbPassword = server.password();
+}
+
+QString DirService::backupFolder() const {
+    return m_dir.path() + QStringLiteral("/backup/");
+}
+
 bool DirService::start(QString* error) {
-    if (m_thread) return true;
-    auto* thread = new ServiceThread(m_shared);
-    thread->start();
-    thread->ready.acquire();
-    if (thread->port == 0) {
-        if (error) *error = thread->error;
-        thread->wait();
-        delete thread;
+    auto failed = [&](const QString& text) {
+        if (error) *error = text;
+        stop();
         return false;
+    };
+    const QString config = m_dir.path() + QStringLiteral("/chenglan-server.ini");
+    {
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly)) return failed(f.errorString());
+        f.write(
+            QStringLiteral("[Server]\nPort=0\nListen=127.0.0.1\nDataFolder=%1\nBackupFolder=%2\n"
+                           "AllowedClients=%3\nFirebirdServer=%4\nFirebirdUser=SYSDBA\nFirebirdPassword=%5\n")
+                .arg(m_dataFolder, backupFolder(), m_allowed, m_fbServer, m_fbPassword)
+                .toUtf8());
     }
-    m_port = thread->port;
-    m_thread = thread;
-    return true;
+    const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
+    m_process.setProgram(bin + QStringLiteral("/chenglan-server"));
+    m_process.setArguments({QStringLiteral("--config"), config});
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    m_process.start();
+    if (!m_process.waitForStarted(5000)) return failed(m_process.errorString());
+    const QRegularExpression started(QStringLiteral("listening on port (\\d+)"));
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        m_process.waitForReadyRead(200);
+        m_output += QString::fromUtf8(m_process.readAll());
+        const auto m = started.match(m_output);
+        if (m.hasMatch()) {
+            m_port = quint16(m.captured(1).toUInt());
+            m_output = m_output.mid(m.capturedEnd());
+            return true;
+        }
+        if (m_process.state() != QProcess::Running) break;
+    }
+    return failed(QStringLiteral("chenglan-server did not start: ") + m_output);
 }
 
 void DirService::stop() {
-    if (!m_thread) return;
-    m_thread->quit();
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
     m_port = 0;
 }
 
-void DirService::setReply(const QString& request, const QByteArray& rawReply) {
-    QMutexLocker lock(&m_shared->mutex);
-    m_shared->replies.insert(request.toUtf8(), rawReply);
-}
-
-void DirService::setSilent(bool silent) {
-    QMutexLocker lock(&m_shared->mutex);
-    m_shared->silent = silent;
-}
-
-QList<QByteArray> DirService::received() const {
-    QMutexLocker lock(&m_shared->mutex);
-    return m_shared->received;
+QStringList DirService::log() {
+    m_process.waitForReadyRead(100);
+    m_output += QString::fromUtf8(m_process.readAll());
+    return m_output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace cltest

@@ -1,51 +1,43 @@
 #pragma once
-// A stand-in for the directory service on a database server host: a TCP server on 127.0.0.1
-// (free port) that reads one request line per connection, writes the reply configured for that
-// line and closes. It runs on its own thread, so a client in the test's thread may use blocking
-// socket calls against it.
-#include <QByteArray>
-#include <QHash>
-#include <QList>
-#include <QMutex>
+// The real directory and backup service (chenglan-server from CHENGLAN_BIN, else beside the test)
+// on 127.0.0.1 at a free port, with its own settings file, backup folder and log in a temporary
+// folder. The process is killed with the fixture (and by the kernel if the test dies).
+#include <QProcess>
 #include <QString>
-#include <memory>
-
-class QThread;
+#include <QStringList>
+#include <QTemporaryDir>
 
 namespace cltest {
 
+class FbServer;
+
 class DirService {
 public:
-    // Answers "dir" with dataFolder + "\r\n".
-    explicit DirService(const QString& dataFolder = QString());
+    // dataFolder is answered to "dir"; it should end with '/'.
+    explicit DirService(const QString& dataFolder = QStringLiteral("/srv/chenglan/data/"));
     ~DirService();
     DirService(const DirService&) = delete;
     DirService& operator=(const DirService&) = delete;
+
+    // Backups go through this Firebird server (default: none, backups then fail).
+    void setFirebird(const FbServer& server);
+    // Addresses or subnets allowed to download backups (default "127.0.0.1").
+    void setAllowedClients(const QString& list) { m_allowed = list; }
 
     bool start(QString* error = nullptr);
     void stop();
     QString host() const { return QStringLiteral("127.0.0.1"); }
     quint16 port() const { return m_port; }
-
-    // The exact bytes sent back for a request line (given without its line break). An empty
-    // reply, or a line with no reply, closes the connection without answering.
-    void setReply(const QString& request, const QByteArray& rawReply);
-    // When silent, the service accepts and reads but never answers nor closes (clients time out).
-    void setSilent(bool silent);
-    // Raw bytes of every request received so far, line break included, one entry per connection.
-    QList<QByteArray> received() const;
-
-    struct Shared {
-        mutable QMutex mutex;
-        QHash<QByteArray, QByteArray> replies;
-        QList<QByteArray> received;
-        bool silent = false;
-    };
+    QString backupFolder() const;
+    // The service's log lines so far (after the start line).
+    QStringList log();
 
 private:
-    std::shared_ptr<Shared> m_shared;
-    QThread* m_thread = nullptr;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_dataFolder, m_allowed = QStringLiteral("127.0.0.1"), m_fbServer, m_fbPassword;
     quint16 m_port = 0;
+    QString m_output;
 };
 
 } // namespace cltest

@@ -6,6 +6,8 @@
 #include "app/shell/Unit_LockSys.h"
 #include "app/shell/Unit_ModUserPwd.h"
 #include "app/shell/Unit_ModWenTi.h"
+#include "data/Backup.h"
+#include "data/UnitDm.h"
 
 namespace cl {
 
@@ -13,6 +15,8 @@ void registerApplicationPages(PageRegistry& registry) {
     registry.registerAction(QStringLiteral("mmModWenTi"), [](QWidget* w) { TfrmModWenTi::execute(w); });
     registry.registerAction(QStringLiteral("mmModPas"), [](QWidget* w) { TfrmModPWD::execute(w); });
     registry.registerAction(QStringLiteral("mmLock"), [](QWidget* w) { TfrmLockSys::execute(w); });
+    registry.registerAction(QStringLiteral("mmBackup"), [](QWidget*) { backup::menuBackup(dm()); });
+    registry.registerAction(QStringLiteral("mmRest"), [](QWidget*) { backup::menuRestore(dm()); });
     registerMasterDataPages(registry);
     registerAdminPages(registry);
 }

@@ -1,6 +1,7 @@
 // The program entry: the start-up steps in order. Any refusal on the way ends the program.
 #include "app/shell/Startup.h"
 #include "app/shell/UnitMain.h"
+#include "app/shell/Unit_Close.h"
 #include "app/shell/Unit_Login.h"
 #include "app/shell/Unit_MultiDB.h"
 #include "core/Prompter.h"
@@ -70,7 +71,8 @@ int main(int argc, char* argv[]) {
         cl::setDm(&dm);
         if (!runLogin(dm)) return 0;
 
-        // 10. Main window with the home page; runs until it is closed.
+        // 10. Main window with the home page; runs until it is closed (through the exit dialog).
+        cl::installExitDialog();
         return runMainWindow(dm, lock);
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());

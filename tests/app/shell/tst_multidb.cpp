@@ -254,7 +254,7 @@ void TestMultiDB::lanListsServerCatalogue() {
     frm.setDirServicePort(dirService.port());
     QVERIFY2(frm.initialize(), qPrintable(prompts.last().text));
     QCOMPARE(prompts.messages().size(), 0);
-    QCOMPARE(dirService.received(), QList<QByteArray>{QByteArray("dir\r\n")});
+    QCOMPARE(dirService.log().filter(QStringLiteral(" dir")).size(), 1);
     QCOMPARE(frm.grid->rowCount(), 1);
     QCOMPARE(frm.grid->item(0, TfrmSelectDB::ColName)->text(), QStringLiteral("总店"));
     QCOMPARE(frm.grid->item(0, TfrmSelectDB::ColDate)->text(), QStringLiteral("2024-03-05"));
