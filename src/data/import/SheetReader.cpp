@@ -74,17 +74,6 @@ Sheet makeSheet(const QString& name, QVector<QVector<Cell>> grid) {
                 width = qMax(width, c + 1);
                 break;
             }
-    // Trailing rows with nothing in them are not rows of the sheet.
-    while (!grid.isEmpty()) {
-        bool empty = true;
-        for (const Cell& c : grid.last())
-            if (!c.isEmpty()) {
-                empty = false;
-                break;
-            }
-        if (!empty) break;
-        grid.removeLast();
-    }
     QSet<QString> seen;
     const QVector<Cell> head = grid.isEmpty() ? QVector<Cell>() : grid.first();
     for (int c = 0; c < width; ++c) {
