@@ -35,12 +35,6 @@ constexpr int CodeMax = 50;
 constexpr int ProductText = 500;
 constexpr int Text1000 = 1000;
 
-const FieldDef* findField(Target target, const QString& key) {
-    for (const FieldDef& f : fields(target))
-        if (f.key == key) return &f;
-    return nullptr;
-}
-
 QString nameBlankText(Target target) {
     switch (target) {
     case Target::Products:
@@ -395,7 +389,10 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
         if (!rowOk || !plan.errors.isEmpty()) continue;
 
         const auto s = [&](const char* key) {
-            return v.value(QLatin1String(key), QString(QLatin1String(""))).toString();
+            // Unmapped and empty cells give the empty text, never NULL.
+            QString t = v.value(QLatin1String(key)).toString();
+            if (t.isNull()) t = QStringLiteral("");
+            return t;
         };
         const auto n = [&](const char* key) {
             return v.contains(QLatin1String(key)) ? v.value(QLatin1String(key)) : dec(Decimal());
