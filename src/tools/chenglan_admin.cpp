@@ -10,6 +10,8 @@
 //   chenglan-admin [--home DIR] verify NAME
 //   chenglan-admin [--home DIR] backup NAME FILE
 //   chenglan-admin [--home DIR] restore NAME FILE
+//   chenglan-admin [--home DIR] [--user NAME] import NAME products|partners|employees FILE [--class ID]
+//   [--sheet NAME]
 //
 // Errors go to stderr with a non-zero exit status.
 #include "core/AccountSetName.h"
@@ -22,6 +24,7 @@
 #include "data/SchemaBuilder.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
+#include "data/import/ImportStore.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -46,10 +49,11 @@ int fail(const QString& message, int code = 1) {
 }
 
 int usage() {
-    return fail(QStringLiteral("usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
-                               "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
-                               "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | "
-                               "restore NAME FILE"),
+    return fail(QStringLiteral(
+                    "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
+                    "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
+                    "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | restore NAME FILE | "
+                    "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME]"),
                 2);
 }
 
@@ -253,6 +257,76 @@ int cmdRestore(const ProgramDir& dir, const QString& name, const QString& file) 
     return 0;
 }
 
+// Imports products, partners or employees from a worksheet (the first, or --sheet NAME): sheet
+// columns map to fields by their headings, the list pages' captions. The class is --class ID, or
+// the first class of the kind's class table. The whole sheet is checked first; every refused cell
+// goes to stderr and nothing is written.
+int cmdImport(const ProgramDir& dir, const QString& user, QStringList args) {
+    QString sheetName;
+    int classId = 0;
+    for (const char* opt : {"--class", "--sheet"}) {
+        const int i = args.indexOf(QLatin1String(opt));
+        if (i < 0) continue;
+        if (i + 1 >= args.size()) return usage();
+        if (QLatin1String(opt) == QLatin1String("--class")) {
+            bool ok = false;
+            classId = args.at(i + 1).toInt(&ok);
+            if (!ok || classId <= 0) return fail(QStringLiteral("类别ID“%1”无效。").arg(args.at(i + 1)));
+        } else {
+            sheetName = args.at(i + 1);
+        }
+        args.remove(i, 2);
+    }
+    if (args.size() != 3) return usage();
+    const QString kind = args[1].toLower();
+    import::Target target;
+    if (kind == QLatin1String("products"))
+        target = import::Target::Products;
+    else if (kind == QLatin1String("partners"))
+        target = import::Target::Partners;
+    else if (kind == QLatin1String("employees"))
+        target = import::Target::Employees;
+    else
+        return usage();
+    Tdm module(dir);
+    module.ConnToLocalFireBird(args[0].trimmed());
+    module.userName = user.trimmed();
+    sheet::Sheet sh;
+    try {
+        std::unique_ptr<sheet::Workbook> book = sheet::Workbook::open(args[2]);
+        const QStringList names = book->sheetNames();
+        if (names.isEmpty()) return fail(QStringLiteral("工作簿中没有工作表。"));
+        int index = 0;
+        if (!sheetName.isEmpty()) {
+            index = names.indexOf(sheetName);
+            if (index < 0) return fail(QStringLiteral("工作簿中没有工作表“%1”。").arg(sheetName));
+        }
+        sh = book->read(index);
+    } catch (const sheet::SheetError& e) {
+        return fail(QStringLiteral("错误，") + e.message());
+    }
+    const QString classTable = import::classTable(target);
+    const QString cls = classId > 0 ? QStringLiteral("SELECT ID FROM %1 WHERE ID=:id").arg(classTable)
+                                    : QStringLiteral("SELECT FIRST 1 ID FROM %1 ORDER BY ID").arg(classTable);
+    const QVariant found =
+        db::Query::scalar(module.conn(), cls, classId > 0 ? QVariantMap{{"id", classId}} : QVariantMap{});
+    if (found.isNull())
+        return fail(classId > 0 ? QStringLiteral("类别ID %1 不存在。").arg(classId) : import::text::NoClass);
+    import::Choices choices;
+    choices.classId = found.toInt();
+    choices.state = target == import::Target::Employees ? import::text::Employed : import::text::StateInUse;
+    choices.sex = QStringLiteral("男性");
+    const import::Mapping mapping = import::mapByHeaders(target, sh.columns);
+    const import::ChoiceCheck cc = import::checkChoices(target, mapping, choices);
+    if (!cc.ok()) return fail(cc.warning);
+    const import::Plan plan = import::check(module, target, sh, mapping, choices);
+    if (!plan.ok()) return fail(plan.errorReport());
+    const import::Result r = import::run(module, plan);
+    if (!r.done) return fail(r.message);
+    out() << r.message << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -299,6 +373,7 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(dir, args[0]);
         if (cmd == QLatin1String("backup") && args.size() == 2) return cmdBackup(dir, args[0], args[1]);
         if (cmd == QLatin1String("restore") && args.size() == 2) return cmdRestore(dir, args[0], args[1]);
+        if (cmd == QLatin1String("import")) return cmdImport(dir, user, args);
     } catch (const db::DbError& e) {
         return fail(e.message());
     } catch (const DecimalError& e) {

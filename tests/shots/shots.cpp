@@ -5,6 +5,7 @@
 // are worked through the same seams the window tests use, so nothing waits for a person.
 //
 //   QT_QPA_PLATFORM=offscreen chenglan_shots /tmp/shots
+#include "../data/SheetFixtures.h"
 #include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/UnitBaseBillForm.h"
@@ -15,6 +16,7 @@
 #include "app/masterdata/Unit_EditCustom.h"
 #include "app/masterdata/Unit_EditEmployee.h"
 #include "app/masterdata/Unit_EditSp.h"
+#include "app/masterdata/Unit_ExcelTo.h"
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "app/masterdata/Unit_ZlCkInfo.h"
 #include "app/masterdata/Unit_ZlCustom.h"
@@ -701,6 +703,72 @@ void exitDialog() {
 
 } // namespace
 
+// ------------------------------------------------------------------------------------ import
+
+void importWindows() {
+    auto session = openSession(QStringLiteral("导入窗口账套"));
+    if (!session) return;
+    session->exec("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金工具')");
+    session->exec("INSERT INTO ZLCUSTOMCLASS (PARENTID, CLASSNAME) VALUES (0, '批发客户')");
+    session->exec("INSERT INTO ZLEMPLOYEECLASS (PARENTID, CLASSNAME) VALUES (0, '销售部')");
+    session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S00003', '已有商品')");
+    QTemporaryDir tmp;
+    QVector<QVector<QVariant>> products{
+        {"商品编码", "商品名称", "条形码", "规格型号", "计量单位", "预设出库价", "备注说明"}};
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "水泥", "劳保手套"};
+    for (int i = 1; i <= 40; ++i)
+        products.push_back({QStringLiteral("S%1").arg(i, 5, 10, QChar('0')), QString::fromUtf8(names[i % 7]),
+                            6901234567000.0 + i, QStringLiteral("%1mm").arg(6 + i % 12), QStringLiteral("把"),
+                            i % 9 == 0 ? QVariant(QStringLiteral("12元")) : QVariant(10.5 + i), QString()});
+    products[12][0] = QStringLiteral("S00002");
+    products[20][1] = QString();
+    const QString spFile = tmp.path() + QStringLiteral("/商品资料.xlsx");
+    check(fixture::writeXlsx(spFile, {{QStringLiteral("商品"), fixture::gridXml(products)}}), "import sheet");
+    {
+        TfrmExcelToSp d;
+        d.resize(1024, 768);
+        d.openWorkbook(spFile);
+        d.setClassText(QStringLiteral("1)五金工具"));
+        shoot(d, QStringLiteral("import_products.png"));
+        const sheet::Sheet& sh = d.sheet();
+        const import::Plan plan =
+            import::check(session->dm(), import::Target::Products, sh, d.mapping(), d.choices());
+        TfrmImportErrors e(plan.errorReport(), &d);
+        e.resize(760, 420);
+        shoot(e, QStringLiteral("import_errors.png"));
+    }
+    const QString cusFile = tmp.path() + QStringLiteral("/往来单位.xls");
+    QVector<QVector<QVariant>> partners{{"编码", "名称", "联系人", "联系电话", "联系地址", "开户账号"}};
+    for (int i = 1; i <= 25; ++i)
+        partners.push_back({QStringLiteral("K%1").arg(i, 4, 10, QChar('0')),
+                            QStringLiteral("华东五金%1号店").arg(i), QStringLiteral("李先生"),
+                            13800000000.0 + i, QStringLiteral("杭州市文一路%1号").arg(i),
+                            QStringLiteral("62220202001122%1").arg(i, 3, 10, QChar('0'))});
+    check(fixture::writeXls(cusFile, {{QStringLiteral("往来单位"), partners}}), "import xls");
+    {
+        TfrmExcelToCustom d;
+        d.resize(1024, 768);
+        d.openWorkbook(cusFile);
+        d.setClassText(QStringLiteral("1)批发客户"));
+        shoot(d, QStringLiteral("import_partners.png"));
+    }
+    const QString empFile = tmp.path() + QStringLiteral("/职员.xlsx");
+    QVector<QVector<QVariant>> employees{{"工号", "姓名", "联系电话", "入职日期", "备注说明"}};
+    const char* const people[] = {"王五", "赵六", "钱七", "孙八", "周九"};
+    for (int i = 1; i <= 12; ++i)
+        employees.push_back({QStringLiteral("E%1").arg(i, 3, 10, QChar('0')),
+                             QString::fromUtf8(people[i % 5]), 13900000000.0 + i,
+                             QDate(2020, 3, 1).addDays(i * 40), QString()});
+    check(fixture::writeXlsx(empFile, {{QStringLiteral("职员"), fixture::gridXml(employees)}}), "import emp");
+    {
+        TfrmExcelToEmp d;
+        d.resize(1024, 768);
+        d.openWorkbook(empFile);
+        d.setClassText(QStringLiteral("1)销售部"));
+        shoot(d, QStringLiteral("import_employees.png"));
+    }
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -715,7 +783,7 @@ int main(int argc, char** argv) {
     }
     ScriptedPrompter prompts; // messages are noted, never shown
     for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, accountSets,
-                             configWindows, pickerWindows, exitDialog}) {
+                             configWindows, pickerWindows, exitDialog, importWindows}) {
         try {
             step();
         } catch (const std::exception& e) {

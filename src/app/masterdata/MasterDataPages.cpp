@@ -4,6 +4,7 @@
 #include "app/masterdata/Unit_EditCustom.h"
 #include "app/masterdata/Unit_EditEmployee.h"
 #include "app/masterdata/Unit_EditSp.h"
+#include "app/masterdata/Unit_ExcelTo.h"
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "app/masterdata/Unit_ZlCkInfo.h"
 #include "app/masterdata/Unit_ZlCustom.h"
@@ -36,6 +37,9 @@ void registerMasterDataPages(PageRegistry& registry) {
     registry.registerAction(NewProductDialog, [](QWidget* w) { TfrmEditSp(w).AddRecord(); });
     registry.registerAction(NewPartnerDialog, [](QWidget* w) { TfrmEditCustom(w).AddRecord(); });
     registry.registerAction(NewEmployeeDialog, [](QWidget* w) { TfrmEditEmployee(w).AddRecord(); });
+    registry.registerAction(TfrmZlSp::ImportWindow, [](QWidget* w) { TfrmExcelToSp(w).ShowModal(); });
+    registry.registerAction(TfrmZlCustom::ImportWindow, [](QWidget* w) { TfrmExcelToCustom(w).ShowModal(); });
+    registry.registerAction(TfrmZlEmployee::ImportWindow, [](QWidget* w) { TfrmExcelToEmp(w).ShowModal(); });
 }
 
 } // namespace cl

@@ -1,0 +1,88 @@
+// Importing N products from a spreadsheet (.xlsx and .xls files written for the run) beside
+// inserting the same rows through the data layer alone. The import's figure covers everything
+// after the user presses "开始导入" on an open workbook: reading the sheet from the file, the
+// check of the whole sheet (existing codes read from the table) and the write in one transaction
+// by array execution. The raw figure is the same INSERT executed as an array over rows already
+// built in memory, in one transaction. Each run starts from an empty product table.
+//
+//   bench_import [PRODUCTS]   (default 10000)
+#include "BenchData.h"
+#include "data/import/ImportStore.h"
+#include "data/import/SheetReader.h"
+
+#include "../tests/data/SheetFixtures.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace cl;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    clbench::BenchAccountSet set(QStringLiteral("导入性能"));
+    if (!set.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(set.error()));
+        return 1;
+    }
+    Tdm& dm = set.dm();
+    dm.userName = QStringLiteral("张三");
+    db::Query::select(dm.conn(), "SELECT 1 FROM RDB$DATABASE");
+    db::Connection& conn = dm.conn();
+    {
+        db::Query q(conn);
+        q.exec("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金')");
+    }
+    QVector<QVector<QVariant>> grid{{"商品编码", "商品名称", "条形码", "规格型号", "计量单位", "品牌名称",
+                                     "商品颜色", "预设入库价", "预设出库价", "库存上限", "库存下限",
+                                     "备注说明"}};
+    for (int i = 0; i < n; ++i)
+        grid.push_back({QStringLiteral("S%1").arg(i + 1, 6, 10, QChar('0')),
+                        QStringLiteral("得力签字笔%1号").arg(i), 6901234500000.0 + i, QStringLiteral("0.5mm"),
+                        QStringLiteral("支"), QStringLiteral("得力"), QStringLiteral("黑"), 1.25 + (i % 100),
+                        2.5 + (i % 100), 100.0, 5.0, QStringLiteral("备注%1").arg(i % 7)});
+    QTemporaryDir tmp;
+    const QString xlsx = tmp.path() + "/products.xlsx";
+    const QString xls = tmp.path() + "/products.xls";
+    if (!fixture::writeXlsx(xlsx, {{QStringLiteral("商品"), fixture::gridXml(grid)}}) ||
+        !fixture::writeXls(xls, {{QStringLiteral("商品"), grid}})) {
+        std::fprintf(stderr, "cannot write the test files\n");
+        return 1;
+    }
+    const auto clear = [&] { db::Query(conn).exec("DELETE FROM ZLSPINFO"); };
+    const import::Choices choices{1, import::text::StateInUse, {}};
+    import::Plan built;
+    const auto importFile = [&](const QString& file) {
+        const sheet::Sheet s = sheet::Workbook::open(file)->read(0);
+        const import::Plan plan =
+            import::check(dm, import::Target::Products, s,
+                          import::mapByHeaders(import::Target::Products, s.columns), choices);
+        const import::Result r = import::run(dm, plan, [](int, int) { return true; });
+        if (!r.done || r.imported != n) throw std::runtime_error(r.message.toStdString());
+        built = plan;
+    };
+    clear();
+    importFile(xlsx); // also builds the rows for the raw run
+    const auto raw = [&] {
+        db::UnitOfWork tr(conn);
+        db::Query q(conn);
+        q.prepare(import::insertSql(import::Target::Products));
+        q.execBatch(built.rows);
+        tr.commit();
+    };
+    double tRaw = 1e18, tXlsx = 1e18, tXls = 1e18;
+    for (int run = 0; run < 3; ++run) {
+        clear();
+        tRaw = qMin(tRaw, clbench::bestMs(1, raw));
+        clear();
+        tXlsx = qMin(tXlsx, clbench::bestMs(1, [&] { importFile(xlsx); }));
+        clear();
+        tXls = qMin(tXls, clbench::bestMs(1, [&] { importFile(xls); }));
+    }
+    std::printf("products: %d\n", n);
+    std::printf("raw array insert           %8.1f ms\n", tRaw);
+    std::printf("import from .xlsx          %8.1f ms   ratio %.2f\n", tXlsx, tXlsx / tRaw);
+    std::printf("import from .xls           %8.1f ms   ratio %.2f\n", tXls, tXls / tRaw);
+    return 0;
+}

@@ -1,0 +1,295 @@
+// Office Open XML workbooks (.xlsx): the zip archive through minizip, the parts through
+// QXmlStreamReader. Read: the sheet list and relations, shared strings (plain and rich-text runs,
+// phonetic runs left out), the number formats of the cell styles (to tell dates), the 1904 flag,
+// and each sheet's cells by their references (gaps stay empty).
+#include "data/import/SheetReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <minizip/unzip.h>
+
+namespace cl::sheet {
+namespace {
+
+class Zip {
+public:
+    explicit Zip(const QString& path) {
+        m_zip = unzOpen64(QFile::encodeName(path).constData());
+        if (!m_zip)
+            throw SheetError(QStringLiteral("文件“%1”已损坏，不能作为EXCEL工作簿打开。")
+                                 .arg(QDir::toNativeSeparators(path)));
+    }
+    ~Zip() {
+        if (m_zip) unzClose(m_zip);
+    }
+    bool has(const QString& name) { return unzLocateFile(m_zip, name.toUtf8().constData(), 2) == UNZ_OK; }
+    // The part's bytes; a missing part gives nothing (found = false).
+    QByteArray read(const QString& name, bool* found = nullptr) {
+        if (found) *found = false;
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK) return {};
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return {};
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+            throw SheetError(QStringLiteral("工作簿的“%1”部分无法读取。").arg(name));
+        QByteArray data;
+        data.reserve(int(qMin<quint64>(info.uncompressed_size, 512u << 20)));
+        char buf[65536];
+        for (;;) {
+            const int n = unzReadCurrentFile(m_zip, buf, sizeof buf);
+            if (n < 0) {
+                unzCloseCurrentFile(m_zip);
+                throw SheetError(QStringLiteral("工作簿的“%1”部分已损坏。").arg(name));
+            }
+            if (n == 0) break;
+            data.append(buf, n);
+        }
+        if (unzCloseCurrentFile(m_zip) == UNZ_CRCERROR)
+            throw SheetError(QStringLiteral("工作簿的“%1”部分已损坏。").arg(name));
+        if (found) *found = true;
+        return data;
+    }
+
+private:
+    unzFile m_zip = nullptr;
+};
+
+// "AB12" → column 27 (0-based), row 11 (0-based); false when it is not a cell reference.
+bool parseRef(QStringView ref, int& col, int& row) {
+    int i = 0;
+    int c = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || c > 16384) return false;
+    int r = 0;
+    int digits = 0;
+    while (i < ref.size() && ref[i].isDigit()) {
+        r = r * 10 + (ref[i].unicode() - '0');
+        if (r > 1048576) return false;
+        ++i;
+        ++digits;
+    }
+    if (digits == 0 || i != ref.size() || r == 0) return false;
+    col = c - 1;
+    row = r - 1;
+    return true;
+}
+
+// Text of a <si> or <is> element: its <t>, or its runs' <t> joined; <rPh> (phonetic) left out.
+QString readStringItem(QXmlStreamReader& x) {
+    QString text;
+    const QString end = x.name().toString();
+    int phonetic = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            if (x.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (x.name() == QLatin1String("t") && phonetic == 0)
+                text += x.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (x.isEndElement()) {
+            if (x.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (x.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+QString resolveTarget(const QString& target) {
+    QString t = target;
+    if (t.startsWith(QLatin1Char('/'))) return t.mid(1);
+    if (t.startsWith(QLatin1String("../"))) return t.mid(3);
+    return QStringLiteral("xl/") + t;
+}
+
+class XlsxWorkbook : public Workbook {
+public:
+    explicit XlsxWorkbook(const QString& path) : m_path(path), m_zip(path) {
+        bool found = false;
+        const QByteArray wb = m_zip.read(QStringLiteral("xl/workbook.xml"), &found);
+        if (!found)
+            throw SheetError(QStringLiteral("文件“%1”不是EXCEL工作簿（缺少工作表目录）。")
+                                 .arg(QDir::toNativeSeparators(path)));
+        QVector<QPair<QString, QString>> sheets; // name, relation id
+        QXmlStreamReader x(wb);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement()) continue;
+            if (x.name() == QLatin1String("workbookPr")) {
+                const QString v = x.attributes().value(QLatin1String("date1904")).toString().toLower();
+                m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (x.name() == QLatin1String("sheet")) {
+                QString rid;
+                for (const QXmlStreamAttribute& a : x.attributes())
+                    if (a.name() == QLatin1String("id")) rid = a.value().toString();
+                sheets.push_back({x.attributes().value(QLatin1String("name")).toString(), rid});
+            }
+        }
+        if (x.hasError())
+            throw SheetError(QStringLiteral("工作簿的工作表目录已损坏：%1").arg(x.errorString()));
+        QHash<QString, QString> targets;
+        QXmlStreamReader rels(m_zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        while (!rels.atEnd()) {
+            rels.readNext();
+            if (rels.isStartElement() && rels.name() == QLatin1String("Relationship"))
+                targets.insert(rels.attributes().value(QLatin1String("Id")).toString(),
+                               resolveTarget(rels.attributes().value(QLatin1String("Target")).toString()));
+        }
+        for (int i = 0; i < sheets.size(); ++i) {
+            QString part = targets.value(sheets[i].second);
+            if (part.isEmpty()) part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1);
+            if (!m_zip.has(part)) continue; // chart sheets and the like
+            m_names << sheets[i].first;
+            m_parts << part;
+        }
+        readStyles();
+        readSharedStrings();
+    }
+
+    Format format() const override { return Format::Xlsx; }
+    QStringList sheetNames() const override { return m_names; }
+
+    Sheet read(int index) override {
+        if (index < 0 || index >= m_parts.size()) throw SheetError(QStringLiteral("工作表不存在。"));
+        const QByteArray data = m_zip.read(m_parts[index]);
+        QVector<QVector<Cell>> grid;
+        QXmlStreamReader x(data);
+        int rowIndex = -1;
+        int nextCol = 0;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement()) continue;
+            if (x.name() == QLatin1String("row")) {
+                bool ok = false;
+                const int r = x.attributes().value(QLatin1String("r")).toInt(&ok);
+                rowIndex = ok && r > 0 ? r - 1 : rowIndex + 1;
+                nextCol = 0;
+            } else if (x.name() == QLatin1String("c")) {
+                int col = nextCol;
+                int row = qMax(rowIndex, 0);
+                const QStringView ref = x.attributes().value(QLatin1String("r"));
+                if (!ref.isEmpty() && !parseRef(ref, col, row))
+                    throw SheetError(QStringLiteral("工作表“%1”中的单元格引用“%2”无效。")
+                                         .arg(m_names[index], ref.toString()));
+                if (row < rowIndex) row = rowIndex; // a cell belongs to its row
+                rowIndex = row;
+                nextCol = col + 1;
+                const QString t = x.attributes().value(QLatin1String("t")).toString();
+                const int style = x.attributes().value(QLatin1String("s")).toInt();
+                Cell cell = readCell(x, t, style);
+                if (cell.type == Cell::Empty) continue;
+                if (row >= grid.size()) grid.resize(row + 1);
+                QVector<Cell>& line = grid[row];
+                if (col >= line.size()) line.resize(col + 1);
+                line[col] = std::move(cell);
+            }
+        }
+        if (x.hasError())
+            throw SheetError(QStringLiteral("工作表“%1”已损坏：%2").arg(m_names[index], x.errorString()));
+        return makeSheet(m_names[index], std::move(grid));
+    }
+
+private:
+    // Reads the <c> element the reader stands on, up to its end.
+    Cell readCell(QXmlStreamReader& x, const QString& t, int style) {
+        QString value;
+        QString inlineText;
+        bool hasInline = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement()) {
+                if (x.name() == QLatin1String("v"))
+                    value = x.readElementText();
+                else if (x.name() == QLatin1String("is")) {
+                    inlineText = readStringItem(x);
+                    hasInline = true;
+                }
+            } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
+                break;
+            }
+        }
+        if (t == QLatin1String("inlineStr")) return hasInline ? Cell::ofText(inlineText) : Cell();
+        if (t == QLatin1String("s")) {
+            bool ok = false;
+            const int i = value.toInt(&ok);
+            if (!ok || i < 0 || i >= m_strings.size()) return Cell();
+            return Cell::ofText(m_strings[i]);
+        }
+        if (t == QLatin1String("str") || t == QLatin1String("e"))
+            return value.isEmpty() ? Cell() : Cell::ofText(value);
+        if (t == QLatin1String("b"))
+            return Cell{Cell::Bool, {}, value.trimmed() == QLatin1String("1") ? 1.0 : 0.0, {}};
+        if (value.trimmed().isEmpty()) return Cell();
+        if (t == QLatin1String("d")) { // ISO 8601 date cell
+            QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODate);
+            if (!dt.isValid()) return Cell::ofText(value);
+            return Cell{dt.time() == QTime(0, 0) ? Cell::Date : Cell::DateTime, {}, 0, dt};
+        }
+        bool ok = false;
+        const double v = value.trimmed().toDouble(&ok);
+        if (!ok) return Cell::ofText(value);
+        if (style >= 0 && style < m_dateStyles.size() && m_dateStyles[style]) {
+            const QDateTime dt = serialToDateTime(v, m_date1904);
+            return Cell{dt.time() == QTime(0, 0) ? Cell::Date : Cell::DateTime, {}, v, dt};
+        }
+        return Cell::ofNumber(v);
+    }
+
+    void readStyles() {
+        const QByteArray data = m_zip.read(QStringLiteral("xl/styles.xml"));
+        if (data.isEmpty()) return;
+        QHash<int, QString> custom;
+        QXmlStreamReader x(data);
+        bool inCellXfs = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement()) {
+                if (x.name() == QLatin1String("numFmt"))
+                    custom.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                                  x.attributes().value(QLatin1String("formatCode")).toString());
+                else if (x.name() == QLatin1String("cellXfs"))
+                    inCellXfs = true;
+                else if (inCellXfs && x.name() == QLatin1String("xf")) {
+                    const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
+                    m_dateStyles.push_back(isDateFormat(id, custom.value(id)));
+                }
+            } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
+                inCellXfs = false;
+            }
+        }
+    }
+
+    void readSharedStrings() {
+        const QByteArray data = m_zip.read(QStringLiteral("xl/sharedStrings.xml"));
+        if (data.isEmpty()) return;
+        QXmlStreamReader x(data);
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si")) m_strings.push_back(readStringItem(x));
+        }
+        if (x.hasError())
+            throw SheetError(QStringLiteral("工作簿的共享字符串已损坏：%1").arg(x.errorString()));
+    }
+
+    QString m_path;
+    Zip m_zip;
+    QStringList m_names;
+    QStringList m_parts;
+    QStringList m_strings;
+    QVector<bool> m_dateStyles;
+    bool m_date1904 = false;
+};
+
+} // namespace
+
+std::unique_ptr<Workbook> openXlsx(const QString& path) {
+    return std::make_unique<XlsxWorkbook>(path);
+}
+
+} // namespace cl::sheet

@@ -1,0 +1,386 @@
+// The spreadsheet import without windows: both readers on files written byte by byte, the check of
+// whole sheets (a table of bad sheets with their error lists), the write in one transaction on a
+// real account set, and chenglan-admin import as a script runs it.
+#include "core/ScriptedPrompter.h"
+#include "data/import/ImportStore.h"
+#include "data/import/SheetReader.h"
+#include "support/Session.h"
+
+#include "SheetFixtures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace cl;
+using namespace cl::import;
+using sheet::Cell;
+
+namespace {
+const QString kSet = QStringLiteral("导入测试");
+
+QStringList texts(const sheet::Sheet& s, int row) {
+    QStringList out;
+    for (const Cell& c : s.rows[row])
+        out << sheet::cellText(c);
+    return out;
+}
+
+QVector<QVariant> row(std::initializer_list<QVariant> cells) {
+    return QVector<QVariant>(cells);
+}
+} // namespace
+
+class TstImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<cltest::Session> session;
+    std::unique_ptr<ScriptedPrompter> prompts;
+    QTemporaryDir tmp;
+
+    QString path(const QString& name) const { return tmp.path() + QLatin1Char('/') + name; }
+
+    sheet::Sheet sheetOf(const QVector<QVector<QVariant>>& grid) {
+        const QString p = path(QStringLiteral("g.xlsx"));
+        QFile::remove(p);
+        if (!fixture::writeXlsx(p, {{QStringLiteral("Sheet1"), fixture::gridXml(grid)}}))
+            qFatal("cannot write");
+        return sheet::Workbook::open(p)->read(0);
+    }
+    static Choices productChoices() { return {1, text::StateInUse, {}}; }
+
+private Q_SLOTS:
+    void init() {
+        prompts.reset(new ScriptedPrompter);
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        session->dm().userName = QStringLiteral("张三");
+        session->exec("INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金')");
+        session->exec("INSERT INTO ZLCUSTOMCLASS (PARENTID, CLASSNAME) VALUES (0, '客户')");
+        session->exec("INSERT INTO ZLEMPLOYEECLASS (PARENTID, CLASSNAME) VALUES (0, '销售部')");
+    }
+    void cleanup() {
+        session.reset();
+        prompts.reset();
+    }
+
+    // Shared strings (plain and rich-text runs, phonetic runs left out), inline strings, gaps in
+    // the references, number cells as text columns read them, dates by built-in and custom
+    // formats, and the 1904 flag.
+    void xlsxReader_data() {
+        QTest::addColumn<bool>("date1904");
+        QTest::newRow("1900") << false;
+        QTest::newRow("1904") << true;
+    }
+    void xlsxReader() {
+        QFETCH(bool, date1904);
+        const int serial = date1904 ? 43830 - 1462 : 43830; // 2019-12-31 in either system
+        const QString data =
+            QStringLiteral(
+                "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>1</v></c>"
+                "<c r=\"D1\" t=\"inlineStr\"><is><r><t>入职</t></r><r><t>日期</t></r></is></c></row>"
+                "<row r=\"3\"><c r=\"A3\"><v>6901234567890</v></c><c r=\"B3\"><v>1001</v></c>"
+                "<c r=\"C3\"><v>12.5</v></c><c r=\"D3\" s=\"1\"><v>%1</v></c><c r=\"E3\" "
+                "s=\"2\"><v>%1</v></c></row>"
+                "<row><c t=\"inlineStr\"><is><t>  空格 </t></is></c><c t=\"b\"><v>1</v></c>"
+                "<c><v>0.1</v></c><c><v>1E+20</v></c></row>")
+                .arg(serial);
+        const QString p = path(QStringLiteral("reader.xlsx"));
+        QVERIFY(fixture::writeXlsx(p, {{QStringLiteral("商品表"), data}},
+                                   {QStringLiteral("<si><t>编码</t></si>"),
+                                    QStringLiteral("<si><r><rPr><b/></rPr><t>商品</t></r><r><t>名称</t></r>"
+                                                   "<rPh sb=\"0\" eb=\"2\"><t>ショウヒン</t></rPh></si>")},
+                                   date1904));
+        auto book = sheet::Workbook::open(p);
+        QCOMPARE(book->format(), sheet::Format::Xlsx);
+        QCOMPARE(book->sheetNames(), QStringList{QStringLiteral("商品表")});
+        const sheet::Sheet s = book->read(0);
+        QCOMPARE(s.columns, (QStringList{"编码", "F2", "商品名称", "入职日期", "F5"}));
+        QCOMPARE(s.rows.size(), 3); // row 2 is missing in the file: an empty row
+        QCOMPARE(texts(s, 0), (QStringList{"", "", "", "", ""}));
+        QCOMPARE(texts(s, 1), (QStringList{"6901234567890", "1001", "12.5", "2019-12-31", "2019-12-31"}));
+        QCOMPARE(texts(s, 2), (QStringList{"  空格 ", "TRUE", "0.1", "1e+20", ""}));
+        QCOMPARE(s.rows[1][3].type, Cell::Date);
+    }
+
+    // The .xls reader on BIFF8 files: shared strings across CONTINUE records, numbers, dates by
+    // their cell style, the 1904 flag, a Chinese sheet name; the signature decides, not the name.
+    void xlsReader() {
+        QStringList many;
+        QVector<QVector<QVariant>> rows{row({"商品编码", "商品名称", "送货单价", "入职日期"})};
+        for (int i = 0; i < 800; ++i)
+            rows << row({QStringLiteral("S%1").arg(i, 5, 10, QChar('0')),
+                         QStringLiteral("商品名称很长的第%1号").arg(i), i + 0.25,
+                         QDate(2020, 1, 1).addDays(i)});
+        rows << row({6901234567890.0, QVariant(), 1001.0, QVariant()});
+        for (bool d1904 : {false, true}) {
+            const QString p = path(QStringLiteral("book%1.xlsx").arg(d1904)); // a wrong extension
+            QVERIFY(fixture::writeXls(
+                p, {{QStringLiteral("商品"), rows}, {QStringLiteral("第二页"), {row({"a"})}}}, d1904));
+            auto book = sheet::Workbook::open(p);
+            QCOMPARE(book->format(), sheet::Format::Xls);
+            QCOMPARE(book->sheetNames(), (QStringList{"商品", "第二页"}));
+            const sheet::Sheet s = book->read(0);
+            QCOMPARE(s.columns, (QStringList{"商品编码", "商品名称", "送货单价", "入职日期"}));
+            QCOMPARE(s.rows.size(), 801);
+            QCOMPARE(texts(s, 0), (QStringList{"S00000", "商品名称很长的第0号", "0.25", "2020-01-01"}));
+            QCOMPARE(texts(s, 799), (QStringList{"S00799", "商品名称很长的第799号", "799.25", "2022-03-10"}));
+            QCOMPARE(texts(s, 800), (QStringList{"6901234567890", "", "1001", ""}));
+            QCOMPARE(book->read(1).name, QStringLiteral("第二页"));
+        }
+    }
+
+    // Files that are not readable workbooks say what is wrong with them.
+    void refusedFiles() {
+        const QString locked = path(QStringLiteral("加密.xls"));
+        QVERIFY(fixture::writeXls(locked, {{QStringLiteral("Sheet1"), {row({"a"})}}}, false, true));
+        const QString text = path(QStringLiteral("notes.xls"));
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("编码,名称\n1,a\n");
+        }
+        const QString broken = path(QStringLiteral("broken.xlsx"));
+        {
+            QFile f(broken);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04 not really a zip");
+        }
+        const struct {
+            QString file;
+            QString expected;
+        } cases[] = {
+            {locked, QStringLiteral("该EXCEL文件设置了打开密码，不能导入。")},
+            {text, QStringLiteral("不是EXCEL工作簿（.xls或.xlsx）。")},
+            {broken, QStringLiteral("已损坏")},
+            {path(QStringLiteral("无此文件.xls")), QStringLiteral("不存在")},
+        };
+        for (const auto& c : cases) {
+            try {
+                sheet::Workbook::open(c.file);
+                QFAIL(qPrintable(c.file + " opened"));
+            } catch (const sheet::SheetError& e) {
+                QVERIFY2(e.message().contains(c.expected), qPrintable(e.message()));
+            }
+        }
+        // Every libfreexl failure code has a text of its own words.
+        QVERIFY(sheet::freexlErrorText(-15).contains(QStringLiteral("加密")));
+        QVERIFY(sheet::freexlErrorText(-999).contains(QStringLiteral("-999")));
+    }
+
+    // Bad sheets: every refused cell is listed at once with its row, column, value and reason,
+    // and no row is planned.
+    void badSheets_data() {
+        QTest::addColumn<QVector<QVector<QVariant>>>("grid");
+        QTest::addColumn<QStringList>("errors");
+        const QVector<QVariant> head = row({"商品编码", "商品名称", "预设入库价", "库存上限"});
+        const QString blankCode =
+            QStringLiteral("编码列有空值，不能导入，请打开EXCEL文件填写好编码列的内容。");
+        const QString blankName = QStringLiteral("EXCEL文件中的商品名称字段为空，不能导入。请填好EXCEL列。");
+        QTest::newRow("blank code, one row") << QVector<QVector<QVariant>>{head, row({"  ", "螺丝"})}
+                                             << QStringList{"第2行\t商品编码\t“  ”\t" + blankCode};
+        QTest::newRow("blank name") << QVector<QVector<QVariant>>{head, row({"A1", QVariant(), 1.0})}
+                                    << QStringList{"第2行\t商品名称\t“”\t" + blankName};
+        QTest::newRow("numbers that do not parse")
+            << QVector<QVector<QVariant>>{head, row({"A1", "螺丝", "12元", "1,200"}),
+                                          row({"A2", "螺母", " 3.5 ", "-2"})}
+            << QStringList{"第2行\t预设入库价\t“12元”\t不是合法的数值",
+                           "第2行\t库存上限\t“1,200”\t不是合法的数值"};
+        QTest::newRow("date in a number column")
+            << QVector<QVector<QVariant>>{head, row({"A1", "螺丝", QDate(2024, 1, 2)})}
+            << QStringList{"第2行\t预设入库价\t“2024-01-02”\t不是数值"};
+        QTest::newRow("repeated and existing codes")
+            << QVector<QVector<QVariant>>{head,
+                                          row({"A1", "螺丝"}),
+                                          row({"OLD", "旧"}),
+                                          row({"A1", "又一个"}),
+                                          row({1001.0, "数字编码"}),
+                                          row({"1001", "文本编码"})}
+            << QStringList{"第3行\t商品编码\t“OLD”\t系统已存在相同的编码",
+                           "第4行\t商品编码\t“A1”\t编码与第2行重复",
+                           "第6行\t商品编码\t“1001”\t编码与第5行重复"};
+        QTest::newRow("code too long")
+            << QVector<QVector<QVariant>>{head, row({QString(51, 'X'), "长"})}
+            << QStringList{"第2行\t商品编码\t“" + QString(40, 'X') + "…”\t超过50个字符"};
+    }
+    void badSheets() {
+        QFETCH(QVector<QVector<QVariant>>, grid);
+        QFETCH(QStringList, errors);
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('OLD', '旧')");
+        const sheet::Sheet s = sheetOf(grid);
+        const Plan plan = check(session->dm(), Target::Products, s, mapByHeaders(Target::Products, s.columns),
+                                productChoices());
+        QStringList got;
+        for (const RowError& e : plan.errors)
+            got << e.toText();
+        QCOMPARE(got, errors);
+        QVERIFY(plan.rows.isEmpty());
+        const Result r = run(session->dm(), plan);
+        QVERIFY(!r.done);
+        QVERIFY(r.message.startsWith(
+            QStringLiteral("EXCEL文件中有%1处错误，没有导入任何数据。").arg(errors.size())));
+        QCOMPARE(session->count("SELECT COUNT(*) FROM ZLSPINFO"), 1);
+    }
+
+    // A clean sheet goes in whole: unmapped prices and limits 0, unmapped texts empty (not null),
+    // number cells as plain integers, prices rounded to the price format (ties to even), rows whose mapped
+    // cells are all empty skipped and counted.
+    void importProducts() {
+        const sheet::Sheet s = sheetOf({
+            row({"商品编码", "商品名称", "条形码", "送货单价", "库存下限", "无关列"}),
+            row({1001.0, " 螺丝 ", 6901234567890.0, 12.345, "5"}),
+            row({"A-2", "六角螺母", QVariant(), QVariant(), QVariant(), "x"}),
+            row({QVariant(), "  ", QVariant(), QVariant(), QVariant(), "只有未映射的列"}),
+            row({"   "}),
+        });
+        Mapping m = mapByHeaders(Target::Products, s.columns);
+        QCOMPARE(m.value("cbbSpCode"), 0);
+        QCOMPARE(m.value("cbbSpSn"), 2);
+        QVERIFY(!m.contains("cbbSpInPrice"));
+        QCOMPARE(checkChoices(Target::Products, m, {0, text::StateInUse, {}}).warning, text::NoClass);
+        QCOMPARE(checkChoices(Target::Products, m, {1, {}, {}}).warning,
+                 QStringLiteral("请选择商品的使用状态。"));
+        QCOMPARE(checkChoices(Target::Products, {}, productChoices()).warning,
+                 QStringLiteral("请选择商品编码对应的EXCEL列。"));
+        const Plan plan = check(session->dm(), Target::Products, s, m, {1, text::StateDisabled, {}});
+        QVERIFY2(plan.ok(), qPrintable(plan.errorReport()));
+        QCOMPARE(plan.skipped, 2);
+        QVector<int> seen;
+        const Result r = run(session->dm(), plan, [&](int done, int total) {
+            seen << done << total;
+            return true;
+        });
+        QVERIFY2(r.done, qPrintable(r.message));
+        QCOMPARE(r.message, QStringLiteral("本次导入操作已完成。\n共导入2条记录，跳过2个空行。"));
+        QCOMPARE(seen, (QVector<int>{0, 2, 2, 2}));
+        QCOMPARE(session->text(
+                     "SELECT SPNAME || '|' || SPSN || '|' || SPOUTPRICE || '|' || SPINPRICE || '|' || SPLOW "
+                     "|| '|' || SPHI || '|' || CLASSID || '|' || IMCODE || '|' || OPERMAN || '|' || SPSTATE "
+                     "FROM ZLSPINFO WHERE SPCODE='1001'"),
+                 QStringLiteral("螺丝|6901234567890|12.3400|0.0000|5.0000|0.0000|1|LS|张三|FALSE"));
+        QCOMPARE(
+            session->count("SELECT COUNT(*) FROM ZLSPINFO WHERE SPCODE='A-2' AND SPSN='' AND SPNOTE='' AND "
+                           "SPPINPAI='' AND SPINPRICE=0"),
+            1);
+    }
+
+    // An empty sheet commits an empty import.
+    void emptySheet() {
+        const sheet::Sheet s = sheetOf({row({"商品编码", "商品名称"})});
+        const Plan plan = check(session->dm(), Target::Products, s, mapByHeaders(Target::Products, s.columns),
+                                productChoices());
+        const Result r = run(session->dm(), plan);
+        QVERIFY(r.done);
+        QVERIFY(r.message.startsWith(text::Done));
+    }
+
+    // A code that reaches the table between the check and the write: the key refuses it, the
+    // whole import rolls back and the message names the sheet row. Cancel rolls back too.
+    void failureAndCancelRollBack() {
+        QVector<QVector<QVariant>> grid{row({"商品编码", "商品名称"})};
+        for (int i = 1; i <= 1200; ++i)
+            grid << row({QStringLiteral("P%1").arg(i), QStringLiteral("商品%1").arg(i)});
+        const sheet::Sheet s = sheetOf(grid);
+        const Mapping m = mapByHeaders(Target::Products, s.columns);
+        const Plan plan = check(session->dm(), Target::Products, s, m, productChoices());
+        QVERIFY(plan.ok());
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('P60', '别人先录入')");
+        Result r = run(session->dm(), plan);
+        QVERIFY(!r.done);
+        QVERIFY2(r.message.startsWith(QStringLiteral("导入商品资料失败：")), qPrintable(r.message));
+        QVERIFY2(r.message.contains(QStringLiteral("（EXCEL第61行，编码“P60”）")), qPrintable(r.message));
+        QCOMPARE(session->count("SELECT COUNT(*) FROM ZLSPINFO"), 1);
+
+        session->exec("DELETE FROM ZLSPINFO");
+        r = run(session->dm(), plan, [](int done, int) { return done < 1000; });
+        QVERIFY(r.cancelled);
+        QCOMPARE(r.message, text::Cancelled);
+        QCOMPARE(session->count("SELECT COUNT(*) FROM ZLSPINFO"), 0);
+    }
+
+    void importPartnersAndEmployees() {
+        sheet::Sheet s = sheetOf({row({"编码", "名称", "联系电话", "开户账号", "联系人"}),
+                                  row({"K1", "华东五金", 13812345678.0, 6222020200112233445.0, "李四"})});
+        Mapping m = mapByHeaders(Target::Partners, s.columns);
+        QCOMPARE(checkChoices(Target::Partners, m, {0, {}, {}}).warning, QStringLiteral("请选择使用状态。"));
+        Plan plan = check(session->dm(), Target::Partners, s, m, {1, text::StateInUse, {}});
+        Result r = run(session->dm(), plan);
+        QVERIFY2(r.done, qPrintable(r.message));
+        // 19 digits are beyond the exact range of a number cell: the shortest form of the double it holds.
+        QCOMPARE(
+            session->text("SELECT CUSPHONE || '|' || CUSACCNO || '|' || CUSMAN || '|' || YSMONEY || '|' || "
+                          "CUSSTATE || '|' || IMCODE FROM ZLCUSTOM"),
+            QStringLiteral("13812345678|6222020200112233000|李四|0.0000|TRUE|HDWJ"));
+
+        s = sheetOf({row({"工号", "姓名", "入职日期"}), row({"E1", "王五", QDate(2021, 5, 6)}),
+                     row({"E2", "赵六", "2022/7/8"}), row({"E3", "钱七"}), row({"E4", "孙八", "去年"})});
+        m = mapByHeaders(Target::Employees, s.columns);
+        QCOMPARE(checkChoices(Target::Employees, m, {1, text::Employed, {}}).warning,
+                 QStringLiteral("请选择性别对应的EXCEL列。"));
+        const Choices c{1, text::Left, QStringLiteral("女性")};
+        plan = check(session->dm(), Target::Employees, s, m, c);
+        QCOMPARE(plan.errors.size(), 1);
+        QCOMPARE(plan.errors[0].toText(), QStringLiteral("第5行\t入职日期\t“去年”\t不是合法的日期"));
+        s.rows.removeLast();
+        plan = check(session->dm(), Target::Employees, s, m, c);
+        r = run(session->dm(), plan);
+        QVERIFY2(r.done, qPrintable(r.message));
+        const db::RowSet rs =
+            db::Query::select(session->dm().conn(),
+                              "SELECT EMPCODE, EMPSEX, EMPINDATE, EMPSTATE FROM ZLEMPLOYEE ORDER BY EMPCODE");
+        QCOMPARE(rs.rows.size(), 3);
+        QCOMPARE(rs.value(0, "EMPINDATE").toDate(), QDate(2021, 5, 6));
+        QCOMPARE(rs.value(1, "EMPINDATE").toDate(), QDate(2022, 7, 8));
+        QCOMPARE(rs.value(2, "EMPINDATE").toDate(), QDate::currentDate());
+        QCOMPARE(rs.value(0, "EMPSEX").toString(), QStringLiteral("女性"));
+        QCOMPARE(rs.value(0, "EMPSTATE").toBool(), false);
+    }
+
+    // chenglan-admin import: headings map the columns; refused cells go to stderr with a
+    // non-zero exit and nothing is written; a clean sheet (.xls, a named sheet) goes in.
+    void adminCommand() {
+        session.reset(); // the command opens the account set itself
+        QTemporaryDir home;
+        const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
+        const auto admin = [&](const QStringList& args, QString* err = nullptr, QString* out = nullptr) {
+            QProcess p;
+            p.start(bin + "/chenglan-admin", QStringList{"--home", home.path()} + args);
+            if (!p.waitForFinished(120000)) return -1;
+            if (err) *err = QString::fromUtf8(p.readAllStandardError());
+            if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
+            return p.exitCode();
+        };
+        QCOMPARE(admin({"init"}), 0);
+        QCOMPARE(admin({"create", "门店"}), 0);
+        QCOMPARE(admin({"sql", "门店", "INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金')"}), 0);
+        const QString bad = path(QStringLiteral("坏表.xlsx"));
+        QVERIFY(
+            fixture::writeXlsx(bad, {{QStringLiteral("Sheet1"),
+                                      fixture::gridXml({row({"商品编码", "商品名称", "预设出库价"}),
+                                                        row({"A1", "螺丝", "12元"}), row({"", "螺母"})})}}));
+        QString err, out;
+        QCOMPARE(admin({"import", "门店", "products", bad}, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("第2行\t预设出库价\t“12元”\t不是合法的数值")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("第3行\t商品编码")), qPrintable(err));
+        QCOMPARE(admin({"import", "门店", "products", bad, "--class", "99"}, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("类别ID 99 不存在。")), qPrintable(err));
+
+        const QString good = path(QStringLiteral("好表.xls"));
+        QVERIFY(fixture::writeXls(good, {{QStringLiteral("封面"), {row({"说明"})}},
+                                         {QStringLiteral("商品"),
+                                          {row({"商品编码", "商品名称", "条形码"}),
+                                           row({"B1", "扳手", 6901234567890.0}), row({})}}}));
+        QCOMPARE(admin({"import", "门店", "products", good, "--sheet", "没有"}, &err), 1);
+        QVERIFY(err.contains(QStringLiteral("工作簿中没有工作表“没有”。")));
+        QCOMPARE(admin({"import", "门店", "products", good, "--sheet", "商品", "--class", "1"}, &err, &out),
+                 0);
+        QVERIFY2(out.startsWith(text::Done), qPrintable(out + err));
+        QCOMPARE(admin({"sql", "门店", "SELECT SPSN FROM ZLSPINFO WHERE SPCODE='B1'"}, &err, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("6901234567890")), qPrintable(out));
+        QCOMPARE(admin({"import", "门店", "products", good, "--sheet", "商品"}, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("系统已存在相同的编码")), qPrintable(err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstImport)
+#include "tst_import.moc"
