@@ -8,6 +8,7 @@
 #include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/UnitBaseBillForm.h"
+#include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
 #include "app/forms/base/Unit_ClassSelect.h"
@@ -451,6 +452,94 @@ void billWindow() {
     w.hide();
 }
 
+// ------------------------------------------------------------------------ outbound bill
+
+// The outbound bill with 30 lines at 1024x768: typed in (new), opened again (edit), and viewed
+// after its audit with the audited stamp.
+void outboundBill() {
+    auto session = openSession(QStringLiteral("出库单窗口账套"));
+    if (!session) return;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', '王建国', TRUE)");
+    SysSettings& s = session->dm().settings();
+    s.defaultEmp = QStringLiteral("王建国");
+    s.defaultCK = QStringLiteral("第一成品仓库");
+    s.saveAndSh = false;
+    s.savedPopPrint = false;
+    s.iStockTip = false;
+    s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
+    QVector<pickers::PickedProduct> lines;
+    for (int i = 1; i <= 30; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("SP%1").arg(1000 + i);
+        p.name = QStringLiteral("不锈钢保温杯%1号").arg(i);
+        p.model = QStringLiteral("500ml");
+        p.unit = QStringLiteral("个");
+        p.barcode = QStringLiteral("69012345%1").arg(10000 + i);
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("深蓝");
+        p.outPrice = *Decimal::parse(QString::number(30 + i) + ".5");
+        lines << p;
+        session->exec(
+            "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES ('第一成品仓库', "
+            ":c, :n, 100, :p)",
+            {{"c", p.code}, {"n", p.name}, {"p", 20 + i}});
+    }
+    QString code;
+    {
+        TfrmSXCHBill w;
+        w.openNew();
+        w.resize(1024, 768);
+        w.show();
+        pickers::PickedPartner partner;
+        partner.code = QStringLiteral("KH001");
+        partner.name = QStringLiteral("杭州明远贸易有限公司");
+        partner.addr = QStringLiteral("杭州市西湖区文三路100号");
+        partner.phone = QStringLiteral("0571-88886666");
+        partner.man = QStringLiteral("李明");
+        w.setPartner(partner);
+        w.edtShType->setText(QStringLiteral("销售出库"));
+        w.edtMoneyType->setText(QStringLiteral("现金"));
+        w.edtNote->setText(QStringLiteral("三十种杯子一次发货"));
+        w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+        for (int r = 0; r < 30; ++r) {
+            w.strGrid->setCell(r, 9, QString::number(r % 7 + 1));
+            w.strGrid->setCell(r, 10, r % 3 ? QStringLiteral("1") : QStringLiteral("0.9"));
+        }
+        w.strGrid->selectCell(2, 9);
+        w.edtYhMoney->setText(QStringLiteral("20"));
+        w.edtYhMoneyChanged();
+        w.edtGetedMoney->setText(w.edtYsMoney->text());
+        QTest::qWait(50);
+        save(w, QStringLiteral("outbound-new.png"));
+        ScriptedPrompter answers;
+        answers.pushAnswer(false); // saved as a draft
+        check(w.btnSaveClick() == TfrmBaseBillForm::SaveResult::Saved, "outbound bill not saved");
+        code = w.edtCode->text();
+        w.hide();
+    }
+    {
+        TfrmSXCHBill w;
+        if (!check(w.openEdit(code), "outbound bill not opened for editing")) return;
+        w.resize(1024, 768);
+        w.show();
+        w.strGrid->selectCell(4, 8);
+        QTest::qWait(50);
+        save(w, QStringLiteral("outbound-edit.png"));
+        w.hide();
+    }
+    bills::BillStore(session->dm()).audit(BillKind::Outbound, code);
+    {
+        TfrmSXCHBill w;
+        if (!check(w.openView(code), "outbound bill not opened for viewing")) return;
+        w.resize(1024, 768);
+        w.show();
+        QTest::qWait(50);
+        save(w, QStringLiteral("outbound-view.png"));
+        w.hide();
+    }
+}
+
 // ------------------------------------------------------------------------ login, operators
 
 void operators() {
@@ -664,8 +753,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, accountSets,
-                             configWindows, pickerWindows}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, outboundBill,
+                             accountSets, configWindows, pickerWindows}) {
         try {
             step();
         } catch (const std::exception& e) {
