@@ -3,7 +3,9 @@
 // stock question of iStockTip as a table of cases; the cost snapshot each line stores; the
 // recent-price window and the copy from an inbound bill, both through the real pickers. Modal
 // windows other than the ones a test works fail the test.
+#include "app/bills/BillPages.h"
 #include "app/bills/Unit_SXCHBill.h"
+#include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseInputForm.h"
 #include "app/pickers/Unit_QueryPrice.h"
 #include "app/pickers/Unit_SelectDBill.h"
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void recentPriceFillsThePrice();
     void copyFromAnInboundBillKeepsItsCost();
     void editAndViewAnAuditedBill();
+    void quantityThatIsNotANumber();
+    void menuEntryOpensANewBill();
 
 private:
     std::unique_ptr<OutboundForm> shownNewForm();
@@ -569,6 +573,39 @@ void TestOutbound::editAndViewAnAuditedBill() {
     QVERIFY(v->isAuditedStampShown());
     QCOMPARE(v->edtGetedMoney->text(), QString("18.00"));
     v->close();
+}
+
+void TestOutbound::quantityThatIsNotANumber() {
+    // The stock check reads the quantity strictly: a quantity that is not a number stops the save
+    // with the reason, before anything is written.
+    stock("P1", "5", "2");
+    ScriptedPrompter prompts;
+    auto f = shownNewForm();
+    fillHeader(*f);
+    putLines(*f, {{"P1", "2"}});
+    f->strGrid->setCell(0, 9, "1-");
+    QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Stopped);
+    QCOMPARE(prompts.texts(Kind::Warn),
+             QStringList{QStringLiteral("提示：第1行“数量”的内容“1-”不是合法的数字")});
+    QCOMPARE(prompts.progressTexts(), QStringList{});
+    QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL"), 0);
+    f->close();
+}
+
+void TestOutbound::menuEntryOpensANewBill() {
+    PageRegistry registry;
+    registerBillPages(registry);
+    QVERIFY(registry.contains("mmSXCH"));
+    QVERIFY(!registry.isPage("mmSXCH"));
+    QString opened;
+    m_onDialog = [&](QDialog& d) {
+        if (auto* bill = qobject_cast<TfrmSXCHBill*>(&d))
+            opened = bill->windowTitle() + "|" + QString::number(bill->FOpt()) + "|" + bill->edtCode->text();
+        return 0;
+    };
+    registry.action("mmSXCH")(nullptr);
+    m_onDialog = nullptr;
+    QVERIFY2(opened.startsWith(QStringLiteral("新建出库单|0|CK.")), qPrintable(opened));
 }
 
 QTEST_MAIN(TestOutbound)
