@@ -1,6 +1,5 @@
 #include "app/bills/Unit_SXCHBill.h"
 
-#include "app/forms/base/PageRegistry.h"
 #include "core/BillLines.h"
 #include "core/BillLinesLayout.h"
 #include "core/Prompter.h"

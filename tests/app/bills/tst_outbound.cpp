@@ -447,6 +447,10 @@ void TestOutbound::costSnapshotByHowTheProductCame() {
     QCOMPARE(m_session->scalar("SELECT SPINPRICE FROM BUSBILL_2 WHERE SPCODE='P1'").value<Decimal>(),
              dec("6.25"));
     QCOMPARE(stockPrice("P1").value<Decimal>(), dec("7"));
+    // Nothing received against a receivable amount: audited but not settled.
+    QCOMPARE(
+        count("SELECT COUNT(*) FROM BUSBILL WHERE ISSH=TRUE AND ISOVER=FALSE AND GETEDMONEY=0 AND YSMONEY>0"),
+        1);
     f->close();
 }
 
