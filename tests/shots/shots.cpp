@@ -8,6 +8,7 @@
 #include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/UnitBaseBillForm.h"
+#include "app/bills/Unit_CKJHBill.h"
 #include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
@@ -35,15 +36,16 @@
 #include "app/shell/Unit_UI.h"
 #include "app/shell/Unit_YunConfig.h"
 #include "core/Decimal.h"
-#include "ui/ModalRunner.h"
 #include "core/IMCode.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/Operators.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillStore.h"
 #include "support/PageHelpers.h"
 #include "support/ProgramFixture.h"
 #include "support/Session.h"
+#include "ui/ModalRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -452,6 +454,84 @@ void billWindow() {
     w.hide();
 }
 
+// The inbound bill with 30 lines: new, saved and opened for editing, audited and opened for
+// viewing (the audited stamp).
+void inboundBill() {
+    auto session = openSession(QStringLiteral("入库单账套"));
+    if (!session) return;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', '王建国', TRUE)");
+    SysSettings& s = session->dm().settings();
+    s.defaultEmp = QStringLiteral("王建国");
+    s.defaultCK = QStringLiteral("第一成品仓库");
+    s.saveAndSh = false;
+    s.savedPopPrint = false;
+    QVector<pickers::PickedProduct> lines;
+    for (int i = 1; i <= 30; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("SP%1").arg(1000 + i);
+        p.name = QStringLiteral("不锈钢保温杯%1号").arg(i);
+        p.model = QStringLiteral("500ml");
+        p.unit = QStringLiteral("个");
+        p.barcode = QStringLiteral("69012345%1").arg(10000 + i);
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("深蓝");
+        p.inPrice = *Decimal::parse(QString::number(20 + i) + ".5");
+        lines << p;
+    }
+    QString code;
+    {
+        TfrmCKJHBill w;
+        w.openNew();
+        w.resize(1024, 768);
+        w.show();
+        w.setPartner({QStringLiteral("GYS001"), QStringLiteral("宁波澄岚日用品有限公司"),
+                      QStringLiteral("宁波市江北区港城路88号"), QStringLiteral("0574-87654321"),
+                      QStringLiteral("陈立")});
+        w.edtShType->setText(QStringLiteral("采购入库"));
+        w.edtMoneyType->setText(QStringLiteral("银行转账"));
+        w.edtDBillCode->setText(QStringLiteral("PO-2026-0117"));
+        w.edtFPCode->setText(QStringLiteral("FP33021987"));
+        w.edtNote->setText(QStringLiteral("一月第二批到货"));
+        w.strGrid->selectCell(0, 1);
+        w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+        for (int r = 0; r < 30; ++r) {
+            w.strGrid->setCell(r, 9, QString::number(r % 7 + 1));
+            w.strGrid->setCell(r, 10, r % 4 == 0 ? QStringLiteral("0.9") : QStringLiteral("1"));
+        }
+        w.edtYhMoney->setText(QStringLiteral("20.00"));
+        w.edtYhMoneyChanged();
+        w.edtGetedMoney->setText(QStringLiteral("3000.00"));
+        // Wider discount, price and amount columns, as an operator would keep them.
+        for (const auto& [column, width] : {std::pair{10, 48}, {11, 65}, {12, 80}, {13, 80}})
+            w.strGrid->setLayoutWidth(column, width);
+        w.strGrid->selectCell(2, 9);
+        QTest::qWait(50);
+        save(w, QStringLiteral("inbound-new.png"));
+        check(w.btnSaveClick() == TfrmBaseBillForm::SaveResult::Saved, "the inbound bill was not saved");
+        code = w.edtCode->text();
+        w.hide();
+    }
+    {
+        TfrmCKJHBill w;
+        if (!check(w.openEdit(code), "the inbound bill did not open for editing")) return;
+        w.resize(1024, 768);
+        w.show();
+        w.strGrid->selectCell(4, 12);
+        QTest::qWait(50);
+        save(w, QStringLiteral("inbound-edit.png"));
+        w.hide();
+    }
+    bills::BillStore(session->dm()).audit(BillKind::Inbound, code);
+    TfrmCKJHBill w;
+    if (!check(w.openView(code), "the inbound bill did not open for viewing")) return;
+    w.resize(1024, 768);
+    w.show();
+    QTest::qWait(50);
+    save(w, QStringLiteral("inbound-view.png"));
+    w.hide();
+}
+
 // ------------------------------------------------------------------------ outbound bill
 
 // The outbound bill with 30 lines at 1024x768: typed in (new), opened again (edit), and viewed
@@ -753,8 +833,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, outboundBill,
-                             accountSets, configWindows, pickerWindows}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill,
+                             outboundBill, accountSets, configWindows, pickerWindows}) {
         try {
             step();
         } catch (const std::exception& e) {

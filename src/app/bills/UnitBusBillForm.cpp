@@ -547,7 +547,7 @@ void TfrmBusBillForm::copySourceLines(const QVector<pickers::PickedBillLine>& li
             {7, s.color.trimmed()},
             {ColPrice, formatted(s.price, priceFormat())},
             {ColQty, formatted(s.qty, countFormat())},
-            {ColJK, formatted(s.discount, countFormat())},
+            {ColJK, s.discount ? discountText(*s.discount, countFormat()) : QString()},
             {ColJKPrice, formatted(s.discountPrice, priceFormat())},
             {ColMoney, formatted(s.money, moneyFormat())},
             {ColNote, s.note.trimmed()},

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void copyFromOutboundKeepsCostSnapshot();
     void validationMessages();
     void editAndViewStoredBill();
+    void discountKeptUnderCoarseQuantityFormat();
     void partnerSplitAtFirstParenthesis();
     void printAndMenuEntry();
 
@@ -712,6 +713,33 @@ void TestInbound::editAndViewStoredBill() {
     v.N4->trigger();
     QVERIFY(m_script->opened.isEmpty());
     v.close();
+}
+
+void TestInbound::discountKeptUnderCoarseQuantityFormat() {
+    // Quantities shown without decimals: a discount of 0.85 must not come back as 1 (and with it
+    // a different amount) when the bill is opened again.
+    m_session->dm().settings().countSet = QStringLiteral("0.");
+    QString code;
+    {
+        ScriptedPrompter prompts;
+        prompts.pushAnswer(false);
+        auto f = shownNewForm();
+        fillHeader(*f);
+        putLine(*f, 0, "P1", "10", "2", "0.85");
+        putLine(*f, 1, "P2", "10", "1", "1");
+        QCOMPARE(f->strGrid->cell(0, 12), QString("17.00"));
+        QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
+        code = f->edtCode->text();
+        f->close();
+    }
+    ScriptedPrompter prompts;
+    TfrmCKJHBill f;
+    QVERIFY(f.openView(code));
+    QCOMPARE(f.strGrid->cell(0, 10), QString("0.85"));
+    QCOMPARE(f.strGrid->cell(1, 10), QString("1")); // exact in the format: the format's text
+    QCOMPARE(f.strGrid->cell(0, 12), QString("17.00"));
+    QCOMPARE(f.edtSumMoney->text(), QString("27.00"));
+    QCOMPARE(f.edtSumQty->text(), QString("3"));
 }
 
 void TestInbound::partnerSplitAtFirstParenthesis() {
