@@ -9,6 +9,8 @@
 #include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/UnitBaseBillForm.h"
+#include "app/bills/Unit_CKJHBill.h"
+#include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
 #include "app/forms/base/Unit_ClassSelect.h"
@@ -45,6 +47,7 @@
 #include "data/UnitDm.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
+#include "data/bills/BillStore.h"
 #include "support/PageHelpers.h"
 #include "support/ProgramFixture.h"
 #include "support/Session.h"
@@ -459,6 +462,172 @@ void billWindow() {
     w.hide();
 }
 
+// The inbound bill with 30 lines: new, saved and opened for editing, audited and opened for
+// viewing (the audited stamp).
+void inboundBill() {
+    auto session = openSession(QStringLiteral("入库单账套"));
+    if (!session) return;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', '王建国', TRUE)");
+    SysSettings& s = session->dm().settings();
+    s.defaultEmp = QStringLiteral("王建国");
+    s.defaultCK = QStringLiteral("第一成品仓库");
+    s.saveAndSh = false;
+    s.savedPopPrint = false;
+    QVector<pickers::PickedProduct> lines;
+    for (int i = 1; i <= 30; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("SP%1").arg(1000 + i);
+        p.name = QStringLiteral("不锈钢保温杯%1号").arg(i);
+        p.model = QStringLiteral("500ml");
+        p.unit = QStringLiteral("个");
+        p.barcode = QStringLiteral("69012345%1").arg(10000 + i);
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("深蓝");
+        p.inPrice = *Decimal::parse(QString::number(20 + i) + ".5");
+        lines << p;
+    }
+    QString code;
+    {
+        TfrmCKJHBill w;
+        w.openNew();
+        w.resize(1024, 768);
+        w.show();
+        w.setPartner({QStringLiteral("GYS001"), QStringLiteral("宁波澄岚日用品有限公司"),
+                      QStringLiteral("宁波市江北区港城路88号"), QStringLiteral("0574-87654321"),
+                      QStringLiteral("陈立")});
+        w.edtShType->setText(QStringLiteral("采购入库"));
+        w.edtMoneyType->setText(QStringLiteral("银行转账"));
+        w.edtDBillCode->setText(QStringLiteral("PO-2026-0117"));
+        w.edtFPCode->setText(QStringLiteral("FP33021987"));
+        w.edtNote->setText(QStringLiteral("一月第二批到货"));
+        w.strGrid->selectCell(0, 1);
+        w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+        for (int r = 0; r < 30; ++r) {
+            w.strGrid->setCell(r, 9, QString::number(r % 7 + 1));
+            w.strGrid->setCell(r, 10, r % 4 == 0 ? QStringLiteral("0.9") : QStringLiteral("1"));
+        }
+        w.edtYhMoney->setText(QStringLiteral("20.00"));
+        w.edtYhMoneyChanged();
+        w.edtGetedMoney->setText(QStringLiteral("3000.00"));
+        // Wider discount, price and amount columns, as an operator would keep them.
+        for (const auto& [column, width] : {std::pair{10, 48}, {11, 65}, {12, 80}, {13, 80}})
+            w.strGrid->setLayoutWidth(column, width);
+        w.strGrid->selectCell(2, 9);
+        QTest::qWait(50);
+        save(w, QStringLiteral("inbound-new.png"));
+        check(w.btnSaveClick() == TfrmBaseBillForm::SaveResult::Saved, "the inbound bill was not saved");
+        code = w.edtCode->text();
+        w.hide();
+    }
+    {
+        TfrmCKJHBill w;
+        if (!check(w.openEdit(code), "the inbound bill did not open for editing")) return;
+        w.resize(1024, 768);
+        w.show();
+        w.strGrid->selectCell(4, 12);
+        QTest::qWait(50);
+        save(w, QStringLiteral("inbound-edit.png"));
+        w.hide();
+    }
+    bills::BillStore(session->dm()).audit(BillKind::Inbound, code);
+    TfrmCKJHBill w;
+    if (!check(w.openView(code), "the inbound bill did not open for viewing")) return;
+    w.resize(1024, 768);
+    w.show();
+    QTest::qWait(50);
+    save(w, QStringLiteral("inbound-view.png"));
+    w.hide();
+}
+
+// ------------------------------------------------------------------------ outbound bill
+
+// The outbound bill with 30 lines at 1024x768: typed in (new), opened again (edit), and viewed
+// after its audit with the audited stamp.
+void outboundBill() {
+    auto session = openSession(QStringLiteral("出库单窗口账套"));
+    if (!session) return;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', '王建国', TRUE)");
+    SysSettings& s = session->dm().settings();
+    s.defaultEmp = QStringLiteral("王建国");
+    s.defaultCK = QStringLiteral("第一成品仓库");
+    s.saveAndSh = false;
+    s.savedPopPrint = false;
+    s.iStockTip = false;
+    s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
+    QVector<pickers::PickedProduct> lines;
+    for (int i = 1; i <= 30; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("SP%1").arg(1000 + i);
+        p.name = QStringLiteral("不锈钢保温杯%1号").arg(i);
+        p.model = QStringLiteral("500ml");
+        p.unit = QStringLiteral("个");
+        p.barcode = QStringLiteral("69012345%1").arg(10000 + i);
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("深蓝");
+        p.outPrice = *Decimal::parse(QString::number(30 + i) + ".5");
+        lines << p;
+        session->exec(
+            "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES ('第一成品仓库', "
+            ":c, :n, 100, :p)",
+            {{"c", p.code}, {"n", p.name}, {"p", 20 + i}});
+    }
+    QString code;
+    {
+        TfrmSXCHBill w;
+        w.openNew();
+        w.resize(1024, 768);
+        w.show();
+        pickers::PickedPartner partner;
+        partner.code = QStringLiteral("KH001");
+        partner.name = QStringLiteral("杭州明远贸易有限公司");
+        partner.addr = QStringLiteral("杭州市西湖区文三路100号");
+        partner.phone = QStringLiteral("0571-88886666");
+        partner.man = QStringLiteral("李明");
+        w.setPartner(partner);
+        w.edtShType->setText(QStringLiteral("销售出库"));
+        w.edtMoneyType->setText(QStringLiteral("现金"));
+        w.edtNote->setText(QStringLiteral("三十种杯子一次发货"));
+        w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+        for (int r = 0; r < 30; ++r) {
+            w.strGrid->setCell(r, 9, QString::number(r % 7 + 1));
+            w.strGrid->setCell(r, 10, r % 3 ? QStringLiteral("1") : QStringLiteral("0.9"));
+        }
+        w.strGrid->selectCell(2, 9);
+        w.edtYhMoney->setText(QStringLiteral("20"));
+        w.edtYhMoneyChanged();
+        w.edtGetedMoney->setText(w.edtYsMoney->text());
+        QTest::qWait(50);
+        save(w, QStringLiteral("outbound-new.png"));
+        ScriptedPrompter answers;
+        answers.pushAnswer(false); // saved as a draft
+        check(w.btnSaveClick() == TfrmBaseBillForm::SaveResult::Saved, "outbound bill not saved");
+        code = w.edtCode->text();
+        w.hide();
+    }
+    {
+        TfrmSXCHBill w;
+        if (!check(w.openEdit(code), "outbound bill not opened for editing")) return;
+        w.resize(1024, 768);
+        w.show();
+        w.strGrid->selectCell(4, 8);
+        QTest::qWait(50);
+        save(w, QStringLiteral("outbound-edit.png"));
+        w.hide();
+    }
+    bills::BillStore(session->dm()).audit(BillKind::Outbound, code);
+    {
+        TfrmSXCHBill w;
+        if (!check(w.openView(code), "outbound bill not opened for viewing")) return;
+        w.resize(1024, 768);
+        w.show();
+        QTest::qWait(50);
+        save(w, QStringLiteral("outbound-view.png"));
+        w.hide();
+    }
+}
+
 // ------------------------------------------------------------------------ login, operators
 
 void operators() {
@@ -782,8 +951,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, accountSets,
-                             configWindows, pickerWindows, exitDialog, importWindows}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill,
+                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows}) {
         try {
             step();
         } catch (const std::exception& e) {

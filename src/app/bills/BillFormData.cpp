@@ -224,7 +224,7 @@ QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& l, cons
     case BillKind::Inbound:
         c[8] = l.spPrice.format(s.priceSet);
         c[9] = l.spQty.format(s.countSet);
-        c[10] = l.jk.format(s.countSet);
+        c[10] = discountText(l.jk, s.countSet);
         c[11] = l.jkPrice.format(s.priceSet);
         c[12] = l.spMoney.format(s.moneySet);
         c[13] = l.spNote;
@@ -244,6 +244,12 @@ QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& l, cons
         break;
     }
     return c;
+}
+
+QString discountText(Decimal jk, const QString& countFormat) {
+    const int places = Decimal::formatPlaces(countFormat);
+    if (places >= 0 && jk.rounded(places) == jk) return jk.format(countFormat);
+    return pickers::plainDecimal(jk);
 }
 
 } // namespace cl::billform

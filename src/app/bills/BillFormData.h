@@ -62,6 +62,10 @@ QVector<bills::BillLine> storedLines(BillKind kind, const BillLines& lines);
 } // namespace cl
 
 namespace cl::billform {
+// A discount factor as a line shows it: in the quantity format, unless that format has too few
+// decimals to show it exactly (0.85 under "0.0"); then as plain text, so that a reloaded or copied
+// line keeps its discount and its amount.
+QString discountText(Decimal jk, const QString& countFormat);
 // The cells of a stored line as an edited or viewed bill shows it (numbers in the display
 // formats; column 0 the line number).
 QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& line, const SysSettings& settings);

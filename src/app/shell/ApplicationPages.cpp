@@ -1,6 +1,7 @@
 #include "app/shell/ApplicationPages.h"
 
 #include "app/admin/AdminPages.h"
+#include "app/bills/BillPages.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/masterdata/MasterDataPages.h"
 #include "app/shell/Unit_LockSys.h"
@@ -19,6 +20,7 @@ void registerApplicationPages(PageRegistry& registry) {
     registry.registerAction(QStringLiteral("mmRest"), [](QWidget*) { backup::menuRestore(dm()); });
     registerMasterDataPages(registry);
     registerAdminPages(registry);
+    registerBillPages(registry);
 }
 
 void ensureApplicationPages() {

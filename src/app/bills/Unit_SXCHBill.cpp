@@ -1,0 +1,76 @@
+#include "app/bills/Unit_SXCHBill.h"
+
+#include "core/BillLines.h"
+#include "core/BillLinesLayout.h"
+#include "core/Prompter.h"
+#include "core/SysSet.h"
+#include "data/UnitDm.h"
+
+using namespace cl;
+
+namespace cl::billform {
+
+QString stockQuestionText(const QString& productCode) {
+    return QStringLiteral("商品【") + productCode +
+           QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？");
+}
+
+bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse,
+                          const std::function<bool(const QString& productCode)>& ask) {
+    const BillLinesLayout layout = BillLinesLayout::forKind(BillKind::Outbound);
+    const QString ck = warehouse.trimmed();
+    for (int row : lines.rowsWith(layout.stockKey())) {
+        const QString qtyText = lines.cell(row, layout.quantityColumn).trimmed();
+        const std::optional<Decimal> qty = Decimal::parse(qtyText);
+        if (!qty)
+            throw DecimalError(QStringLiteral("第%1行“%2”的内容“%3”不是合法的数字")
+                                   .arg(lines.lineNumber(row))
+                                   .arg(layout.columns.value(layout.quantityColumn).title, qtyText));
+        const QString code = lines.cell(row, BillLines::CodeColumn);
+        if (dm.CheckStock(code, ck, *qty) && !ask(code)) return false;
+    }
+    return true;
+}
+
+} // namespace cl::billform
+
+BusBillTexts TfrmSXCHBill::outboundTexts() {
+    BusBillTexts t;
+    t.formName = QStringLiteral("frmSXCHBill");
+    t.title = QStringLiteral("商品出库单");
+    t.captionNew = QStringLiteral("新建出库单");
+    t.captionEdit = QStringLiteral("编辑出库单");
+    t.captionView = QStringLiteral("查看出库单");
+    t.handlerLabel = QStringLiteral("经  手  人");
+    t.typeLabel = QStringLiteral("出库类型");
+    t.typeList = 11;
+    t.typeMissing = QStringLiteral("请选择出库类型");
+    t.warehouseLabel = QStringLiteral("发货仓库");
+    t.payableLabel = QStringLiteral("应收金额");
+    t.paidLabel = QStringLiteral("收款金额");
+    t.sourceMenuCaption = QStringLiteral("从入库单中选择");
+    t.sourceBillType = QStringLiteral("RK");
+    t.moduleName = QStringLiteral("mmSXCH");
+    t.windowWidth = 961;
+    t.columnWidths = {40, 66, 107, 76, 42, 105, 57, 47, 60, 57, 40, 65, 68, 54, 40};
+    t.footerBackground = QColor(245, 245, 245);
+    return t;
+}
+
+TfrmSXCHBill::TfrmSXCHBill(QWidget* parent) : TfrmBusBillForm(BillKind::Outbound, outboundTexts(), parent) {}
+
+bool TfrmSXCHBill::checkBillMore() {
+    if (!dm().settings().iStockTip) return true;
+    try {
+        return billform::confirmOutboundStock(
+            dm(), strGrid->lines(), cbbStock->currentText(),
+            [](const QString& code) { return AskYesNo(billform::stockQuestionText(code)); });
+    } catch (const DecimalError& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const db::DbError& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const std::exception& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
