@@ -5,14 +5,11 @@
 namespace cl::report {
 
 bool IsValidEan13(const QString& code) {
-    if (code.size() != 13)
-        return false;
+    if (code.size() != 13) return false;
     int sum = 0;
     for (int i = 0; i < 13; ++i) {
-        if (code[i] < QLatin1Char('0') || code[i] > QLatin1Char('9'))
-            return false;
-        if (i < 12)
-            sum += (code[i].unicode() - '0') * (i % 2 ? 3 : 1);
+        if (code[i] < QLatin1Char('0') || code[i] > QLatin1Char('9')) return false;
+        if (i < 12) sum += (code[i].unicode() - '0') * (i % 2 ? 3 : 1);
     }
     return (10 - sum % 10) % 10 == code[12].unicode() - '0';
 }
@@ -38,8 +35,8 @@ BarcodeBars EncodeBarcode(const QString& code) {
     sym->show_hrt = 0; // the text under the bars is drawn by the renderer
     sym->height = 50;
     const QByteArray data = code.toUtf8();
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(sym, reinterpret_cast<const unsigned char*>(data.constData()),
-                                                     data.size(), 0);
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        sym, reinterpret_cast<const unsigned char*>(data.constData()), data.size(), 0);
     if (rc >= ZINT_ERROR || !sym->vector) {
         out.error = QString::fromUtf8(sym->errtxt);
     } else {

@@ -25,9 +25,9 @@ struct RowSet {
 };
 
 struct ReportData {
-    RowSet master;  // "主表": only `masterRow` is reachable
+    RowSet master; // "主表": only `masterRow` is reachable
     int masterRow = 0;
-    RowSet detail;  // "从表": every row
+    RowSet detail; // "从表": every row
     // Variables by name, compared without regard to case: SumRow, RecordCount, dBeginDate,
     // dEndDate, CompanyName, ... Whatever the caller puts here is reachable.
     QMap<QString, QVariant> variables;

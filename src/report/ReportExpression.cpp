@@ -21,10 +21,10 @@ enum class NodeKind { Constant, Field, Variable, Call, Binary, Negate };
 
 struct ExprNode {
     NodeKind kind = NodeKind::Constant;
-    QVariant value;    // Constant
+    QVariant value;      // Constant
     bool master = false; // Field: 主表 or 从表
-    QString name;      // Field, Variable, Call
-    QChar op;          // Binary
+    QString name;        // Field, Variable, Call
+    QChar op;            // Binary
     QVector<QSharedPointer<ExprNode>> args;
     mutable int column = -2; // Field: cached column index (-2: not looked up yet)
     mutable const RowSet* columnOf = nullptr;
@@ -34,7 +34,9 @@ namespace {
 
 using Node = QSharedPointer<ExprNode>;
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 class Parser {
 public:
@@ -43,8 +45,7 @@ public:
     Node parseAll(bool* usesPageCount) {
         Node n = expr();
         skip();
-        if (m_pos < m_text.size())
-            fail(QStringLiteral("“%1”处有多余的内容").arg(m_text.mid(m_pos, 10)));
+        if (m_pos < m_text.size()) fail(QStringLiteral("“%1”处有多余的内容").arg(m_text.mid(m_pos, 10)));
         *usesPageCount = m_usesPageCount;
         return n;
     }
@@ -70,12 +71,12 @@ private:
     }
     Node expr() {
         // Nesting is bounded so that a damaged template cannot exhaust the stack.
-        if (++m_depth > 100)
-            fail(QStringLiteral("表达式嵌套过深"));
+        if (++m_depth > 100) fail(QStringLiteral("表达式嵌套过深"));
         Node left = term();
         for (;;) {
             skip();
-            if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('+') || m_text[m_pos] == QLatin1Char('-'))) {
+            if (m_pos < m_text.size() &&
+                (m_text[m_pos] == QLatin1Char('+') || m_text[m_pos] == QLatin1Char('-'))) {
                 Node n = make(NodeKind::Binary);
                 n->op = m_text[m_pos++];
                 n->args = {left, term()};
@@ -90,7 +91,8 @@ private:
         Node left = unary();
         for (;;) {
             skip();
-            if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('*') || m_text[m_pos] == QLatin1Char('/'))) {
+            if (m_pos < m_text.size() &&
+                (m_text[m_pos] == QLatin1Char('*') || m_text[m_pos] == QLatin1Char('/'))) {
                 Node n = make(NodeKind::Binary);
                 n->op = m_text[m_pos++];
                 n->args = {left, unary()};
@@ -102,8 +104,7 @@ private:
     }
     Node unary() {
         if (eat(QLatin1Char('-'))) {
-            if (++m_depth > 100)
-                fail(QStringLiteral("表达式嵌套过深"));
+            if (++m_depth > 100) fail(QStringLiteral("表达式嵌套过深"));
             Node n = make(NodeKind::Negate);
             n->args = {unary()};
             --m_depth;
@@ -120,20 +121,17 @@ private:
     }
     Node primary() {
         skip();
-        if (m_pos >= m_text.size())
-            fail(QStringLiteral("表达式不完整"));
+        if (m_pos >= m_text.size()) fail(QStringLiteral("表达式不完整"));
         QChar c = m_text[m_pos];
         if (c == QLatin1Char('(')) {
             ++m_pos;
             Node n = expr();
-            if (!eat(QLatin1Char(')')))
-                fail(QStringLiteral("缺少“)”"));
+            if (!eat(QLatin1Char(')'))) fail(QStringLiteral("缺少“)”"));
             return n;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             int end = m_text.indexOf(c, m_pos + 1);
-            if (end < 0)
-                fail(QStringLiteral("文字常量缺少结束引号"));
+            if (end < 0) fail(QStringLiteral("文字常量缺少结束引号"));
             Node n = make(NodeKind::Constant);
             n->value = m_text.mid(m_pos + 1, end - m_pos - 1);
             m_pos = end + 1;
@@ -144,15 +142,13 @@ private:
             while (m_pos < m_text.size() && (m_text[m_pos].isDigit() || m_text[m_pos] == QLatin1Char('.')))
                 ++m_pos;
             auto d = Decimal::parse(m_text.mid(start, m_pos - start));
-            if (!d)
-                fail(QStringLiteral("数字“%1”不正确").arg(m_text.mid(start, m_pos - start)));
+            if (!d) fail(QStringLiteral("数字“%1”不正确").arg(m_text.mid(start, m_pos - start)));
             Node n = make(NodeKind::Constant);
             n->value = QVariant::fromValue(*d);
             return n;
         }
         QString id = name();
-        if (id.isEmpty())
-            fail(QStringLiteral("“%1”处不是合法的表达式").arg(m_text.mid(m_pos, 10)));
+        if (id.isEmpty()) fail(QStringLiteral("“%1”处不是合法的表达式").arg(m_text.mid(m_pos, 10)));
         if (eat(QLatin1Char('.'))) {
             const QString lower = id.toLower();
             Node n = make(NodeKind::Field);
@@ -163,8 +159,7 @@ private:
             else
                 fail(QStringLiteral("没有名为“%1”的数据集（可用：主表、从表）").arg(id));
             n->name = name();
-            if (n->name.isEmpty())
-                fail(QStringLiteral("“%1.”后缺少字段名").arg(id));
+            if (n->name.isEmpty()) fail(QStringLiteral("“%1.”后缺少字段名").arg(id));
             return n;
         }
         if (eat(QLatin1Char('('))) {
@@ -172,18 +167,15 @@ private:
             n->name = id.toLower();
             static const QStringList known = {QStringLiteral("smalltobig"), QStringLiteral("getdepotname"),
                                               QStringLiteral("sum"), QStringLiteral("count")};
-            if (!known.contains(n->name))
-                fail(QStringLiteral("未知的函数“%1”").arg(id));
+            if (!known.contains(n->name)) fail(QStringLiteral("未知的函数“%1”").arg(id));
             if (!eat(QLatin1Char(')'))) {
                 do {
                     n->args.append(expr());
                 } while (eat(QLatin1Char(',')));
-                if (!eat(QLatin1Char(')')))
-                    fail(QStringLiteral("函数“%1”缺少“)”").arg(id));
+                if (!eat(QLatin1Char(')'))) fail(QStringLiteral("函数“%1”缺少“)”").arg(id));
             }
             const int want = n->name == QLatin1String("count") ? 0 : 1;
-            if (n->args.size() != want)
-                fail(QStringLiteral("函数“%1”需要%2个参数").arg(id).arg(want));
+            if (n->args.size() != want) fail(QStringLiteral("函数“%1”需要%2个参数").arg(id).arg(want));
             return n;
         }
         Node n = make(NodeKind::Variable);
@@ -201,8 +193,7 @@ private:
 };
 
 bool isNumber(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return true;
+    if (v.metaType() == QMetaType::fromType<Decimal>()) return true;
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -218,8 +209,7 @@ bool isNumber(const QVariant& v) {
 
 // The decimal a value holds; text must be a number; null is zero.
 Decimal toDecimal(const QVariant& v) {
-    if (v.isNull())
-        return Decimal();
+    if (v.isNull()) return Decimal();
     try {
         return Decimal::fromVariant(v);
     } catch (const DecimalError&) {
@@ -268,26 +258,22 @@ private:
             throw EvalError{QStringLiteral("%1没有字段“%2”")
                                 .arg(n.master ? QStringLiteral("主表") : QStringLiteral("从表"), n.name)};
         int row = n.master ? m_data.masterRow : m_state.detailRow;
-        if (!n.master && row >= set.rowCount())
-            row = set.rowCount() - 1;
-        if (row < 0 || row >= set.rowCount())
-            return {};
+        if (!n.master && row >= set.rowCount()) row = set.rowCount() - 1;
+        if (row < 0 || row >= set.rowCount()) return {};
         const auto& r = set.rows[row];
         return n.column < r.size() ? r[n.column] : QVariant();
     }
     QVariant variable(const QString& name) {
         const QString lower = name.toLower();
-        if (lower == QLatin1String("page"))
-            return QVariant::fromValue(Decimal::fromInt(m_state.page));
+        if (lower == QLatin1String("page")) return QVariant::fromValue(Decimal::fromInt(m_state.page));
         if (lower == QLatin1String("pagecount") || lower == QLatin1String("totalpages"))
             return QVariant::fromValue(Decimal::fromInt(m_state.pageCount));
         if (lower == QLatin1String("line"))
-            return QVariant::fromValue(Decimal::fromInt(qMin(m_state.detailRow, qMax(0, rowCount() - 1)) + 1));
+            return QVariant::fromValue(
+                Decimal::fromInt(qMin(m_state.detailRow, qMax(0, rowCount() - 1)) + 1));
         for (auto it = m_data.variables.constBegin(); it != m_data.variables.constEnd(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                return it.value();
-        if (lower == QLatin1String("date"))
-            return QDate::currentDate();
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+        if (lower == QLatin1String("date")) return QDate::currentDate();
         throw EvalError{QStringLiteral("未知的变量“%1”").arg(name)};
     }
     QVariant binary(const ExprNode& n) {
@@ -311,15 +297,13 @@ private:
             case '*':
                 return x * y;
             default:
-                if (y.isZero())
-                    throw EvalError{QStringLiteral("除数为零")};
+                if (y.isZero()) throw EvalError{QStringLiteral("除数为零")};
                 return x / y;
             }
         }));
     }
     QVariant call(const ExprNode& n) {
-        if (n.name == QLatin1String("smalltobig"))
-            return AmountInCapitals(toDecimal(eval(*n.args[0])));
+        if (n.name == QLatin1String("smalltobig")) return AmountInCapitals(toDecimal(eval(*n.args[0])));
         if (n.name == QLatin1String("getdepotname")) {
             const Decimal id = toDecimal(eval(*n.args[0]));
             return m_data.depotName ? m_data.depotName(id.truncatedUnits()) : QString();
@@ -349,23 +333,21 @@ bool formatNumber(Decimal value, const QString& format, QString* out) {
     static const QString patternChars = QStringLiteral("0#,.");
     int start = -1, end = -1;
     for (int i = 0; i < format.size(); ++i) {
-        if (patternChars.contains(format[i]) && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#') || start >= 0)) {
-            if (start < 0)
-                start = i;
+        if (patternChars.contains(format[i]) &&
+            (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#') || start >= 0)) {
+            if (start < 0) start = i;
             end = i + 1;
         } else if (start >= 0) {
             break;
         }
     }
-    if (start < 0)
-        return false;
+    if (start < 0) return false;
     const QString prefix = format.left(start), suffix = format.mid(end);
     const QString pattern = format.mid(start, end - start);
     const int point = pattern.indexOf(QLatin1Char('.'));
     const QString intPart = point < 0 ? pattern : pattern.left(point);
     const QString fracPart = point < 0 ? QString() : pattern.mid(point + 1);
-    if (fracPart.contains(QLatin1Char('.')) || fracPart.contains(QLatin1Char(',')))
-        return false;
+    if (fracPart.contains(QLatin1Char('.')) || fracPart.contains(QLatin1Char(','))) return false;
     const bool grouping = intPart.contains(QLatin1Char(','));
     const int places = fracPart.size();
     const int minPlaces = fracPart.count(QLatin1Char('0'));
@@ -378,8 +360,7 @@ bool formatNumber(Decimal value, const QString& format, QString* out) {
     }
     QString digits = rounded.toString(carried);
     const bool negative = digits.startsWith(QLatin1Char('-'));
-    if (negative)
-        digits.remove(0, 1);
+    if (negative) digits.remove(0, 1);
     QString whole = digits.section(QLatin1Char('.'), 0, 0);
     QString frac = digits.section(QLatin1Char('.'), 1);
     while (frac.size() < places)
@@ -402,20 +383,17 @@ QString plainDecimal(Decimal d) {
     QString s = d.toString();
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
 } // namespace
 
 QString FormatValue(const QVariant& value, const QString& format, bool* ok) {
-    if (ok)
-        *ok = true;
+    if (ok) *ok = true;
     const bool isDec = value.metaType() == QMetaType::fromType<Decimal>();
     QString plain;
-    if (value.isNull())
-        return {};
+    if (value.isNull()) return {};
     if (isDec)
         plain = plainDecimal(value.value<Decimal>());
     else if (value.typeId() == QMetaType::QDate)
@@ -428,8 +406,7 @@ QString FormatValue(const QVariant& value, const QString& format, bool* ok) {
         plain = value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     else
         plain = value.toString();
-    if (format.isEmpty())
-        return plain;
+    if (format.isEmpty()) return plain;
 
     // Dates (or text holding an ISO date) take a date-time pattern.
     QDateTime when;
@@ -442,12 +419,10 @@ QString FormatValue(const QVariant& value, const QString& format, bool* ok) {
         when = QDateTime::fromString(s, Qt::ISODate);
         if (!when.isValid()) {
             const QDate d = QDate::fromString(s, Qt::ISODate);
-            if (d.isValid())
-                when = d.startOfDay();
+            if (d.isValid()) when = d.startOfDay();
         }
     }
-    if (when.isValid())
-        return when.toString(format);
+    if (when.isValid()) return when.toString(format);
 
     std::optional<Decimal> number;
     if (isDec || isNumber(value)) {
@@ -459,10 +434,8 @@ QString FormatValue(const QVariant& value, const QString& format, bool* ok) {
         number = Decimal::parse(value.toString().trimmed());
     }
     QString out;
-    if (number && formatNumber(*number, format, &out))
-        return out;
-    if (ok)
-        *ok = false;
+    if (number && formatNumber(*number, format, &out)) return out;
+    if (ok) *ok = false;
     return plain;
 }
 
@@ -489,15 +462,13 @@ CompiledText CompiledText::compile(const QString& text) {
         for (; j < text.size(); ++j) {
             const QChar cj = text[j];
             if (!quote.isNull()) {
-                if (cj == quote)
-                    quote = QChar();
+                if (cj == quote) quote = QChar();
             } else if (cj == QLatin1Char('\'') || cj == QLatin1Char('"')) {
                 quote = cj;
             } else if (cj == QLatin1Char('[')) {
                 ++depth;
             } else if (cj == QLatin1Char(']')) {
-                if (depth == 0)
-                    break;
+                if (depth == 0) break;
                 --depth;
             }
         }
@@ -513,8 +484,7 @@ CompiledText CompiledText::compile(const QString& text) {
             int bar = -1;
             for (int k = 0; k < inner.size(); ++k) {
                 if (!q.isNull()) {
-                    if (inner[k] == q)
-                        q = QChar();
+                    if (inner[k] == q) q = QChar();
                 } else if (inner[k] == QLatin1Char('\'') || inner[k] == QLatin1Char('"')) {
                     q = inner[k];
                 } else if (inner[k] == QLatin1Char('|')) {
@@ -545,19 +515,16 @@ CompiledText CompiledText::compile(const QString& text) {
         }
         i = j + 1;
     }
-    if (!literal.isEmpty())
-        c.m_parts.append({literal, {}, {}});
+    if (!literal.isEmpty()) c.m_parts.append({literal, {}, {}});
     return c;
 }
 
 QString CompiledText::evaluate(const ReportData& data, const EvalState& state, QString* error) const {
     if (!ok()) {
-        if (error)
-            *error = m_error;
+        if (error) *error = m_error;
         return {};
     }
-    if (m_parts.size() == 1 && !m_parts[0].expr)
-        return m_parts[0].literal;
+    if (m_parts.size() == 1 && !m_parts[0].expr) return m_parts[0].literal;
     QString out;
     try {
         Evaluator ev(data, state);
@@ -569,8 +536,7 @@ QString CompiledText::evaluate(const ReportData& data, const EvalState& state, Q
             out += FormatValue(ev.eval(*p.expr), p.format);
         }
     } catch (const EvalError& e) {
-        if (error)
-            *error = e.message;
+        if (error) *error = e.message;
         return {};
     }
     return out;

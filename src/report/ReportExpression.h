@@ -44,9 +44,9 @@ namespace cl::report {
 
 // Where in the flow an expression is evaluated.
 struct EvalState {
-    int detailRow = 0;   // current row of 从表 (clamped to the rows that exist)
-    int rangeFirst = 0;  // rows that SUM and COUNT cover: [rangeFirst, rangeLast]
-    int rangeLast = -1;  // -1: up to the last row
+    int detailRow = 0;  // current row of 从表 (clamped to the rows that exist)
+    int rangeFirst = 0; // rows that SUM and COUNT cover: [rangeFirst, rangeLast]
+    int rangeLast = -1; // -1: up to the last row
     int page = 1;
     int pageCount = 1;
 };

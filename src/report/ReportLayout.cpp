@@ -8,8 +8,7 @@ namespace cl::report {
 
 QString Layout::pageText(int page) const {
     QStringList lines;
-    if (page < 0 || page >= pages.size())
-        return {};
+    if (page < 0 || page >= pages.size()) return {};
     for (const DrawItem& it : pages[page].items)
         if ((it.kind == ObjectKind::Text || it.kind == ObjectKind::Barcode) && !it.text.isEmpty())
             lines.append(it.text);
@@ -40,8 +39,7 @@ public:
         m_state.rangeLast = -1;
         m_state.detailRow = 0;
         startPage(true);
-        if (const Band* b = m_t.band(BandType::MasterData))
-            place(b, m_state);
+        if (const Band* b = m_t.band(BandType::MasterData)) place(b, m_state);
 
         const Band* detail = m_t.band(BandType::DetailData);
         const Band* dheader = m_t.band(BandType::DetailHeader);
@@ -60,8 +58,7 @@ public:
             QVector<int> groupStart;
             if (gheader || gfooter) {
                 QString expr = gheader ? gheader->groupExpression : QString();
-                if (expr.isEmpty() && gfooter)
-                    expr = gfooter->groupExpression;
+                if (expr.isEmpty() && gfooter) expr = gfooter->groupExpression;
                 const CompiledText key = CompiledText::compile(expr);
                 QString prev;
                 for (int r = 0; r < rows; ++r) {
@@ -69,10 +66,8 @@ public:
                     s.detailRow = r;
                     QString err;
                     const QString k = key.evaluate(m_data, s, &err);
-                    if (!err.isEmpty() && !m_errors.contains(err))
-                        m_errors.append(err);
-                    if (r == 0 || k != prev)
-                        groupStart.append(r);
+                    if (!err.isEmpty() && !m_errors.contains(err)) m_errors.append(err);
+                    if (r == 0 || k != prev) groupStart.append(r);
                     prev = k;
                 }
             }
@@ -86,8 +81,7 @@ public:
                     s.rangeLast = last;
                     m_state = s;
                     if (gheader) {
-                        if (!fits(gheader->height + rowHeight))
-                            newPage();
+                        if (!fits(gheader->height + rowHeight)) newPage();
                         place(gheader, s);
                     }
                     ++g;
@@ -99,18 +93,16 @@ public:
                     rowState.rangeLast = -1;
                     place(detail, rowState);
                 }
-                const bool groupEnds = !groupStart.isEmpty() && (r == rows - 1 || (g < groupStart.size() && groupStart[g] == r + 1));
-                if (groupEnds && gfooter)
-                    place(gfooter, m_state);
+                const bool groupEnds = !groupStart.isEmpty() &&
+                                       (r == rows - 1 || (g < groupStart.size() && groupStart[g] == r + 1));
+                if (groupEnds && gfooter) place(gfooter, m_state);
             }
             m_state = EvalState();
             m_state.detailRow = qMax(0, rows - 1);
             m_inDetail = false;
-            if (const Band* b = m_t.band(BandType::DetailFooter))
-                place(b, m_state);
+            if (const Band* b = m_t.band(BandType::DetailFooter)) place(b, m_state);
         }
-        if (const Band* b = m_t.band(BandType::Summary))
-            place(b, m_state);
+        if (const Band* b = m_t.band(BandType::Summary)) place(b, m_state);
         endPage();
         return m_placements;
     }
@@ -125,8 +117,7 @@ private:
         m_y += b->height;
     }
     void place(const Band* b, const EvalState& s) {
-        if (!fits(b->height))
-            newPage();
+        if (!fits(b->height)) newPage();
         placeRaw(b, s);
         m_hasContent = true;
     }
@@ -138,11 +129,9 @@ private:
                 placeRaw(b, m_state);
                 m_hasContent = true;
             }
-        if (const Band* b = m_t.band(BandType::PageHeader))
-            placeRaw(b, m_state);
+        if (const Band* b = m_t.band(BandType::PageHeader)) placeRaw(b, m_state);
         if (!first && m_inDetail)
-            if (const Band* b = m_t.band(BandType::DetailHeader))
-                placeRaw(b, m_state);
+            if (const Band* b = m_t.band(BandType::DetailHeader)) placeRaw(b, m_state);
     }
     void endPage() {
         if (const Band* b = m_t.band(BandType::PageFooter)) {
@@ -207,13 +196,11 @@ Layout LayoutReport(const ReportTemplate& report, const ReportData& data) {
             } else {
                 it.rect = QRectF(origin, QSizeF(o.width, o.height));
             }
-            if (o.kind == ObjectKind::Image)
-                it.image = o.image;
+            if (o.kind == ObjectKind::Image) it.image = o.image;
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
                 QString err;
                 it.text = compiled[&o].evaluate(data, s, &err);
-                if (!err.isEmpty() && !out.errors.contains(err))
-                    out.errors.append(err);
+                if (!err.isEmpty() && !out.errors.contains(err)) out.errors.append(err);
             }
             items.append(it);
         }

@@ -21,9 +21,9 @@ namespace cl::report {
 
 struct DrawItem {
     ObjectKind kind = ObjectKind::Text;
-    QRectF rect;     // Text, Rect, Image, Barcode
-    QLineF line;     // Line
-    QString text;    // Text: the evaluated text; Barcode: the code to encode
+    QRectF rect;  // Text, Rect, Image, Barcode
+    QLineF line;  // Line
+    QString text; // Text: the evaluated text; Barcode: the code to encode
     Font font;
     HAlign align = HAlign::Left;
     bool wordWrap = false;

@@ -66,9 +66,9 @@ struct ReportObject {
     Font font;
     HAlign align = HAlign::Left;
     bool wordWrap = false;
-    int frame = FrameNone;   // FrameSide bits
-    double lineWidth = 0.2;  // of frames, lines and rectangles, in millimetres
-    QByteArray image;        // Image: the encoded picture (PNG, JPEG, ...)
+    int frame = FrameNone;  // FrameSide bits
+    double lineWidth = 0.2; // of frames, lines and rectangles, in millimetres
+    QByteArray image;       // Image: the encoded picture (PNG, JPEG, ...)
     bool operator==(const ReportObject& o) const;
 };
 

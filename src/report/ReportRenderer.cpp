@@ -51,8 +51,7 @@ private:
         return QRectF(r.x() * m_dpmm, r.y() * m_dpmm, r.width() * m_dpmm, r.height() * m_dpmm);
     }
     void setPen(double widthMm) {
-        if (widthMm == m_penWidth)
-            return;
+        if (widthMm == m_penWidth) return;
         m_penWidth = widthMm;
         if (widthMm <= 0) {
             m_p.setPen(Qt::NoPen);
@@ -64,8 +63,7 @@ private:
         m_p.setPen(pen);
     }
     void setFont(const Font& f) {
-        if (m_fontSet && f == m_font)
-            return;
+        if (m_fontSet && f == m_font) return;
         m_font = f;
         m_fontSet = true;
         QFont qf(f.family.isEmpty() ? DefaultFontFamily : f.family);
@@ -76,42 +74,36 @@ private:
         m_p.setFont(qf);
     }
     void frame(const DrawItem& it) {
-        if (it.frame == FrameNone || it.lineWidth <= 0)
-            return;
+        if (it.frame == FrameNone || it.lineWidth <= 0) return;
         setPen(it.lineWidth);
         const QRectF r = scaled(it.rect);
         if ((it.frame & FrameAll) == FrameAll) {
             m_p.drawRect(r);
             return;
         }
-        if (it.frame & FrameLeft)
-            m_p.drawLine(r.topLeft(), r.bottomLeft());
-        if (it.frame & FrameTop)
-            m_p.drawLine(r.topLeft(), r.topRight());
-        if (it.frame & FrameRight)
-            m_p.drawLine(r.topRight(), r.bottomRight());
-        if (it.frame & FrameBottom)
-            m_p.drawLine(r.bottomLeft(), r.bottomRight());
+        if (it.frame & FrameLeft) m_p.drawLine(r.topLeft(), r.bottomLeft());
+        if (it.frame & FrameTop) m_p.drawLine(r.topLeft(), r.topRight());
+        if (it.frame & FrameRight) m_p.drawLine(r.topRight(), r.bottomRight());
+        if (it.frame & FrameBottom) m_p.drawLine(r.bottomLeft(), r.bottomRight());
     }
     void text(const DrawItem& it) {
         frame(it);
-        if (it.text.isEmpty())
-            return;
+        if (it.text.isEmpty()) return;
         setFont(it.font);
         setPen(0.01);
         const double pad = 0.8 * m_dpmm;
         const QRectF r = scaled(it.rect).adjusted(pad, 0, -pad, 0);
         int flags = Qt::AlignVCenter;
-        flags |= it.align == HAlign::Left ? Qt::AlignLeft : it.align == HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter;
-        if (it.wordWrap)
-            flags |= Qt::TextWordWrap;
+        flags |= it.align == HAlign::Left    ? Qt::AlignLeft
+                 : it.align == HAlign::Right ? Qt::AlignRight
+                                             : Qt::AlignHCenter;
+        if (it.wordWrap) flags |= Qt::TextWordWrap;
         m_p.drawText(r, flags, it.text);
     }
     void image(const DrawItem& it) {
         frame(it);
         QImage img = QImage::fromData(it.image);
-        if (img.isNull())
-            return;
+        if (img.isNull()) return;
         const QRectF r = scaled(it.rect);
         const QSizeF fitted = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatio);
         m_p.drawImage(QRectF(r.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), img);
@@ -141,7 +133,8 @@ private:
         t.kind = ObjectKind::Text;
         t.align = HAlign::Center;
         t.frame = FrameNone;
-        t.rect = QRectF(it.rect.x(), it.rect.bottom() - it.rect.height() * 0.25, it.rect.width(), it.rect.height() * 0.25);
+        t.rect = QRectF(it.rect.x(), it.rect.bottom() - it.rect.height() * 0.25, it.rect.width(),
+                        it.rect.height() * 0.25);
         text(t);
     }
 
@@ -161,18 +154,17 @@ void PaintPage(QPainter& painter, const LaidOutPage& page, double dotsPerMm) {
 bool PaintPages(QPagedPaintDevice& device, const Layout& layout, QString* error) {
     const QPageSize size(QSizeF(layout.pageWidth, layout.pageHeight), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
-    device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    device.setPageLayout(
+        QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&device)) {
-        if (error)
-            *error = QStringLiteral("错误信息：无法在打印设备上绘制");
+        if (error) *error = QStringLiteral("错误信息：无法在打印设备上绘制");
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing, true);
     const double dpmm = device.logicalDpiX() / 25.4;
     for (int i = 0; i < layout.pages.size(); ++i) {
-        if (i > 0)
-            device.newPage();
+        if (i > 0) device.newPage();
         PaintPage(painter, layout.pages[i], dpmm);
     }
     painter.end();
@@ -190,15 +182,12 @@ bool RenderPdf(const Layout& layout, QIODevice* out, QString* error, const QStri
 bool RenderPdf(const Layout& layout, const QString& path, QString* error, const QString& title) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("错误信息：无法写入文件“%1”：%2").arg(path, f.errorString());
+        if (error) *error = QStringLiteral("错误信息：无法写入文件“%1”：%2").arg(path, f.errorString());
         return false;
     }
-    if (!RenderPdf(layout, &f, error, title))
-        return false;
+    if (!RenderPdf(layout, &f, error, title)) return false;
     if (!f.commit()) {
-        if (error)
-            *error = QStringLiteral("错误信息：无法写入文件“%1”：%2").arg(path, f.errorString());
+        if (error) *error = QStringLiteral("错误信息：无法写入文件“%1”：%2").arg(path, f.errorString());
         return false;
     }
     return true;
