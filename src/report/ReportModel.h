@@ -2,8 +2,10 @@
 // The template model of the report engine: a page, its bands and the objects on them.
 //
 // Lengths are millimetres, measured from the top-left corner of the band an object sits on
-// (objects) or of the paper (margins). Bands have a fixed height; text that does not fit its
-// object is clipped, or wrapped within the object when `wordWrap` is set.
+// (objects) or of the paper (margins). Bands have a fixed height. Text is centred vertically in
+// its object; with `wordWrap` it wraps within the object's width, otherwise a text longer than
+// its object runs past it (nothing is cut off silently). A template has at most one band of each
+// type (one level of grouping); a group footer without an expression uses its header's.
 //
 // How bands are laid out on pages (see ReportLayout.h):
 //   ReportTitle   once, at the top of the first page
