@@ -341,6 +341,9 @@ private Q_SLOTS:
             return img;
         };
         QCOMPARE(raster(b), raster(a));
+        if (qEnvironmentVariableIsSet("CHENGLAN_REPORT_KEEP"))
+            QVERIFY(RenderPdf(
+                b, qEnvironmentVariable("CHENGLAN_REPORT_KEEP") + QStringLiteral(".inbound.pdf"), &error));
     }
 
     void damagedFiles_data() {
