@@ -2,6 +2,9 @@
 
 #include "data/UnitDm.h"
 
+#include <QFile>
+#include <QStringDecoder>
+
 namespace cl {
 
 namespace {
@@ -69,6 +72,28 @@ SqlConsole::UpdateResult SqlConsole::update(const QString& typed, const std::fun
     work.commit();
     result.committed = true;
     return result;
+}
+
+bool SqlConsole::loadScript(const QString& path, QString* text, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("无法打开文件：") + path;
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
+        decoded = gbk.isValid() ? QString(gbk.decode(bytes)) : QString();
+        if (!gbk.isValid() || gbk.hasError()) {
+            if (error) *error = QStringLiteral("文件不是UTF-8或GBK编码的文本：") + path;
+            return false;
+        }
+    }
+    if (text) *text = decoded;
+    return true;
 }
 
 QString SqlConsole::logText(const QString& statement) {

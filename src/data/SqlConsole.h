@@ -52,6 +52,10 @@ public:
     // rolls everything back.
     UpdateResult update(const QString& typed, const std::function<bool(int rows)>& confirm);
 
+    // The text of a script file: UTF-8 (with or without a byte-order mark), else GBK. False with
+    // *error set when the file cannot be read or is neither.
+    static bool loadScript(const QString& path, QString* text, QString* error);
+
     // The operation-log text of an update (cut to the log column's length).
     static QString logText(const QString& statement);
 
