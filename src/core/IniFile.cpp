@@ -232,8 +232,7 @@ bool IniFile::commit() {
         return true;
     }
     // A file or folder marked read-only is left alone, whoever runs the program.
-    constexpr auto anyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     const QFileInfo file(m_path);
     if (file.exists() && !(file.permissions() & anyWrite))
         return fail(QStringLiteral("设置文件是只读的，无法写入：%1").arg(m_path));

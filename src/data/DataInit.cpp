@@ -51,7 +51,8 @@ QStringList withBillPartners(const QStringList& chosen) {
     QStringList out;
     for (const InitTable& t : tables()) {
         const QString h = billHeader(t.table);
-        const bool picked = chosen.contains(t.table, Qt::CaseInsensitive) || (!h.isEmpty() && headers.contains(h));
+        const bool picked =
+            chosen.contains(t.table, Qt::CaseInsensitive) || (!h.isEmpty() && headers.contains(h));
         if (picked) out.append(t.table);
     }
     return out;

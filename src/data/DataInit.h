@@ -31,9 +31,9 @@ QString descriptionOf(const QString& table);
 
 struct Outcome {
     bool ok = false;
-    QStringList cleared;   // tables emptied (all of them, or none when !ok)
-    QString failedTable;   // the table whose statement failed
-    QString error;         // the database's message
+    QStringList cleared; // tables emptied (all of them, or none when !ok)
+    QString failedTable; // the table whose statement failed
+    QString error;       // the database's message
 };
 
 // Empties the tables (completed by withBillPartners) in one unit of work and writes the log entry

@@ -147,8 +147,7 @@ QString backupFolderProblem(const QString& folder) {
     if (!info.exists() || !info.isDir()) return QStringLiteral("自动备份目录不存在：") + path;
     // The permission bits are asked as well as the system: an administrator may write anywhere,
     // but a folder marked read-only is not meant to receive backups.
-    constexpr auto anyWrite =
-        QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     QTemporaryFile probe(QDir(path).filePath(QStringLiteral("probe_XXXXXX.tmp")));
     if (!(info.permissions() & anyWrite) || !probe.open())
         return QStringLiteral("自动备份目录不能写入：") + path;
@@ -193,20 +192,19 @@ CompanyInfo loadCompany(db::Connection& conn) {
 }
 
 void saveCompany(db::Connection& conn, const CompanyInfo& info) {
-    const QVariantMap values{{"sName", info.name.trimmed()}, {"sAddr", info.addr.trimmed()},
-                             {"sMan", info.man.trimmed()},   {"sPhone", info.phone.trimmed()},
-                             {"sFax", info.fax.trimmed()},   {"sEmail", info.email.trimmed()},
-                             {"sYB", info.yb.trimmed()},     {"sURL", info.url.trimmed()},
-                             {"sNote", info.note.trimmed()}};
+    const QVariantMap values{
+        {"sName", info.name.trimmed()},   {"sAddr", info.addr.trimmed()}, {"sMan", info.man.trimmed()},
+        {"sPhone", info.phone.trimmed()}, {"sFax", info.fax.trimmed()},   {"sEmail", info.email.trimmed()},
+        {"sYB", info.yb.trimmed()},       {"sURL", info.url.trimmed()},   {"sNote", info.note.trimmed()}};
     db::UnitOfWork work(conn);
     db::Query q(conn);
     // The table has no key: the first row is the one its record key picks.
-    const int changed =
-        q.exec(QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME=:sName, COMPANYADDR=:sAddr, COMPANYMAN=:sMan, "
-                              "COMPANYPHONE=:sPhone, COMPANYFAX=:sFax, COMPANYEMAIL=:sEmail, COMPANYYB=:sYB, "
-                              "COMPANYURL=:sURL, COMPANYNOTE=:sNote WHERE RDB$DB_KEY = (SELECT FIRST 1 "
-                              "RDB$DB_KEY FROM ZLCOMPANY)"),
-               values);
+    const int changed = q.exec(
+        QStringLiteral("UPDATE ZLCOMPANY SET COMPANYNAME=:sName, COMPANYADDR=:sAddr, COMPANYMAN=:sMan, "
+                       "COMPANYPHONE=:sPhone, COMPANYFAX=:sFax, COMPANYEMAIL=:sEmail, COMPANYYB=:sYB, "
+                       "COMPANYURL=:sURL, COMPANYNOTE=:sNote WHERE RDB$DB_KEY = (SELECT FIRST 1 "
+                       "RDB$DB_KEY FROM ZLCOMPANY)"),
+        values);
     if (changed == 0)
         q.exec(QStringLiteral("INSERT INTO ZLCOMPANY (COMPANYNAME, COMPANYADDR, COMPANYMAN, COMPANYPHONE, "
                               "COMPANYFAX, COMPANYEMAIL, COMPANYYB, COMPANYURL, COMPANYNOTE) VALUES (:sName, "

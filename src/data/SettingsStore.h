@@ -35,11 +35,11 @@ struct DecimalSettings {
 
 // The values of the options tab.
 struct SystemOptions {
-    bool ifLogin = false, manType = false, outPriceInCos = false, inPriceInCos = false,
-         stockTip = false, showZero = false, showWarning = false, spState = false, sameSpName = false,
-         sameSpKg = false, savedPopPrint = false, saveAndSh = false, autoSpCode = true,
-         autoEmpCode = true, autoCusCode = true, iPage = false;
-    int fontSize = 8;   // 8..22
+    bool ifLogin = false, manType = false, outPriceInCos = false, inPriceInCos = false, stockTip = false,
+         showZero = false, showWarning = false, spState = false, sameSpName = false, sameSpKg = false,
+         savedPopPrint = false, saveAndSh = false, autoSpCode = true, autoEmpCode = true, autoCusCode = true,
+         iPage = false;
+    int fontSize = 8;    // 8..22
     int pageCount = 100; // 100..500
     int defaultUI = 1;   // 0..3
     QString ime;

@@ -35,8 +35,9 @@ QString SqlConsole::checked(const QString& typed) const {
     if (sql.isEmpty()) throw SqlConsoleRefusal(QStringLiteral("SQL命令不能为空。"));
     const QStringList names = parameterNames(sql);
     if (!names.isEmpty())
-        throw SqlConsoleRefusal(QStringLiteral("命令中含有参数 :%1，控制台不能为参数赋值，请改为直接写入数值。")
-                                    .arg(names.join(QStringLiteral("、:"))));
+        throw SqlConsoleRefusal(
+            QStringLiteral("命令中含有参数 :%1，控制台不能为参数赋值，请改为直接写入数值。")
+                .arg(names.join(QStringLiteral("、:"))));
     return sql;
 }
 

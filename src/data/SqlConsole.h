@@ -44,7 +44,7 @@ public:
     db::RowSet query(const QString& typed);
 
     struct UpdateResult {
-        int rows = 0;          // rows the statement changed
+        int rows = 0;           // rows the statement changed
         bool committed = false; // false: the caller declined and everything was rolled back
     };
     // Update mode: runs the statement in a unit of work, asks confirm(rows) and commits only when

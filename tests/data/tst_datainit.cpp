@@ -44,7 +44,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("lines only") << QStringList{"busbill_2"} << QStringList{"BUSBILL", "BUSBILL_2"};
         QTest::newRow("header only") << QStringList{"DBBILL"} << QStringList{"DBBILL", "DBBILL_2"};
-        QTest::newRow("master data alone") << QStringList{"ZlSpInfo", "ZLTYPE"} << QStringList{"ZLTYPE", "ZlSpInfo"};
+        QTest::newRow("master data alone")
+            << QStringList{"ZlSpInfo", "ZLTYPE"} << QStringList{"ZLTYPE", "ZlSpInfo"};
         QTest::newRow("unknown names dropped") << QStringList{"TABLE_EX2", "ZLUSERINFO"} << QStringList{};
     }
     void billKindsGoWithTheirLines() {
@@ -57,7 +58,8 @@ private Q_SLOTS:
         const di::Outcome out = di::clearTables(s->dm(), di::businessTables());
         QVERIFY2(out.ok, qPrintable(out.error));
         QCOMPARE(out.cleared.size(), 7);
-        for (const char* t : {"BUSBILL", "BUSBILL_2", "PDBILL", "PDBILL_2", "DBBILL", "DBBILL_2", "STOCKINFO"})
+        for (const char* t :
+             {"BUSBILL", "BUSBILL_2", "PDBILL", "PDBILL_2", "DBBILL", "DBBILL_2", "STOCKINFO"})
             QCOMPARE(rows(QLatin1String(t)), 0);
         QCOMPARE(rows(QStringLiteral("ZLTYPE")), typeRows);
         for (const char* t : {"ZLCKINFO", "ZLSPINFO", "ZLCUSTOM", "ZLEMPLOYEE"})
@@ -72,7 +74,8 @@ private Q_SLOTS:
 
     void failureMidwayLeavesEverything() {
         QStringList all;
-        for (const cl::InitTable& t : di::tables()) all << t.table;
+        for (const cl::InitTable& t : di::tables())
+            all << t.table;
         // The walk stops at the product table, after the bills and stock were deleted in the unit.
         const di::Outcome out = di::clearTables(s->dm(), all, [](const QString& table) {
             if (table.compare(QStringLiteral("ZlSpInfo"), Qt::CaseInsensitive) == 0)

@@ -31,15 +31,15 @@ private Q_SLOTS:
 
     void queryReadsRowsAndRefusesChanges() {
         SqlConsole console(s->dm());
-        const cl::db::RowSet rows =
-            console.query(QStringLiteral("SELECT TYPENAME\n\nFROM ZLTYPE\n  WHERE \"TYPE\" = 77 ORDER BY ID"));
+        const cl::db::RowSet rows = console.query(
+            QStringLiteral("SELECT TYPENAME\n\nFROM ZLTYPE\n  WHERE \"TYPE\" = 77 ORDER BY ID"));
         QCOMPARE(rows.rows.size(), 3);
         QCOMPARE(rows.rows[0][0].toString(), QStringLiteral("甲"));
 
         // Statements that change data are refused in query mode, whatever their kind.
-        for (const QString& sql : {QStringLiteral("DELETE FROM ZLTYPE"),
-                                   QStringLiteral("UPDATE ZLTYPE SET TYPENAME = 'x'"),
-                                   QStringLiteral("EXECUTE BLOCK AS BEGIN DELETE FROM ZLTYPE; END")}) {
+        for (const QString& sql :
+             {QStringLiteral("DELETE FROM ZLTYPE"), QStringLiteral("UPDATE ZLTYPE SET TYPENAME = 'x'"),
+              QStringLiteral("EXECUTE BLOCK AS BEGIN DELETE FROM ZLTYPE; END")}) {
             bool refused = false;
             try {
                 console.query(sql);
@@ -55,8 +55,8 @@ private Q_SLOTS:
     void updateCommitsOnlyWhenConfirmed() {
         SqlConsole console(s->dm());
         int seen = -1;
-        SqlConsole::UpdateResult r =
-            console.update(QStringLiteral("UPDATE ZLTYPE SET TYPENAME = 'x' WHERE \"TYPE\" = 77"), [&](int rows) {
+        SqlConsole::UpdateResult r = console.update(
+            QStringLiteral("UPDATE ZLTYPE SET TYPENAME = 'x' WHERE \"TYPE\" = 77"), [&](int rows) {
                 seen = rows;
                 // The change is visible inside the unit while the question is asked.
                 return false;
@@ -66,7 +66,8 @@ private Q_SLOTS:
         QCOMPARE(s->count(QStringLiteral("SELECT COUNT(*) FROM ZLTYPE WHERE TYPENAME = 'x'")), 0);
         QCOMPARE(logRows(), 0);
 
-        r = console.update(QStringLiteral("DELETE FROM ZLTYPE WHERE TYPENAME = '乙'"), [](int) { return true; });
+        r = console.update(QStringLiteral("DELETE FROM ZLTYPE WHERE TYPENAME = '乙'"),
+                           [](int) { return true; });
         QVERIFY(r.committed);
         QCOMPARE(r.rows, 1);
         QCOMPARE(types(), 2);
@@ -135,8 +136,9 @@ private Q_SLOTS:
                      "EXECUTE BLOCK AS DECLARE n INTEGER; BEGIN SELECT COUNT(*) FROM ZLTYPE INTO :n; END")),
                  QStringList());
         SqlConsole console(s->dm());
-        const SqlConsole::UpdateResult r = console.update(
-            QStringLiteral("UPDATE ZLTYPE SET TYPENAME = 'a:b' WHERE TYPENAME = '甲'"), [](int) { return true; });
+        const SqlConsole::UpdateResult r =
+            console.update(QStringLiteral("UPDATE ZLTYPE SET TYPENAME = 'a:b' WHERE TYPENAME = '甲'"),
+                           [](int) { return true; });
         QCOMPARE(r.rows, 1);
     }
 

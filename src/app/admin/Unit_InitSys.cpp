@@ -51,7 +51,8 @@ TfrmInitSys::TfrmInitSys(QWidget* parent) : TfrmBase(parent) {
     auto* top = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     texts->addWidget(rbBusiness);
-    texts->addWidget(noteLabel(QStringLiteral("说明：此项操作会清空销售送货单、收款单等，只保留基础资料信息"), this));
+    texts->addWidget(
+        noteLabel(QStringLiteral("说明：此项操作会清空销售送货单、收款单等，只保留基础资料信息"), this));
     texts->addSpacing(8);
     texts->addWidget(rbAll);
     texts->addWidget(noteLabel(QStringLiteral("说明：此项操作将清空所有系统数据，操作前请谨慎"), this));
@@ -65,7 +66,8 @@ TfrmInitSys::TfrmInitSys(QWidget* parent) : TfrmBase(parent) {
     m_advancedPart = new QWidget(this);
     lvTables = new QTableWidget(0, ColumnCount, m_advancedPart);
     lvTables->setObjectName(QStringLiteral("lvTables"));
-    lvTables->setHorizontalHeaderLabels({QStringLiteral("表"), QStringLiteral("表名描述"), QStringLiteral("状态")});
+    lvTables->setHorizontalHeaderLabels(
+        {QStringLiteral("表"), QStringLiteral("表名描述"), QStringLiteral("状态")});
     lvTables->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvTables->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvTables->verticalHeader()->setVisible(false);
@@ -141,7 +143,8 @@ void TfrmInitSys::setChecked(const QString& table, bool on) {
 
 void TfrmInitSys::chooseBusinessData() {
     checkAll(false);
-    for (const QString& t : cl::datainit::businessTables()) setChecked(t, true);
+    for (const QString& t : cl::datainit::businessTables())
+        setChecked(t, true);
 }
 
 void TfrmInitSys::chooseAllData() {
@@ -151,7 +154,8 @@ void TfrmInitSys::chooseAllData() {
 QStringList TfrmInitSys::checkedTables() const {
     QStringList out;
     for (int r = 0; r < lvTables->rowCount(); ++r)
-        if (lvTables->item(r, ColTable)->checkState() == Qt::Checked) out << lvTables->item(r, ColTable)->text();
+        if (lvTables->item(r, ColTable)->checkState() == Qt::Checked)
+            out << lvTables->item(r, ColTable)->text();
     return out;
 }
 
@@ -167,15 +171,18 @@ void TfrmInitSys::btnStartClick() {
         return;
     }
     QStringList lines;
-    for (const QString& t : tables) lines << QStringLiteral("  %1（%2）").arg(t, cl::datainit::descriptionOf(t));
-    if (!cl::AskYesNo(QStringLiteral("是否真的要执行此操作，数据将不能再恢复，继续吗？\n将清空以下数据表：\n") +
-                      lines.join(QLatin1Char('\n'))))
+    for (const QString& t : tables)
+        lines << QStringLiteral("  %1（%2）").arg(t, cl::datainit::descriptionOf(t));
+    if (!cl::AskYesNo(
+            QStringLiteral("是否真的要执行此操作，数据将不能再恢复，继续吗？\n将清空以下数据表：\n") +
+            lines.join(QLatin1Char('\n'))))
         return;
     // A backup first, when the program offers one.
     if (const cl::PageRegistry::Action backup = cl::PageRegistry::instance().action(BackupEntry)) {
         if (cl::AskYesNo(QStringLiteral("清除前是否先备份当前账套？"))) backup(this);
     }
-    for (int r = 0; r < lvTables->rowCount(); ++r) lvTables->item(r, ColState)->setText(QString());
+    for (int r = 0; r < lvTables->rowCount(); ++r)
+        lvTables->item(r, ColState)->setText(QString());
     cl::datainit::Outcome out;
     {
         cl::ProgressScope progress(QStringLiteral("正在清除数据，请稍候..."));
@@ -185,13 +192,16 @@ void TfrmInitSys::btnStartClick() {
         const int r = rowOf(t);
         if (r < 0) continue;
         const bool failedHere = !out.ok && t.compare(out.failedTable, Qt::CaseInsensitive) == 0;
-        lvTables->item(r, ColState)->setText(out.ok ? QStringLiteral("已清除")
-                                                    : (failedHere ? QStringLiteral("已失败") : QStringLiteral("未清除")));
+        lvTables->item(r, ColState)
+            ->setText(out.ok ? QStringLiteral("已清除")
+                             : (failedHere ? QStringLiteral("已失败") : QStringLiteral("未清除")));
     }
     if (out.ok) {
-        cl::ShowInfoMsg(QStringLiteral("数据初始化完成，已清空以下数据表：\n") + out.cleared.join(QStringLiteral("、")));
+        cl::ShowInfoMsg(QStringLiteral("数据初始化完成，已清空以下数据表：\n") +
+                        out.cleared.join(QStringLiteral("、")));
     } else {
         cl::ShowErrorMsg(QStringLiteral("数据初始化失败，所有数据均未清除。\n") +
-                         (out.failedTable.isEmpty() ? QString() : out.failedTable + QStringLiteral("：")) + out.error);
+                         (out.failedTable.isEmpty() ? QString() : out.failedTable + QStringLiteral("：")) +
+                         out.error);
     }
 }

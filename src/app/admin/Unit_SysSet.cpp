@@ -84,10 +84,10 @@ QWidget* TfrmSysSet::buildCompanyTab() {
         QLineEdit** edit;
         const char* name;
         const char* label;
-    } fields[] = {{&edtName, "edtName", "公司名称"},   {&edtAddr, "edtAddr", "联系地址"},
-                  {&edtMan, "edtMan", "联系人"},       {&edtPhone, "edtPhone", "联系电话"},
-                  {&edtFax, "edtFax", "传真号码"},     {&edtEmail, "edtEmail", "电子邮箱"},
-                  {&edtYB, "edtYB", "邮政编码"},       {&edtURL, "edtURL", "公司网址"},
+    } fields[] = {{&edtName, "edtName", "公司名称"}, {&edtAddr, "edtAddr", "联系地址"},
+                  {&edtMan, "edtMan", "联系人"},     {&edtPhone, "edtPhone", "联系电话"},
+                  {&edtFax, "edtFax", "传真号码"},   {&edtEmail, "edtEmail", "电子邮箱"},
+                  {&edtYB, "edtYB", "邮政编码"},     {&edtURL, "edtURL", "公司网址"},
                   {&edtNote, "edtNote", "公司描述"}};
     int row = 0;
     for (const auto& f : fields) {
@@ -176,13 +176,15 @@ QWidget* TfrmSysSet::buildOptionsTab() {
     root->addSpacing(8);
 
     QStringList sizes, counts;
-    for (int s = cl::MinFontSize; s <= cl::MaxFontSize; ++s) sizes << QString::number(s);
-    for (int c = cl::MinPageCount; c <= cl::MaxPageCount; c += cl::PageCountStep) counts << QString::number(c);
+    for (int s = cl::MinFontSize; s <= cl::MaxFontSize; ++s)
+        sizes << QString::number(s);
+    for (int c = cl::MinPageCount; c <= cl::MaxPageCount; c += cl::PageCountStep)
+        counts << QString::number(c);
     cbbFontSize = pickList(page, "cbbFontSize", sizes);
     cbbPage = pickList(page, "cbbPage", counts);
     cbbDefaultUI = pickList(page, "cbbDefaultUI",
-                            {QStringLiteral("快速入门"), QStringLiteral("基础资料"), QStringLiteral("库存管理"),
-                             QStringLiteral("系统管理")});
+                            {QStringLiteral("快速入门"), QStringLiteral("基础资料"),
+                             QStringLiteral("库存管理"), QStringLiteral("系统管理")});
     cbbIme = pickList(page, "cbbIme", {});
     cbbIme->setOnDropDown([this] { fillImeList(); });
     cbbFontSize->setFixedWidth(70);
@@ -203,7 +205,8 @@ QWidget* TfrmSysSet::buildOptionsTab() {
     fontRow->addStretch();
     // The rows per batch are kept but not offered.
     m_pageLabels = {pageBefore, cbbPage, pageAfter};
-    for (QWidget* w : m_pageLabels) w->setVisible(false);
+    for (QWidget* w : m_pageLabels)
+        w->setVisible(false);
     form->addLayout(fontRow, 0, 0, 1, 2);
 
     form->addWidget(new QLabel(QStringLiteral("导航界面默认页"), page), 1, 0, Qt::AlignRight);
@@ -272,7 +275,8 @@ void TfrmSysSet::loadTab(int tab) {
         btnPage->setChecked(o.iPage);
         cbbFontSize->setCurrentIndex(cbbFontSize->findText(QString::number(o.fontSize)));
         cbbPage->setCurrentIndex(cbbPage->findText(QString::number(o.pageCount)));
-        cbbDefaultUI->setCurrentIndex(o.defaultUI >= 0 && o.defaultUI < cbbDefaultUI->count() ? o.defaultUI : -1);
+        cbbDefaultUI->setCurrentIndex(o.defaultUI >= 0 && o.defaultUI < cbbDefaultUI->count() ? o.defaultUI
+                                                                                              : -1);
         cbbIme->clear();
         cbbIme->addItems(cl::inputMethodChoices(o.ime));
         cbbIme->setCurrentIndex(o.ime.isEmpty() ? -1 : cbbIme->findText(o.ime));

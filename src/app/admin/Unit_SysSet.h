@@ -30,15 +30,16 @@ public:
 
     QTabWidget* MainPage = nullptr;
     // 公司信息
-    QLineEdit *edtName = nullptr, *edtAddr = nullptr, *edtMan = nullptr, *edtPhone = nullptr, *edtFax = nullptr,
-              *edtEmail = nullptr, *edtYB = nullptr, *edtURL = nullptr, *edtNote = nullptr;
+    QLineEdit *edtName = nullptr, *edtAddr = nullptr, *edtMan = nullptr, *edtPhone = nullptr,
+              *edtFax = nullptr, *edtEmail = nullptr, *edtYB = nullptr, *edtURL = nullptr, *edtNote = nullptr;
     // 小数点设置
     TComboBox *cbbPrice = nullptr, *cbbCnt = nullptr, *cbbMoney = nullptr;
     // 系统参数
-    QCheckBox *btnUpUser = nullptr, *btnOpMan = nullptr, *btnOutPriceInCos = nullptr, *btnInPriceInCos = nullptr,
-              *btnStockTip = nullptr, *btnShowZero = nullptr, *btnShowWarning = nullptr, *btnState = nullptr,
-              *btnSameName = nullptr, *btnSameKg = nullptr, *btnSavedPopPrint = nullptr, *btnSaveAndSh = nullptr,
-              *btnSpAutoCode = nullptr, *btnEmpAutoCode = nullptr, *btnCusAutoCode = nullptr, *btnPage = nullptr;
+    QCheckBox *btnUpUser = nullptr, *btnOpMan = nullptr, *btnOutPriceInCos = nullptr,
+              *btnInPriceInCos = nullptr, *btnStockTip = nullptr, *btnShowZero = nullptr,
+              *btnShowWarning = nullptr, *btnState = nullptr, *btnSameName = nullptr, *btnSameKg = nullptr,
+              *btnSavedPopPrint = nullptr, *btnSaveAndSh = nullptr, *btnSpAutoCode = nullptr,
+              *btnEmpAutoCode = nullptr, *btnCusAutoCode = nullptr, *btnPage = nullptr;
     TComboBox *cbbFontSize = nullptr, *cbbPage = nullptr, *cbbDefaultUI = nullptr, *cbbIme = nullptr;
     QLineEdit* edtAutoDir = nullptr;
     QPushButton* btnAutoDir = nullptr;
