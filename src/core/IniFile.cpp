@@ -231,6 +231,14 @@ bool IniFile::commit() {
         m_dirty = true;
         return true;
     }
+    // A file or folder marked read-only is left alone, whoever runs the program.
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFileInfo file(m_path);
+    if (file.exists() && !(file.permissions() & anyWrite))
+        return fail(QStringLiteral("设置文件是只读的，无法写入：%1").arg(m_path));
+    const QFileInfo folder(file.absolutePath());
+    if (folder.exists() && !(folder.permissions() & anyWrite))
+        return fail(QStringLiteral("设置文件所在的文件夹是只读的，无法写入：%1").arg(m_path));
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, f.errorString()));

@@ -67,6 +67,8 @@ public:
     // Fetch rows on demand (iPage) instead of all at once.
     bool fetchOnDemand() const { return m_settings.iPage; }
     const CompanyInfo& company() const { return m_company; }
+    // The company details after the settings window saved them.
+    void setCompany(const CompanyInfo& info) { m_company = info; }
     const QVector<FieldCaption>& captions() const { return m_captions; }
     void setCaptions(const QVector<FieldCaption>& rows) { m_captions = rows; }
 

@@ -7,6 +7,9 @@
 //   QT_QPA_PLATFORM=offscreen chenglan_shots /tmp/shots
 #include "../data/SheetFixtures.h"
 #include "app/admin/Unit_EditUser.h"
+#include "app/admin/Unit_InitSys.h"
+#include "app/admin/Unit_SQL.h"
+#include "app/admin/Unit_SysSet.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/bills/Unit_CKJHBill.h"
@@ -62,6 +65,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -935,6 +939,55 @@ void importWindows() {
         d.openWorkbook(empFile);
         d.setClassText(QStringLiteral("1)销售部"));
         shoot(d, QStringLiteral("import_employees.png"));
+
+// ------------------------------------------------------------------------------ administration
+
+// Pictures are taken on a 1024x768 screen area: the window centred on a plain background.
+void onScreen(QWidget& w, const QString& name) {
+    QWidget screen;
+    screen.setFixedSize(1024, 768);
+    screen.setStyleSheet(QStringLiteral("background:#3A6EA5;"));
+    w.setParent(&screen, Qt::Widget);
+    w.setStyleSheet(QStringLiteral("background:palette(window);"));
+    w.move((1024 - w.width()) / 2, (768 - w.height()) / 2);
+    screen.show();
+    w.show();
+    QTest::qWait(50);
+    save(screen, name);
+    w.setParent(nullptr);
+}
+
+void adminWindows() {
+    auto session = openSession(QStringLiteral("系统管理账套"));
+    if (!session) return;
+    session->exec("DELETE FROM ZLCOMPANY");
+    session->exec("INSERT INTO ZLCOMPANY (COMPANYNAME, COMPANYADDR, COMPANYMAN, COMPANYPHONE, COMPANYFAX, "
+                  "COMPANYEMAIL, COMPANYYB, COMPANYURL, COMPANYNOTE) VALUES ('澄岚商贸有限公司', "
+                  "'杭州市西湖区文三路100号', '王经理', '0571-88886666', '0571-88886667', "
+                  "'sales@example.com', '310000', 'www.example.com', '五金建材批发零售')");
+    {
+        TfrmSysSet frm;
+        const char* const names[] = {"sysset_company.png", "sysset_decimals.png", "sysset_options.png"};
+        for (int tab = 0; tab < 3; ++tab) {
+            frm.MainPage->setCurrentIndex(tab);
+            onScreen(frm, QLatin1String(names[tab]));
+        }
+    }
+    {
+        TfrmInitSys frm;
+        frm.rbBusiness->click();
+        onScreen(frm, QStringLiteral("initsys_compact.png"));
+        frm.setAdvanced(true);
+        onScreen(frm, QStringLiteral("initsys_full.png"));
+    }
+    {
+        TfrmSQL frm;
+        frm.resize(900, 620);
+        frm.rbQuery->setChecked(true);
+        frm.mmSQL->setPlainText(
+            QStringLiteral("-- 商品类型\nSELECT ID, TYPENAME, \"TYPE\"\nFROM ZLTYPE\nORDER BY ID"));
+        frm.btnExecClick();
+        onScreen(frm, QStringLiteral("sqlconsole.png"));
     }
 }
 
@@ -952,7 +1005,8 @@ int main(int argc, char** argv) {
     }
     ScriptedPrompter prompts; // messages are noted, never shown
     for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill,
-                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows}) {
+                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows,
+                             adminWindows}) {
         try {
             step();
         } catch (const std::exception& e) {

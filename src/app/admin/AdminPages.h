@@ -1,5 +1,6 @@
 #pragma once
-// The administration windows (operators; later settings, initialisation, SQL console) by menu entry.
+// The administration windows by menu entry: operators, system settings, SQL console and data
+// initialisation.
 namespace cl {
 class PageRegistry;
 void registerAdminPages(PageRegistry& registry);

@@ -8,6 +8,7 @@
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -55,8 +56,22 @@ void TfrmBaseManager::ToExcel(cl::DataGrid* DBGrid, const QString& ASheetName) {
     cl::ExportGridAsking(DBGrid, ASheetName, exportDialogTitle(), exportDialogFilter());
 }
 
+namespace {
+constexpr const char* FollowsFontSize = "clFollowsFontSize";
+}
+
 void TfrmBaseManager::applyFontSize(cl::DataGrid* grid) {
-    if (grid && cl::hasDm()) grid->setFontSize(cl::dm().settings().fontSize);
+    if (!grid) return;
+    grid->setProperty(FollowsFontSize, true);
+    if (cl::hasDm()) grid->setFontSize(cl::dm().settings().fontSize);
+}
+
+void TfrmBaseManager::applyFontSizeToOpenGrids() {
+    if (!cl::hasDm()) return;
+    const int size = cl::dm().settings().fontSize;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<cl::DataGrid*>(w); grid && grid->property(FollowsFontSize).toBool())
+            grid->setFontSize(size);
 }
 
 void TfrmBaseManager::InitGridColumns(cl::DataGrid*) {}

@@ -75,6 +75,10 @@ public:
     // current row, or the first row when none does. False when the grid has no rows.
     static bool SelectRow(cl::DataGrid* grid, const QString& field, const QVariant& value);
 
+    // Gives every grid that follows the settings' font size (see applyFontSize) the size now in
+    // the settings: pages already open take a changed size at once.
+    static void applyFontSizeToOpenGrids();
+
 protected:
     // The grid whose layout the page keeps; set once by the page that creates it.
     void setMainGrid(cl::DataGrid* grid);
@@ -84,7 +88,7 @@ protected:
     }
     void setModuleName(const QString& module) { m_moduleName = module; }
 
-    // Gives a grid the font size of the settings.
+    // Gives a grid the font size of the settings, now and whenever it changes.
     static void applyFontSize(cl::DataGrid* grid);
     // Hook: the grid has new columns; set titles, hidden columns, kinds and footers here.
     virtual void InitGridColumns(cl::DataGrid* grid);
