@@ -6,10 +6,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen chenglan_shots /tmp/shots
 #include "../data/SheetFixtures.h"
-#include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_InitSys.h"
 #include "app/admin/Unit_SQL.h"
 #include "app/admin/Unit_SysSet.h"
+#include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/bills/Unit_CKJHBill.h"
@@ -64,8 +64,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -939,6 +939,8 @@ void importWindows() {
         d.openWorkbook(empFile);
         d.setClassText(QStringLiteral("1)销售部"));
         shoot(d, QStringLiteral("import_employees.png"));
+    }
+}
 
 // ------------------------------------------------------------------------------ administration
 
