@@ -6,10 +6,10 @@
 //
 //   QT_QPA_PLATFORM=offscreen chenglan_shots /tmp/shots
 #include "../data/SheetFixtures.h"
+#include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_InitSys.h"
 #include "app/admin/Unit_SQL.h"
 #include "app/admin/Unit_SysSet.h"
-#include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/bills/Unit_CKJHBill.h"
@@ -48,14 +48,16 @@
 #include "core/TextCodec.h"
 #include "data/Operators.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillStore.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
-#include "data/bills/BillStore.h"
 #include "support/PageHelpers.h"
 #include "support/ProgramFixture.h"
 #include "support/Session.h"
 #include "ui/ModalRunner.h"
 
+#include "app/registers/Unit_CKJH.h"
+#include "app/registers/Unit_SXCH.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -64,8 +66,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -993,6 +995,73 @@ void adminWindows() {
     }
 }
 
+// Both bill registers at 1024x768 on a month of bills (every third one unaudited, drawn red),
+// the lines of the current bill below the list.
+void billRegisters() {
+    auto session = openSession(QStringLiteral("单据管理账套"));
+    if (!session) return;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    const char* const partners[] = {"鸿运五金商行", "东方建材有限公司", "利民日杂店", "顺达电器批发部"};
+    const char* const products[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "签字笔"};
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    bills::BillStore store(session->dm());
+    for (BillKind kind : {BillKind::Outbound, BillKind::Inbound}) {
+        for (int b = 0; b < 18; ++b) {
+            bills::Bill bill;
+            bill.kind = kind;
+            const Decimal ys = *Decimal::parse(QString::number(120 + 37 * b) + ".50");
+            bill.header = {{"DDATE", first.addDays(b % 27)},
+                           {"BILLMAN", QStringLiteral("王建国")},
+                           {"CUSCODE", QStringLiteral("K%1").arg(b % 4 + 1, 5, 10, QChar('0'))},
+                           {"CUSNAME", QString::fromUtf8(partners[b % 4])},
+                           {"CUSMAN", QStringLiteral("李经理")},
+                           {"CUSPHONE", QStringLiteral("0571-8888%1").arg(b, 4, 10, QChar('0'))},
+                           {"CKNAME", QStringLiteral("第一成品仓库")},
+                           {"SHTYPE", kind == BillKind::Inbound ? QStringLiteral("采购入库")
+                                                                : QStringLiteral("销售出库")},
+                           {"MONEYTYPE", QStringLiteral("现金")},
+                           {"BILLMONEY", QVariant::fromValue(ys)},
+                           {"BILLQTY", 12},
+                           {"YSMONEY", QVariant::fromValue(ys)},
+                           {"GETEDMONEY", QVariant::fromValue(b % 2 ? ys : Decimal())},
+                           {"BILLNOTE", QStringLiteral("月度备货")}};
+            for (int l = 1; l <= 6; ++l) {
+                bills::BillLine line;
+                line.sh = l;
+                line.spCode = QStringLiteral("S%1").arg(l, 5, 10, QChar('0'));
+                line.spName = QString::fromUtf8(products[l - 1]);
+                line.spKg = QStringLiteral("%1mm").arg(6 + l);
+                line.spDw = QStringLiteral("把");
+                line.spSn = QStringLiteral("69012340%1").arg(l, 4, 10, QChar('0'));
+                line.spQty = *Decimal::parse(QString::number(l + 1));
+                line.spPrice = line.jkPrice = *Decimal::parse(QString::number(10 + l) + ".25");
+                line.jk = *Decimal::parse("1");
+                line.spMoney = line.spQty * line.spPrice;
+                bill.lines << line;
+            }
+            const QString code = store.saveNew(bill);
+            if (b % 3 != 0) store.audit(kind, code);
+        }
+    }
+    const auto shot = [](TfrmBillRegister& r, const QString& name) {
+        r.resize(1024, 768);
+        r.show();
+        r.DBGridMain->selectRow(1);
+        r.LoadLines();
+        QTest::qWait(50);
+        save(r, name);
+        r.hide();
+    };
+    {
+        TfrmSXCH r;
+        shot(r, QStringLiteral("register-outbound.png"));
+    }
+    {
+        TfrmCKJH r;
+        shot(r, QStringLiteral("register-inbound.png"));
+    }
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1007,8 +1076,8 @@ int main(int argc, char** argv) {
     }
     ScriptedPrompter prompts; // messages are noted, never shown
     for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill,
-                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows,
-                             adminWindows}) {
+                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog,
+                             importWindows, adminWindows, billRegisters}) {
         try {
             step();
         } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
-// The bill windows reachable from the main menu and the home page. Until the registers exist,
-// their entries ("mmCKJH" 入库单, "mmSXCH" 出库单) open a new bill.
+// The bill windows as actions that open a new bill ("mmCKJH" 入库单, "mmSXCH" 出库单). In the
+// program the registers are registered afterwards and take these entries over; the bills then
+// open from the register's "新建".
 namespace cl {
 class PageRegistry;
 void registerBillPages(PageRegistry& registry);

@@ -1,0 +1,93 @@
+#include "data/bills/RegisterQueries.h"
+
+#include "data/FbDatabase.h"
+#include "data/UnitDm.h"
+#include "data/bills/BillStore.h"
+
+#include <stdexcept>
+
+namespace cl::bills {
+
+QString escapeLike(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+bool hasPartnerMoney(BillKind kind) {
+    return kind == BillKind::Outbound || kind == BillKind::Inbound;
+}
+
+// The allowed field as the register lists it (the list's spelling; compared without case).
+QString checkedField(const QString& field, const QStringList& allowed) {
+    const QString f = field.trimmed();
+    for (const QString& a : allowed)
+        if (a.trimmed().compare(f, Qt::CaseInsensitive) == 0) return a.trimmed().toUpper();
+    throw std::invalid_argument(("无效的查询字段：" + f).toStdString());
+}
+
+} // namespace
+
+db::Select registerQuery(BillKind kind, const RegisterCriteria& c, const QStringList& allowedFields) {
+    const BillTables t = tablesOf(kind);
+    db::Select q(hasPartnerMoney(kind) ? QStringLiteral("b.*, b.YSMONEY - b.GETEDMONEY AS NOGET")
+                                       : QStringLiteral("b.*"),
+                 t.header + QStringLiteral(" b"));
+    if (!t.billType.isEmpty())
+        q.where(QStringLiteral("b.BILLTYPE = :sBillType"), {{"sBillType", t.billType}});
+    q.where(QStringLiteral("b.DDATE BETWEEN :dBegin AND :dEnd"), {{"dBegin", c.begin}, {"dEnd", c.end}});
+    const QString value = c.fieldValue.trimmed();
+    if (!c.fieldName.trimmed().isEmpty() && !value.isEmpty()) {
+        const QString field = QStringLiteral("b.") + checkedField(c.fieldName, allowedFields);
+        if (c.like)
+            q.where(field + QStringLiteral(" LIKE :sKey ESCAPE '\\'"),
+                    {{"sKey", QStringLiteral("%") + escapeLike(value) + QStringLiteral("%")}});
+        else
+            q.where(field + QStringLiteral(" = :sKey"), {{"sKey", value}});
+    }
+    if (c.bs == TBillState::bsComfir)
+        q.where(QStringLiteral("b.ISSH = TRUE"));
+    else if (c.bs == TBillState::bsCancel)
+        q.where(QStringLiteral("b.ISSH = FALSE"));
+    if (hasPartnerMoney(kind)) {
+        if (c.settlement == Settlement::Settled)
+            q.where(QStringLiteral("b.ISOVER = TRUE"));
+        else if (c.settlement == Settlement::Unsettled)
+            q.where(QStringLiteral("b.ISOVER = FALSE"));
+    }
+    q.orderBy(QStringLiteral("b.BILLCODE ASC"));
+    return q;
+}
+
+db::Select billLinesQuery(BillKind kind, const QString& billCode, const QString& columns) {
+    const BillTables t = tablesOf(kind);
+    db::Select q(columns, t.lines);
+    q.where(QStringLiteral("BILLCODE = :sCode"), {{"sCode", billCode.trimmed()}});
+    q.orderBy(QStringLiteral("SH ASC"));
+    return q;
+}
+
+bool markPrinted(Tdm& dm, BillKind kind, const QString& billCode) {
+    const BillTables t = tablesOf(kind);
+    QString sql =
+        QStringLiteral("UPDATE ") + t.header + QStringLiteral(" SET ISPRINT = TRUE WHERE BILLCODE = :sCode");
+    QVariantMap p{{"sCode", billCode.trimmed()}};
+    if (!t.billType.isEmpty()) {
+        sql += QStringLiteral(" AND BILLTYPE = :sType");
+        p.insert(QStringLiteral("sType"), t.billType);
+    }
+    db::UnitOfWork work(dm.conn());
+    db::Query query(dm.conn());
+    const int n = query.exec(sql, p);
+    work.commit();
+    return n > 0;
+}
+
+} // namespace cl::bills
