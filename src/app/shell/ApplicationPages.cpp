@@ -4,6 +4,7 @@
 #include "app/bills/BillPages.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/masterdata/MasterDataPages.h"
+#include "app/queries/QueryPages.h"
 #include "app/shell/Unit_LockSys.h"
 #include "app/shell/Unit_ModUserPwd.h"
 #include "app/shell/Unit_ModWenTi.h"
@@ -21,6 +22,7 @@ void registerApplicationPages(PageRegistry& registry) {
     registerMasterDataPages(registry);
     registerAdminPages(registry);
     registerBillPages(registry);
+    registerQueryPages(registry);
 }
 
 void ensureApplicationPages() {

@@ -21,32 +21,36 @@ QVariant bound(const std::optional<Decimal>& d) {
     return d ? QVariant::fromValue(*d) : QVariant();
 }
 
-const char kUpdatePrice[] = "UPDATE STOCKINFO SET SPPRICE = :spPrice WHERE CKNAME = :sName AND SPCODE = :sCode";
+const char kUpdatePrice[] =
+    "UPDATE STOCKINFO SET SPPRICE = :spPrice WHERE CKNAME = :sName AND SPCODE = :sCode";
 
 } // namespace
 
 const QStringList& searchFields() {
-    static const QStringList fields = {QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("规格型号"),
-                                       QStringLiteral("计量单位"), QStringLiteral("商品品牌"), QStringLiteral("商品颜色"),
+    static const QStringList fields = {QStringLiteral("商品编码"), QStringLiteral("商品名称"),
+                                       QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+                                       QStringLiteral("商品品牌"), QStringLiteral("商品颜色"),
                                        QStringLiteral("条形码"),   QStringLiteral("拼音简码")};
     return fields;
 }
 
 QString searchColumn(const QString& caption) {
-    static const char* const columns[] = {"b.SPCODE", "b.SPNAME",    "b.SPKG", "b.SPDW",
+    static const char* const columns[] = {"b.SPCODE",   "b.SPNAME",  "b.SPKG", "b.SPDW",
                                           "b.SPPINPAI", "b.SPCOLOR", "b.SPSN", "a.IMCODE"};
     const int i = searchFields().indexOf(caption.trimmed());
     return i < 0 ? QString() : QString::fromLatin1(columns[i]);
 }
 
 db::Select stockListQuery(const StockFilter& filter) {
-    db::Select q(QStringLiteral("a.IMCODE, b.CKNAME, b.SPCOLOR, b.SPPINPAI, a.SPLOW, a.SPHI, b.SPSN, b.SPCODE, "
-                                "b.SPNAME, b.SPKG, b.SPDW, b.SPQTY, b.SPPRICE, "
-                                "CAST(b.SPQTY * b.SPPRICE AS NUMERIC(18, 4)) AS SPMONEY, a.SPSTATE, a.SPNOTE"),
-                 QStringLiteral("STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE"));
+    db::Select q(
+        QStringLiteral("a.IMCODE, b.CKNAME, b.SPCOLOR, b.SPPINPAI, a.SPLOW, a.SPHI, b.SPSN, b.SPCODE, "
+                       "b.SPNAME, b.SPKG, b.SPDW, b.SPQTY, b.SPPRICE, "
+                       "CAST(b.SPQTY * b.SPPRICE AS NUMERIC(18, 4)) AS SPMONEY, a.SPSTATE, a.SPNOTE"),
+        QStringLiteral("STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE"));
     if (filter.hideZero) q.where(QStringLiteral("COALESCE(b.SPQTY, 0) <> 0"));
     if (!filter.warehouse.trimmed().isEmpty())
-        q.where(QStringLiteral("b.CKNAME = :sWarehouse"), {{QStringLiteral("sWarehouse"), filter.warehouse.trimmed()}});
+        q.where(QStringLiteral("b.CKNAME = :sWarehouse"),
+                {{QStringLiteral("sWarehouse"), filter.warehouse.trimmed()}});
     if (!filter.classIds.isEmpty()) {
         QStringList names;
         QVariantMap params;
@@ -63,7 +67,8 @@ db::Select stockListQuery(const StockFilter& filter) {
         if (filter.exact)
             q.where(column + QStringLiteral(" = :sKey"), {{QStringLiteral("sKey"), text}});
         else
-            q.where(column + QStringLiteral(" LIKE :sKey"), {{QStringLiteral("sKey"), QLatin1Char('%') + text + QLatin1Char('%')}});
+            q.where(column + QStringLiteral(" LIKE :sKey"),
+                    {{QStringLiteral("sKey"), QLatin1Char('%') + text + QLatin1Char('%')}});
     }
     if (filter.inUseOnly) q.where(QStringLiteral("a.SPSTATE = TRUE"));
     return q;
@@ -114,25 +119,28 @@ bool StockStore::setCost(const StockKey& key, Decimal price) {
     db::Connection& conn = m_dm.conn();
     db::UnitOfWork work(conn);
     db::Query q(conn);
-    const int n = q.exec(QString::fromLatin1(kUpdatePrice),
-                         {{QStringLiteral("spPrice"), QVariant::fromValue(price)},
-                          {QStringLiteral("sName"), key.ckName.trimmed()},
-                          {QStringLiteral("sCode"), key.spCode.trimmed()}});
+    const int n =
+        q.exec(QString::fromLatin1(kUpdatePrice), {{QStringLiteral("spPrice"), QVariant::fromValue(price)},
+                                                   {QStringLiteral("sName"), key.ckName.trimmed()},
+                                                   {QStringLiteral("sCode"), key.spCode.trimmed()}});
     work.commit();
     return n > 0;
 }
 
 std::optional<Decimal> StockStore::presetPrice(const QString& spCode) {
-    return decimalOf(db::Query::scalar(m_dm.conn(), QStringLiteral("SELECT SPINPRICE FROM ZLSPINFO WHERE SPCODE = :sCode"),
+    return decimalOf(db::Query::scalar(m_dm.conn(),
+                                       QStringLiteral("SELECT SPINPRICE FROM ZLSPINFO WHERE SPCODE = :sCode"),
                                        {{QStringLiteral("sCode"), spCode.trimmed()}}));
 }
 
 std::optional<Decimal> StockStore::lastInboundPrice(db::Connection& conn, const StockKey& key) {
     db::Query q(conn);
-    q.exec(QStringLiteral("SELECT FIRST 1 l.JKPRICE FROM BUSBILL h JOIN BUSBILL_2 l ON h.BILLCODE = l.BILLCODE "
-                          "WHERE h.BILLTYPE = 'RK' AND h.ISSH = TRUE AND h.CKNAME = :sName AND l.SPCODE = :sCode "
-                          "ORDER BY h.INPUTDATE DESC"),
-           {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
+    q.exec(
+        QStringLiteral(
+            "SELECT FIRST 1 l.JKPRICE FROM BUSBILL h JOIN BUSBILL_2 l ON h.BILLCODE = l.BILLCODE "
+            "WHERE h.BILLTYPE = 'RK' AND h.ISSH = TRUE AND h.CKNAME = :sName AND l.SPCODE = :sCode "
+            "ORDER BY h.INPUTDATE DESC"),
+        {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
     std::optional<Decimal> price;
     if (q.next()) price = decimalOf(q.value(0));
     q.close();
@@ -211,7 +219,8 @@ int StockStore::recomputeQuantities() {
     qint64 n = 0;
     if (!rows.isEmpty()) {
         db::Query q(conn);
-        q.prepare(QStringLiteral("UPDATE STOCKINFO SET SPQTY = :sQty WHERE CKNAME = :sName AND SPCODE = :sCode"));
+        q.prepare(
+            QStringLiteral("UPDATE STOCKINFO SET SPQTY = :sQty WHERE CKNAME = :sName AND SPCODE = :sCode"));
         n = q.execBatch(rows);
     }
     work.commit();
@@ -241,8 +250,9 @@ bool StockStore::deleteUnreferenced(const StockKey& key) {
     db::UnitOfWork work(conn);
     if (isReferenced(key)) return false;
     db::Query q(conn);
-    q.exec(QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :sName AND SPCODE = :sCode"),
-           {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
+    q.exec(
+        QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :sName AND SPCODE = :sCode"),
+        {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
     work.commit();
     return true;
 }

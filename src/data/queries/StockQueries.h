@@ -26,13 +26,13 @@ struct StockKey {
 
 // What the stock list is narrowed to. Empty members add nothing.
 struct StockFilter {
-    QString warehouse;       // CKNAME equal to this
-    QVector<int> classIds;   // product classes (a class with all its sub-classes)
-    QString searchField;     // a caption of searchFields() ("商品编码", ...)
-    QString searchText;      // compared with that column
-    bool exact = false;      // equal instead of "contains"
-    bool hideZero = false;   // the iShowZero setting: rows with quantity 0 are left out
-    bool inUseOnly = false;  // the SpState setting: products not in use are left out
+    QString warehouse;      // CKNAME equal to this
+    QVector<int> classIds;  // product classes (a class with all its sub-classes)
+    QString searchField;    // a caption of searchFields() ("商品编码", ...)
+    QString searchText;     // compared with that column
+    bool exact = false;     // equal instead of "contains"
+    bool hideZero = false;  // the iShowZero setting: rows with quantity 0 are left out
+    bool inUseOnly = false; // the SpState setting: products not in use are left out
 };
 
 // The captions of the search field chooser, in the order shown.
