@@ -12,6 +12,8 @@
 #include "support/ProgramFixture.h"
 #include "ui/ModalRunner.h"
 
+#include "ui/DataGrid.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -481,9 +483,9 @@ private Q_SLOTS:
         int rows = -1;
         QString cell;
         onDialog = [&](QDialog& dlg) {
-            if (auto* grid = dlg.findChild<QTableWidget*>()) {
-                rows = grid->rowCount();
-                if (rows > 0 && grid->item(0, 2)) cell = grid->item(0, 2)->text();
+            if (auto* grid = dlg.findChild<cl::DataGrid*>()) {
+                rows = grid->dataModel()->rowCount();
+                if (rows > 0) cell = grid->dataModel()->displayText(0, 2);
             }
             return int(QDialog::Rejected);
         };
