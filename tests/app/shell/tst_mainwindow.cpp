@@ -10,9 +10,8 @@
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
-#include "ui/ModalRunner.h"
-
 #include "ui/DataGrid.h"
+#include "ui/ModalRunner.h"
 
 #include <QAction>
 #include <QCheckBox>
