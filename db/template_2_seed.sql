@@ -11,7 +11,8 @@ VALUES ('admin', 'admin', '', '系统内置管理员', 1, '', '');
 --   menu entry       MainKey g*100+i, UpKey g, IfForm 1, ModuleEnName = the menu entry's name
 --   window control   MainKey entry*100+c, UpKey entry, IfForm 0, ModuleEnName = the control's name
 -- with c fixed per control: 1 btnAdd, 2 btnMod, 3 btnDel, 4 btnSH, 5 btnNoSh, 6 btnPrint,
--- 7 btnExcel, 8 btnClass, 9 btnPrintBarCode, 10 btnSet. Every parent's key is lower than its
+-- 7 btnExcel, 8 btnClass, 9 btnPrintBarCode, 10 btnSet; the stock view's commands that rewrite
+-- stock take 11..18. Every parent's key is lower than its
 -- children's UpKey, so reading the rows ORDER BY UpKey always meets a parent before its children.
 -- Entries every operator keeps (close pages, restart, lock, exit, own password and recovery
 -- question, help, about) have no row and therefore stay enabled.
@@ -100,6 +101,14 @@ INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VAL
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30506, 305, 'btnPrint', '打印', 0);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30507, 305, 'btnExcel', '导出', 0);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30510, 305, 'btnSet', '更多（库存成本与数量维护）', 0);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30511, 305, 'N3', '自定义设置当前库存成本', 0);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30512, 305, 'N4', '设置当前库存成本为预设进价', 0);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30513, 305, 'N5', '设置当前成本为最后一次入库价', 0);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30514, 305, 'N6', '批量设置库存成本', 0);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30515, 305, 'N7', '批量设置为预设入库价', 0);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30516, 305, 'N8', '批量设置为最后一次入库价', 0);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30517, 305, 'N10', '重新计算当前库存数量', 0);
+INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30518, 305, 'N11', '删除选中的库存记录', 0);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (306, 3, 'mmJXCSUM', '进出存汇总表', 1);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (30607, 306, 'btnExcel', '导出', 0);
 INSERT INTO ZLFUNMODULE (MAINKEY, UPKEY, MODULEENNAME, MODULECHNAME, IFFORM) VALUES (307, 3, 'mmJXCDetail', '库存出入明细表', 1);

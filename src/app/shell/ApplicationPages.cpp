@@ -4,6 +4,7 @@
 #include "app/bills/BillPages.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/masterdata/MasterDataPages.h"
+#include "app/queries/QueryPages.h"
 #include "app/registers/RegisterPages.h"
 #include "app/shell/Unit_LockSys.h"
 #include "app/shell/Unit_ModUserPwd.h"
@@ -23,6 +24,7 @@ void registerApplicationPages(PageRegistry& registry) {
     registerAdminPages(registry);
     registerBillPages(registry);
     registerRegisterPages(registry); // takes over the bill entries of the menu
+    registerQueryPages(registry);
 }
 
 void ensureApplicationPages() {

@@ -438,10 +438,7 @@ void TfrmMain::showStockWarning() {
         } catch (const std::exception& e) {
             cl::ShowErrorMsg(cl::PageRegistry::openFailedText(QString::fromUtf8(e.what())));
         }
-        return;
     }
-    TfrmStockWarningList list(this);
-    cl::runModal(list);
 }
 
 void TfrmMain::showStartTips() {
@@ -531,57 +528,6 @@ TfrmStartTips::TfrmStartTips(QWidget* parent) : QDialog(parent) {
     layout->addSpacing(6);
     layout->addLayout(bottom);
     setMinimumWidth(460);
-}
-
-// ------------------------------------------------------------------------- stock warning list
-
-TfrmStockWarningList::TfrmStockWarningList(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("frmShowStockWarning"));
-    setWindowTitle(QStringLiteral("库存警报簿"));
-    resize(900, 480);
-    auto* layout = new QVBoxLayout(this);
-    auto* grid = new QTableWidget(this);
-    grid->setObjectName(QStringLiteral("dbgWarning"));
-    const char* const columns[][2] = {{"CKNAME", "仓库名称"}, {"SPCODE", "商品编码"}, {"SPNAME", "商品名称"},
-                                      {"SPKG", "规格型号"},   {"SPDW", "计量单位"},   {"SPCOLOR", "颜色"},
-                                      {"SPPINPAI", "品牌"},   {"SPSN", "条形码"},     {"SPLOW", "库存下限"},
-                                      {"SPHI", "库存上限"},   {"SPQTY", "库存数量"}};
-    const int columnCount = int(std::size(columns));
-    grid->setColumnCount(columnCount);
-    QStringList headers;
-    for (const auto& c : columns)
-        headers << QString::fromUtf8(c[1]);
-    grid->setHorizontalHeaderLabels(headers);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setAlternatingRowColors(true);
-    grid->setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: rgb(247, 247, 247); }"));
-    grid->verticalHeader()->setDefaultSectionSize(25);
-    grid->verticalHeader()->hide();
-    if (cl::hasDm()) {
-        const cl::db::RowSet& rows = cl::dm().warningRows();
-        const QString quantityFormat = cl::dm().countFormat();
-        grid->setRowCount(rows.rows.size());
-        for (int r = 0; r < rows.rows.size(); ++r) {
-            for (int c = 0; c < columnCount; ++c) {
-                const int source = rows.indexOf(QLatin1String(columns[c][0]));
-                const QVariant v = source >= 0 ? rows.rows[r].value(source) : QVariant();
-                QString text = v.toString().trimmed();
-                if (v.userType() == qMetaTypeId<cl::Decimal>())
-                    text = v.value<cl::Decimal>().format(quantityFormat);
-                auto* cell = new QTableWidgetItem(text);
-                if (c >= 8) cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                grid->setItem(r, c, cell);
-            }
-        }
-    }
-    grid->resizeColumnsToContents();
-    layout->addWidget(grid);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
-    close->setObjectName(QStringLiteral("btnClose"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
 }
 
 // ------------------------------------------------------------------------------------- session

@@ -104,14 +104,6 @@ public:
     QCheckBox* cbxNoTip = nullptr; // "以后不再提示这个窗口"
 };
 
-// Stand-in for the stock warning list "库存警报簿" until that window is registered under
-// cl::StockWarningWindow: the rows of the data module's last stock-limit check.
-class TfrmStockWarningList : public QDialog {
-    Q_OBJECT
-public:
-    explicit TfrmStockWarningList(QWidget* parent = nullptr);
-};
-
 // Runs the session after a successful login: creates the main window maximised and runs the
 // event loop until it closes. When the operator chose "重启软件", the database is disconnected
 // and the program started again (the single-instance lock is handed over). Returns the exit code.

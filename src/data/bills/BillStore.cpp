@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "data/FbDatabase.h"
 #include "data/UnitDm.h"
+#include "data/queries/StockQueries.h"
 
 #include <QMap>
 #include <QRandomGenerator>
@@ -628,25 +629,7 @@ bool BillStore::findKind(const QString& billCode, BillKind& kind) {
 // ---------------------------------------------------------------- stock check
 
 QVector<StockDifference> verifyStock(Tdm& dm) {
-    // Net quantity of all audited bills per warehouse and product: inbound lines add, outbound
-    // lines subtract, transfers add to the receiving and subtract from the issuing warehouse,
-    // stock-take lines add their difference.
-    static const char kRecompute[] =
-        "SELECT K.CKNAME, K.SpCode, SUM(K.SpQty) AS SpQty FROM (SELECT BusBill.CKNAME, BusBill_2.SpCode, "
-        "SUM(COALESCE(BUSBILL_2.SpQty,0)) AS SpQty FROM BusBill, BusBill_2 WHERE BusBill.BillType='RK' and "
-        "BusBill.BillCode=BusBill_2.BillCode AND  BusBill.ISSH=TRUE GROUP BY BUSBILL.CKNAME, "
-        "BUSBILL_2.SpCode "
-        "UNION ALL SELECT BUSBILL.CKNAME, BUSBILL_2.SpCode, 0-SUM(COALESCE(BUSBILL_2.SpQty,0)) AS SpQty FROM "
-        "BUSBILL, BUSBILL_2 WHERE BUSBILL.BILLTYPE='CK' and BUSBILL.BillCode=BUSBILL_2.BillCode AND "
-        "BUSBILL.ISSH=TRUE GROUP BY BUSBILL.CKNAME, BUSBILL_2.SpCode UNION ALL SELECT DBBILL.InCK AS CKNAME, "
-        "DBBILL_2.SpCode, SUM(COALESCE(DBBILL_2.SpQty,0)) AS SpQty FROM DBBILL, DBBILL_2 WHERE "
-        "DBBILL.BillCode=DBBILL_2.BillCode AND DBBILL.ISSH=TRUE GROUP BY DBBILL.InCK, DBBILL_2.SpCode UNION "
-        "ALL SELECT DBBILL.OUTCK AS CKNAME, DBBILL_2.SpCode, 0-SUM(COALESCE(DBBILL_2.SpQty,0)) AS SpQty FROM "
-        "DBBILL, DBBILL_2 WHERE DBBILL.BillCode=DBBILL_2.BillCode AND DBBILL.ISSH=TRUE GROUP BY "
-        "DBBILL.OUTCK, "
-        "DBBILL_2.SpCode UNION ALL SELECT PDBILL.CKNAME, PDBILL_2.SpCode, SUM(COALESCE(PDBILL_2.SpQty,0)) AS "
-        "SPQty FROM PDBILL, PDBILL_2 WHERE PDBILL.BillCode=PDBILL_2.BillCode AND PDBILL.ISSH=TRUE GROUP BY "
-        "PDBILL.CKNAME, PDBILL_2.SpCode) K GROUP BY K.CKNAME, k.SpCode";
+    // Net quantity of all audited bills per warehouse and product (the stock view's recompute).
 
     struct Pair {
         Decimal stored, computed;
@@ -658,7 +641,7 @@ QVector<StockDifference> verifyStock(Tdm& dm) {
     db::Transaction tr(conn, db::Transaction::ReadOnly);
     {
         db::Query q(conn, tr);
-        q.exec(QString::fromLatin1(kRecompute));
+        q.exec(stock::recomputeQuantitiesSql());
         while (q.next()) {
             // Lines without a product move no stock.
             if (textOf(q.value(1)).isEmpty()) continue;

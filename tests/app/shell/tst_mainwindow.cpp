@@ -10,6 +10,7 @@
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
+#include "ui/DataGrid.h"
 #include "ui/ModalRunner.h"
 
 #include <QAction>
@@ -481,9 +482,9 @@ private Q_SLOTS:
         int rows = -1;
         QString cell;
         onDialog = [&](QDialog& dlg) {
-            if (auto* grid = dlg.findChild<QTableWidget*>()) {
-                rows = grid->rowCount();
-                if (rows > 0 && grid->item(0, 2)) cell = grid->item(0, 2)->text();
+            if (auto* grid = dlg.findChild<cl::DataGrid*>()) {
+                rows = grid->dataModel()->rowCount();
+                if (rows > 0) cell = grid->dataModel()->displayText(0, 2);
             }
             return int(QDialog::Rejected);
         };

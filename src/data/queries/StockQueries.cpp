@@ -1,0 +1,260 @@
+#include "data/queries/StockQueries.h"
+
+#include "data/UnitDm.h"
+
+#include <QPair>
+
+namespace cl::stock {
+
+namespace {
+
+QString textOf(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+std::optional<Decimal> decimalOf(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return Decimal::fromVariant(v);
+}
+
+QVariant bound(const std::optional<Decimal>& d) {
+    return d ? QVariant::fromValue(*d) : QVariant();
+}
+
+const char kUpdatePrice[] =
+    "UPDATE STOCKINFO SET SPPRICE = :spPrice WHERE CKNAME = :sName AND SPCODE = :sCode";
+
+} // namespace
+
+const QStringList& searchFields() {
+    static const QStringList fields = {QStringLiteral("商品编码"), QStringLiteral("商品名称"),
+                                       QStringLiteral("规格型号"), QStringLiteral("计量单位"),
+                                       QStringLiteral("商品品牌"), QStringLiteral("商品颜色"),
+                                       QStringLiteral("条形码"),   QStringLiteral("拼音简码")};
+    return fields;
+}
+
+QString searchColumn(const QString& caption) {
+    static const char* const columns[] = {"b.SPCODE",   "b.SPNAME",  "b.SPKG", "b.SPDW",
+                                          "b.SPPINPAI", "b.SPCOLOR", "b.SPSN", "a.IMCODE"};
+    const int i = searchFields().indexOf(caption.trimmed());
+    return i < 0 ? QString() : QString::fromLatin1(columns[i]);
+}
+
+db::Select stockListQuery(const StockFilter& filter) {
+    db::Select q(
+        QStringLiteral("a.IMCODE, b.CKNAME, b.SPCOLOR, b.SPPINPAI, a.SPLOW, a.SPHI, b.SPSN, b.SPCODE, "
+                       "b.SPNAME, b.SPKG, b.SPDW, b.SPQTY, b.SPPRICE, "
+                       "CAST(b.SPQTY * b.SPPRICE AS NUMERIC(18, 4)) AS SPMONEY, a.SPSTATE, a.SPNOTE"),
+        QStringLiteral("STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE"));
+    if (filter.hideZero) q.where(QStringLiteral("COALESCE(b.SPQTY, 0) <> 0"));
+    if (!filter.warehouse.trimmed().isEmpty())
+        q.where(QStringLiteral("b.CKNAME = :sWarehouse"),
+                {{QStringLiteral("sWarehouse"), filter.warehouse.trimmed()}});
+    if (!filter.classIds.isEmpty()) {
+        QStringList names;
+        QVariantMap params;
+        for (int i = 0; i < filter.classIds.size(); ++i) {
+            const QString name = QStringLiteral("iClass%1").arg(i);
+            names << QLatin1Char(':') + name;
+            params.insert(name, filter.classIds[i]);
+        }
+        q.where(QStringLiteral("a.CLASSID IN (%1)").arg(names.join(QStringLiteral(", "))), params);
+    }
+    const QString column = searchColumn(filter.searchField);
+    const QString text = filter.searchText.trimmed();
+    if (!column.isEmpty() && !text.isEmpty()) {
+        if (filter.exact)
+            q.where(column + QStringLiteral(" = :sKey"), {{QStringLiteral("sKey"), text}});
+        else
+            q.where(column + QStringLiteral(" LIKE :sKey"),
+                    {{QStringLiteral("sKey"), QLatin1Char('%') + text + QLatin1Char('%')}});
+    }
+    if (filter.inUseOnly) q.where(QStringLiteral("a.SPSTATE = TRUE"));
+    return q;
+}
+
+QStringList warehouseNames(Tdm& dm) {
+    QStringList names;
+    const db::RowSet rows = db::Query::select(dm.conn(), QStringLiteral("SELECT CKNAME FROM ZLCKINFO"));
+    for (const auto& row : rows.rows)
+        names << textOf(row.value(0));
+    return names;
+}
+
+QString recomputeQuantitiesSql() {
+    return QStringLiteral(
+        "SELECT K.CKNAME, K.SPCODE, SUM(K.SPQTY) AS SPQTY FROM ("
+        "SELECT h.CKNAME, l.SPCODE, SUM(COALESCE(l.SPQTY, 0)) AS SPQTY FROM BUSBILL h JOIN BUSBILL_2 l "
+        "ON h.BILLCODE = l.BILLCODE WHERE h.BILLTYPE = 'RK' AND h.ISSH = TRUE GROUP BY h.CKNAME, l.SPCODE "
+        "UNION ALL "
+        "SELECT h.CKNAME, l.SPCODE, 0 - SUM(COALESCE(l.SPQTY, 0)) FROM BUSBILL h JOIN BUSBILL_2 l "
+        "ON h.BILLCODE = l.BILLCODE WHERE h.BILLTYPE = 'CK' AND h.ISSH = TRUE GROUP BY h.CKNAME, l.SPCODE "
+        "UNION ALL "
+        "SELECT h.INCK, l.SPCODE, SUM(COALESCE(l.SPQTY, 0)) FROM DBBILL h JOIN DBBILL_2 l "
+        "ON h.BILLCODE = l.BILLCODE WHERE h.ISSH = TRUE GROUP BY h.INCK, l.SPCODE "
+        "UNION ALL "
+        "SELECT h.OUTCK, l.SPCODE, 0 - SUM(COALESCE(l.SPQTY, 0)) FROM DBBILL h JOIN DBBILL_2 l "
+        "ON h.BILLCODE = l.BILLCODE WHERE h.ISSH = TRUE GROUP BY h.OUTCK, l.SPCODE "
+        "UNION ALL "
+        "SELECT h.CKNAME, l.SPCODE, SUM(COALESCE(l.SPQTY, 0)) FROM PDBILL h JOIN PDBILL_2 l "
+        "ON h.BILLCODE = l.BILLCODE WHERE h.ISSH = TRUE GROUP BY h.CKNAME, l.SPCODE"
+        ") K GROUP BY K.CKNAME, K.SPCODE");
+}
+
+void countAlert(AlertCounts& counts, const QVariant& qty, const QVariant& low, const QVariant& high) {
+    const Decimal q = decimalOf(qty).value_or(Decimal());
+    const Decimal l = decimalOf(low).value_or(Decimal());
+    const Decimal h = decimalOf(high).value_or(Decimal());
+    if (q.isNegative()) ++counts.negative;
+    if (!h.isZero() && q > h) ++counts.aboveUpper;
+    if (!l.isZero() && q < l) ++counts.belowLower;
+}
+
+// ------------------------------------------------------------------------------ StockStore
+
+StockStore::StockStore(Tdm& dm) : m_dm(dm) {}
+
+bool StockStore::setCost(const StockKey& key, Decimal price) {
+    db::Connection& conn = m_dm.conn();
+    db::UnitOfWork work(conn);
+    db::Query q(conn);
+    const int n =
+        q.exec(QString::fromLatin1(kUpdatePrice), {{QStringLiteral("spPrice"), QVariant::fromValue(price)},
+                                                   {QStringLiteral("sName"), key.ckName.trimmed()},
+                                                   {QStringLiteral("sCode"), key.spCode.trimmed()}});
+    work.commit();
+    return n > 0;
+}
+
+std::optional<Decimal> StockStore::presetPrice(const QString& spCode) {
+    return decimalOf(db::Query::scalar(m_dm.conn(),
+                                       QStringLiteral("SELECT SPINPRICE FROM ZLSPINFO WHERE SPCODE = :sCode"),
+                                       {{QStringLiteral("sCode"), spCode.trimmed()}}));
+}
+
+std::optional<Decimal> StockStore::lastInboundPrice(db::Connection& conn, const StockKey& key) {
+    db::Query q(conn);
+    q.exec(
+        QStringLiteral(
+            "SELECT FIRST 1 l.JKPRICE FROM BUSBILL h JOIN BUSBILL_2 l ON h.BILLCODE = l.BILLCODE "
+            "WHERE h.BILLTYPE = 'RK' AND h.ISSH = TRUE AND h.CKNAME = :sName AND l.SPCODE = :sCode "
+            "ORDER BY h.INPUTDATE DESC"),
+        {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
+    std::optional<Decimal> price;
+    if (q.next()) price = decimalOf(q.value(0));
+    q.close();
+    return price;
+}
+
+std::optional<Decimal> StockStore::lastInboundPrice(const StockKey& key) {
+    return lastInboundPrice(m_dm.conn(), key);
+}
+
+int StockStore::setCostsToPreset(const QVector<StockKey>& keys) {
+    if (keys.isEmpty()) return 0;
+    db::Connection& conn = m_dm.conn();
+    db::UnitOfWork work(conn);
+    QHash<QString, QVariant> preset; // product code -> its preset price, read once per product
+    QVector<QVariantMap> rows;
+    rows.reserve(keys.size());
+    for (const StockKey& k : keys) {
+        const QString code = k.spCode.trimmed();
+        auto it = preset.find(code);
+        if (it == preset.end()) it = preset.insert(code, bound(presetPrice(code)));
+        rows.append({{QStringLiteral("spPrice"), *it},
+                     {QStringLiteral("sName"), k.ckName.trimmed()},
+                     {QStringLiteral("sCode"), code}});
+    }
+    db::Query q(conn);
+    q.prepare(QString::fromLatin1(kUpdatePrice));
+    const qint64 n = q.execBatch(rows);
+    work.commit();
+    return int(n);
+}
+
+int StockStore::setCostsToLastInbound(const QVector<StockKey>& keys) {
+    if (keys.isEmpty()) return 0;
+    db::Connection& conn = m_dm.conn();
+    db::UnitOfWork work(conn);
+    QVector<QVariantMap> rows;
+    for (const StockKey& k : keys) {
+        const std::optional<Decimal> price = lastInboundPrice(conn, k);
+        if (!price) continue;
+        rows.append({{QStringLiteral("spPrice"), QVariant::fromValue(*price)},
+                     {QStringLiteral("sName"), k.ckName.trimmed()},
+                     {QStringLiteral("sCode"), k.spCode.trimmed()}});
+    }
+    qint64 n = 0;
+    if (!rows.isEmpty()) {
+        db::Query q(conn);
+        q.prepare(QString::fromLatin1(kUpdatePrice));
+        n = q.execBatch(rows);
+    }
+    work.commit();
+    return int(n);
+}
+
+int StockStore::recomputeQuantities() {
+    db::Connection& conn = m_dm.conn();
+    db::UnitOfWork work(conn);
+    // Rows of the same trimmed key are added up, as the stock rows are written trimmed.
+    QMap<QPair<QString, QString>, Decimal> computed;
+    {
+        db::Query q(conn);
+        q.exec(recomputeQuantitiesSql());
+        while (q.next()) {
+            const QString code = textOf(q.value(1));
+            if (code.isEmpty()) continue; // a line without a product moves no stock
+            computed[{textOf(q.value(0)), code}] += decimalOf(q.value(2)).value_or(Decimal());
+        }
+        q.close();
+    }
+    QVector<QVariantMap> rows;
+    rows.reserve(computed.size());
+    for (auto it = computed.constBegin(); it != computed.constEnd(); ++it)
+        rows.append({{QStringLiteral("sQty"), QVariant::fromValue(it.value())},
+                     {QStringLiteral("sName"), it.key().first},
+                     {QStringLiteral("sCode"), it.key().second}});
+    qint64 n = 0;
+    if (!rows.isEmpty()) {
+        db::Query q(conn);
+        q.prepare(
+            QStringLiteral("UPDATE STOCKINFO SET SPQTY = :sQty WHERE CKNAME = :sName AND SPCODE = :sCode"));
+        n = q.execBatch(rows);
+    }
+    work.commit();
+    return int(n);
+}
+
+bool StockStore::isReferenced(const StockKey& key) {
+    static const char* const checks[] = {
+        "SELECT FIRST 1 1 FROM BUSBILL h JOIN BUSBILL_2 l ON h.BILLCODE = l.BILLCODE "
+        "WHERE h.CKNAME = :sName AND l.SPCODE = :sCode",
+        "SELECT FIRST 1 1 FROM PDBILL h JOIN PDBILL_2 l ON h.BILLCODE = l.BILLCODE "
+        "WHERE h.CKNAME = :sName AND l.SPCODE = :sCode",
+        "SELECT FIRST 1 1 FROM DBBILL h JOIN DBBILL_2 l ON h.BILLCODE = l.BILLCODE "
+        "WHERE h.INCK = :sName AND l.SPCODE = :sCode",
+        "SELECT FIRST 1 1 FROM DBBILL h JOIN DBBILL_2 l ON h.BILLCODE = l.BILLCODE "
+        "WHERE h.OUTCK = :sName AND l.SPCODE = :sCode",
+    };
+    const QVariantMap params = {{QStringLiteral("sName"), key.ckName.trimmed()},
+                                {QStringLiteral("sCode"), key.spCode.trimmed()}};
+    for (const char* sql : checks)
+        if (!db::Query::select(m_dm.conn(), QString::fromLatin1(sql), params).rows.isEmpty()) return true;
+    return false;
+}
+
+bool StockStore::deleteUnreferenced(const StockKey& key) {
+    db::Connection& conn = m_dm.conn();
+    db::UnitOfWork work(conn);
+    if (isReferenced(key)) return false;
+    db::Query q(conn);
+    q.exec(
+        QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :sName AND SPCODE = :sCode"),
+        {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
+    work.commit();
+    return true;
+}
+
+} // namespace cl::stock

@@ -1,0 +1,98 @@
+// The stock view and the warning list on a real account set: the list's footer sums, an operator
+// without the maintenance rights sees those commands disabled, and the warning list shows exactly
+// the rows outside their limits.
+#include "app/queries/Unit_ShowStockWarning.h"
+#include "app/queries/Unit_ViewStock.h"
+#include "core/ScriptedPrompter.h"
+#include "data/UnitDm.h"
+#include "support/Session.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QtTest>
+#include <memory>
+
+using namespace cl;
+
+class TestStockView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScriptedPrompter> prompts;
+    std::unique_ptr<cltest::Session> session;
+
+private Q_SLOTS:
+    void initTestCase() {
+        prompts.reset(new ScriptedPrompter);
+        session = std::make_unique<cltest::Session>(QStringLiteral("stockview"));
+        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        session->exec(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('P1', 'a', TRUE, 5, 0)");
+        session->exec(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('P2', 'b', TRUE, 0, 10)");
+        session->exec(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('P3', 'c', FALSE, 5, 0)");
+        session->exec(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('P4', 'd', TRUE, 5, 10)");
+        session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('W1', 'P1', 3, 1)");
+        session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('W1', 'P2', 12, 2)");
+        session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('W2', 'P3', 1, 1)");
+        session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('W2', 'P4', 7, 1.5)");
+    }
+    void cleanupTestCase() {
+        session.reset();
+        prompts.reset();
+    }
+
+    void footerSums() {
+        TfrmViewStock page;
+        page.show();
+        QVERIFY(page.DBGrid->isOpen());
+        QCOMPARE(page.DBGrid->dataModel()->rowCount(), 4);
+        const DataGridModel* m = page.DBGrid->dataModel();
+        QCOMPARE(m->footerValue(m->columnOf("SPQTY")).value<Decimal>(), *Decimal::parse("23"));
+        QCOMPARE(m->footerValue(m->columnOf("SPMONEY")).value<Decimal>(), *Decimal::parse("38.5"));
+        QCOMPARE(page.DBGrid->caption(m->columnOf("SPMONEY")), QStringLiteral("库存金额"));
+        const stock::AlertCounts c = page.alertCounts();
+        QCOMPARE((QVector<int>{c.negative, c.aboveUpper, c.belowLower}), (QVector<int>{0, 1, 2}));
+    }
+
+    void commandsFollowTheOperatorsRights() {
+        session->signInAs(QStringLiteral("001"), QStringLiteral("look only"));
+        QVector<RightRow> rows = {{305, 3, "mmViewStock", true, true}};
+        int key = 30511;
+        for (const char* n : {"N3", "N4", "N5", "N6", "N7", "N8", "N10", "N11"})
+            rows.append({key++, 305, QLatin1String(n), false, false});
+        session->dm().rights.setRows(QStringLiteral("001"), rows);
+        {
+            TfrmViewStock page;
+            page.show();
+            for (QAction* a :
+                 {page.N3, page.N4, page.N5, page.N6->menuAction(), page.N7, page.N8, page.N10, page.N11})
+                QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+            QVERIFY(page.N1->isEnabled());
+            QVERIFY(page.N12->isEnabled());
+        }
+        session->signInAs(QStringLiteral("admin"), QStringLiteral("admin"));
+        session->dm().rights.setRows(QStringLiteral("admin"), {});
+        TfrmViewStock page;
+        page.show();
+        for (QAction* a : {page.N3, page.N4, page.N5, page.N7, page.N8, page.N10, page.N11})
+            QVERIFY(a->isEnabled());
+    }
+
+    void warningListShowsRowsOutsideTheirLimits() {
+        QVERIFY(session->dm().IfShowStockWarning());
+        TfrmShowStockWarning list;
+        const DataGridModel* m = list.dbgWarning->dataModel();
+        QStringList shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            shown << m->value(r, "SPCODE").toString();
+        shown.sort();
+        // P1 below its lower limit, P2 above its upper one; P3 is not in use, P4 within its limits.
+        QCOMPARE(shown, (QStringList{"P1", "P2"}));
+        QCOMPARE(list.dbgWarning->fieldName(0).toUpper(), QStringLiteral("CKNAME"));
+        QCOMPARE(list.dbgWarning->caption(0), QStringLiteral("仓库名称"));
+    }
+};
+
+QTEST_MAIN(TestStockView)
+#include "tst_stockview.moc"
