@@ -102,7 +102,7 @@ void TfrmExportInPD::showSheet() {
         for (int c = 0; c < 2; ++c) {
             const QString& text = c == 0 ? row.barcode : row.quantity;
             QTableWidgetItem* item = grid->item(r, c);
-            if (!item && text.isEmpty()) continue;
+            if (!item && text.isEmpty() && row.barcode.isEmpty()) continue;
             if (!item) grid->setItem(r, c, item = new QTableWidgetItem);
             item->setText(text);
         }
