@@ -9,7 +9,10 @@
 #include "app/admin/Unit_EditUser.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/UnitBaseBillForm.h"
+#include "app/bills/Unit_CKDBBill.h"
 #include "app/bills/Unit_CKJHBill.h"
+#include "app/bills/Unit_ExportInPD.h"
+#include "app/bills/Unit_KCPDBill.h"
 #include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
@@ -45,9 +48,9 @@
 #include "core/TextCodec.h"
 #include "data/Operators.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillStore.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
-#include "data/bills/BillStore.h"
 #include "support/PageHelpers.h"
 #include "support/ProgramFixture.h"
 #include "support/Session.h"
@@ -938,6 +941,112 @@ void importWindows() {
     }
 }
 
+// ------------------------------------------------------------------ transfer and stock-take
+
+// Thirty products with stock in the first warehouse, for the transfer and stock-take bills.
+QVector<pickers::PickedProduct> stockedProducts(cltest::Session& session) {
+    QVector<pickers::PickedProduct> lines;
+    for (int i = 1; i <= 30; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("SP%1").arg(1000 + i);
+        p.name = QStringLiteral("不锈钢保温杯%1号").arg(i);
+        p.model = QStringLiteral("500ml");
+        p.unit = QStringLiteral("个");
+        p.barcode = QStringLiteral("69012345%1").arg(10000 + i);
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("深蓝");
+        p.inPrice = *Decimal::parse(QString::number(20 + i) + ".5");
+        session.exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPINPRICE, "
+                     "SPSTATE) VALUES (:c, :n, :k, :d, :s, :b, :col, :p, TRUE)",
+                     {{"c", p.code},
+                      {"n", p.name},
+                      {"k", p.model},
+                      {"d", p.unit},
+                      {"s", p.barcode},
+                      {"b", p.brand},
+                      {"col", p.color},
+                      {"p", QVariant::fromValue(*p.inPrice)}});
+        session.exec(
+            "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('第一成品仓库', :c, :q, :p)",
+            {{"c", p.code}, {"q", 40 + i}, {"p", QVariant::fromValue(*p.inPrice)}});
+        lines << p;
+    }
+    return lines;
+}
+
+std::unique_ptr<cltest::Session> stockSession(const QString& name) {
+    auto session = openSession(name);
+    if (!session) return nullptr;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('城西门店仓', TRUE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', '王建国', TRUE)");
+    SysSettings& s = session->dm().settings();
+    s.defaultEmp = QStringLiteral("王建国");
+    s.defaultCK = QStringLiteral("第一成品仓库");
+    s.saveAndSh = false;
+    s.savedPopPrint = false;
+    s.iInPriceInCos = true;
+    s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
+    return session;
+}
+
+// The transfer bill with 30 lines at 1024x768.
+void transferBill() {
+    auto session = stockSession(QStringLiteral("调货单窗口账套"));
+    if (!session) return;
+    const QVector<pickers::PickedProduct> lines = stockedProducts(*session);
+    TfrmCKDBBill w;
+    w.openNew();
+    w.resize(1024, 768);
+    w.show();
+    w.cbbOutStock->setCurrentIndex(w.cbbOutStock->findText(QStringLiteral("第一成品仓库")));
+    w.cbbInStock->setCurrentIndex(w.cbbInStock->findText(QStringLiteral("城西门店仓")));
+    w.edtNote->setText(QStringLiteral("门店周补货"));
+    w.strGrid->selectCell(0, 1);
+    w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+    for (int r = 0; r < 30; ++r)
+        w.strGrid->setCell(r, 9, QString::number(r % 6 + 2));
+    w.strGrid->selectCell(2, 9);
+    QTest::qWait(50);
+    save(w, QStringLiteral("transfer-new.png"));
+    w.hide();
+}
+
+// The stock-take bill with 30 lines at 1024x768, and the terminal import window with a file.
+void stockTakeBill() {
+    auto session = stockSession(QStringLiteral("盘点单窗口账套"));
+    if (!session) return;
+    const QVector<pickers::PickedProduct> lines = stockedProducts(*session);
+    TfrmKCPDBill w;
+    w.openNew();
+    w.resize(1024, 768);
+    w.show();
+    w.edtNote->setText(QStringLiteral("一月月末盘点"));
+    w.strGrid->selectCell(0, 1);
+    w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+    for (int r = 0; r < 30; ++r)
+        w.strGrid->setCell(r, 9, QString::number(40 + r + 1 + (r % 5 == 0 ? -2 : r % 7 == 0 ? 1 : 0)));
+    w.strGrid->selectCell(3, 9);
+    QTest::qWait(50);
+    save(w, QStringLiteral("stocktake-new.png"));
+
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + QStringLiteral("/盘点机.txt");
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        for (const pickers::PickedProduct& p : lines)
+            f.write((p.barcode + QLatin1Char(',') + QString::number(p.code.right(2).toInt() + 39) + "\r\n")
+                        .toUtf8());
+    }
+    TfrmExportInPD d(&w);
+    d.ComboBox1->setCurrentIndex(0);
+    d.loadFile(file);
+    shoot(d, QStringLiteral("stocktake-import.png"));
+    d.hide();
+    w.hide();
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -952,7 +1061,8 @@ int main(int argc, char** argv) {
     }
     ScriptedPrompter prompts; // messages are noted, never shown
     for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill,
-                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows}) {
+                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog,
+                             importWindows, transferBill, stockTakeBill}) {
         try {
             step();
         } catch (const std::exception& e) {
