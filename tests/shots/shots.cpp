@@ -56,6 +56,9 @@
 #include "support/Session.h"
 #include "ui/ModalRunner.h"
 
+#include "app/bills/Unit_CKDBBill.h"
+#include "app/bills/Unit_ExportInPD.h"
+#include "app/bills/Unit_KCPDBill.h"
 #include "app/registers/Unit_CKJH.h"
 #include "app/registers/Unit_SXCH.h"
 #include <QApplication>
@@ -1062,6 +1065,63 @@ void billRegisters() {
     }
 }
 
+// The transfer bill with 30 lines at 1024x768.
+void transferBill() {
+    auto session = stockSession(QStringLiteral("调货单窗口账套"));
+    if (!session) return;
+    const QVector<pickers::PickedProduct> lines = stockedProducts(*session);
+    TfrmCKDBBill w;
+    w.openNew();
+    w.resize(1024, 768);
+    w.show();
+    w.cbbOutStock->setCurrentIndex(w.cbbOutStock->findText(QStringLiteral("第一成品仓库")));
+    w.cbbInStock->setCurrentIndex(w.cbbInStock->findText(QStringLiteral("城西门店仓")));
+    w.edtNote->setText(QStringLiteral("门店周补货"));
+    w.strGrid->selectCell(0, 1);
+    w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+    for (int r = 0; r < 30; ++r)
+        w.strGrid->setCell(r, 9, QString::number(r % 6 + 2));
+    w.strGrid->selectCell(2, 9);
+    QTest::qWait(50);
+    save(w, QStringLiteral("transfer-new.png"));
+    w.hide();
+}
+
+// The stock-take bill with 30 lines at 1024x768, and the terminal import window with a file.
+void stockTakeBill() {
+    auto session = stockSession(QStringLiteral("盘点单窗口账套"));
+    if (!session) return;
+    const QVector<pickers::PickedProduct> lines = stockedProducts(*session);
+    TfrmKCPDBill w;
+    w.openNew();
+    w.resize(1024, 768);
+    w.show();
+    w.edtNote->setText(QStringLiteral("一月月末盘点"));
+    w.strGrid->selectCell(0, 1);
+    w.FillSpToGrid(QStringLiteral("第一成品仓库"), lines);
+    for (int r = 0; r < 30; ++r)
+        w.strGrid->setCell(r, 9, QString::number(40 + r + 1 + (r % 5 == 0 ? -2 : r % 7 == 0 ? 1 : 0)));
+    w.strGrid->selectCell(3, 9);
+    QTest::qWait(50);
+    save(w, QStringLiteral("stocktake-new.png"));
+
+    QTemporaryDir tmp;
+    const QString file = tmp.path() + QStringLiteral("/盘点机.txt");
+    {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        for (const pickers::PickedProduct& p : lines)
+            f.write((p.barcode + QLatin1Char(',') + QString::number(p.code.right(2).toInt() + 39) + "\r\n")
+                        .toUtf8());
+    }
+    TfrmExportInPD d(&w);
+    d.ComboBox1->setCurrentIndex(0);
+    d.loadFile(file);
+    shoot(d, QStringLiteral("stocktake-import.png"));
+    d.hide();
+    w.hide();
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1077,7 +1137,7 @@ int main(int argc, char** argv) {
     ScriptedPrompter prompts; // messages are noted, never shown
     for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill,
                              outboundBill, accountSets, configWindows, pickerWindows, exitDialog,
-                             importWindows, adminWindows, billRegisters}) {
+                             importWindows, adminWindows, billRegisters, transferBill, stockTakeBill}) {
         try {
             step();
         } catch (const std::exception& e) {

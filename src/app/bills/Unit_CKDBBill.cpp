@@ -1,0 +1,290 @@
+#include "app/bills/Unit_CKDBBill.h"
+
+#include "app/bills/Unit_SXCHBill.h"
+#include "app/forms/base/PageRegistry.h"
+#include "app/forms/base/UnitBaseInputForm.h"
+#include "core/LenientNumber.h"
+#include "core/Prompter.h"
+#include "core/SysSet.h"
+#include "data/UnitDm.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace cl;
+using namespace cl::billform;
+
+const QString TfrmCKDBBill::IncompleteLinesText =
+    QStringLiteral("表格中的商品资料填写不完整。如：数量、单价等商品信息");
+
+namespace {
+
+constexpr int ColCode = 1, ColName = 2, ColPrice = 8, ColQty = 9, ColMoney = 10;
+
+QLabel* headerLabel(const QString& text, const char* name, QWidget* parent, bool required = false) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (required) l->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    return l;
+}
+
+QString textValue(const QVariantMap& h, const char* column) {
+    return h.value(QLatin1String(column)).toString().trimmed();
+}
+
+Decimal decimalValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    try {
+        return Decimal::fromVariant(v);
+    } catch (const DecimalError&) {
+        return lenientDecimal(v.toString());
+    }
+}
+
+Decimal strictBox(const QLineEdit* box, const QString& label) {
+    const std::optional<Decimal> d = Decimal::parse(box->text().trimmed());
+    if (!d)
+        throw DecimalError(QStringLiteral("“") + box->text() + QStringLiteral("”不是有效的数值（") + label +
+                           QStringLiteral("）"));
+    return *d;
+}
+
+} // namespace
+
+namespace cl::billform {
+// A stored warehouse name into a warehouse combo; a warehouse no longer in use still shows.
+void showStoredWarehouse(TComboBox* combo, const QString& name) {
+    const QSignalBlocker block(combo);
+    if (name.isEmpty()) {
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    const int at = combo->findText(name);
+    if (at > 0) {
+        combo->setCurrentIndex(at);
+    } else {
+        combo->addItem(name);
+        combo->setCurrentIndex(combo->count() - 1);
+    }
+}
+} // namespace cl::billform
+
+TfrmCKDBBill::TfrmCKDBBill(QWidget* parent)
+    : TfrmBaseBillForm(BillKind::Transfer, QStringLiteral("frmCKDBBill"), parent) {
+    buildControls();
+}
+
+TfrmCKDBBill::~TfrmCKDBBill() = default;
+
+void TfrmCKDBBill::buildControls() {
+    lbTitle->setText(QStringLiteral("仓库调货单"));
+    setWindowTitle(QStringLiteral("新建调货单"));
+    lbEmp->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    lbOutStock = headerLabel(QStringLiteral("调出仓库"), "lbOutStock", this, true);
+    cbbOutStock = new TComboBox(this);
+    cbbOutStock->setObjectName(QStringLiteral("cbbOutStock"));
+    setupWarehouseCombo(cbbOutStock);
+    lbInStock = headerLabel(QStringLiteral("调入仓库"), "lbInStock", this, true);
+    cbbInStock = new TComboBox(this);
+    cbbInStock->setObjectName(QStringLiteral("cbbInStock"));
+    setupWarehouseCombo(cbbInStock);
+    headerLayout->addWidget(lbOutStock, 1, 0);
+    headerLayout->addWidget(cbbOutStock, 1, 1);
+    headerLayout->addWidget(lbInStock, 1, 2);
+    headerLayout->addWidget(cbbInStock, 1, 3);
+
+    const auto footerBox = [this](QLabel*& l, QLineEdit*& e, const QString& text, const char* lname,
+                                  const char* ename) {
+        l = headerLabel(text, lname, pnlFooter);
+        e = new QLineEdit(pnlFooter);
+        e->setObjectName(QLatin1String(ename));
+        e->setReadOnly(true);
+        e->setMaximumWidth(110);
+        e->setAlignment(Qt::AlignRight);
+        footerLayout->addWidget(l);
+        footerLayout->addWidget(e);
+    };
+    footerBox(lbSumMoney, edtSumMoney, QStringLiteral("合计金额"), "lbSumMoney", "edtSumMoney");
+    footerBox(lbSumQty, edtSumQty, QStringLiteral("合计数量"), "lbSumQty", "edtSumQty");
+    footerLayout->addStretch();
+
+    connect(strGrid, &cl::BillGrid::cellEdited, this, [this](int, int) { Recompute(); });
+}
+
+// ------------------------------------------------------------------ header
+
+QString TfrmCKDBBill::productWarehouse() const {
+    return cbbOutStock->currentText().trimmed();
+}
+
+bool TfrmCKDBBill::requireWarehouse() {
+    if (cbbOutStock->currentText().trimmed().isEmpty()) {
+        ShowNotice(QStringLiteral("请选择调出仓库。"));
+        cbbOutStock->showPopup();
+        return false;
+    }
+    if (cbbInStock->currentText().trimmed().isEmpty()) {
+        ShowNotice(QStringLiteral("请选择调入仓库。"));
+        cbbInStock->showPopup();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmCKDBBill::NewBill() {
+    setWindowTitle(QStringLiteral("新建调货单"));
+    const bool ok = TfrmBaseBillForm::NewBill();
+    const QString money = hasDm() ? dm().settings().moneySet : QStringLiteral("0.00");
+    const QString count = hasDm() ? dm().settings().countSet : QStringLiteral("0.00");
+    edtSumMoney->setText(Decimal().format(money));
+    edtSumQty->setText(Decimal().format(count));
+    if (!ok) return false;
+    // No default warehouse on either side.
+    for (TComboBox* combo : {cbbOutStock, cbbInStock}) {
+        FillCkInfo(combo);
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(-1);
+    }
+    return true;
+}
+
+void TfrmCKDBBill::LoadHeader(const QVariantMap& h) {
+    setWindowTitle(m_state.mode == BillMode::View ? QStringLiteral("查看调货单")
+                                                  : QStringLiteral("编辑调货单"));
+    const QVariant d = h.value(QStringLiteral("DDATE"));
+    dDate->setDate(d.typeId() == QMetaType::QDateTime ? d.toDateTime().date() : d.toDate());
+    edtMyCode->setText(textValue(h, "MYBILLCODE"));
+    edtEmp->setText(textValue(h, "BILLMAN"));
+    FillCkInfo(cbbInStock);
+    FillCkInfo(cbbOutStock);
+    showStoredWarehouse(cbbInStock, textValue(h, "INCK"));
+    showStoredWarehouse(cbbOutStock, textValue(h, "OUTCK"));
+    edtNote->setText(textValue(h, "BILLNOTE"));
+    edtSumMoney->setText(decimalValue(h.value("BILLMONEY")).format(dm().settings().moneySet));
+    edtSumQty->setText(decimalValue(h.value("BILLQTY")).format(dm().settings().countSet));
+}
+
+void TfrmCKDBBill::BillHeader(QVariantMap& h) const {
+    h.insert("OUTCK", cbbOutStock->currentText().trimmed());
+    h.insert("INCK", cbbInStock->currentText().trimmed());
+    h.insert("BILLQTY", QVariant::fromValue(strictBox(edtSumQty, lbSumQty->text())));
+    h.insert("BILLMONEY", QVariant::fromValue(strictBox(edtSumMoney, lbSumMoney->text())));
+}
+
+// ------------------------------------------------------------------ validation
+
+bool TfrmCKDBBill::CheckBill() {
+    if (edtCode->text().trimmed().isEmpty()) {
+        ShowWarnMsg(QStringLiteral("单据编号不能为空。"));
+        edtCode->setFocus();
+        return false;
+    }
+    if (edtEmp->text().trimmed().isEmpty()) {
+        ShowWarnMsg(QStringLiteral("请选择经手人。"));
+        edtEmpButtonClick();
+        return false;
+    }
+    const QString in = cbbInStock->currentText().trimmed(), out = cbbOutStock->currentText().trimmed();
+    if (in.isEmpty()) {
+        ShowWarnMsg(QStringLiteral("请选择调入仓库"));
+        cbbInStock->showPopup();
+        return false;
+    }
+    if (out.isEmpty()) {
+        ShowWarnMsg(QStringLiteral("请选择调出仓库"));
+        cbbOutStock->showPopup();
+        return false;
+    }
+    if (in == out) {
+        ShowWarnMsg(QStringLiteral("调出与调入仓库不能相同"));
+        cbbOutStock->showPopup();
+        return false;
+    }
+    const BillLines& lines = strGrid->lines();
+    bool any = false;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        if (lines.isBlank(r, ColCode)) continue;
+        if (!lines.hasAll(r, {ColName, ColPrice, ColQty, ColMoney})) {
+            ShowWarnMsg(IncompleteLinesText);
+            return false;
+        }
+        any = true;
+    }
+    if (!any) {
+        ShowWarnMsg(IncompleteLinesText);
+        return false;
+    }
+    return confirmStock();
+}
+
+bool TfrmCKDBBill::confirmStock() {
+    if (!dm().settings().iStockTip) return true;
+    try {
+        // The lines share the outbound bill's code and quantity columns; the goods leave the
+        // issuing warehouse.
+        return billform::confirmOutboundStock(
+            dm(), strGrid->lines(), cbbOutStock->currentText(),
+            [](const QString& code) { return AskYesNo(billform::stockQuestionText(code)); });
+    } catch (const DecimalError& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const db::DbError& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const std::exception& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ recompute
+
+void TfrmCKDBBill::Recompute() {
+    if (m_recomputing) return;
+    m_recomputing = true;
+    const SysSettings& s = dm().settings();
+    const BillLines& l = strGrid->lines();
+    const int current = strGrid->currentRow();
+    const bool inAmount =
+        strGrid->currentColumn() == ColMoney && current >= 0 && !l.isBlank(current, ColMoney);
+    for (int r = 0; r < l.rowCount(); ++r) {
+        if (!l.hasAll(r, {ColCode, ColPrice, ColQty})) continue;
+        try {
+            if (inAmount) {
+                // While an amount is typed only its row is computed, backwards; the others keep
+                // what they show. A quantity or amount that is not a number leaves the row as
+                // typed (the save names the cell).
+                if (r != current) continue;
+                const std::optional<Decimal> qty = Decimal::parse(l.cell(r, ColQty).trimmed());
+                const std::optional<Decimal> money = Decimal::parse(l.cell(r, ColMoney).trimmed());
+                if (!qty || !money) continue;
+                Decimal q = *qty;
+                if (q.isZero()) {
+                    q = Decimal::fromInt(1);
+                    strGrid->setCell(r, ColQty, q.format(s.countSet));
+                }
+                strGrid->setCell(r, ColPrice, (*money / q).format(s.priceSet));
+                continue;
+            }
+            const Decimal money = lenientDecimal(l.cell(r, ColPrice)) * lenientDecimal(l.cell(r, ColQty));
+            strGrid->setCell(r, ColMoney, money.format(s.moneySet));
+        } catch (const DecimalError&) {
+            // Beyond the four-decimal range: the row keeps its cells; the save reports it.
+        }
+    }
+    const BillTotals t = l.totals(strGrid->billLayout().totalsKey(), ColQty, ColMoney);
+    if (!t.overflow) {
+        edtSumQty->setText(t.quantity.format(s.countSet));
+        edtSumMoney->setText(t.amount.format(s.moneySet));
+    }
+    m_recomputing = false;
+}
+
+// ------------------------------------------------------------------ print
+
+void TfrmCKDBBill::PrintBill() {
+    // The report window is not part of the program yet.
+    ShowErrorMsg(PageRegistry::openFailedText(PageRegistry::notAvailableReason()));
+}

@@ -1,0 +1,231 @@
+#include "app/bills/Unit_KCPDBill.h"
+
+#include "app/bills/Unit_CKDBBill.h"
+#include "app/bills/Unit_ExportInPD.h"
+#include "app/forms/base/PageRegistry.h"
+#include "app/forms/base/UnitBaseInputForm.h"
+#include "core/LenientNumber.h"
+#include "core/Prompter.h"
+#include "core/SysSet.h"
+#include "data/FbDatabase.h"
+#include "data/UnitDm.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace cl;
+using namespace cl::billform;
+
+const QString TfrmKCPDBill::IncompleteLinesText =
+    QStringLiteral("表格中的商品资料填写不完整。如：本次盘点数量等商品信息");
+
+namespace {
+
+constexpr int ColCode = 1, ColName = 2, ColBook = 8, ColCounted = 9, ColDiff = 10;
+
+QString textValue(const QVariantMap& h, const char* column) {
+    return h.value(QLatin1String(column)).toString().trimmed();
+}
+
+QString text(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+} // namespace
+
+namespace cl::billform {
+
+QVector<QMap<int, QString>> importedLineCells(db::Connection& conn, const QString& warehouse,
+                                              const QVector<terminal::CountRow>& rows, int billRows) {
+    QVector<QMap<int, QString>> out;
+    const int n = std::min<int>(int(rows.size()), billRows);
+    for (int r = 0; r < n; ++r) {
+        const QString barcode = rows.at(r).barcode.trimmed();
+        QMap<int, QString> cells;
+        if (!barcode.isEmpty()) {
+            const db::RowSet found = db::Query::select(
+                conn,
+                QStringLiteral("SELECT a.SpCode, a.SpPinPai, a.SpSN, a.SpName, a.SpColor, a.Spkg, a.SpDW, "
+                               "a.SpNote, b.SpQty FROM ZlSpInfo a, StockInfo b WHERE a.SpCode=b.SpCode "
+                               "AND a.SpSn=:sCode AND b.CKNAME=:CKNAME ORDER BY a.SpCode"),
+                {{"sCode", barcode}, {"CKNAME", warehouse.trimmed()}});
+            if (!found.rows.isEmpty()) {
+                cells[1] = text(found.value(0, "SPCODE"));
+                cells[2] = text(found.value(0, "SPNAME"));
+                cells[3] = text(found.value(0, "SPKG"));
+                cells[4] = text(found.value(0, "SPDW"));
+                cells[5] = text(found.value(0, "SPSN"));
+                cells[6] = text(found.value(0, "SPPINPAI"));
+                cells[7] = text(found.value(0, "SPCOLOR"));
+                const QVariant qty = found.value(0, "SPQTY");
+                cells[8] = pickers::plainDecimal(qty.isNull() ? Decimal() : Decimal::fromVariant(qty));
+                cells[9] = rows.at(r).quantity.trimmed();
+                cells[11] = text(found.value(0, "SPNOTE"));
+            }
+        }
+        out << cells;
+    }
+    return out;
+}
+
+} // namespace cl::billform
+
+TfrmKCPDBill::TfrmKCPDBill(QWidget* parent)
+    : TfrmBaseBillForm(BillKind::StockTake, QStringLiteral("frmKCPDBill"), parent) {
+    buildControls();
+}
+
+TfrmKCPDBill::~TfrmKCPDBill() = default;
+
+void TfrmKCPDBill::buildControls() {
+    lbTitle->setText(QStringLiteral("仓库盘点单"));
+    setWindowTitle(QStringLiteral("新建盘点单"));
+    lbEmp->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    lbStock = new QLabel(QStringLiteral("盘点仓库"), this);
+    lbStock->setObjectName(QStringLiteral("lbStock"));
+    lbStock->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbStock->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    cbbStock = new TComboBox(this);
+    cbbStock->setObjectName(QStringLiteral("cbbStock"));
+    setupWarehouseCombo(cbbStock);
+    headerLayout->addWidget(lbStock, 1, 0);
+    headerLayout->addWidget(cbbStock, 1, 1);
+    pnlFooter->hide(); // no totals
+
+    N5 = new QAction(QStringLiteral("从盘点机中导入"), this);
+    N5->setObjectName(QStringLiteral("N5"));
+    pmMore->addAction(N5);
+    connect(N5, &QAction::triggered, this, [this] { N5Click(); });
+    connect(strGrid, &cl::BillGrid::cellEdited, this, [this](int, int) { Recompute(); });
+}
+
+QString TfrmKCPDBill::productWarehouse() const {
+    return cbbStock->currentText().trimmed();
+}
+
+bool TfrmKCPDBill::NewBill() {
+    setWindowTitle(QStringLiteral("新建盘点单"));
+    if (!TfrmBaseBillForm::NewBill()) return false;
+    try {
+        FillCkInfo(cbbStock);
+        const QString ck = dm().GetDefaultCK().trimmed();
+        const int at = cbbStock->findText(ck);
+        const QSignalBlocker block(cbbStock);
+        cbbStock->setCurrentIndex(at > 0 ? at : -1);
+        return true;
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TfrmKCPDBill::LoadHeader(const QVariantMap& h) {
+    setWindowTitle(m_state.mode == BillMode::View ? QStringLiteral("查看盘点单")
+                                                  : QStringLiteral("编辑盘点单"));
+    const QVariant d = h.value(QStringLiteral("DDATE"));
+    dDate->setDate(d.typeId() == QMetaType::QDateTime ? d.toDateTime().date() : d.toDate());
+    edtMyCode->setText(textValue(h, "MYBILLCODE"));
+    edtEmp->setText(textValue(h, "BILLMAN"));
+    FillCkInfo(cbbStock);
+    showStoredWarehouse(cbbStock, textValue(h, "CKNAME"));
+    edtNote->setText(textValue(h, "BILLNOTE"));
+}
+
+void TfrmKCPDBill::BillHeader(QVariantMap& h) const {
+    h.insert("CKNAME", productWarehouse());
+}
+
+bool TfrmKCPDBill::CheckBill() {
+    if (edtCode->text().trimmed().isEmpty()) {
+        ShowWarnMsg(QStringLiteral("单据编号不能为空。"));
+        edtCode->setFocus();
+        return false;
+    }
+    if (edtEmp->text().trimmed().isEmpty()) {
+        ShowWarnMsg(QStringLiteral("请选择经手人。"));
+        edtEmpButtonClick();
+        return false;
+    }
+    if (productWarehouse().isEmpty()) {
+        ShowWarnMsg(QStringLiteral("请选择仓库"));
+        cbbStock->showPopup();
+        return false;
+    }
+    const BillLines& lines = strGrid->lines();
+    bool any = false;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        if (lines.isBlank(r, ColCode)) continue;
+        if (!lines.hasAll(r, {ColName, ColBook, ColCounted, ColDiff})) {
+            ShowWarnMsg(IncompleteLinesText);
+            return false;
+        }
+        any = true;
+    }
+    if (!any) {
+        ShowWarnMsg(IncompleteLinesText);
+        return false;
+    }
+    return true;
+}
+
+void TfrmKCPDBill::Recompute() {
+    if (m_recomputing) return;
+    m_recomputing = true;
+    const QString count = dm().settings().countSet;
+    const BillLines& l = strGrid->lines();
+    for (int r = 0; r < l.rowCount(); ++r) {
+        if (!l.hasAll(r, {ColCode, ColBook, ColCounted})) continue;
+        try {
+            const Decimal diff = lenientDecimal(l.cell(r, ColCounted)) - lenientDecimal(l.cell(r, ColBook));
+            strGrid->setCell(r, ColDiff, diff.format(count));
+        } catch (const DecimalError&) {
+            // Beyond the four-decimal range: the row keeps its cells; the save reports it.
+        }
+    }
+    m_recomputing = false;
+}
+
+void TfrmKCPDBill::PrintBill() {
+    // The report window is not part of the program yet.
+    ShowErrorMsg(PageRegistry::openFailedText(PageRegistry::notAvailableReason()));
+}
+
+// ------------------------------------------------------------------ terminal import
+
+void TfrmKCPDBill::N5Click() {
+    if (m_state.mode == BillMode::View) return;
+    if (productWarehouse().isEmpty()) {
+        ShowNotice(QStringLiteral("请选择盘点仓库。"));
+        cbbStock->showPopup();
+        return;
+    }
+    ShowNotice(QStringLiteral("提示：导入盘点机数据将会覆盖当前表格数据。"));
+    TfrmExportInPD dlg(this);
+    dlg.ShowModal();
+    if (!dlg.iFlag) return;
+    applyImport(dlg.sheet());
+}
+
+void TfrmKCPDBill::applyImport(const terminal::CountSheet& sheet) {
+    QVector<QMap<int, QString>> cells;
+    try {
+        cells = importedLineCells(dm().conn(), productWarehouse(), sheet.rows(), strGrid->lines().rowCount());
+    } catch (const db::DbError& e) {
+        ShowErrorMsg(e.message());
+        return;
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_recomputing = true;
+    strGrid->clearLines();
+    for (int r = 0; r < cells.size(); ++r)
+        for (auto it = cells.at(r).begin(); it != cells.at(r).end(); ++it)
+            strGrid->setCell(r, it.key(), it.value());
+    m_recomputing = false;
+    Recompute();
+}
