@@ -24,18 +24,18 @@
 #include "data/Backup.h"
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
-#include "data/SettingsStore.h"
 #include "data/SchemaBuilder.h"
+#include "data/SettingsStore.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "data/import/ImportStore.h"
 #include "report/ReportRenderer.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
@@ -56,13 +56,14 @@ int fail(const QString& message, int code = 1) {
 }
 
 int usage() {
-    return fail(QStringLiteral(
-                    "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
-                    "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
-                    "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | restore NAME FILE | "
-                    "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
-                    "print NAME KIND BILLCODE --pdf FILE [--template NAME]"),
-                2);
+    return fail(
+        QStringLiteral(
+            "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
+            "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
+            "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | restore NAME FILE | "
+            "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
+            "print NAME KIND BILLCODE --pdf FILE [--template NAME]"),
+        2);
 }
 
 QString cell(const QVariant& v) {

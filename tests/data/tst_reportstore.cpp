@@ -18,7 +18,8 @@ class TstReportStore : public QObject {
 
     static QStringList names(const QVector<ReportEntry>& list) {
         QStringList out;
-        for (const ReportEntry& e : list) out << e.name;
+        for (const ReportEntry& e : list)
+            out << e.name;
         return out;
     }
 
@@ -62,7 +63,8 @@ private Q_SLOTS:
     void bytesAndManagement() {
         ReportStore store(session->dm().conn());
         QByteArray bytes;
-        for (int i = 0; i < 70000; ++i) bytes.append(char(i % 256)); // larger than one blob segment
+        for (int i = 0; i < 70000; ++i)
+            bytes.append(char(i % 256)); // larger than one blob segment
         store.add(0, QStringLiteral(" 格式一 "), bytes);
         QVERIFY(store.exists(QStringLiteral("格式一"))); // trimmed when added
         QByteArray back;
