@@ -266,6 +266,11 @@ private Q_SLOTS:
             if (preview->pageCount() != 4) return QDialog::Rejected;
             preview->btnLast->click();
             if (preview->currentPage() != 3 || preview->btnNext->isEnabled()) return QDialog::Rejected;
+            if (!qEnvironmentVariableIsEmpty("CHENGLAN_KEEP_PDF")) {
+                preview->resize(1024, 768);
+                preview->show();
+                preview->grab().save(qEnvironmentVariable("CHENGLAN_KEEP_PDF") + "/preview.png");
+            }
             preview->btnPrior->click();
             preview->cbZoom->setCurrentIndex(4);
             if (preview->currentPage() != 2 || preview->zoom() != 1.5) return QDialog::Rejected;
