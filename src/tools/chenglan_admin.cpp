@@ -12,8 +12,11 @@
 //   chenglan-admin [--home DIR] restore NAME FILE
 //   chenglan-admin [--home DIR] [--user NAME] import NAME products|partners|employees FILE [--class ID]
 //   [--sheet NAME]
+//   chenglan-admin [--home DIR] print NAME KIND BILLCODE --pdf FILE [--template NAME]
+//     KIND: outbound|inbound|transfer|stocktake or the report kind 0, 12, 20, 19
 //
 // Errors go to stderr with a non-zero exit status.
+#include "app/printing/BillReports.h"
 #include "core/AccountSetName.h"
 #include "core/Decimal.h"
 #include "core/IMCode.h"
@@ -22,16 +25,20 @@
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
 #include "data/SchemaBuilder.h"
+#include "data/SettingsStore.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "data/import/ImportStore.h"
+#include "report/ReportRenderer.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 using namespace cl;
 
@@ -49,12 +56,14 @@ int fail(const QString& message, int code = 1) {
 }
 
 int usage() {
-    return fail(QStringLiteral(
-                    "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
-                    "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
-                    "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | restore NAME FILE | "
-                    "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME]"),
-                2);
+    return fail(
+        QStringLiteral(
+            "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
+            "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
+            "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | restore NAME FILE | "
+            "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
+            "print NAME KIND BILLCODE --pdf FILE [--template NAME]"),
+        2);
 }
 
 QString cell(const QVariant& v) {
@@ -329,9 +338,71 @@ int cmdImport(const ProgramDir& dir, const QString& user, QStringList args) {
 
 } // namespace
 
+namespace {
+
+// Renders a stored bill to PDF with the first visible template of its kind (or the named one).
+int cmdPrint(const ProgramDir& dir, QStringList args) {
+    QString pdf, templateName;
+    for (const char* opt : {"--pdf", "--template"}) {
+        const int i = args.indexOf(QLatin1String(opt));
+        if (i < 0) continue;
+        if (i + 1 >= args.size()) return usage();
+        (QLatin1String(opt) == QLatin1String("--pdf") ? pdf : templateName) = args.at(i + 1);
+        args.remove(i, 2);
+    }
+    if (args.size() != 3 || pdf.isEmpty()) return usage();
+    const QString k = args[1].trimmed().toLower();
+    BillKind kind;
+    if (k == QLatin1String("outbound") || k == QLatin1String("0"))
+        kind = BillKind::Outbound;
+    else if (k == QLatin1String("inbound") || k == QLatin1String("12"))
+        kind = BillKind::Inbound;
+    else if (k == QLatin1String("transfer") || k == QLatin1String("20"))
+        kind = BillKind::Transfer;
+    else if (k == QLatin1String("stocktake") || k == QLatin1String("19"))
+        kind = BillKind::StockTake;
+    else
+        return fail(QStringLiteral("单据类型“%1”无效。").arg(args[1]));
+    Tdm module(dir);
+    module.ConnToLocalFireBird(args[0].trimmed());
+    const CompanyInfo company = loadCompany(module.conn());
+    report::Layout layout;
+    QString error;
+    if (!printing::layoutBill(module, company, kind, args[2].trimmed(), templateName, &layout, &error))
+        return fail(error);
+    if (!report::RenderPdf(layout, pdf, &error, args[2].trimmed())) return fail(error);
+    out() << QStringLiteral("已输出%1页到：").arg(layout.pages.size()) << pdf << Qt::endl;
+    return 0;
+}
+
+// The command word: the first argument that is not an option or an option's value.
+QString commandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--home" || a == "--user") {
+            ++i;
+            continue;
+        }
+        return QString::fromLocal8Bit(a);
+    }
+    return {};
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Printing lays text out with fonts, which needs the GUI application; without a display it
+    // runs on the offscreen platform.
+    std::unique_ptr<QCoreApplication> application;
+    if (commandWord(argc, argv) == QLatin1String("print")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList args = application->arguments().mid(1);
     QString home = QCoreApplication::applicationDirPath();
     int h = args.indexOf(QStringLiteral("--home"));
     if (h >= 0) {
@@ -374,6 +445,7 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("backup") && args.size() == 2) return cmdBackup(dir, args[0], args[1]);
         if (cmd == QLatin1String("restore") && args.size() == 2) return cmdRestore(dir, args[0], args[1]);
         if (cmd == QLatin1String("import")) return cmdImport(dir, user, args);
+        if (cmd == QLatin1String("print")) return cmdPrint(dir, args);
     } catch (const db::DbError& e) {
         return fail(e.message());
     } catch (const DecimalError& e) {

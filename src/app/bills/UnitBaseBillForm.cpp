@@ -1,4 +1,5 @@
 #include "app/bills/UnitBaseBillForm.h"
+#include "app/printing/PrintService.h"
 
 #include "app/forms/base/RightsApply.h"
 #include "app/forms/base/UnitBaseInputForm.h"
@@ -449,6 +450,11 @@ bool TfrmBaseBillForm::AuditBill() {
     applyState();
     setAuditedStamp(true);
     return true;
+}
+
+void TfrmBaseBillForm::PrintBill() {
+    // What is printed is the bill as stored under the number shown.
+    printing::ShowReport(m_kind, edtCode->text(), this);
 }
 
 void TfrmBaseBillForm::printIfWanted() {

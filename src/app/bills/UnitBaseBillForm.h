@@ -148,7 +148,7 @@ protected:
     virtual bool AuditBill();                         // through the store; stamp, buttons
     virtual bool SaveAddBill();                       // through the store; shows the number
     virtual bool SaveEditBill();                      // through the store
-    virtual void PrintBill() {}                       // (nothing)
+    virtual void PrintBill();                         // the stored bill by its number
     virtual bool CheckBill() { return true; }         // false stops the save silently
     virtual bool NewBill();                           // number, date, handler, empty grid
     virtual void ApplyRegisterCaptions() {}           // register captions onto labels and titles

@@ -1,6 +1,5 @@
 #include "app/bills/UnitBusBillForm.h"
 
-#include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseInputForm.h"
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "app/pickers/Unit_QueryPrice.h"
@@ -564,6 +563,5 @@ void TfrmBusBillForm::copySourceLines(const QVector<pickers::PickedBillLine>& li
 // ------------------------------------------------------------------ print
 
 void TfrmBusBillForm::PrintBill() {
-    // The report window is not part of the program yet.
-    ShowErrorMsg(PageRegistry::openFailedText(PageRegistry::notAvailableReason()));
+    TfrmBaseBillForm::PrintBill();
 }

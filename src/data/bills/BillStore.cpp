@@ -597,6 +597,14 @@ bool BillStore::load(BillKind kind, const QString& billCode, Bill& bill) {
     return true;
 }
 
+bool BillStore::setPrinted(BillKind kind, const QString& billCode) {
+    const BillTables t = tablesOf(kind);
+    db::Query q(m_dm.conn());
+    q.prepare("UPDATE " + t.header + " SET ISPRINT=TRUE" + keyCondition(t));
+    bindKey(q, t, billCode);
+    return q.exec() > 0;
+}
+
 bool BillStore::findKind(const QString& billCode, BillKind& kind) {
     const QString code = billCode.trimmed();
     db::Connection& conn = m_dm.conn();

@@ -101,6 +101,8 @@ public:
 
     // Reads a bill (header columns by upper-case name, lines in SH order); false when missing.
     bool load(BillKind kind, const QString& billCode, Bill& bill);
+    // Marks a stored bill printed (ISPRINT), found by its number; false when there is no such bill.
+    bool setPrinted(BillKind kind, const QString& billCode);
     // The kind of a stored bill by its number (any table), for chenglan-admin; false when none.
     bool findKind(const QString& billCode, BillKind& kind);
 

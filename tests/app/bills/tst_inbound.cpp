@@ -770,8 +770,8 @@ void TestInbound::printAndMenuEntry() {
     ScriptedPrompter prompts;
     auto f = shownNewForm();
     f->btnPrint->click();
-    QCOMPARE(cltest::messageTexts(prompts),
-             QStringList{PageRegistry::openFailedText(PageRegistry::notAvailableReason())});
+    // An unsaved bill is not stored under its number yet.
+    QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("单据不存在，原因：没保存或已被删除。")});
     f->close();
 
     // "录入库单" and the inbound menu entry open a new inbound bill.

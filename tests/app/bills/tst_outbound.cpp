@@ -214,10 +214,10 @@ void TestOutbound::looksAndTexts() {
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Stopped);
     QCOMPARE(prompts.texts(Kind::Warn).last(), QStringLiteral("请选择出库类型"));
 
-    // "打印" says printing is not there yet.
+    // "打印" prints the stored bill: an unsaved one is not there.
     prompts.clear();
     f->btnPrint->click();
-    QCOMPARE(prompts.texts(Kind::Error), QStringList{QStringLiteral("打开窗体失败。该功能尚未提供。")});
+    QCOMPARE(prompts.texts(Kind::Error), QStringList{QStringLiteral("单据不存在，原因：没保存或已被删除。")});
     f->close();
 }
 

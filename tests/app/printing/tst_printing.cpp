@@ -1,0 +1,335 @@
+// Printing stored bills: a 120-line outbound bill saved through the bill store is laid out with
+// the seeded default template, written to PDF and read back with pdftotext; the preview window
+// prints it (the print dialog worked by the test, printing to a PDF file) and only that bill is
+// marked printed; the transfer and stock-take forms; chenglan-admin print as a process.
+#include "app/printing/BillReports.h"
+#include "app/printing/PrintService.h"
+#include "app/printing/ReportPreview.h"
+#include "core/Common.h"
+#include "core/ScriptedPrompter.h"
+#include "data/ReportStore.h"
+#include "data/bills/BillStore.h"
+#include "report/ReportFile.h"
+#include "report/ReportRenderer.h"
+#include "support/Session.h"
+#include "ui/ModalRunner.h"
+
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace cl;
+using namespace cl::bills;
+
+namespace {
+
+const QString kSet = QStringLiteral("打印账套");
+const QString kPartner = QStringLiteral("华东贸易有限公司");
+
+Decimal d(const QString& s) {
+    return *Decimal::parse(s);
+}
+
+QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (exitCode) *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// The text of each page of a PDF.
+QStringList pdfPages(const QString& pdf) {
+    QStringList pages =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .split(QChar('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+class TstPrinting : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScriptedPrompter> prompts;
+    std::unique_ptr<cltest::Session> session;
+    QTemporaryDir tmp;
+    QString bigBill, otherBill;
+
+    Tdm& dm() { return session->dm(); }
+
+    bool printed(const QString& code) {
+        return session->scalar(QStringLiteral("SELECT ISPRINT FROM BUSBILL WHERE BILLCODE=:c"), {{"c", code}})
+            .toBool();
+    }
+
+    QString saveOutbound(int lines) {
+        Bill b;
+        b.kind = BillKind::Outbound;
+        b.header = {{"DDATE", QDate(2024, 5, 20)},
+                    {"BILLMAN", QStringLiteral("王经理")},
+                    {"CUSCODE", QStringLiteral("K01")},
+                    {"CUSNAME", kPartner},
+                    {"CUSPHONE", QStringLiteral("021-5555")},
+                    {"CKNAME", QStringLiteral("一号仓")},
+                    {"BILLNOTE", QStringLiteral("月底结清")}};
+        for (int i = 1; i <= lines; ++i) {
+            BillLine l;
+            l.sh = i;
+            l.spCode = QStringLiteral("SP%1").arg(i, 3, 10, QChar('0'));
+            l.spName = QStringLiteral("商品%1").arg(i, 3, 10, QChar('0'));
+            l.spKg = QStringLiteral("规格");
+            l.spDw = QStringLiteral("个");
+            l.spQty = Decimal::fromInt(i);
+            l.spPrice = d("1.5");
+            l.jk = d("1");
+            l.jkPrice = d("1.5");
+            l.spMoney = Decimal::fromInt(i) * d("1.5");
+            b.lines << l;
+        }
+        return BillStore(dm()).saveNew(b);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        prompts.reset(new ScriptedPrompter);
+        session = std::make_unique<cltest::Session>(kSet);
+        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        session->signInAs(QStringLiteral("001"), QStringLiteral("张三"));
+        CompanyInfo c;
+        c.name = QStringLiteral("澄岚示范商贸公司");
+        c.addr = QStringLiteral("上海市长宁路1号");
+        c.phone = QStringLiteral("021-12345678");
+        dm().setCompany(c);
+        bigBill = saveOutbound(120);
+        otherBill = saveOutbound(2);
+    }
+    void cleanupTestCase() {
+        session.reset();
+        prompts.reset();
+    }
+
+    // Default templates are added the first time a kind is printed, once, under a free name.
+    void seedingDefaults() {
+        ReportStore store(dm().conn());
+        session->exec(QStringLiteral("DELETE FROM REPORTS"));
+        // Another kind already uses the inbound form's name.
+        store.add(reportkind::Outbound, QStringLiteral("入库单"), "x", 5, false);
+        QVERIFY(printing::ensureDefaultTemplate(dm().conn(), BillKind::Inbound));
+        QVERIFY(!printing::ensureDefaultTemplate(dm().conn(), BillKind::Inbound));
+        QCOMPARE(store.list(reportkind::Inbound, false).first().name, QStringLiteral("入库单 (默认)"));
+        // A kind with only a hidden template is not seeded: nothing to print.
+        report::ReportTemplate t;
+        QString error;
+        QVERIFY(!printing::loadKindTemplate(dm().conn(), BillKind::Outbound, {}, &t, &error));
+        QCOMPARE(error, printing::NoTemplateText);
+        session->exec(QStringLiteral("DELETE FROM REPORTS"));
+        for (BillKind k : {BillKind::Outbound, BillKind::Inbound, BillKind::Transfer, BillKind::StockTake}) {
+            QVERIFY2(printing::loadKindTemplate(dm().conn(), k, {}, &t, &error), qPrintable(error));
+            const QVector<ReportEntry> list = store.list(printing::reportKindOf(k), true);
+            QCOMPARE(list.size(), 1);
+            QCOMPARE(list[0].name, printing::defaultBillTemplate(k).name);
+            QVERIFY(list[0].visible);
+            QCOMPARE(t, printing::defaultBillTemplate(k));
+        }
+        // A damaged stored template gives the engine's reason.
+        store.add(reportkind::Outbound, QStringLiteral("坏的"), "{not json", 0);
+        QVERIFY(!printing::loadKindTemplate(dm().conn(), BillKind::Outbound, {}, &t, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("错误信息：")), qPrintable(error));
+        store.remove(QStringLiteral("坏的"));
+    }
+
+    void bigOutboundBillToPdf() {
+        report::Layout layout;
+        QString error;
+        QVERIFY2(printing::layoutBill(dm(), dm().company(), BillKind::Outbound, bigBill, {}, &layout, &error),
+                 qPrintable(error));
+        QVERIFY2(layout.errors.isEmpty(), qPrintable(layout.errors.join('\n')));
+        const QString pdf = tmp.filePath(QStringLiteral("outbound.pdf"));
+        QVERIFY2(report::RenderPdf(layout, pdf, &error), qPrintable(error));
+        // Kept for a look when asked.
+        if (!qEnvironmentVariableIsEmpty("CHENGLAN_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("CHENGLAN_KEEP_PDF") + "/outbound.pdf");
+        const QStringList pages = pdfPages(pdf);
+        // 33 rows fit under the header on each page: 120 rows take four pages.
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(layout.pages.size(), 4);
+        QString all;
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString text = QString(pages[p]).remove(QRegularExpression(QStringLiteral("\\s")));
+            for (const QString& want :
+                 {bigBill, kPartner, QStringLiteral("澄岚示范商贸公司"), QStringLiteral("商品名称"),
+                  QStringLiteral("金额"), QStringLiteral("第%1页/共4页").arg(p + 1)})
+                QVERIFY2(text.contains(want),
+                         qPrintable(QStringLiteral("page %1 lacks %2").arg(p + 1).arg(want)));
+            all += text;
+        }
+        for (int i = 1; i <= 120; ++i) {
+            const QString code = QStringLiteral("SP%1").arg(i, 3, 10, QChar('0'));
+            QVERIFY2(all.count(code) == 1, qPrintable(code));
+            QVERIFY(all.contains(QStringLiteral("商品%1").arg(i, 3, 10, QChar('0'))));
+        }
+        // Totals: 1+...+120 = 7,260 pieces, 10,890.00 in money; the capitals after them.
+        const QString last = pages.last();
+        QVERIFY(last.contains(QStringLiteral("7,260")));
+        QVERIFY(last.contains(QStringLiteral("10,890.00")));
+        const QString capitals = AmountInCapitals(d("10890"));
+        QVERIFY(capitals.startsWith(QStringLiteral("壹万")));
+        QVERIFY2(last.contains(capitals), qPrintable(capitals));
+        QVERIFY(!pages.first().contains(QStringLiteral("10,890.00")));
+        QVERIFY(last.contains(QStringLiteral("月底结清")));
+    }
+
+    void transferAndStockTakeForms() {
+        BillStore store(dm());
+        Bill t;
+        t.kind = BillKind::Transfer;
+        t.header = {{"DDATE", QDate(2024, 5, 21)},
+                    {"BILLMAN", QStringLiteral("李四")},
+                    {"OUTCK", QStringLiteral("一号仓")},
+                    {"INCK", QStringLiteral("二号仓")}};
+        BillLine l;
+        l.sh = 1;
+        l.spCode = QStringLiteral("DB01");
+        l.spName = QStringLiteral("调拨商品");
+        l.spQty = d("3");
+        l.spPrice = d("2");
+        l.spMoney = d("6");
+        t.lines << l;
+        const QString tCode = store.saveNew(t);
+        Bill s;
+        s.kind = BillKind::StockTake;
+        s.header = {{"DDATE", QDate(2024, 5, 21)},
+                    {"BILLMAN", QStringLiteral("李四")},
+                    {"CKNAME", QStringLiteral("一号仓")}};
+        l.spCode = QStringLiteral("PD01");
+        l.spName = QStringLiteral("盘点商品");
+        l.spQty = d("-2");
+        l.extra = {{"SPSYSQTY", QVariant::fromValue(d("10"))}, {"SPPDQTY", QVariant::fromValue(d("8"))}};
+        s.lines << l;
+        const QString sCode = store.saveNew(s);
+
+        struct Case {
+            BillKind kind;
+            QString code;
+            QStringList want;
+        };
+        const QVector<Case> cases{
+            {BillKind::Transfer,
+             tCode,
+             {"调拨单", "调出仓库：一号仓", "调入仓库：二号仓", "DB01", "调拨商品",
+              AmountInCapitals(d("6"))}},
+            {BillKind::StockTake,
+             sCode,
+             {"盘点单", "盘点仓库：一号仓", "账面数量", "盘点数量", "盈亏数量", "PD01", "-2"}},
+        };
+        for (const Case& c : cases) {
+            report::Layout layout;
+            QString error;
+            QVERIFY2(printing::layoutBill(dm(), dm().company(), c.kind, c.code, {}, &layout, &error),
+                     qPrintable(error));
+            QVERIFY2(layout.errors.isEmpty(), qPrintable(layout.errors.join('\n')));
+            const QString pdf = tmp.filePath(c.code + ".pdf");
+            QVERIFY(report::RenderPdf(layout, pdf, &error));
+            if (!qEnvironmentVariableIsEmpty("CHENGLAN_KEEP_PDF"))
+                QFile::copy(pdf, qEnvironmentVariable("CHENGLAN_KEEP_PDF") + "/" + c.code + ".pdf");
+            const QString text =
+                pdfPages(pdf).join(QString()).remove(QRegularExpression(QStringLiteral("\\s")));
+            for (const QString& w : c.want)
+                QVERIFY2(text.contains(w), qPrintable(c.code + " lacks " + w));
+            QVERIFY(text.contains(c.code));
+        }
+    }
+
+    // The bill window's print path: preview, print dialog, printed flag on that bill only.
+    void previewPrintsAndMarksThatBill() {
+        QVERIFY(!printed(bigBill));
+        QVERIFY(!printed(otherBill));
+        const QString printedPdf = tmp.filePath(QStringLiteral("printer.pdf"));
+        const QString exported = tmp.filePath(QStringLiteral("导出"));
+        int previews = 0;
+        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
+            if (auto* pd = qobject_cast<QPrintDialog*>(&dialog)) {
+                pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+                pd->printer()->setOutputFileName(printedPdf);
+                return QDialog::Accepted;
+            }
+            auto* preview = qobject_cast<printing::TfrmReportPreview*>(&dialog);
+            if (!preview) return QDialog::Rejected;
+            ++previews;
+            if (preview->pageCount() != 4) return QDialog::Rejected;
+            preview->btnLast->click();
+            if (preview->currentPage() != 3 || preview->btnNext->isEnabled()) return QDialog::Rejected;
+            if (!qEnvironmentVariableIsEmpty("CHENGLAN_KEEP_PDF")) {
+                preview->resize(1024, 768);
+                preview->show();
+                preview->grab().save(qEnvironmentVariable("CHENGLAN_KEEP_PDF") + "/preview.png");
+            }
+            preview->btnPrior->click();
+            preview->cbZoom->setCurrentIndex(4);
+            if (preview->currentPage() != 2 || preview->zoom() != 1.5) return QDialog::Rejected;
+            prompts->pushFile(exported);
+            preview->btnPdf->click();
+            preview->btnPrint->click();
+            return QDialog::Rejected;
+        });
+        QVERIFY(printing::ShowReport(BillKind::Outbound, QStringLiteral(" %1 ").arg(bigBill)));
+        QCOMPARE(previews, 1);
+        QVERIFY(printed(bigBill));
+        QVERIFY(!printed(otherBill));
+        QCOMPARE(pdfPages(printedPdf).size(), 4);
+        QVERIFY(pdfPages(printedPdf).first().contains(bigBill));
+        QCOMPARE(pdfPages(exported + ".pdf").size(), 4);
+        QVERIFY(prompts->texts(ScriptedPrompter::Kind::Info)
+                    .contains(QStringLiteral("已成功导出到：") + exported + ".pdf"));
+
+        // A bill that is not stored: the message, no preview.
+        prompts->clear();
+        QVERIFY(!printing::ShowReport(BillKind::Outbound, QStringLiteral("CK.20240101-99999")));
+        QCOMPARE(previews, 1);
+        QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Error), QStringList{printing::BillMissingText});
+    }
+
+    void adminPrintCommand() {
+        const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
+        const QString admin = bin + "/chenglan-admin";
+        const QString home = session->program().path();
+        const QString pdf = tmp.filePath(QStringLiteral("admin.pdf"));
+        dm().conn().close();
+        int rc = -1;
+        QString out = run(admin, {"--home", home, "print", kSet, "outbound", bigBill, "--pdf", pdf}, &rc);
+        QVERIFY2(rc == 0, qPrintable(out));
+        QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 4);
+        QVERIFY(pages.first().contains(bigBill));
+        QVERIFY(pages.first().contains(kPartner));
+        QVERIFY(pages.last().contains(QStringLiteral("10,890.00")));
+
+        struct Case {
+            QStringList args;
+            QString message;
+        };
+        const QVector<Case> failures{
+            {{"print", kSet, "outbound", "CK.20240101-99999", "--pdf", pdf}, printing::BillMissingText},
+            {{"print", kSet, "inbound", bigBill, "--pdf", pdf}, printing::BillMissingText},
+            {{"print", kSet, "0", bigBill, "--pdf", pdf, "--template", "没有这个"},
+             QStringLiteral("没有报表格式")},
+            {{"print", kSet, "sales", bigBill, "--pdf", pdf}, QStringLiteral("单据类型")},
+            {{"print", kSet, "0", bigBill}, QStringLiteral("usage")},
+        };
+        for (const Case& c : failures) {
+            out = run(admin, QStringList{"--home", home} + c.args, &rc);
+            QVERIFY2(rc != 0 && out.contains(c.message), qPrintable(c.args.join(' ') + ": " + out));
+        }
+        dm().ConnToLocalFireBird(kSet);
+    }
+};
+
+QTEST_MAIN(TstPrinting)
+#include "tst_printing.moc"
