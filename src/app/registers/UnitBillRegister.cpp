@@ -3,6 +3,7 @@
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/PageRegistry.h"
+#include "app/printing/PrintService.h"
 #include "core/Common.h"
 #include "core/Prompter.h"
 #include "data/FbDatabase.h"
@@ -253,16 +254,11 @@ void TfrmBillRegister::PrintRecord() {
         return;
     }
     if (code.isEmpty()) return;
-    // The report window is not part of the program yet; once it is, it reports a printed bill
-    // through billPrinted(code).
-    ShowErrorMsg(PageRegistry::openFailedText(PageRegistry::notAvailableReason()));
-}
-
-void TfrmBillRegister::billPrinted(const QString& billCode) {
+    // The print service marks the printed bill by its number; the list is read again afterwards
+    // and stays on whatever row is current then.
+    printing::ShowReport(m_texts.kind, code, this);
     QString current;
-    bool audited = false;
     if (!currentBill(current, audited)) current.clear();
-    bills::markPrinted(dm(), m_texts.kind, billCode);
     researchOn(current);
 }
 

@@ -9,8 +9,8 @@
 //                       and the saved bill becomes the current row, its lines shown
 //   delete              unaudited bills only, after a question
 //   audit / cancel      through the store (stock moved by the kind's rule, one transaction)
-//   print               the report window of the kind (a refusal until it exists); a printed bill
-//                       is marked by its number (billPrinted)
+//   print               the print service's preview of the current bill; a printed bill is marked
+//                       by its number, whatever row the list shows by then
 //   options            "已结算单据" / "未结算单据" filter by ISOVER and search audited bills
 #include "app/registers/UnitBaseDataManager.h"
 
@@ -74,7 +74,6 @@ public:
     void LoadLines();
     // The report of the bill with this number was printed: ISPRINT is set on that bill, whatever
     // row the list shows meanwhile, and the list shows it.
-    void billPrinted(const QString& billCode);
     // Makes the bill with this number the current row, reading further rows of the list as
     // needed; false when the list does not hold it.
     bool positionOn(const QString& billCode);

@@ -74,20 +74,4 @@ db::Select billLinesQuery(BillKind kind, const QString& billCode, const QString&
     return q;
 }
 
-bool markPrinted(Tdm& dm, BillKind kind, const QString& billCode) {
-    const BillTables t = tablesOf(kind);
-    QString sql =
-        QStringLiteral("UPDATE ") + t.header + QStringLiteral(" SET ISPRINT = TRUE WHERE BILLCODE = :sCode");
-    QVariantMap p{{"sCode", billCode.trimmed()}};
-    if (!t.billType.isEmpty()) {
-        sql += QStringLiteral(" AND BILLTYPE = :sType");
-        p.insert(QStringLiteral("sType"), t.billType);
-    }
-    db::UnitOfWork work(dm.conn());
-    db::Query query(dm.conn());
-    const int n = query.exec(sql, p);
-    work.commit();
-    return n > 0;
-}
-
 } // namespace cl::bills

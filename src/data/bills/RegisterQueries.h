@@ -39,9 +39,6 @@ db::Select registerQuery(BillKind kind, const RegisterCriteria& criteria, const 
 db::Select billLinesQuery(BillKind kind, const QString& billCode,
                           const QString& columns = QStringLiteral("*"));
 
-// Marks the bill with this number printed (ISPRINT); false when no such bill exists.
-bool markPrinted(Tdm& dm, BillKind kind, const QString& billCode);
-
 // '\', '%' and '_' escaped for a LIKE with ESCAPE '\'.
 QString escapeLike(const QString& text);
 

@@ -8,6 +8,7 @@
 #include "app/bills/Unit_CKJHBill.h"
 #include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/PageRegistry.h"
+#include "app/printing/ReportPreview.h"
 #include "app/registers/RegisterPages.h"
 #include "app/registers/Unit_CKJH.h"
 #include "app/registers/Unit_SXCH.h"
@@ -20,6 +21,7 @@
 #include "support/PageHelpers.h"
 #include "support/Session.h"
 #include "ui/DataGrid.h"
+#include "ui/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -360,12 +362,20 @@ void TestRegisters::printedMarkByNumber() {
     ScriptedPrompter prompts;
     TfrmSXCH r(nullptr, kToday);
     r.show();
-    QVERIFY(r.positionOn(a));
+    QVERIFY(r.positionOn(b));
+    // The list moves to a while the preview of b is open; printing marks b, not the row shown.
+    QStringList previews;
+    ScopedDialogRunner runner([&](QDialog& d) {
+        auto* preview = qobject_cast<printing::TfrmReportPreview*>(&d);
+        if (!preview) return 0;
+        previews << preview->windowTitle();
+        r.positionOn(a);
+        Q_EMIT preview->printed();
+        return 0;
+    });
     r.btnPrint->click();
-    QCOMPARE(cltest::messageTexts(prompts),
-             QStringList{PageRegistry::openFailedText(PageRegistry::notAvailableReason())});
-    // The report of b is printed while the list stands on a: b is marked, a is not, the row stays.
-    r.billPrinted(b);
+    QCOMPARE(previews.size(), 1);
+    QCOMPARE(cltest::messageTexts(prompts), QStringList());
     QCOMPARE(m_session->count("SELECT COUNT(*) FROM BUSBILL WHERE ISPRINT = TRUE"), 1);
     QCOMPARE(
         m_session->count("SELECT COUNT(*) FROM BUSBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", b}}),
@@ -374,8 +384,6 @@ void TestRegisters::printedMarkByNumber() {
     bool audited = false;
     QVERIFY(r.currentBill(code, audited));
     QCOMPARE(code, a);
-    // An inbound number does not mark an outbound bill.
-    QVERIFY(!bills::markPrinted(m_session->dm(), BillKind::Inbound, a));
 }
 
 void TestRegisters::dateLists_data() {
