@@ -939,6 +939,8 @@ void importWindows() {
         d.openWorkbook(empFile);
         d.setClassText(QStringLiteral("1)销售部"));
         shoot(d, QStringLiteral("import_employees.png"));
+    }
+}
 
 // ------------------------------------------------------------------------------ administration
 
