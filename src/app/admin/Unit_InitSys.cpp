@@ -71,6 +71,8 @@ TfrmInitSys::TfrmInitSys(QWidget* parent) : TfrmBase(parent) {
     lvTables->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvTables->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvTables->verticalHeader()->setVisible(false);
+    // Tab leaves the list (the arrow keys walk it), so "全选" and "全不选" stay in reach.
+    lvTables->setTabKeyNavigation(false);
     lvTables->verticalHeader()->setDefaultSectionSize(22);
     lvTables->setColumnWidth(ColTable, 150);
     lvTables->setColumnWidth(ColDescription, 200);

@@ -28,6 +28,8 @@ TfrmSQL::TfrmSQL(QWidget* parent) : TfrmBase(parent) {
     mmSQL->setObjectName(QStringLiteral("mmSQL"));
     mmSQL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     mmSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab leaves the command for the controls beside it, so the window works from the keyboard.
+    mmSQL->setTabChangesFocus(true);
 
     auto* kind = new QGroupBox(QStringLiteral("命令类型"), this);
     rbQuery = new QRadioButton(QStringLiteral("查询命令"), kind);
@@ -49,8 +51,10 @@ TfrmSQL::TfrmSQL(QWidget* parent) : TfrmBase(parent) {
     btnExit->setObjectName(QStringLiteral("btnExit"));
     auto* side = new QVBoxLayout;
     side->addWidget(kind);
+    // Enter on a focused button presses it; Enter in the command field stays a new line (no
+    // button is the default while the focus is elsewhere).
     for (QPushButton* b : {btnExec, btnLoad, btnClear, btnExit}) {
-        b->setAutoDefault(false);
+        b->setAutoDefault(true);
         b->setMinimumWidth(100);
         side->addWidget(b);
     }
