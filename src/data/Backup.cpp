@@ -438,17 +438,21 @@ void cloudDownload(Tdm& dm, const QDateTime& now, const SessionOptions& options)
 
 } // namespace
 
-void serverBackup(Tdm& dm, const SessionOptions& options) {
+bool serverBackup(Tdm& dm, const SessionOptions& options) {
     if (dm.userCode != QLatin1String("admin")) {
         ShowInfoMsg(kAdminOnly);
-        return;
+        return false;
     }
     try {
         const QString reply =
             requestServerBackup(dm.settings().serverIP.trimmed(), options.servicePort, dm.accountSetName);
         ShowInfoMsg(reply);
+        // The service answers every request with one line; only this one says a backup was made
+        // (a refusal or failure starts with "备份失败：").
+        return reply.startsWith(QStringLiteral("账套已成功备份至服务器："));
     } catch (const db::DbError& e) {
         prompter().message(MsgKind::Notice, e.message(), QString());
+        return false;
     }
 }
 
@@ -487,34 +491,33 @@ void exitBackup(Tdm& dm, const QDateTime& now, const SessionOptions& options) {
     QFile::remove(target);
 }
 
-void menuBackup(Tdm& dm, const SessionOptions& options) {
+bool menuBackup(Tdm& dm, const SessionOptions& options) {
     const int type = dm.settings().dbType;
-    if (type == sysset::DbTypeLan) {
-        serverBackup(dm, options);
-        return;
-    }
-    if (type == sysset::DbTypeCloud) return;
+    if (type == sysset::DbTypeLan) return serverBackup(dm, options);
+    if (type == sysset::DbTypeCloud) return false;
     const QString source = dm.programDir().accountSetFile(dm.accountSetName);
     if (!isSafeFileName(dm.accountSetName) || !QFileInfo::exists(source)) {
         ShowErrorMsg(QStringLiteral("源数据文件已经不存在，备份数据失败"));
-        return;
+        return false;
     }
     const QString chosen = prompter()
                                .saveFile(QStringLiteral("备份当前帐套"), dm.programDir().backupDir(),
                                          QStringLiteral("澄岚软件账套文件 (*.fbz)"))
                                .trimmed();
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return false;
     const BackupNames names = menuBackupNames(chosen);
     QString why;
     if (!copyClosed(dm, source, names.copy, &why)) {
         ShowErrorMsg(QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
-        return;
+        return false;
     }
-    if (packVerified(names.copy, names.packed, &why))
+    const bool made = packVerified(names.copy, names.packed, &why);
+    if (made)
         ShowInfoMsg(QStringLiteral("已成功备份当前账套。"));
     else
         ShowErrorMsg(QStringLiteral("备份失败。") + why);
     QFile::remove(names.copy);
+    return made;
 }
 
 void menuRestore(Tdm& dm) {

@@ -123,11 +123,14 @@ struct SessionOptions {
 // The backup offered when the program closes, for the session's mode. Messages go through the
 // prompt seam; nothing here blocks the exit.
 void exitBackup(Tdm& dm, const QDateTime& now, const SessionOptions& options = {});
-// "备份当前账套" and "恢复旧的账套".
-void menuBackup(Tdm& dm, const SessionOptions& options = {});
+// "备份当前账套": true only when a backup was made and checked (local: the packed copy opened
+// as an account set; LAN: the service reported the backup as made). A cancelled file dialog, a
+// refusal, a failure and cloud mode (which has no menu backup) give false. "恢复旧的账套".
+bool menuBackup(Tdm& dm, const SessionOptions& options = {});
 void menuRestore(Tdm& dm);
 
-// The server-side backup of LAN mode, asked for through the service (admin only).
-void serverBackup(Tdm& dm, const SessionOptions& options);
+// The server-side backup of LAN mode, asked for through the service (admin only). True only when
+// the request completed and the service reported the backup as made.
+bool serverBackup(Tdm& dm, const SessionOptions& options);
 
 } // namespace cl::backup

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QTemporaryDir out;
         ScriptedPrompter prompts;
         prompts.pushFile(out.filePath("monday"));
-        backup::menuBackup(s.dm());
+        QVERIFY(backup::menuBackup(s.dm())); // made and checked
         QCOMPARE(prompts.last().text, QStringLiteral("已成功备份当前账套。"));
         QCOMPARE(prompts.entries().first().title, QStringLiteral("备份当前帐套"));
         QCOMPARE(filesIn(out.path()), QStringList{"monday.fbz"});
@@ -91,9 +91,18 @@ private Q_SLOTS:
         QCOMPARE(s.count(kMarker, {{"t", "just before"}}), 1);
     }
 
+    // Every backup that was not made says so to its caller (the initialisation window clears
+    // nothing then): cancelled, name taken, account set in use, source gone, cloud mode.
     void menuBackupRefusals() {
         cltest::Session s(QStringLiteral("tuesday"));
         QTemporaryDir out;
+        {
+            ScriptedPrompter prompts;
+            prompts.pushFile(QString()); // the file dialog cancelled
+            QVERIFY(!backup::menuBackup(s.dm()));
+            QCOMPARE(prompts.messages().size(), 0);
+            QCOMPARE(filesIn(out.path()), QStringList{});
+        }
         {
             // The copy's name is taken: nothing is overwritten.
             QFile taken(out.filePath("tuesday.FDB"));
@@ -102,7 +111,7 @@ private Q_SLOTS:
             taken.close();
             ScriptedPrompter prompts;
             prompts.pushFile(out.filePath("tuesday"));
-            backup::menuBackup(s.dm());
+            QVERIFY(!backup::menuBackup(s.dm()));
             QCOMPARE(prompts.last().kind, Kind::Error);
             QCOMPARE(prompts.last().text,
                      QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"));
@@ -118,7 +127,7 @@ private Q_SLOTS:
             other.open(p);
             ScriptedPrompter prompts;
             prompts.pushFile(out.filePath("other"));
-            backup::menuBackup(s.dm());
+            QVERIFY(!backup::menuBackup(s.dm()));
             QCOMPARE(prompts.last().kind, Kind::Error);
             QVERIFY(!QFile::exists(out.filePath("other.fbz")));
             QVERIFY(!QFile::exists(out.filePath("other.FDB")));
@@ -126,8 +135,16 @@ private Q_SLOTS:
         {
             ScriptedPrompter prompts;
             s.dm().accountSetName = QStringLiteral("gone");
-            backup::menuBackup(s.dm());
+            QVERIFY(!backup::menuBackup(s.dm()));
             QCOMPARE(prompts.last().text, QStringLiteral("源数据文件已经不存在，备份数据失败"));
+            s.dm().accountSetName = QStringLiteral("tuesday");
+        }
+        {
+            // Cloud mode has no menu backup.
+            ScriptedPrompter prompts;
+            s.dm().settings().dbType = sysset::DbTypeCloud;
+            QVERIFY(!backup::menuBackup(s.dm()));
+            QCOMPARE(prompts.entries().size(), 0);
         }
     }
 
@@ -319,9 +336,22 @@ private Q_SLOTS:
         s.dm().settings().serverIP = QStringLiteral(" 127.0.0.1 ");
         s.dm().userCode = QStringLiteral("Admin");
         ScriptedPrompter prompts;
-        backup::menuBackup(s.dm(), options);
+        QVERIFY(!backup::menuBackup(s.dm(), options));
         QCOMPARE(prompts.last().text, QStringLiteral("请使用admin管理员帐号备份。"));
         s.dm().userCode = QStringLiteral("admin");
+        // The service's refusal and an unreachable service are not backups.
+        s.dm().accountSetName = QStringLiteral("分店");
+        QVERIFY(!backup::menuBackup(s.dm(), options));
+        QVERIFY2(prompts.last().text.startsWith(QStringLiteral("备份失败：账套不存在")),
+                 qPrintable(prompts.last().text));
+        s.dm().accountSetName = QStringLiteral("总店");
+        {
+            backup::SessionOptions nowhere;
+            nowhere.servicePort = 1;
+            QVERIFY(!backup::menuBackup(s.dm(), nowhere));
+            QCOMPARE(prompts.last().kind, Kind::Notice);
+        }
+        QCOMPARE(filesIn(service.backupFolder()).size(), 0);
         backup::exitBackup(s.dm(), QDateTime::currentDateTime(), options);
         QVERIFY2(prompts.last().text.startsWith(QStringLiteral("账套已成功备份至服务器：")),
                  qPrintable(prompts.last().text));
@@ -369,6 +399,14 @@ private Q_SLOTS:
         prompts.clear();
         backup::exitBackup(s.dm(), now, options);
         QCOMPARE(prompts.last().text, QStringLiteral("请使用admin管理员帐号备份。"));
+
+        // A LAN backup from the menu that the service made.
+        s.dm().userCode = QStringLiteral("admin");
+        s.dm().settings().dbType = sysset::DbTypeLan;
+        QVERIFY(backup::menuBackup(s.dm(), options));
+        QVERIFY2(prompts.last().text.startsWith(QStringLiteral("账套已成功备份至服务器：")),
+                 qPrintable(prompts.last().text));
+        QCOMPARE(filesIn(service.backupFolder()).size(), 2);
 
         const QStringList log = service.log();
         QVERIFY2(log.filter(QStringLiteral(" bak ../x -> 备份失败")).size() == 1, qPrintable(log.join('\n')));

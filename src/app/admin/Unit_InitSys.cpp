@@ -1,6 +1,5 @@
 #include "app/admin/Unit_InitSys.h"
 
-#include "app/forms/base/PageRegistry.h"
 #include "core/Prompter.h"
 #include "data/DataInit.h"
 #include "data/UnitDm.h"
@@ -16,8 +15,6 @@
 
 namespace {
 
-const QString BackupEntry = QStringLiteral("mmBackup");
-
 QLabel* noteLabel(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("color:#808080; margin-left:22px;"));
@@ -25,6 +22,11 @@ QLabel* noteLabel(const QString& text, QWidget* parent) {
 }
 
 } // namespace
+
+TfrmInitSys::BackupRunner& TfrmInitSys::backupRunner() {
+    static BackupRunner runner;
+    return runner;
+}
 
 TfrmInitSys::TfrmInitSys(QWidget* parent) : TfrmBase(parent) {
     setObjectName(QStringLiteral("frmInitSys"));
@@ -179,9 +181,13 @@ void TfrmInitSys::btnStartClick() {
             QStringLiteral("是否真的要执行此操作，数据将不能再恢复，继续吗？\n将清空以下数据表：\n") +
             lines.join(QLatin1Char('\n'))))
         return;
-    // A backup first, when the program offers one.
-    if (const cl::PageRegistry::Action backup = cl::PageRegistry::instance().action(BackupEntry)) {
-        if (cl::AskYesNo(QStringLiteral("清除前是否先备份当前账套？"))) backup(this);
+    // A backup first, when the program offers one. Asked for and not made (cancelled or failed),
+    // nothing is cleared.
+    if (const BackupRunner backup = backupRunner()) {
+        if (cl::AskYesNo(QStringLiteral("清除前是否先备份当前账套？")) && !backup(this)) {
+            cl::ShowWarnMsg(QStringLiteral("备份没有完成，数据未清除。"));
+            return;
+        }
     }
     for (int r = 0; r < lvTables->rowCount(); ++r)
         lvTables->item(r, ColState)->setText(QString());

@@ -1,8 +1,11 @@
 #pragma once
 // "系统初始化": empties chosen tables of the account set. Compact it offers the two usual choices;
 // "高级选项>>" shows the table list. Clearing asks first (naming the tables), offers a backup
-// when the backup command is available, and then clears all chosen tables in one unit of work.
+// when the program provides one, and then clears all chosen tables in one unit of work. When the
+// user asked for a backup and it was not made, nothing is cleared.
 #include "app/forms/base/UnitBaseForm.h"
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -19,6 +22,11 @@ public:
 
     explicit TfrmInitSys(QWidget* parent = nullptr);
     static void execute(QWidget* parent = nullptr);
+
+    // The backup offered before clearing: runs over the window and says whether a backup was
+    // made. Empty (the default) means no backup is offered; the application installs its own.
+    using BackupRunner = std::function<bool(QWidget* over)>;
+    static BackupRunner& backupRunner();
 
     void setAdvanced(bool on);
     bool isAdvanced() const { return m_advanced; }

@@ -1,6 +1,7 @@
 #include "app/shell/ApplicationPages.h"
 
 #include "app/admin/AdminPages.h"
+#include "app/admin/Unit_InitSys.h"
 #include "app/bills/BillPages.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/masterdata/MasterDataPages.h"
@@ -19,6 +20,8 @@ void registerApplicationPages(PageRegistry& registry) {
     registry.registerAction(QStringLiteral("mmModPas"), [](QWidget* w) { TfrmModPWD::execute(w); });
     registry.registerAction(QStringLiteral("mmLock"), [](QWidget* w) { TfrmLockSys::execute(w); });
     registry.registerAction(QStringLiteral("mmBackup"), [](QWidget*) { backup::menuBackup(dm()); });
+    // The data initialisation window clears only after a backup that was asked for was made.
+    TfrmInitSys::backupRunner() = [](QWidget*) { return backup::menuBackup(dm()); };
     registry.registerAction(QStringLiteral("mmRest"), [](QWidget*) { backup::menuRestore(dm()); });
     registerMasterDataPages(registry);
     registerAdminPages(registry);

@@ -1,6 +1,7 @@
 // The data initialisation window on a real account set, worked as a user does: the choice made
-// from the keyboard, the question answered, the backup offered through the program's "mmBackup"
-// command (a recording stand-in here), the tables cleared together and the result per row.
+// from the keyboard, the question answered, the backup offered through the window's backup hook
+// (a recording stand-in here for the program's menu backup), the tables cleared together only
+// when a backup asked for was made, and the result per row.
 #include "app/admin/AdminPages.h"
 #include "app/admin/Unit_InitSys.h"
 #include "app/forms/base/PageRegistry.h"
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <utility>
 
 using Kind = cl::ScriptedPrompter::Kind;
 
@@ -35,6 +37,19 @@ bool showActive(QWidget& w) {
 const QStringList BusinessTables{"BUSBILL", "BUSBILL_2", "PDBILL",   "PDBILL_2",
                                  "DBBILL",  "DBBILL_2",  "STOCKINFO"};
 const QStringList MasterTables{"ZLCKINFO", "ZLSPINFO", "ZLCUSTOM", "ZLEMPLOYEE"};
+
+// Puts a stand-in for the program's backup in place for one test and the previous one back.
+class ScopedBackup {
+public:
+    explicit ScopedBackup(TfrmInitSys::BackupRunner runner = {})
+        : m_saved(std::exchange(TfrmInitSys::backupRunner(), std::move(runner))) {}
+    ~ScopedBackup() { TfrmInitSys::backupRunner() = std::move(m_saved); }
+    ScopedBackup(const ScopedBackup&) = delete;
+    ScopedBackup& operator=(const ScopedBackup&) = delete;
+
+private:
+    TfrmInitSys::BackupRunner m_saved;
+};
 
 } // namespace
 
@@ -77,7 +92,10 @@ private Q_SLOTS:
     void businessDataFromTheMenuByKeyboard() {
         cl::ScriptedPrompter prompts;
         int backups = 0;
-        cl::ScopedRegistration backup(QStringLiteral("mmBackup"), [&](QWidget*) { ++backups; });
+        ScopedBackup backup([&](QWidget*) {
+            ++backups;
+            return true;
+        });
         cltest::ModalScript<TfrmInitSys> script;
         QStringList states;
         script.on<TfrmInitSys>() = [&](TfrmInitSys& frm) {
@@ -126,27 +144,31 @@ private Q_SLOTS:
         QCOMPARE(prompts.unscriptedCount(), 0);
     }
 
-    // The backup is offered when the program has the command, after the question and before any
-    // table is touched; yes runs it, no does not, and without the command nothing is offered.
+    // The backup is offered when the program provides one, after the question and before any
+    // table is touched; yes runs it, no does not, and without one nothing is offered. A backup
+    // asked for that was not made (cancelled or failed) stops everything: nothing is cleared and
+    // nothing is logged.
     void backupOffer_data() {
         QTest::addColumn<bool>("available");
         QTest::addColumn<bool>("accept");
-        QTest::newRow("accepted") << true << true;
-        QTest::newRow("declined") << true << false;
-        QTest::newRow("no backup command") << false << false;
+        QTest::addColumn<bool>("made");
+        QTest::newRow("accepted, made") << true << true << true;
+        QTest::newRow("accepted, not made") << true << true << false;
+        QTest::newRow("declined") << true << false << false;
+        QTest::newRow("no backup offered") << false << false << false;
     }
     void backupOffer() {
         QFETCH(bool, available);
         QFETCH(bool, accept);
+        QFETCH(bool, made);
         cl::ScriptedPrompter prompts;
         QStringList seen; // what the backup found when it ran
-        std::unique_ptr<cl::ScopedRegistration> backup =
-            available ? std::make_unique<cl::ScopedRegistration>(QStringLiteral("mmBackup"),
-                                                                 [&](QWidget* over) {
-                                                                     seen << QString::number(rows("BUSBILL"));
-                                                                     seen << (over ? over->objectName() : "");
-                                                                 })
-                      : std::make_unique<cl::ScopedRegistration>(QStringLiteral("mmBackup"));
+        ScopedBackup backup(available ? TfrmInitSys::BackupRunner([&](QWidget* over) {
+            seen << QString::number(rows("BUSBILL"));
+            seen << (over ? over->objectName() : "");
+            return made;
+        })
+                                      : TfrmInitSys::BackupRunner());
         TfrmInitSys frm;
         frm.rbAll->click();
         QCOMPARE(frm.checkedTables().size(), 15);
@@ -157,16 +179,32 @@ private Q_SLOTS:
         QCOMPARE(prompts.count(Kind::Question), available ? 2 : 1);
         QCOMPARE(seen, accept ? (QStringList{"1", "frmInitSys"}) : QStringList());
         QCOMPARE(prompts.unscriptedCount(), 0);
-        for (const QString& t : BusinessTables + MasterTables)
-            QCOMPARE(rows(t), 0);
-        QCOMPARE(frm.stateOf(QStringLiteral("ZlSpInfo")), QStringLiteral("已清除"));
+        const bool stopped = accept && !made;
+        if (stopped) {
+            QCOMPARE(prompts.last().kind, Kind::Warn);
+            QCOMPARE(prompts.last().text, QStringLiteral("备份没有完成，数据未清除。"));
+            QCOMPARE(prompts.count(Kind::Info), 0);
+            QVERIFY(untouched(BusinessTables + MasterTables));
+            for (const QString& t : BusinessTables + MasterTables)
+                QCOMPARE(frm.stateOf(t), QString());
+            QCOMPARE(rows(QStringLiteral("TABLE_EX2")), 0);
+        } else {
+            QCOMPARE(prompts.last().kind, Kind::Info);
+            for (const QString& t : BusinessTables + MasterTables)
+                QCOMPARE(rows(t), 0);
+            QCOMPARE(frm.stateOf(QStringLiteral("ZlSpInfo")), QStringLiteral("已清除"));
+            QCOMPARE(rows(QStringLiteral("TABLE_EX2")), 1);
+        }
     }
 
     // Declining the question, or starting with nothing ticked, changes nothing.
     void nothingHappensWithoutConsent() {
         cl::ScriptedPrompter prompts;
         int backups = 0;
-        cl::ScopedRegistration backup(QStringLiteral("mmBackup"), [&](QWidget*) { ++backups; });
+        ScopedBackup backup([&](QWidget*) {
+            ++backups;
+            return true;
+        });
         TfrmInitSys frm;
         frm.btnStart->click();
         QCOMPARE(prompts.last().kind, Kind::Warn);
@@ -187,7 +225,7 @@ private Q_SLOTS:
     // Ticking only the lines of a bill kind clears its headers as well.
     void advancedListByKeyboard() {
         cl::ScriptedPrompter prompts;
-        cl::ScopedRegistration noBackup(QStringLiteral("mmBackup"));
+        ScopedBackup noBackup;
         TfrmInitSys frm;
         QVERIFY(showActive(frm));
         frm.btnMore->setFocus();
@@ -253,7 +291,7 @@ private Q_SLOTS:
     // A table the database refuses: that row says so, the others were not cleared, nothing changed.
     void failureLeavesEverything() {
         cl::ScriptedPrompter prompts;
-        cl::ScopedRegistration noBackup(QStringLiteral("mmBackup"));
+        ScopedBackup noBackup;
         s->exec(QStringLiteral("DROP TABLE STOCKINFO"));
         TfrmInitSys frm;
         frm.rbBusiness->click();
