@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -115,18 +116,32 @@ int main(int argc, char** argv) {
         tr.commit();
     };
     double tRaw = 1e18, tXlsx = 1e18, tXls = 1e18;
-    for (int run = 0; run < 3; ++run) {
+    // Runs in turn (raw, .xlsx, .xls), so that each import can be set beside the raw insert of
+    // its own round: on a busy machine the median of those ratios holds better than a ratio of
+    // two best times taken at different moments.
+    constexpr int Rounds = 5;
+    QVector<double> rXlsx, rXls;
+    for (int run = 0; run < Rounds; ++run) {
         clear();
-        tRaw = qMin(tRaw, clbench::bestMs(1, raw));
+        const double a = clbench::bestMs(1, raw);
         clear();
-        tXlsx = qMin(tXlsx, clbench::bestMs(1, [&] { importFile(xlsx, xlsxParts); }));
+        const double b = clbench::bestMs(1, [&] { importFile(xlsx, xlsxParts); });
         clear();
-        tXls = qMin(tXls, clbench::bestMs(1, [&] { importFile(xls, xlsParts); }));
+        const double c = clbench::bestMs(1, [&] { importFile(xls, xlsParts); });
+        tRaw = qMin(tRaw, a);
+        tXlsx = qMin(tXlsx, b);
+        tXls = qMin(tXls, c);
+        rXlsx.push_back(b / a);
+        rXls.push_back(c / a);
     }
-    std::printf("products: %d\n", n);
+    const auto median = [](QVector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("products: %d (best of %d rounds; ratio: median of the rounds' ratios)\n", n, Rounds);
     std::printf("raw array insert           %8.1f ms\n", tRaw);
-    std::printf("import from .xlsx          %8.1f ms   ratio %.2f\n", tXlsx, tXlsx / tRaw);
-    std::printf("import from .xls           %8.1f ms   ratio %.2f\n", tXls, tXls / tRaw);
+    std::printf("import from .xlsx          %8.1f ms   ratio %.2f\n", tXlsx, median(rXlsx));
+    std::printf("import from .xls           %8.1f ms   ratio %.2f\n", tXls, median(rXls));
     std::printf("parts of the import (best of the runs):\n");
     xlsxParts.print(".xlsx");
     xlsParts.print(".xls");
