@@ -13,10 +13,35 @@
 #include "../tests/data/SheetFixtures.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace cl;
+
+namespace {
+
+// CPU time of the calling thread in milliseconds: reading and checking the sheet run on this
+// thread alone, so the figure holds when other processes crowd the machine.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Best figures of the parts of one import: wall time of reading the file, checking the sheet and
+// writing, and the thread's CPU time of reading and checking.
+struct Parts {
+    double read = 1e18, check = 1e18, write = 1e18, readCpu = 1e18, checkCpu = 1e18;
+    void print(const char* what) const {
+        std::printf("  %-6s read %7.1f ms (cpu %7.1f)   check %7.1f ms (cpu %7.1f)   write %7.1f ms\n", what,
+                    read, readCpu, check, checkCpu, write);
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -50,20 +75,39 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the test files\n");
         return 1;
     }
-    const auto clear = [&] { db::Query(conn).exec("DELETE FROM ZLSPINFO"); };
+    // Empties the table and reads it once, so that the deleted rows are swept now and not by
+    // whichever timed statement reads the table next (the import's look-up of existing codes).
+    const auto clear = [&] {
+        db::Query(conn).exec("DELETE FROM ZLSPINFO");
+        db::Query q(conn);
+        q.exec("SELECT COUNT(*) FROM ZLSPINFO");
+        q.next();
+    };
     const import::Choices choices{1, import::text::StateInUse, {}};
     import::Plan built;
-    const auto importFile = [&](const QString& file) {
+    Parts xlsxParts, xlsParts, unused;
+    const auto importFile = [&](const QString& file, Parts& parts) {
+        QElapsedTimer t;
+        t.start();
+        double cpu = threadCpuMs();
         const sheet::Sheet s = sheet::Workbook::open(file)->read(0);
+        parts.read = qMin(parts.read, t.nsecsElapsed() / 1e6);
+        parts.readCpu = qMin(parts.readCpu, threadCpuMs() - cpu);
+        t.restart();
+        cpu = threadCpuMs();
         const import::Plan plan =
             import::check(dm, import::Target::Products, s,
                           import::mapByHeaders(import::Target::Products, s.columns), choices);
+        parts.check = qMin(parts.check, t.nsecsElapsed() / 1e6);
+        parts.checkCpu = qMin(parts.checkCpu, threadCpuMs() - cpu);
+        t.restart();
         const import::Result r = import::run(dm, plan, [](int, int) { return true; });
+        parts.write = qMin(parts.write, t.nsecsElapsed() / 1e6);
         if (!r.done || r.imported != n) throw std::runtime_error(r.message.toStdString());
         built = plan;
     };
     clear();
-    importFile(xlsx); // also builds the rows for the raw run
+    importFile(xlsx, unused); // also builds the rows for the raw run
     const auto raw = [&] {
         db::UnitOfWork tr(conn);
         db::Query q(conn);
@@ -72,17 +116,34 @@ int main(int argc, char** argv) {
         tr.commit();
     };
     double tRaw = 1e18, tXlsx = 1e18, tXls = 1e18;
-    for (int run = 0; run < 3; ++run) {
+    // Runs in turn (raw, .xlsx, .xls), so that each import can be set beside the raw insert of
+    // its own round: on a busy machine the median of those ratios holds better than a ratio of
+    // two best times taken at different moments.
+    constexpr int Rounds = 5;
+    QVector<double> rXlsx, rXls;
+    for (int run = 0; run < Rounds; ++run) {
         clear();
-        tRaw = qMin(tRaw, clbench::bestMs(1, raw));
+        const double a = clbench::bestMs(1, raw);
         clear();
-        tXlsx = qMin(tXlsx, clbench::bestMs(1, [&] { importFile(xlsx); }));
+        const double b = clbench::bestMs(1, [&] { importFile(xlsx, xlsxParts); });
         clear();
-        tXls = qMin(tXls, clbench::bestMs(1, [&] { importFile(xls); }));
+        const double c = clbench::bestMs(1, [&] { importFile(xls, xlsParts); });
+        tRaw = qMin(tRaw, a);
+        tXlsx = qMin(tXlsx, b);
+        tXls = qMin(tXls, c);
+        rXlsx.push_back(b / a);
+        rXls.push_back(c / a);
     }
-    std::printf("products: %d\n", n);
+    const auto median = [](QVector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("products: %d (best of %d rounds; ratio: median of the rounds' ratios)\n", n, Rounds);
     std::printf("raw array insert           %8.1f ms\n", tRaw);
-    std::printf("import from .xlsx          %8.1f ms   ratio %.2f\n", tXlsx, tXlsx / tRaw);
-    std::printf("import from .xls           %8.1f ms   ratio %.2f\n", tXls, tXls / tRaw);
+    std::printf("import from .xlsx          %8.1f ms   ratio %.2f\n", tXlsx, median(rXlsx));
+    std::printf("import from .xls           %8.1f ms   ratio %.2f\n", tXls, median(rXls));
+    std::printf("parts of the import (best of the runs):\n");
+    xlsxParts.print(".xlsx");
+    xlsParts.print(".xls");
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 
 namespace cl::import {
 namespace {
@@ -56,8 +57,10 @@ std::optional<Decimal> numberOf(const sheet::Cell& cell, QString& why) {
         return std::nullopt;
     }
     const QString t = sheet::cellText(cell).trimmed();
+    // The text of a finite number cell is always a plain decimal; other cells are matched.
+    const bool fromNumber = cell.type == sheet::Cell::Number && std::isfinite(cell.number);
     static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    if (!plain.match(t).hasMatch()) {
+    if (!fromNumber && !plain.match(t).hasMatch()) {
         why = QStringLiteral("不是合法的数值");
         return std::nullopt;
     }
@@ -284,6 +287,74 @@ QString insertSql(Target target) {
     return {};
 }
 
+namespace {
+
+// One parameter of insertSql(): a field's value (by its index in fields()) or a value the same
+// for every row.
+struct Param {
+    enum Kind { Text, Number, Date, Class, Stamp, Oper, State, Sex, Zero, ImCode };
+    Kind kind;
+    int field = -1;
+};
+
+// The parameters of insertSql(target), in order.
+QVector<Param> paramsOf(Target target) {
+    const QVector<FieldDef>& defs = fields(target);
+    const auto f = [&](Param::Kind kind, const char* key) {
+        for (int i = 0; i < defs.size(); ++i)
+            if (defs[i].key == QLatin1String(key)) return Param{kind, i};
+        Q_ASSERT_X(false, "paramsOf", key);
+        return Param{kind, -1};
+    };
+    const auto t = [&](const char* key) { return f(Param::Text, key); };
+    const auto n = [&](const char* key) { return f(Param::Number, key); };
+    const Param code{Param::Text, 0}, name{Param::Text, 1}, cls{Param::Class}, stamp{Param::Stamp},
+        oper{Param::Oper}, state{Param::State}, im{Param::ImCode, 1};
+    switch (target) {
+    case Target::Products:
+        return {code,
+                name,
+                t("cbbPinPai"),
+                t("cbbColor"),
+                t("cbbSpKg"),
+                t("cbbSpSn"),
+                cls,
+                t("cbbSpDw"),
+                n("cbbSpInPrice"),
+                n("cbbSpOutPrice"),
+                t("cbbSpNote"),
+                stamp,
+                stamp,
+                oper,
+                state,
+                n("cbbLOW"),
+                n("cbbHI"),
+                im};
+    case Target::Partners:
+        return {code,          name,          t("cbbAddr"), t("cbbPhone"), t("cbbEmail"),
+                t("cbbURL"),   t("cbbFax"),   t("cbbNote"), t("cbbBank"),  t("cbbBankNo"),
+                t("cbbTax"),   state,         stamp,        stamp,         oper,
+                {Param::Zero}, {Param::Zero}, cls,          t("cbbMan"),   im};
+    case Target::Employees:
+        return {code,
+                name,
+                {Param::Sex},
+                t("cbbPhone"),
+                t("cbbAddr"),
+                f(Param::Date, "cbbDate"),
+                t("cbbNote"),
+                state,
+                oper,
+                stamp,
+                stamp,
+                cls,
+                im};
+    }
+    return {};
+}
+
+} // namespace
+
 Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& mapping,
            const Choices& choices) {
     Plan plan;
@@ -308,13 +379,24 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
 
     struct Mapped {
         const FieldDef* def;
+        int field; // index in defs
         int column;
     };
     QVector<Mapped> mapped;
-    for (const FieldDef& f : defs) {
-        const int c = mapping.value(f.key, -1);
-        if (c >= 0 && c < sheet.columns.size()) mapped.push_back({&f, c});
+    for (int i = 0; i < defs.size(); ++i) {
+        const int c = mapping.value(defs[i].key, -1);
+        if (c >= 0 && c < sheet.columns.size()) mapped.push_back({&defs[i], i, c});
     }
+    const QVector<Param> params = paramsOf(target);
+    const bool state = choices.state == text::StateInUse || choices.state == text::Employed;
+    const QVariant zero = dec(Decimal());
+    const QString emptyText = QStringLiteral("");
+    const sheet::Cell noCell;
+    QVector<QVariant> v(defs.size());
+    seen.reserve(sheet.rows.size());
+    plan.rows.reserve(sheet.rows.size());
+    plan.sheetRows.reserve(sheet.rows.size());
+    plan.codes.reserve(sheet.rows.size());
 
     for (int r = 0; r < sheet.rows.size(); ++r) {
         const QVector<sheet::Cell>& row = sheet.rows[r];
@@ -326,27 +408,28 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
             ++plan.skipped;
             continue;
         }
-        QHash<QString, QVariant> v; // field key → value
+        // The row's checked values by field index; an invalid QVariant where a cell gave none.
+        std::fill(v.begin(), v.end(), QVariant());
         bool rowOk = true;
         const auto refuse = [&](const Mapped& m, const QString& value, const QString& reason) {
             plan.errors.push_back({sheetRow, sheet.columns[m.column], value, reason});
             rowOk = false;
         };
         for (const Mapped& m : mapped) {
-            const sheet::Cell& cell = m.column < row.size() ? row[m.column] : sheet::Cell();
+            const sheet::Cell& cell = m.column < row.size() ? row[m.column] : noCell;
             const QString shown = sheet::cellText(cell);
             switch (m.def->type) {
             case FieldType::Text: {
                 const QString t = shown.trimmed();
-                if (m.def == &defs[0] && t.isEmpty())
+                if (m.field == 0 && t.isEmpty())
                     refuse(m, shown, text::BlankCode);
-                else if (m.def == &defs[1] && t.isEmpty())
+                else if (m.field == 1 && t.isEmpty())
                     refuse(m, shown, nameBlankText(target));
                 else if (t.size() > m.def->maxLength)
                     refuse(m, t.left(40) + QStringLiteral("…"),
                            QStringLiteral("超过%1个字符").arg(m.def->maxLength));
                 else
-                    v.insert(m.def->key, t);
+                    v[m.field] = t;
                 break;
             }
             case FieldType::Price:
@@ -359,8 +442,7 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
                     break;
                 }
                 try {
-                    v.insert(m.def->key,
-                             dec(d->rounded(m.def->type == FieldType::Price ? pricePlaces : countPlaces)));
+                    v[m.field] = dec(d->rounded(m.def->type == FieldType::Price ? pricePlaces : countPlaces));
                 } catch (const DecimalError&) {
                     refuse(m, shown, QStringLiteral("数值超出范围"));
                 }
@@ -372,76 +454,61 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
                 if (!d)
                     refuse(m, shown, QStringLiteral("不是合法的日期"));
                 else
-                    v.insert(m.def->key, *d);
+                    v[m.field] = *d;
                 break;
             }
             }
         }
-        const QString code = v.value(defs[0].key).toString();
+        const QString code = v[0].toString();
         if (!code.isEmpty()) {
             const Mapped& cm = mapped.front();
-            if (seen.contains(code))
-                refuse(cm, code, QStringLiteral("编码与第%1行重复").arg(seen.value(code)));
+            const auto first = seen.constFind(code);
+            if (first != seen.constEnd())
+                refuse(cm, code, QStringLiteral("编码与第%1行重复").arg(first.value()));
             else
                 seen.insert(code, sheetRow);
             if (existing.contains(code)) refuse(cm, code, QStringLiteral("系统已存在相同的编码"));
         }
         if (!rowOk || !plan.errors.isEmpty()) continue;
 
-        const auto s = [&](const char* key) {
-            // Unmapped and empty cells give the empty text, never NULL.
-            QString t = v.value(QLatin1String(key)).toString();
-            if (t.isNull()) t = QStringLiteral("");
-            return t;
-        };
-        const auto n = [&](const char* key) {
-            return v.contains(QLatin1String(key)) ? v.value(QLatin1String(key)) : dec(Decimal());
-        };
-        const QString name = v.value(defs[1].key).toString();
-        const bool state = choices.state == text::StateInUse || choices.state == text::Employed;
         QVector<QVariant> p;
-        switch (target) {
-        case Target::Products:
-            p = {code,
-                 name,
-                 s("cbbPinPai"),
-                 s("cbbColor"),
-                 s("cbbSpKg"),
-                 s("cbbSpSn"),
-                 choices.classId,
-                 s("cbbSpDw"),
-                 n("cbbSpInPrice"),
-                 n("cbbSpOutPrice"),
-                 s("cbbSpNote"),
-                 stamp,
-                 stamp,
-                 oper,
-                 state,
-                 n("cbbLOW"),
-                 n("cbbHI"),
-                 imCodeOf(name)};
-            break;
-        case Target::Partners:
-            p = {code,           name,           s("cbbAddr"),    s("cbbPhone"), s("cbbEmail"),
-                 s("cbbURL"),    s("cbbFax"),    s("cbbNote"),    s("cbbBank"),  s("cbbBankNo"),
-                 s("cbbTax"),    state,          stamp,           stamp,         oper,
-                 dec(Decimal()), dec(Decimal()), choices.classId, s("cbbMan"),   imCodeOf(name)};
-            break;
-        case Target::Employees:
-            p = {code,
-                 name,
-                 choices.sex,
-                 s("cbbPhone"),
-                 s("cbbAddr"),
-                 v.contains(QStringLiteral("cbbDate")) ? v.value(QStringLiteral("cbbDate")) : QVariant(today),
-                 s("cbbNote"),
-                 state,
-                 oper,
-                 stamp,
-                 stamp,
-                 choices.classId,
-                 imCodeOf(name)};
-            break;
+        p.reserve(params.size());
+        for (const Param& a : params) {
+            switch (a.kind) {
+            case Param::Text: {
+                // Unmapped and empty cells give the empty text, never NULL.
+                const QString t = v[a.field].toString();
+                p.push_back(t.isNull() ? emptyText : t);
+                break;
+            }
+            case Param::Number:
+                p.push_back(v[a.field].isValid() ? v[a.field] : zero);
+                break;
+            case Param::Date:
+                p.push_back(v[a.field].isValid() ? v[a.field] : QVariant(today));
+                break;
+            case Param::Class:
+                p.push_back(choices.classId);
+                break;
+            case Param::Stamp:
+                p.push_back(stamp);
+                break;
+            case Param::Oper:
+                p.push_back(oper);
+                break;
+            case Param::State:
+                p.push_back(state);
+                break;
+            case Param::Sex:
+                p.push_back(choices.sex);
+                break;
+            case Param::Zero:
+                p.push_back(zero);
+                break;
+            case Param::ImCode:
+                p.push_back(imCodeOf(v[a.field].toString()));
+                break;
+            }
         }
         plan.rows.push_back(std::move(p));
         plan.sheetRows.push_back(sheetRow);

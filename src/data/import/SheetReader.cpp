@@ -85,8 +85,9 @@ Sheet makeSheet(const QString& name, QVector<QVector<Cell>> grid) {
         seen.insert(unique.toLower());
         s.columns << unique;
     }
+    if (grid.size() > 1) s.rows.reserve(grid.size() - 1);
     for (int r = 1; r < grid.size(); ++r) {
-        QVector<Cell> row = grid[r];
+        QVector<Cell>& row = grid[r];
         row.resize(width);
         s.rows.push_back(std::move(row));
     }

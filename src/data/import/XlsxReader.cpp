@@ -60,37 +60,48 @@ private:
 bool parseRef(QStringView ref, int& col, int& row) {
     int i = 0;
     int c = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        ++i;
+    for (; i < ref.size(); ++i) {
+        const char16_t ch = ref[i].unicode();
+        if (ch >= u'A' && ch <= u'Z')
+            c = c * 26 + (ch - u'A' + 1);
+        else if (ch >= u'a' && ch <= u'z')
+            c = c * 26 + (ch - u'a' + 1);
+        else
+            break;
+        if (c > 16384) return false;
     }
-    if (i == 0 || c > 16384) return false;
+    if (i == 0) return false;
     int r = 0;
-    int digits = 0;
-    while (i < ref.size() && ref[i].isDigit()) {
-        r = r * 10 + (ref[i].unicode() - '0');
+    const int digitsFrom = i;
+    for (; i < ref.size(); ++i) {
+        const char16_t ch = ref[i].unicode();
+        if (ch < u'0' || ch > u'9') break;
+        r = r * 10 + (ch - u'0');
         if (r > 1048576) return false;
-        ++i;
-        ++digits;
     }
-    if (digits == 0 || i != ref.size() || r == 0) return false;
+    if (i == digitsFrom || i != ref.size() || r == 0) return false;
     col = c - 1;
     row = r - 1;
     return true;
 }
 
 // Text of a <si> or <is> element: its <t>, or its runs' <t> joined; <rPh> (phonetic) left out.
-QString readStringItem(QXmlStreamReader& x) {
+// `end` is the element the reader stands on ("si" or "is").
+QString readStringItem(QXmlStreamReader& x, QLatin1String end) {
     QString text;
-    const QString end = x.name().toString();
     int phonetic = 0;
     while (!x.atEnd()) {
         x.readNext();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("rPh"))
                 ++phonetic;
-            else if (x.name() == QLatin1String("t") && phonetic == 0)
-                text += x.readElementText(QXmlStreamReader::IncludeChildElements);
+            else if (x.name() == QLatin1String("t") && phonetic == 0) {
+                // One <t> (the usual case) keeps its string as it is, without a copy.
+                if (text.isEmpty())
+                    text = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                else
+                    text += x.readElementText(QXmlStreamReader::IncludeChildElements);
+            }
         } else if (x.isEndElement()) {
             if (x.name() == QLatin1String("rPh"))
                 --phonetic;
@@ -162,32 +173,50 @@ public:
         QXmlStreamReader x(data);
         int rowIndex = -1;
         int nextCol = 0;
+        int width = 0; // of the sheet's <dimension>, to size each row once
+        QString value; // text of the current <v>, reused from cell to cell
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement()) continue;
-            if (x.name() == QLatin1String("row")) {
-                bool ok = false;
-                const int r = x.attributes().value(QLatin1String("r")).toInt(&ok);
-                rowIndex = ok && r > 0 ? r - 1 : rowIndex + 1;
-                nextCol = 0;
-            } else if (x.name() == QLatin1String("c")) {
+            const QStringView name = x.name();
+            if (name == QLatin1String("c")) {
+                const QXmlStreamAttributes attrs = x.attributes();
                 int col = nextCol;
                 int row = qMax(rowIndex, 0);
-                const QStringView ref = x.attributes().value(QLatin1String("r"));
+                const QStringView ref = attrs.value(QLatin1String("r"));
                 if (!ref.isEmpty() && !parseRef(ref, col, row))
                     throw SheetError(QStringLiteral("工作表“%1”中的单元格引用“%2”无效。")
                                          .arg(m_names[index], ref.toString()));
                 if (row < rowIndex) row = rowIndex; // a cell belongs to its row
                 rowIndex = row;
                 nextCol = col + 1;
-                const QString t = x.attributes().value(QLatin1String("t")).toString();
-                const int style = x.attributes().value(QLatin1String("s")).toInt();
-                Cell cell = readCell(x, t, style);
+                const CellKind kind = kindOf(attrs.value(QLatin1String("t")));
+                const int style = attrs.value(QLatin1String("s")).toInt();
+                Cell cell = readCell(x, kind, style, value);
                 if (cell.type == Cell::Empty) continue;
                 if (row >= grid.size()) grid.resize(row + 1);
                 QVector<Cell>& line = grid[row];
-                if (col >= line.size()) line.resize(col + 1);
+                if (col >= line.size()) {
+                    if (line.isEmpty() && col < width) line.reserve(width);
+                    line.resize(col + 1);
+                }
                 line[col] = std::move(cell);
+            } else if (name == QLatin1String("row")) {
+                bool ok = false;
+                const int r = x.attributes().value(QLatin1String("r")).toInt(&ok);
+                rowIndex = ok && r > 0 ? r - 1 : rowIndex + 1;
+                nextCol = 0;
+            } else if (name == QLatin1String("dimension")) {
+                // "A1:L10001": room for the rows and columns it claims (a hint only; a wrong
+                // or missing dimension reads the same).
+                const QXmlStreamAttributes attrs = x.attributes();
+                const QStringView ref = attrs.value(QLatin1String("ref"));
+                const qsizetype colon = ref.indexOf(QLatin1Char(':'));
+                int lastCol = 0, lastRow = 0;
+                if (colon > 0 && parseRef(ref.mid(colon + 1), lastCol, lastRow)) {
+                    grid.reserve(qMin(lastRow + 1, 200000));
+                    width = lastCol + 1;
+                }
             }
         }
         if (x.hasError())
@@ -196,43 +225,74 @@ public:
     }
 
 private:
-    // Reads the <c> element the reader stands on, up to its end.
-    Cell readCell(QXmlStreamReader& x, const QString& t, int style) {
-        QString value;
+    // The cell's t attribute.
+    enum class CellKind { Plain, Shared, Inline, Str, Error, Bool, IsoDate };
+    static CellKind kindOf(QStringView t) {
+        if (t.isEmpty() || t == QLatin1String("n")) return CellKind::Plain;
+        if (t == QLatin1String("s")) return CellKind::Shared;
+        if (t == QLatin1String("inlineStr")) return CellKind::Inline;
+        if (t == QLatin1String("str")) return CellKind::Str;
+        if (t == QLatin1String("e")) return CellKind::Error;
+        if (t == QLatin1String("b")) return CellKind::Bool;
+        if (t == QLatin1String("d")) return CellKind::IsoDate;
+        return CellKind::Plain;
+    }
+
+    // Reads the <c> element the reader stands on, up to its end. `value` is a buffer for the
+    // text of <v>, kept between cells so that numbers and string indexes allocate nothing.
+    Cell readCell(QXmlStreamReader& x, CellKind kind, int style, QString& value) {
+        value.resize(0);
         QString inlineText;
         bool hasInline = false;
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement()) {
-                if (x.name() == QLatin1String("v"))
-                    value = x.readElementText();
-                else if (x.name() == QLatin1String("is")) {
-                    inlineText = readStringItem(x);
+                if (x.name() == QLatin1String("v")) {
+                    value.resize(0);
+                    while (!x.atEnd()) {
+                        x.readNext();
+                        if (x.isCharacters())
+                            value.append(x.text());
+                        else if (x.isEndElement())
+                            break;
+                        else if (x.isStartElement())
+                            x.raiseError(QStringLiteral("Expected character data."));
+                    }
+                } else if (x.name() == QLatin1String("is")) {
+                    inlineText = readStringItem(x, QLatin1String("is"));
                     hasInline = true;
                 }
             } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
                 break;
             }
         }
-        if (t == QLatin1String("inlineStr")) return hasInline ? Cell::ofText(inlineText) : Cell();
-        if (t == QLatin1String("s")) {
+        const QStringView trimmed = QStringView(value).trimmed();
+        switch (kind) {
+        case CellKind::Inline:
+            return hasInline ? Cell::ofText(inlineText) : Cell();
+        case CellKind::Shared: {
             bool ok = false;
-            const int i = value.toInt(&ok);
+            const int i = trimmed.toInt(&ok);
             if (!ok || i < 0 || i >= m_strings.size()) return Cell();
             return Cell::ofText(m_strings[i]);
         }
-        if (t == QLatin1String("str") || t == QLatin1String("e"))
+        case CellKind::Str:
+        case CellKind::Error:
             return value.isEmpty() ? Cell() : Cell::ofText(value);
-        if (t == QLatin1String("b"))
-            return Cell{Cell::Bool, {}, value.trimmed() == QLatin1String("1") ? 1.0 : 0.0, {}};
-        if (value.trimmed().isEmpty()) return Cell();
-        if (t == QLatin1String("d")) { // ISO 8601 date cell
-            QDateTime dt = QDateTime::fromString(value.trimmed(), Qt::ISODate);
+        case CellKind::Bool:
+            return Cell{Cell::Bool, {}, trimmed == QLatin1String("1") ? 1.0 : 0.0, {}};
+        case CellKind::IsoDate: {
+            if (trimmed.isEmpty()) return Cell();
+            QDateTime dt = QDateTime::fromString(trimmed.toString(), Qt::ISODate);
             if (!dt.isValid()) return Cell::ofText(value);
             return Cell{dt.time() == QTime(0, 0) ? Cell::Date : Cell::DateTime, {}, 0, dt};
         }
+        case CellKind::Plain:
+            break;
+        }
+        if (trimmed.isEmpty()) return Cell();
         bool ok = false;
-        const double v = value.trimmed().toDouble(&ok);
+        const double v = trimmed.toDouble(&ok);
         if (!ok) return Cell::ofText(value);
         if (style >= 0 && style < m_dateStyles.size() && m_dateStyles[style]) {
             const QDateTime dt = serialToDateTime(v, m_date1904);
@@ -271,7 +331,13 @@ private:
         QXmlStreamReader x(data);
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("si")) m_strings.push_back(readStringItem(x));
+            if (!x.isStartElement()) continue;
+            if (x.name() == QLatin1String("si")) {
+                m_strings.push_back(readStringItem(x, QLatin1String("si")));
+            } else if (x.name() == QLatin1String("sst")) {
+                const int count = x.attributes().value(QLatin1String("uniqueCount")).toInt();
+                if (count > 0) m_strings.reserve(qMin(count, 1 << 20));
+            }
         }
         if (x.hasError())
             throw SheetError(QStringLiteral("工作簿的共享字符串已损坏：%1").arg(x.errorString()));
