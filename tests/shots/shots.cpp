@@ -59,7 +59,9 @@
 #include "app/bills/Unit_CKDBBill.h"
 #include "app/bills/Unit_ExportInPD.h"
 #include "app/bills/Unit_KCPDBill.h"
+#include "app/registers/Unit_CKDB.h"
 #include "app/registers/Unit_CKJH.h"
+#include "app/registers/Unit_KCPD.h"
 #include "app/registers/Unit_SXCH.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -998,6 +1000,19 @@ void adminWindows() {
     }
 }
 
+// A register page at 1024x768 on its second bill, the bill's lines below. Pages open maximised
+// (on the offscreen platform that is the whole 800x800 screen), so the state is cleared first.
+void shootRegister(TfrmBillRegister& r, const QString& name) {
+    r.setWindowState(Qt::WindowNoState);
+    r.resize(1024, 768);
+    r.show();
+    r.DBGridMain->selectRow(1);
+    r.LoadLines();
+    QTest::qWait(50);
+    save(r, name);
+    r.hide();
+}
+
 // Both bill registers at 1024x768 on a month of bills (every third one unaudited, drawn red),
 // the lines of the current bill below the list.
 void billRegisters() {
@@ -1046,23 +1061,63 @@ void billRegisters() {
             if (b % 3 != 0) store.audit(kind, code);
         }
     }
-    const auto shot = [](TfrmBillRegister& r, const QString& name) {
-        r.resize(1024, 768);
-        r.show();
-        r.DBGridMain->selectRow(1);
-        r.LoadLines();
-        QTest::qWait(50);
-        save(r, name);
-        r.hide();
-    };
     {
         TfrmSXCH r;
-        shot(r, QStringLiteral("register-outbound.png"));
+        shootRegister(r, QStringLiteral("register-outbound.png"));
     }
     {
         TfrmCKJH r;
-        shot(r, QStringLiteral("register-inbound.png"));
+        shootRegister(r, QStringLiteral("register-inbound.png"));
     }
+}
+
+// ------------------------------------------------------------------ transfer and stock-take
+
+// Thirty products with stock in the first warehouse, for the transfer and stock-take bills.
+QVector<pickers::PickedProduct> stockedProducts(cltest::Session& session) {
+    QVector<pickers::PickedProduct> lines;
+    for (int i = 1; i <= 30; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("SP%1").arg(1000 + i);
+        p.name = QStringLiteral("不锈钢保温杯%1号").arg(i);
+        p.model = QStringLiteral("500ml");
+        p.unit = QStringLiteral("个");
+        p.barcode = QStringLiteral("69012345%1").arg(10000 + i);
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("深蓝");
+        p.inPrice = *Decimal::parse(QString::number(20 + i) + ".5");
+        session.exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPINPRICE, "
+                     "SPSTATE) VALUES (:c, :n, :k, :d, :s, :b, :col, :p, TRUE)",
+                     {{"c", p.code},
+                      {"n", p.name},
+                      {"k", p.model},
+                      {"d", p.unit},
+                      {"s", p.barcode},
+                      {"b", p.brand},
+                      {"col", p.color},
+                      {"p", QVariant::fromValue(*p.inPrice)}});
+        session.exec(
+            "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('第一成品仓库', :c, :q, :p)",
+            {{"c", p.code}, {"q", 40 + i}, {"p", QVariant::fromValue(*p.inPrice)}});
+        lines << p;
+    }
+    return lines;
+}
+
+std::unique_ptr<cltest::Session> stockSession(const QString& name) {
+    auto session = openSession(name);
+    if (!session) return nullptr;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('城西门店仓', TRUE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', '王建国', TRUE)");
+    SysSettings& s = session->dm().settings();
+    s.defaultEmp = QStringLiteral("王建国");
+    s.defaultCK = QStringLiteral("第一成品仓库");
+    s.saveAndSh = false;
+    s.savedPopPrint = false;
+    s.iInPriceInCos = true;
+    s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
+    return session;
 }
 
 // The transfer bill with 30 lines at 1024x768.
@@ -1122,6 +1177,86 @@ void stockTakeBill() {
     w.hide();
 }
 
+// The transfer and stock-take registers at 1024x768 on a month of bills between three warehouses
+// (every third one unaudited, drawn red), the lines of the current bill below the list.
+void transferAndStockTakeRegisters() {
+    auto session = openSession(QStringLiteral("调货盘点管理账套"));
+    if (!session) return;
+    const char* const warehouses[] = {"第一成品仓库", "城西门店仓", "城东门店仓"};
+    for (const char* w : warehouses)
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)",
+                      {{"n", QString::fromUtf8(w)}});
+    const char* const products[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "签字笔"};
+    const char* const notes[] = {"门店周补货", "换季调拨", "月末盘点", "抽盘"};
+    const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    // Stock in every warehouse, so that the audits have something to move.
+    for (const char* w : warehouses)
+        for (int l = 1; l <= 6; ++l)
+            session->exec(
+                "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES (:w, :c, :n, "
+                "200, :p)",
+                {{"w", QString::fromUtf8(w)},
+                 {"c", QStringLiteral("S%1").arg(l, 5, 10, QChar('0'))},
+                 {"n", QString::fromUtf8(products[l - 1])},
+                 {"p", 10 + l}});
+    bills::BillStore store(session->dm());
+    for (BillKind kind : {BillKind::Transfer, BillKind::StockTake}) {
+        for (int b = 0; b < 18; ++b) {
+            bills::Bill bill;
+            bill.kind = kind;
+            bill.header = {
+                {"DDATE", first.addDays(b % 27)},
+                {"BILLMAN", QStringLiteral("王建国")},
+                {"MYBILLCODE", QStringLiteral("ZD-%1").arg(b + 1, 3, 10, QChar('0'))},
+                {"BILLNOTE", QString::fromUtf8(notes[(kind == BillKind::Transfer ? 0 : 2) + b % 2])}};
+            if (kind == BillKind::Transfer) {
+                bill.header.insert("OUTCK", QString::fromUtf8(warehouses[b % 3]));
+                bill.header.insert("INCK", QString::fromUtf8(warehouses[(b + 1) % 3]));
+            } else {
+                bill.header.insert("CKNAME", QString::fromUtf8(warehouses[b % 3]));
+            }
+            Decimal qty, money;
+            for (int l = 1; l <= 6; ++l) {
+                bills::BillLine line;
+                line.sh = l;
+                line.spCode = QStringLiteral("S%1").arg(l, 5, 10, QChar('0'));
+                line.spName = QString::fromUtf8(products[l - 1]);
+                line.spKg = QStringLiteral("%1mm").arg(6 + l);
+                line.spDw = QStringLiteral("把");
+                line.spSn = QStringLiteral("69012340%1").arg(l, 4, 10, QChar('0'));
+                if (kind == BillKind::Transfer) {
+                    line.spQty = *Decimal::parse(QString::number(l + 1));
+                    line.spPrice = *Decimal::parse(QString::number(10 + l) + ".25");
+                    line.spMoney = line.spQty * line.spPrice;
+                    qty = qty + line.spQty;
+                    money = money + line.spMoney;
+                } else {
+                    const Decimal book = *Decimal::parse("200");
+                    const Decimal counted = *Decimal::parse(QString::number(200 + (l + b) % 5 - 2));
+                    line.spQty = counted - book;
+                    line.extra = {{"SPSYSQTY", QVariant::fromValue(book)},
+                                  {"SPPDQTY", QVariant::fromValue(counted)}};
+                }
+                bill.lines << line;
+            }
+            if (kind == BillKind::Transfer) {
+                bill.header.insert("BILLQTY", QVariant::fromValue(qty));
+                bill.header.insert("BILLMONEY", QVariant::fromValue(money));
+            }
+            const QString code = store.saveNew(bill);
+            if (b % 3 != 0) store.audit(kind, code);
+        }
+    }
+    {
+        TfrmCKDB r;
+        shootRegister(r, QStringLiteral("register-transfer.png"));
+    }
+    {
+        TfrmKCPD r;
+        shootRegister(r, QStringLiteral("register-stocktake.png"));
+    }
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1135,9 +1270,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill,
-                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog,
-                             importWindows, adminWindows, billRegisters, transferBill, stockTakeBill}) {
+    for (const auto& step :
+         {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill,
+          accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters,
+          transferBill, stockTakeBill, transferAndStockTakeRegisters}) {
         try {
             step();
         } catch (const std::exception& e) {
