@@ -59,6 +59,8 @@
 #include "app/bills/Unit_CKDBBill.h"
 #include "app/bills/Unit_ExportInPD.h"
 #include "app/bills/Unit_KCPDBill.h"
+#include "app/queries/Unit_ShowStockWarning.h"
+#include "app/queries/Unit_ViewStock.h"
 #include "app/registers/Unit_CKJH.h"
 #include "app/registers/Unit_SXCH.h"
 #include <QApplication>
@@ -1065,6 +1067,55 @@ void billRegisters() {
     }
 }
 
+// ------------------------------------------------------------------ transfer and stock-take
+
+// Thirty products with stock in the first warehouse, for the transfer and stock-take bills.
+QVector<pickers::PickedProduct> stockedProducts(cltest::Session& session) {
+    QVector<pickers::PickedProduct> lines;
+    for (int i = 1; i <= 30; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("SP%1").arg(1000 + i);
+        p.name = QStringLiteral("不锈钢保温杯%1号").arg(i);
+        p.model = QStringLiteral("500ml");
+        p.unit = QStringLiteral("个");
+        p.barcode = QStringLiteral("69012345%1").arg(10000 + i);
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("深蓝");
+        p.inPrice = *Decimal::parse(QString::number(20 + i) + ".5");
+        session.exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPINPRICE, "
+                     "SPSTATE) VALUES (:c, :n, :k, :d, :s, :b, :col, :p, TRUE)",
+                     {{"c", p.code},
+                      {"n", p.name},
+                      {"k", p.model},
+                      {"d", p.unit},
+                      {"s", p.barcode},
+                      {"b", p.brand},
+                      {"col", p.color},
+                      {"p", QVariant::fromValue(*p.inPrice)}});
+        session.exec(
+            "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('第一成品仓库', :c, :q, :p)",
+            {{"c", p.code}, {"q", 40 + i}, {"p", QVariant::fromValue(*p.inPrice)}});
+        lines << p;
+    }
+    return lines;
+}
+
+std::unique_ptr<cltest::Session> stockSession(const QString& name) {
+    auto session = openSession(name);
+    if (!session) return nullptr;
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('第一成品仓库', TRUE)");
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('城西门店仓', TRUE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E01', '王建国', TRUE)");
+    SysSettings& s = session->dm().settings();
+    s.defaultEmp = QStringLiteral("王建国");
+    s.defaultCK = QStringLiteral("第一成品仓库");
+    s.saveAndSh = false;
+    s.savedPopPrint = false;
+    s.iInPriceInCos = true;
+    s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
+    return session;
+}
+
 // The transfer bill with 30 lines at 1024x768.
 void transferBill() {
     auto session = stockSession(QStringLiteral("调货单窗口账套"));
@@ -1122,6 +1173,79 @@ void stockTakeBill() {
     w.hide();
 }
 
+// The stock view at 1024x768 on a few hundred stock rows (the three coloured columns, the footer
+// sums, rows below a typed quantity in red, products not in use in grey), the alert summary, and
+// the warning list of the rows outside their limits.
+void stockView() {
+    auto session = openSession(QStringLiteral("库存查看账套"));
+    if (!session) return;
+    const char* const warehouses[] = {"第一成品仓库", "城西门店仓", "城东门店仓", "配件仓"};
+    for (const char* w : warehouses)
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:w, TRUE)",
+                      {{"w", QString::fromUtf8(w)}});
+    const char* const classes[] = {"五金工具", "电工电料", "管材管件", "办公用品"};
+    for (int c = 0; c < 4; ++c)
+        session->exec("INSERT INTO ZLSPCLASS (ID, CLASSNAME, PARENTID) VALUES (:id, :n, 0)",
+                      {{"id", c + 1}, {"n", QString::fromUtf8(classes[c])}});
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "签字笔",
+                                 "羊角锤",   "电工胶布",   "插座", "弯头",     "订书机",  "卷尺"};
+    const char* const units[] = {"把", "把", "卷", "个", "根", "支", "把", "卷", "个", "个", "台", "把"};
+    for (int p = 1; p <= 90; ++p) {
+        const int k = (p - 1) % 12;
+        const QString code = QStringLiteral("S%1").arg(p, 5, 10, QChar('0'));
+        const QString name =
+            QString::fromUtf8(names[k]) + QString::number((p - 1) / 12 + 1) + QStringLiteral("型");
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, IMCODE, SPKG, SPDW, SPSN, CLASSID, SPINPRICE, "
+                      "SPSTATE, SPLOW, SPHI, SPPINPAI, SPCOLOR, SPNOTE) VALUES (:c, :n, :im, :kg, :dw, :sn, "
+                      ":cls, :pr, :st, :lo, :hi, '澄岚', :col, :note)",
+                      {{"c", code},
+                       {"n", name},
+                       {"im", imCodeOf(name)},
+                       {"kg", QStringLiteral("%1mm").arg(6 + p % 20)},
+                       {"dw", QString::fromUtf8(units[k])},
+                       {"sn", QStringLiteral("69012340%1").arg(p, 4, 10, QChar('0'))},
+                       {"cls", k / 3 + 1},
+                       {"pr", QVariant::fromValue(*Decimal::parse(QString::number(5 + p % 17) + ".50"))},
+                       {"st", p % 13 != 0},
+                       {"lo", p % 4 == 0 ? 20 : 0},
+                       {"hi", p % 5 == 0 ? 60 : 0},
+                       {"col", p % 2 ? QStringLiteral("黑色") : QStringLiteral("银色")},
+                       {"note", p % 7 == 0 ? QStringLiteral("季节性备货") : QString()}});
+        for (int w = 0; w < 4; ++w) {
+            if ((p + w) % 9 == 0) continue; // not every product is kept everywhere
+            const int qty = (p * 7 + w * 13) % 90 - (p % 17 == 0 ? 100 : 0);
+            session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE) "
+                          "VALUES (:w, :c, :n, :kg, :dw, :q, :pr)",
+                          {{"w", QString::fromUtf8(warehouses[w])},
+                           {"c", code},
+                           {"n", name},
+                           {"kg", QStringLiteral("%1mm").arg(6 + p % 20)},
+                           {"dw", QString::fromUtf8(units[k])},
+                           {"q", qty},
+                           {"pr", QVariant::fromValue(*Decimal::parse(QString::number(4 + p % 17) + ".2" +
+                                                                      QString::number(w)))}});
+        }
+    }
+    TfrmViewStock page;
+    page.resize(1024, 768);
+    page.show();
+    page.edtQty->setText(QStringLiteral("10"));
+    page.DBGrid->selectRow(2);
+    QTest::qWait(50);
+    save(page, QStringLiteral("stock-view.png"));
+    page.N12Click();
+    page.pnlTip->move(page.width() - page.pnlTip->width() - 40, 120);
+    QTest::qWait(50);
+    save(page, QStringLiteral("stock-view-alerts.png"));
+    page.hide();
+
+    check(session->dm().IfShowStockWarning(), "the stock warning check found nothing");
+    TfrmShowStockWarning list;
+    list.resize(1024, 768);
+    shoot(list, QStringLiteral("stock-warnings.png"));
+    list.hide();
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1135,9 +1259,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill,
-                             outboundBill, accountSets, configWindows, pickerWindows, exitDialog,
-                             importWindows, adminWindows, billRegisters, transferBill, stockTakeBill}) {
+    for (const auto& step :
+         {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill,
+          accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters,
+          transferBill, stockTakeBill, stockView}) {
         try {
             step();
         } catch (const std::exception& e) {
