@@ -73,6 +73,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -1214,25 +1215,33 @@ void stockView() {
         for (int w = 0; w < 4; ++w) {
             if ((p + w) % 9 == 0) continue; // not every product is kept everywhere
             const int qty = (p * 7 + w * 13) % 90 - (p % 17 == 0 ? 100 : 0);
-            session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE) "
-                          "VALUES (:w, :c, :n, :kg, :dw, :q, :pr)",
-                          {{"w", QString::fromUtf8(warehouses[w])},
-                           {"c", code},
-                           {"n", name},
-                           {"kg", QStringLiteral("%1mm").arg(6 + p % 20)},
-                           {"dw", QString::fromUtf8(units[k])},
-                           {"q", qty},
-                           {"pr", QVariant::fromValue(*Decimal::parse(QString::number(4 + p % 17) + ".2" +
-                                                                      QString::number(w)))}});
+            session->exec(
+                "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, "
+                "SPQTY, SPPRICE) VALUES (:w, :c, :n, :kg, :dw, :sn, '澄岚', :col, :q, :pr)",
+                {{"w", QString::fromUtf8(warehouses[w])},
+                 {"c", code},
+                 {"n", name},
+                 {"kg", QStringLiteral("%1mm").arg(6 + p % 20)},
+                 {"dw", QString::fromUtf8(units[k])},
+                 {"sn", QStringLiteral("69012340%1").arg(p, 4, 10, QChar('0'))},
+                 {"col", p % 2 ? QStringLiteral("黑色") : QStringLiteral("银色")},
+                 {"q", qty},
+                 {"pr", QVariant::fromValue(
+                            *Decimal::parse(QString::number(4 + p % 17) + ".2" + QString::number(w)))}});
         }
     }
     TfrmViewStock page;
-    page.resize(1024, 768);
     page.show();
+    page.showNormal();
+    page.setFixedSize(1024, 768);
     page.edtQty->setText(QStringLiteral("10"));
     page.DBGrid->selectRow(2);
     QTest::qWait(50);
     save(page, QStringLiteral("stock-view.png"));
+    // The quantity, cost and value columns with their colours and the footer sums, on the right.
+    page.DBGrid->horizontalScrollBar()->setValue(page.DBGrid->horizontalScrollBar()->maximum());
+    QTest::qWait(50);
+    save(page, QStringLiteral("stock-view-right.png"));
     page.N12Click();
     page.pnlTip->move(page.width() - page.pnlTip->width() - 40, 120);
     QTest::qWait(50);
@@ -1241,7 +1250,8 @@ void stockView() {
 
     check(session->dm().IfShowStockWarning(), "the stock warning check found nothing");
     TfrmShowStockWarning list;
-    list.resize(1024, 768);
+    list.show();
+    list.setFixedSize(1024, 768);
     shoot(list, QStringLiteral("stock-warnings.png"));
     list.hide();
 }
