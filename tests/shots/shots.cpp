@@ -60,6 +60,8 @@
 #include "app/bills/Unit_ExportInPD.h"
 #include "app/bills/Unit_KCPDBill.h"
 #include "app/registers/Unit_CKDB.h"
+#include "app/queries/Unit_ShowStockWarning.h"
+#include "app/queries/Unit_ViewStock.h"
 #include "app/registers/Unit_CKJH.h"
 #include "app/registers/Unit_KCPD.h"
 #include "app/registers/Unit_SXCH.h"
@@ -73,6 +75,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -1257,6 +1260,88 @@ void transferAndStockTakeRegisters() {
     }
 }
 
+// The stock view at 1024x768 on a few hundred stock rows (the three coloured columns, the footer
+// sums, rows below a typed quantity in red, products not in use in grey), the alert summary, and
+// the warning list of the rows outside their limits.
+void stockView() {
+    auto session = openSession(QStringLiteral("库存查看账套"));
+    if (!session) return;
+    const char* const warehouses[] = {"第一成品仓库", "城西门店仓", "城东门店仓", "配件仓"};
+    for (const char* w : warehouses)
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:w, TRUE)",
+                      {{"w", QString::fromUtf8(w)}});
+    const char* const classes[] = {"五金工具", "电工电料", "管材管件", "办公用品"};
+    for (int c = 0; c < 4; ++c)
+        session->exec("INSERT INTO ZLSPCLASS (ID, CLASSNAME, PARENTID) VALUES (:id, :n, 0)",
+                      {{"id", c + 1}, {"n", QString::fromUtf8(classes[c])}});
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "签字笔",
+                                 "羊角锤",   "电工胶布",   "插座", "弯头",     "订书机",  "卷尺"};
+    const char* const units[] = {"把", "把", "卷", "个", "根", "支", "把", "卷", "个", "个", "台", "把"};
+    for (int p = 1; p <= 90; ++p) {
+        const int k = (p - 1) % 12;
+        const QString code = QStringLiteral("S%1").arg(p, 5, 10, QChar('0'));
+        const QString name =
+            QString::fromUtf8(names[k]) + QString::number((p - 1) / 12 + 1) + QStringLiteral("型");
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, IMCODE, SPKG, SPDW, SPSN, CLASSID, SPINPRICE, "
+                      "SPSTATE, SPLOW, SPHI, SPPINPAI, SPCOLOR, SPNOTE) VALUES (:c, :n, :im, :kg, :dw, :sn, "
+                      ":cls, :pr, :st, :lo, :hi, '澄岚', :col, :note)",
+                      {{"c", code},
+                       {"n", name},
+                       {"im", imCodeOf(name)},
+                       {"kg", QStringLiteral("%1mm").arg(6 + p % 20)},
+                       {"dw", QString::fromUtf8(units[k])},
+                       {"sn", QStringLiteral("69012340%1").arg(p, 4, 10, QChar('0'))},
+                       {"cls", k / 3 + 1},
+                       {"pr", QVariant::fromValue(*Decimal::parse(QString::number(5 + p % 17) + ".50"))},
+                       {"st", p % 13 != 0},
+                       {"lo", p % 4 == 0 ? 20 : 0},
+                       {"hi", p % 5 == 0 ? 60 : 0},
+                       {"col", p % 2 ? QStringLiteral("黑色") : QStringLiteral("银色")},
+                       {"note", p % 7 == 0 ? QStringLiteral("季节性备货") : QString()}});
+        for (int w = 0; w < 4; ++w) {
+            if ((p + w) % 9 == 0) continue; // not every product is kept everywhere
+            const int qty = (p * 7 + w * 13) % 90 - (p % 17 == 0 ? 100 : 0);
+            session->exec(
+                "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, "
+                "SPQTY, SPPRICE) VALUES (:w, :c, :n, :kg, :dw, :sn, '澄岚', :col, :q, :pr)",
+                {{"w", QString::fromUtf8(warehouses[w])},
+                 {"c", code},
+                 {"n", name},
+                 {"kg", QStringLiteral("%1mm").arg(6 + p % 20)},
+                 {"dw", QString::fromUtf8(units[k])},
+                 {"sn", QStringLiteral("69012340%1").arg(p, 4, 10, QChar('0'))},
+                 {"col", p % 2 ? QStringLiteral("黑色") : QStringLiteral("银色")},
+                 {"q", qty},
+                 {"pr", QVariant::fromValue(
+                            *Decimal::parse(QString::number(4 + p % 17) + ".2" + QString::number(w)))}});
+        }
+    }
+    TfrmViewStock page;
+    page.show();
+    page.showNormal();
+    page.setFixedSize(1024, 768);
+    page.edtQty->setText(QStringLiteral("10"));
+    page.DBGrid->selectRow(2);
+    QTest::qWait(50);
+    save(page, QStringLiteral("stock-view.png"));
+    // The quantity, cost and value columns with their colours and the footer sums, on the right.
+    page.DBGrid->horizontalScrollBar()->setValue(page.DBGrid->horizontalScrollBar()->maximum());
+    QTest::qWait(50);
+    save(page, QStringLiteral("stock-view-right.png"));
+    page.N12Click();
+    page.pnlTip->move(page.width() - page.pnlTip->width() - 40, 120);
+    QTest::qWait(50);
+    save(page, QStringLiteral("stock-view-alerts.png"));
+    page.hide();
+
+    check(session->dm().IfShowStockWarning(), "the stock warning check found nothing");
+    TfrmShowStockWarning list;
+    list.show();
+    list.setFixedSize(1024, 768);
+    shoot(list, QStringLiteral("stock-warnings.png"));
+    list.hide();
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1273,7 +1358,7 @@ int main(int argc, char** argv) {
     for (const auto& step :
          {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill,
           accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters,
-          transferBill, stockTakeBill, transferAndStockTakeRegisters}) {
+          transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView}) {
         try {
             step();
         } catch (const std::exception& e) {
