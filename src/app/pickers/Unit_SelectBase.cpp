@@ -4,6 +4,7 @@
 #include "app/forms/base/ClassTree.h"
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/PageRegistry.h"
+#include "app/forms/base/ToolBarHelpers.h"
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
@@ -17,25 +18,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-// A tool bar button as on the list pages: 73 by 44 pixels, the caption under the image.
-QToolButton* makeToolButton(QWidget* bar, const char* name, const QString& caption,
-                            QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setIcon(bar->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumSize(73, 44);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
-} // namespace
-
 TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent), m_setup(std::move(setup)) {
     setObjectName(m_setup.objectName);
     setWindowTitle(m_setup.title);
@@ -43,25 +25,18 @@ TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent),
     // Enter chooses in the grid and searches in the box; it does not walk the controls.
     setEnterMovesFocus(false);
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    ttBar = new QFrame(this);
-    ttBar->setObjectName(QStringLiteral("ttBar"));
-    ttBar->setFrameShape(QFrame::StyledPanel);
-    m_toolLayout = new QHBoxLayout(ttBar);
-    m_toolLayout->setContentsMargins(2, 2, 2, 2);
-    m_toolLayout->setSpacing(0);
-    btnSelect = makeToolButton(ttBar, "btnSelect", QStringLiteral("       选择       "),
-                               QStyle::SP_DialogApplyButton);
-    btnAdd = makeToolButton(ttBar, "btnAdd", QStringLiteral("新增"), QStyle::SP_FileIcon);
-    btnClose = makeToolButton(ttBar, "btnClose", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton);
+    const cl::PageToolBar tools = cl::makePageToolBar(this);
+    QVBoxLayout* root = tools.root;
+    ttBar = tools.bar;
+    m_toolLayout = tools.buttons;
+    btnSelect = cl::makeToolButton(ttBar, "btnSelect", QStringLiteral("       选择       "),
+                                   QStyle::SP_DialogApplyButton);
+    btnAdd = cl::makeToolButton(ttBar, "btnAdd", QStringLiteral("新增"), QStyle::SP_FileIcon);
+    btnClose = cl::makeToolButton(ttBar, "btnClose", QStringLiteral("关闭"), QStyle::SP_DialogCloseButton);
     m_toolLayout->addWidget(btnSelect);
     m_toolLayout->addWidget(btnAdd);
     m_toolLayout->addWidget(btnClose);
     m_toolLayout->addStretch();
-    root->addWidget(ttBar);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("splMain"));
@@ -119,7 +94,7 @@ TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent),
 }
 
 QToolButton* TfrmSelectBase::addTool(const char* name, const QString& caption, int icon) {
-    QToolButton* b = makeToolButton(ttBar, name, caption, QStyle::StandardPixmap(icon));
+    QToolButton* b = cl::makeToolButton(ttBar, name, caption, QStyle::StandardPixmap(icon));
     m_toolLayout->insertWidget(m_toolLayout->indexOf(btnClose), b);
     return b;
 }

@@ -1,5 +1,6 @@
 #include "app/queries/UnitBaseQueryManager.h"
 
+#include "app/forms/base/ToolBarHelpers.h"
 #include "app/forms/base/Unit_SetColVisible.h"
 #include "core/Decimal.h"
 #include "core/Prompter.h"
@@ -14,16 +15,10 @@
 #include <QVBoxLayout>
 
 TfrmBaseQueryManager::TfrmBaseQueryManager(QWidget* parent) : TfrmBaseManager(parent) {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    ttBar = new QFrame(this);
-    ttBar->setObjectName(QStringLiteral("ttBar"));
-    ttBar->setFrameShape(QFrame::StyledPanel);
-    m_toolLayout = new QHBoxLayout(ttBar);
-    m_toolLayout->setContentsMargins(2, 2, 2, 2);
-    m_toolLayout->setSpacing(0);
+    const cl::PageToolBar tools = cl::makePageToolBar(this);
+    QVBoxLayout* root = tools.root;
+    ttBar = tools.bar;
+    m_toolLayout = tools.buttons;
     btnView = makeToolButton(ttBar, "btnView", QStringLiteral("      查看      "),
                              QStyle::SP_FileDialogContentsView);
     btnRefresh =
@@ -35,7 +30,6 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(QWidget* parent) : TfrmBaseManager(pa
     for (QToolButton* b : {btnView, btnRefresh, btnExcel, btnPrint, btnSet, btnClose})
         m_toolLayout->addWidget(b);
     m_toolLayout->addStretch();
-    root->addWidget(ttBar);
 
     auto* bodyWidget = new QWidget(this);
     m_body = new QHBoxLayout(bodyWidget);
@@ -55,14 +49,10 @@ TfrmBaseQueryManager::TfrmBaseQueryManager(QWidget* parent) : TfrmBaseManager(pa
     setMainGrid(DBGrid);
     applyFontSize(DBGrid);
 
-    MoreMenu = new QMenu(this);
-    MoreMenu->setObjectName(QStringLiteral("MoreMenu"));
-    N1 = MoreMenu->addAction(QStringLiteral("表格列设置"));
-    N1->setObjectName(QStringLiteral("N1"));
-    mmDefault = MoreMenu->addAction(QStringLiteral("恢复默认表格列宽度"));
-    mmDefault->setObjectName(QStringLiteral("mmDefault"));
-    btnSet->setMenu(MoreMenu);
-    btnSet->setPopupMode(QToolButton::InstantPopup);
+    const cl::MoreMenuItems more = cl::makeMoreMenu(this, "N1", btnSet);
+    MoreMenu = more.menu;
+    N1 = more.columns;
+    mmDefault = more.defaults;
     connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
     connect(mmDefault, &QAction::triggered, this, [this] { guarded([this] { mmDefaultClick(); }); });
 

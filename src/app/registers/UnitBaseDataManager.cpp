@@ -1,5 +1,6 @@
 #include "app/registers/UnitBaseDataManager.h"
 
+#include "app/forms/base/ToolBarHelpers.h"
 #include "app/forms/base/Unit_SetColVisible.h"
 #include "core/Common.h"
 #include "core/Prompter.h"
@@ -27,16 +28,10 @@
 // ------------------------------------------------------------------ TfrmBaseDataManager
 
 TfrmBaseDataManager::TfrmBaseDataManager(QWidget* parent) : TfrmBaseManager(parent) {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    ttBar = new QFrame(this);
-    ttBar->setObjectName(QStringLiteral("ttBar"));
-    ttBar->setFrameShape(QFrame::StyledPanel);
-    auto* bar = new QHBoxLayout(ttBar);
-    bar->setContentsMargins(2, 2, 2, 2);
-    bar->setSpacing(0);
+    const cl::PageToolBar tools = cl::makePageToolBar(this);
+    QVBoxLayout* root = tools.root;
+    ttBar = tools.bar;
+    QHBoxLayout* bar = tools.buttons;
     btnAdd = makeToolButton(ttBar, "btnAdd", QStringLiteral("      新建      "), QStyle::SP_FileIcon);
     btnMod = makeToolButton(ttBar, "btnMod", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView);
     btnDel = makeToolButton(ttBar, "btnDel", QStringLiteral("删除"), QStyle::SP_TrashIcon);
@@ -52,7 +47,6 @@ TfrmBaseDataManager::TfrmBaseDataManager(QWidget* parent) : TfrmBaseManager(pare
          {btnAdd, btnMod, btnDel, btnView, btnRefresh, btnExcel, btnPrint, btnSh, btnNoSh, btnSet, btnClose})
         bar->addWidget(b);
     bar->addStretch();
-    root->addWidget(ttBar);
 
     m_body = new QWidget(this);
     m_bodyLayout = new QVBoxLayout(m_body);
@@ -92,31 +86,23 @@ TfrmBaseDataManager::TfrmBaseDataManager(QWidget* parent) : TfrmBaseManager(pare
     connect(DBGridMain, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu->popup(DBGridMain->viewport()->mapToGlobal(pos)); });
 
-    MoreMenu = new QMenu(this);
-    MoreMenu->setObjectName(QStringLiteral("MoreMenu"));
-    N9 = MoreMenu->addAction(QStringLiteral("表格列设置"));
-    N9->setObjectName(QStringLiteral("N9"));
-    mmDefault = MoreMenu->addAction(QStringLiteral("恢复默认表格列宽度"));
-    mmDefault->setObjectName(QStringLiteral("mmDefault"));
+    const cl::MoreMenuItems more = cl::makeMoreMenu(this, "N9", btnSet);
+    MoreMenu = more.menu;
+    N9 = more.columns;
+    mmDefault = more.defaults;
     connect(N9, &QAction::triggered, this, [this] { guarded([this] { N9Click(); }); });
     connect(mmDefault, &QAction::triggered, this, [this] { guarded([this] { mmDefaultClick(); }); });
-    connect(PopupMenu, &QMenu::aboutToShow, this, &TfrmBaseDataManager::updateMenuItemStates);
-    connect(PopupMenu, &QMenu::aboutToHide, this, [this] {
-        for (QAction* a : m_followers.keys())
-            a->setEnabled(true);
-    });
-    btnSet->setMenu(MoreMenu);
-    btnSet->setPopupMode(QToolButton::InstantPopup);
+    m_followers.watch(PopupMenu);
 
-    connect(btnAdd, &QToolButton::clicked, this, [this] { guarded([this] { AddRecord(); }); });
-    connect(btnMod, &QToolButton::clicked, this, [this] { guarded([this] { EditRecord(); }); });
-    connect(btnDel, &QToolButton::clicked, this, [this] { guarded([this] { DelRecord(); }); });
-    connect(btnView, &QToolButton::clicked, this, [this] { guarded([this] { ViewRecord(); }); });
-    connect(btnRefresh, &QToolButton::clicked, this, [this] { guarded([this] { RefreshRecord(); }); });
-    connect(btnExcel, &QToolButton::clicked, this, [this] { guarded([this] { btnExcelClick(); }); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] { guarded([this] { PrintRecord(); }); });
-    connect(btnSh, &QToolButton::clicked, this, [this] { guarded([this] { ConfirRecord(); }); });
-    connect(btnNoSh, &QToolButton::clicked, this, [this] { guarded([this] { CancelRecord(); }); });
+    cl::onClickGuarded(btnAdd, this, [this] { AddRecord(); });
+    cl::onClickGuarded(btnMod, this, [this] { EditRecord(); });
+    cl::onClickGuarded(btnDel, this, [this] { DelRecord(); });
+    cl::onClickGuarded(btnView, this, [this] { ViewRecord(); });
+    cl::onClickGuarded(btnRefresh, this, [this] { RefreshRecord(); });
+    cl::onClickGuarded(btnExcel, this, [this] { btnExcelClick(); });
+    cl::onClickGuarded(btnPrint, this, [this] { PrintRecord(); });
+    cl::onClickGuarded(btnSh, this, [this] { ConfirRecord(); });
+    cl::onClickGuarded(btnNoSh, this, [this] { CancelRecord(); });
     connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
     connect(DBGridMain, &QAbstractItemView::doubleClicked, this,
             [this] { runIfUsable(btnView, [this] { ViewRecord(); }); });
@@ -127,37 +113,15 @@ TfrmBaseDataManager::~TfrmBaseDataManager() = default;
 QAction* TfrmBaseDataManager::addMenuItem(const char* name, const QString& caption,
                                           const QKeySequence& shortcut, QAbstractButton* button,
                                           const std::function<void()>& action) {
-    QAction* a = PopupMenu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a); // the short cut works anywhere in the page
-    }
-    connect(a, &QAction::triggered, this, [this, button, action] { runIfUsable(button, action); });
-    m_followers.insert(a, button);
-    return a;
-}
-
-void TfrmBaseDataManager::updateMenuItemStates() {
-    for (auto it = m_followers.cbegin(); it != m_followers.cend(); ++it)
-        it.key()->setEnabled(it.value()->isEnabled() && it.value()->isVisibleTo(this));
+    return m_followers.addItem(PopupMenu, name, caption, shortcut, button, action);
 }
 
 bool TfrmBaseDataManager::runIfUsable(QAbstractButton* button, const std::function<void()>& action) {
-    if (!button || !button->isEnabled() || !button->isVisibleTo(this)) return false;
-    guarded(action);
-    return true;
+    return cl::runIfUsable(this, button, action);
 }
 
 void TfrmBaseDataManager::guarded(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const cl::db::DbError& e) {
-        cl::ShowErrorMsg(e.message());
-    } catch (const std::exception& e) {
-        cl::ShowErrorMsg(QString::fromUtf8(e.what()));
-    }
+    cl::runGuarded(action);
 }
 
 void TfrmBaseDataManager::AddRecord() {}

@@ -20,6 +20,7 @@
 // the criteria (FSearchObj) and the search shell around SearchRecord. Unaudited bills (ISSH false)
 // are drawn in red. The derived register supplies the statement, the search fields and the bill
 // operations.
+#include "app/forms/base/ToolBarHelpers.h"
 #include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
 #include "app/forms/base/UnitBaseManagerForm.h"
 #include "data/bills/RegisterQueries.h"
@@ -109,11 +110,10 @@ protected:
 private:
     QAction* addMenuItem(const char* name, const QString& caption, const QKeySequence& shortcut,
                          QAbstractButton* button, const std::function<void()>& action);
-    void updateMenuItemStates();
 
     QWidget* m_body = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
-    QHash<QAction*, QAbstractButton*> m_followers;
+    cl::ButtonFollowers m_followers{this};
 };
 
 // The register's current criteria.

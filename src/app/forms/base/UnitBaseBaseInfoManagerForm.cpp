@@ -1,8 +1,7 @@
 #include "app/forms/base/UnitBaseBaseInfoManagerForm.h"
 
+#include "app/forms/base/ToolBarHelpers.h"
 #include "app/forms/base/Unit_SetColVisible.h"
-#include "core/Prompter.h"
-#include "data/FbDatabase.h"
 #include "ui/DataGrid.h"
 
 #include <QAction>
@@ -14,16 +13,10 @@
 #include <QVBoxLayout>
 
 TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(QWidget* parent) : TfrmBaseManager(parent) {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-
-    ttBar = new QFrame(this);
-    ttBar->setObjectName(QStringLiteral("ttBar"));
-    ttBar->setFrameShape(QFrame::StyledPanel);
-    m_toolLayout = new QHBoxLayout(ttBar);
-    m_toolLayout->setContentsMargins(2, 2, 2, 2);
-    m_toolLayout->setSpacing(0);
+    const cl::PageToolBar tools = cl::makePageToolBar(this);
+    QVBoxLayout* root = tools.root;
+    ttBar = tools.bar;
+    m_toolLayout = tools.buttons;
     btnClass = makeToolButton(ttBar, "btnClass", QStringLiteral(" 分类操作 "), QStyle::SP_DirIcon);
     btnAdd = makeToolButton(ttBar, "btnAdd", QStringLiteral("       新增       "), QStyle::SP_FileIcon);
     btnMod = makeToolButton(ttBar, "btnMod", QStringLiteral("修改"), QStyle::SP_FileDialogDetailedView);
@@ -41,7 +34,6 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(QWidget* parent) : TfrmBaseMana
     btnView->setVisible(false);
     btnPrint->setVisible(false);
     btnPrint->setEnabled(false);
-    root->addWidget(ttBar);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -85,34 +77,22 @@ TfrmBaseBaseInfoManager::TfrmBaseBaseInfoManager(QWidget* parent) : TfrmBaseMana
     connect(DBGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu->popup(DBGrid->viewport()->mapToGlobal(pos)); });
 
-    MoreMenu = new QMenu(this);
-    MoreMenu->setObjectName(QStringLiteral("MoreMenu"));
-    N8 = MoreMenu->addAction(QStringLiteral("表格列设置"));
-    N8->setObjectName(QStringLiteral("N8"));
-    mmDefault = MoreMenu->addAction(QStringLiteral("恢复默认表格列宽度"));
-    mmDefault->setObjectName(QStringLiteral("mmDefault"));
+    const cl::MoreMenuItems more = cl::makeMoreMenu(this, "N8", btnSet);
+    MoreMenu = more.menu;
+    N8 = more.columns;
+    mmDefault = more.defaults;
     connect(N8, &QAction::triggered, this, [this] { guarded([this] { N8Click(); }); });
     connect(mmDefault, &QAction::triggered, this, [this] { guarded([this] { mmDefaultClick(); }); });
-    // While a menu is open its items show whether they act; closed, they are all enabled again so
-    // that the short cuts reach runIfUsable, which decides at the moment they are used.
-    for (QMenu* menu : {PopupMenu, MoreMenu}) {
-        connect(menu, &QMenu::aboutToShow, this, &TfrmBaseBaseInfoManager::updateMenuItemStates);
-        connect(menu, &QMenu::aboutToHide, this, [this] {
-            for (QAction* a : m_followers.keys())
-                a->setEnabled(true);
-        });
-    }
-    btnSet->setMenu(MoreMenu);
-    btnSet->setPopupMode(QToolButton::InstantPopup);
+    m_followers.watch(PopupMenu);
+    m_followers.watch(MoreMenu);
 
-    connect(btnAdd, &QToolButton::clicked, this, [this] { guarded([this] { AddRecord(); }); });
-    connect(btnMod, &QToolButton::clicked, this, [this] { guarded([this] { EditRecord(); }); });
-    connect(btnDel, &QToolButton::clicked, this, [this] { guarded([this] { DelRecord(); }); });
-    connect(btnView, &QToolButton::clicked, this, [this] { guarded([this] { ViewRecord(); }); });
-    connect(btnRefresh, &QToolButton::clicked, this,
-            [this] { guarded([this] { RefreshRecord(QString()); }); });
-    connect(btnExcel, &QToolButton::clicked, this, [this] { guarded([this] { btnExcelClick(); }); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] { guarded([this] { PrintRecord(); }); });
+    cl::onClickGuarded(btnAdd, this, [this] { AddRecord(); });
+    cl::onClickGuarded(btnMod, this, [this] { EditRecord(); });
+    cl::onClickGuarded(btnDel, this, [this] { DelRecord(); });
+    cl::onClickGuarded(btnView, this, [this] { ViewRecord(); });
+    cl::onClickGuarded(btnRefresh, this, [this] { RefreshRecord(QString()); });
+    cl::onClickGuarded(btnExcel, this, [this] { btnExcelClick(); });
+    cl::onClickGuarded(btnPrint, this, [this] { PrintRecord(); });
     connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this,
             [this] { runIfUsable(btnMod, [this] { EditRecord(); }); });
@@ -123,47 +103,28 @@ TfrmBaseBaseInfoManager::~TfrmBaseBaseInfoManager() = default;
 QAction* TfrmBaseBaseInfoManager::addMenuItem(const char* name, const QString& caption,
                                               const QKeySequence& shortcut, QAbstractButton* button,
                                               const std::function<void()>& action) {
-    QAction* a = PopupMenu->addAction(caption);
-    a->setObjectName(QLatin1String(name));
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a); // the short cut works anywhere in the page
-    }
-    followButton(a, button, action);
-    m_menuItems.insert(button, a);
-    return a;
+    return m_followers.addItem(PopupMenu, name, caption, shortcut, button, action);
 }
 
 void TfrmBaseBaseInfoManager::followButton(QAction* item, QAbstractButton* button,
                                            const std::function<void()>& action) {
-    connect(item, &QAction::triggered, this, [this, button, action] { runIfUsable(button, action); });
-    m_followers.insert(item, button);
+    m_followers.follow(item, button, action);
 }
 
 void TfrmBaseBaseInfoManager::updateMenuItemStates() {
-    for (auto it = m_followers.cbegin(); it != m_followers.cend(); ++it)
-        it.key()->setEnabled(it.value() && it.value()->isEnabled() && it.value()->isVisibleTo(this));
+    m_followers.updateStates();
 }
 
 QAction* TfrmBaseBaseInfoManager::menuItemFor(QAbstractButton* button) const {
-    return m_menuItems.value(button);
+    return m_followers.itemFor(button);
 }
 
 bool TfrmBaseBaseInfoManager::runIfUsable(QAbstractButton* button, const std::function<void()>& action) {
-    if (!button || !button->isEnabled() || !button->isVisibleTo(this)) return false;
-    guarded(action);
-    return true;
+    return cl::runIfUsable(this, button, action);
 }
 
 void TfrmBaseBaseInfoManager::guarded(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const cl::db::DbError& e) {
-        cl::ShowErrorMsg(e.message());
-    } catch (const std::exception& e) {
-        cl::ShowErrorMsg(QString::fromUtf8(e.what()));
-    }
+    cl::runGuarded(action);
 }
 
 void TfrmBaseBaseInfoManager::AddRecord() {}

@@ -13,9 +13,9 @@
 // A double click on the grid edits when btnMod is enabled and visible. The first show runs
 // FormShow (pages refresh and start there). A derived page sets its component name, caption,
 // captionTable() and moduleName() in its constructor and overrides the record operations.
+#include "app/forms/base/ToolBarHelpers.h"
 #include "app/forms/base/UnitBaseManagerForm.h"
 
-#include <QHash>
 #include <QKeySequence>
 
 class QAbstractButton;
@@ -110,8 +110,7 @@ private:
     QWidget* m_gridArea = nullptr;
     QVBoxLayout* m_gridAreaLayout = nullptr;
     QHBoxLayout* m_toolLayout = nullptr;
-    QHash<QAbstractButton*, QAction*> m_menuItems;
-    QHash<QAction*, QAbstractButton*> m_followers;
+    cl::ButtonFollowers m_followers{this};
     bool m_shown = false;
 };
 

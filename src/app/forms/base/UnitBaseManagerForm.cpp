@@ -3,6 +3,7 @@
 #include "app/forms/base/GridExport.h"
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/RightsApply.h"
+#include "app/forms/base/ToolBarHelpers.h"
 #include "core/Common.h"
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
@@ -153,16 +154,7 @@ bool TfrmBaseManager::RestoreDefaultWidths(cl::DataGrid* grid) {
 
 QToolButton* TfrmBaseManager::makeToolButton(QWidget* bar, const char* name, const QString& caption,
                                              QStyle::StandardPixmap icon) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setIcon(bar->style()->standardIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setAutoRaise(true);
-    b->setMinimumSize(73, 44);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
+    return cl::makeToolButton(bar, name, caption, icon);
 }
 
 void TfrmBaseManager::closeEvent(QCloseEvent* event) {
