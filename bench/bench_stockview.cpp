@@ -1,0 +1,342 @@
+// The stock view over a large account set: opening its list, narrowing it to a product class and
+// to a warehouse, and recomputing the stock quantities from the audited bills, each beside the
+// same SQL run alone on the same connection.
+//
+// The account set (in a temporary folder) gets PRODUCTS products in 10 top classes of 2
+// sub-classes each, 5 warehouses with a stock row for every product in each, and LINES bill lines
+// of audited history spread evenly over the four kinds of bill (100 lines a bill).
+//
+// The list is loaded the way the page loads it (cl::loadQuery into a data grid):
+//   - on demand (iPage): the first batch of PageCount rows, then the rest read by the grid's
+//     fetchAll; the footer sums come from their own COUNT/SUM statement;
+//   - all at once (iPage off): every row read before the grid shows any.
+// The raw side runs the same statement with the same values on the same connection and reads the
+// rows in the same batches. Recompute is StockStore::recomputeQuantities against its statement
+// and its UPDATE by array execution in one transaction. Each figure is the best of ROUNDS, the two
+// sides taking turns to go first; the ratios are the figures to watch (target: at most 1.2), and
+// on demand the first batch must arrive well before the whole result is read.
+//
+//   bench_stockview [PRODUCTS] [LINES] [ROUNDS]   (defaults 50000, 1000000, 5)
+#include "BenchData.h"
+
+#include "app/forms/base/GridSupport.h"
+#include "data/ClassTrees.h"
+#include "data/queries/StockQueries.h"
+#include "ui/DataGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+
+using namespace cl;
+using namespace clbench;
+
+namespace {
+
+QVariant dec(Decimal d) {
+    return QVariant::fromValue(d);
+}
+
+double msSince(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Best times of one side of a comparison.
+struct Best {
+    double first = 1e18, all = 1e18;
+    void take(double f, double a) {
+        first = std::min(first, f);
+        all = std::min(all, a);
+    }
+};
+
+// The classes: 10 top classes with 2 sub-classes each. Returns the IDs per top class (the class
+// and its sub-classes, as the class tree hands them to the list), and gives every product one of
+// the 30 classes in turn.
+QVector<QVector<int>> makeClasses(Tdm& dm, const BenchCatalogue& cat) {
+    ClassTreeStore store(dm.conn(), QStringLiteral("ZlSpClass"));
+    for (int i = 0; i < 10; ++i)
+        store.insert(0, QStringLiteral("类别%1").arg(i + 1));
+    QVector<ClassRow> rows = store.rows();
+    QVector<int> tops;
+    for (const ClassRow& r : rows)
+        tops << r.id;
+    for (int i = 0; i < tops.size(); ++i)
+        for (int s = 0; s < 2; ++s)
+            store.insert(tops[i], QStringLiteral("类别%1-%2").arg(i + 1).arg(s + 1));
+    rows = store.rows();
+    QVector<QVector<int>> groups;
+    QVector<int> all;
+    for (int top : tops) {
+        QVector<int> g{top};
+        for (const ClassRow& r : rows)
+            if (r.parentId == top) g << r.id;
+        all += g;
+        groups << g;
+    }
+    QVector<QVector<QVariant>> assign;
+    assign.reserve(cat.products.size());
+    for (int i = 0; i < cat.products.size(); ++i)
+        assign.append({all[i % all.size()], cat.products[i].code});
+    db::Transaction tr(dm.conn());
+    db::Query q(dm.conn(), tr);
+    q.prepare(QStringLiteral("UPDATE ZLSPINFO SET CLASSID = :p1 WHERE SPCODE = :p2"));
+    q.execBatch(assign);
+    tr.commit();
+    return groups;
+}
+
+void makeStockRows(Tdm& dm, const BenchCatalogue& cat) {
+    QVector<QVector<QVariant>> rows;
+    for (const QString& w : cat.warehouses)
+        for (const BenchProduct& p : cat.products)
+            rows.append({w, p.code, p.name, p.kg, p.dw, p.sn, p.pinPai, p.color, dec(Decimal::fromInt(100)),
+                         dec(p.inPrice)});
+    db::Transaction tr(dm.conn());
+    db::Query q(dm.conn(), tr);
+    q.prepare("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, "
+              "SPPRICE) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
+    q.execBatch(rows);
+    tr.commit();
+}
+
+// The audited history: `lines` lines over the four kinds, 100 lines a bill, inserted in chunks
+// so the rows in memory stay small. Returns the lines written.
+int makeHistory(Tdm& dm, const BenchCatalogue& cat, int lines, std::mt19937& rng) {
+    const int perBill = std::min(100, int(cat.products.size()));
+    const int billsPerKind = std::max(1, lines / (4 * perBill));
+    const int chunk = 100;
+    int written = 0;
+    for (BillKind k : {BillKind::Outbound, BillKind::Inbound, BillKind::Transfer, BillKind::StockTake})
+        for (int done = 0; done < billsPerKind; done += chunk) {
+            const int n = std::min(chunk, billsPerKind - done);
+            insertBills(dm.conn(), cat, k, n, perBill, true, rng);
+            written += n * perBill;
+        }
+    return written;
+}
+
+// Timings of one way of loading: first rows shown, everything read, footer sums.
+struct LoadTimes {
+    double first = 0, all = 0, sums = 0;
+    int rows = 0;
+};
+
+// The page's load: cl::loadQuery into the grid, then the grid reads the rest.
+LoadTimes pageLoad(DataGrid& grid, const db::Select& query, bool onDemand, const QVector<int>& sumColumns) {
+    dm().settings().iPage = onDemand;
+    LoadTimes t;
+    QElapsedTimer timer;
+    timer.start();
+    cl::loadQuery(&grid, query);
+    t.first = msSince(timer);
+    DataGridModel* m = grid.dataModel();
+    // The page gives the quantity and value columns their footers once the columns are known.
+    for (int c : sumColumns)
+        m->setFooter(c, FooterKind::Sum);
+    if (onDemand) {
+        // The footer under the first screen: while rows remain, its own statement.
+        QElapsedTimer s;
+        s.start();
+        for (int c : sumColumns)
+            (void)m->footerValue(c);
+        t.sums = msSince(s);
+        timer.restart();
+        m->fetchAll();
+        t.all = t.first + msSince(timer);
+    } else {
+        t.all = t.first;
+    }
+    t.rows = m->rowCount();
+    grid.closeDataSet();
+    return t;
+}
+
+// The same statement alone: the first batch, the footer statement, the rest in the grid's batches.
+LoadTimes rawLoad(const db::Select& query, bool onDemand, int page, const QVector<int>& sumColumns,
+                  int columnCount) {
+    db::Connection& conn = dm().conn();
+    LoadTimes t;
+    QElapsedTimer timer;
+    timer.start();
+    db::Query q(conn);
+    q.exec(query.sql(), query.params());
+    if (!onDemand) {
+        const db::RowSet rs = q.fetchAll();
+        q.close();
+        t.first = t.all = msSince(timer);
+        t.rows = int(rs.rows.size());
+        return t;
+    }
+    QVector<QVector<QVariant>> rows = q.fetchMore(page);
+    t.first = msSince(timer);
+    {
+        QElapsedTimer s;
+        s.start();
+        db::Query totals(conn);
+        totals.exec(query.totalsSql(columnCount, sumColumns), query.params());
+        if (totals.next()) (void)totals.value(0);
+        totals.close();
+        t.sums = msSince(s);
+    }
+    timer.restart();
+    const int batch = std::max(page, 1000);
+    for (;;) {
+        QVector<QVector<QVariant>> more = q.fetchMore(batch);
+        const bool last = more.size() < batch;
+        rows += std::move(more);
+        if (last) break;
+    }
+    q.close();
+    t.all = t.first + msSince(timer);
+    t.rows = int(rows.size());
+    return t;
+}
+
+// StockStore::recomputeQuantities as plain statements: the sums read, one UPDATE per row by
+// array execution, one transaction.
+int rawRecompute() {
+    db::Connection& conn = dm().conn();
+    db::UnitOfWork work(conn);
+    QVector<QVector<QVariant>> rows;
+    {
+        db::Query q(conn);
+        q.exec(stock::recomputeQuantitiesSql());
+        while (q.next()) {
+            const QString code = q.value(1).toString().trimmed();
+            if (code.isEmpty()) continue;
+            rows.append({q.value(2), q.value(0).toString().trimmed(), code});
+        }
+        q.close();
+    }
+    db::Query u(conn);
+    u.prepare(QStringLiteral("UPDATE STOCKINFO SET SPQTY = :sQty WHERE CKNAME = :sName AND SPCODE = :sCode"));
+    const qint64 n = u.execBatch(rows);
+    work.commit();
+    return int(n);
+}
+
+void printRow(const char* what, double page, double raw) {
+    std::printf("  %-40s %10.1f %10.1f %7.2f\n", what, page, raw, page / raw);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int products = std::max(100, argc > 1 ? QString(argv[1]).toInt() : 50000);
+    const int lines = std::max(400, argc > 2 ? QString(argv[2]).toInt() : 1000000);
+    const int rounds = std::max(1, argc > 3 ? QString(argv[3]).toInt() : 5);
+
+    BenchAccountSet set(QStringLiteral("库存性能"));
+    if (!set.ok()) {
+        std::fprintf(stderr, "account set: %s\n", qPrintable(set.error()));
+        return 1;
+    }
+    Tdm& dm = set.dm();
+    std::mt19937 rng(11);
+
+    QElapsedTimer gen;
+    gen.start();
+    const BenchCatalogue cat = makeCatalogue(dm, products, 5);
+    const QVector<QVector<int>> classes = makeClasses(dm, cat);
+    makeStockRows(dm, cat);
+    const int historyLines = makeHistory(dm, cat, lines, rng);
+    const qint64 genMs = gen.elapsed();
+    std::printf("generated: %d products, %d warehouses, %d stock rows, %d audited bill lines in %.1f s\n",
+                products, int(cat.warehouses.size()), int(products * cat.warehouses.size()), historyLines,
+                genMs / 1e3);
+
+    // The list as the page asks for it (the settings' zero and in-use filters as a new account
+    // set has them).
+    auto filterOf = [&](const QString& warehouse, const QVector<int>& classIds) {
+        stock::StockFilter f;
+        f.warehouse = warehouse;
+        f.classIds = classIds;
+        f.hideZero = dm.settings().iShowZero;
+        f.inUseOnly = dm.settings().spState;
+        return f;
+    };
+    struct Case {
+        const char* name;
+        db::Select query;
+    };
+    const QVector<Case> cases = {
+        {"open (all rows)", stock::stockListQuery(filterOf({}, {}))},
+        {"filter by class (1 of 10)", stock::stockListQuery(filterOf({}, classes.value(3)))},
+        {"filter by warehouse (1 of 5)", stock::stockListQuery(filterOf(cat.warehouses.value(2), {}))},
+    };
+
+    DataGrid grid;
+    grid.resize(1024, 600);
+    const int page = dm.settings().pageCount > 0 ? dm.settings().pageCount : DataGridModel::DefaultBatchSize;
+    // The footers the stock view shows: quantity and value.
+    dm.settings().iPage = false;
+    cl::loadQuery(&grid, cases[0].query);
+    const int columnCount = grid.dataModel()->columnCount();
+    QVector<int> sumColumns;
+    for (const char* f : {"SPQTY", "SPMONEY"})
+        sumColumns << grid.dataModel()->columnOf(QLatin1String(f));
+    grid.closeDataSet();
+
+    std::printf("\nlist loads, ms (best of %d; page = cl::loadQuery into the grid, raw = same SQL alone)\n",
+                rounds);
+    std::printf("  %-40s %10s %10s %7s\n", "", "page", "raw", "ratio");
+    for (const Case& c : cases) {
+        LoadTimes pOn{1e18, 1e18, 1e18}, rOn{1e18, 1e18, 1e18}, pAll{1e18, 1e18, 0}, rAll{1e18, 1e18, 0};
+        auto keep = [](LoadTimes& best, const LoadTimes& t) {
+            best.first = std::min(best.first, t.first);
+            best.all = std::min(best.all, t.all);
+            best.sums = std::min(best.sums, t.sums);
+            best.rows = t.rows;
+        };
+        for (int r = 0; r < rounds; ++r) {
+            auto page1 = [&] { keep(pOn, pageLoad(grid, c.query, true, sumColumns)); };
+            auto raw1 = [&] { keep(rOn, rawLoad(c.query, true, page, sumColumns, columnCount)); };
+            auto page2 = [&] { keep(pAll, pageLoad(grid, c.query, false, sumColumns)); };
+            auto raw2 = [&] { keep(rAll, rawLoad(c.query, false, page, sumColumns, columnCount)); };
+            if (r % 2) {
+                page1(), raw1(), page2(), raw2();
+            } else {
+                raw1(), page1(), raw2(), page2();
+            }
+        }
+        if (pOn.rows != rOn.rows || pAll.rows != rAll.rows || pOn.rows != pAll.rows)
+            std::printf("  ROW COUNTS DIFFER: page %d/%d, raw %d/%d\n", pOn.rows, pAll.rows, rOn.rows,
+                        rAll.rows);
+        std::printf("%s: %d rows\n", c.name, pOn.rows);
+        const QByteArray firstLabel = "on demand: first batch (" + QByteArray::number(page) + " rows)";
+        printRow(firstLabel.constData(), pOn.first, rOn.first);
+        printRow("on demand: footer sums (COUNT/SUM)", pOn.sums, rOn.sums);
+        printRow("on demand: all rows read", pOn.all, rOn.all);
+        printRow("all at once: all rows read", pAll.all, rAll.all);
+        std::printf("  %-40s %10.1f%% %9.1f%%\n", "first batch / all rows (on demand)",
+                    100 * pOn.first / pOn.all, 100 * rOn.first / rOn.all);
+    }
+
+    // Recompute: the first run repairs the quantities the history implies; later runs rewrite
+    // the same values, as a user pressing the command again would.
+    stock::StockStore store(dm);
+    double storeMs = 1e18, rawMs = 1e18;
+    int storeRows = 0, rawRows = 0;
+    const int recomputeRounds = std::max(1, std::min(rounds, 3));
+    for (int r = 0; r < recomputeRounds; ++r) {
+        auto byStore = [&] {
+            storeMs = std::min(storeMs, bestMs(1, [&] { storeRows = store.recomputeQuantities(); }));
+        };
+        auto byRaw = [&] { rawMs = std::min(rawMs, bestMs(1, [&] { rawRows = rawRecompute(); })); };
+        if (r % 2) {
+            byStore(), byRaw();
+        } else {
+            byRaw(), byStore();
+        }
+    }
+    std::printf("\nrecompute quantities, ms (best of %d)\n", recomputeRounds);
+    std::printf("  %-40s %10s %10s %7s\n", "", "store", "raw", "ratio");
+    const QByteArray label = "recompute (" + QByteArray::number(storeRows) + " rows written)";
+    printRow(label.constData(), storeMs, rawMs);
+    if (storeRows != rawRows) std::printf("  ROWS WRITTEN DIFFER: store %d, raw %d\n", storeRows, rawRows);
+    return 0;
+}
