@@ -395,36 +395,37 @@ bills::Bill TfrmBaseBillForm::buildBill() const {
     return bill;
 }
 
-bool TfrmBaseBillForm::SaveAddBill() {
+bool TfrmBaseBillForm::storeStep(const std::function<bool()>& step) {
     try {
+        return step();
+    } catch (const bills::BillStateChanged& e) {
+        ShowWarnMsg(e.message());
+    } catch (const std::exception& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
+    }
+    return false;
+}
+
+bool TfrmBaseBillForm::SaveAddBill() {
+    return storeStep([this] {
         bills::BillStore store(dm());
         const QString code = store.saveNew(buildBill());
         edtCode->setText(code);
         return true;
-    } catch (const bills::BillStateChanged& e) {
-        ShowWarnMsg(e.message());
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
-    }
-    return false;
+    });
 }
 
 bool TfrmBaseBillForm::SaveEditBill() {
-    try {
+    return storeStep([this] {
         bills::BillStore store(dm());
         store.saveEdited(buildBill());
         return true;
-    } catch (const bills::BillStateChanged& e) {
-        ShowWarnMsg(e.message());
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
-    }
-    return false;
+    });
 }
 
 bool TfrmBaseBillForm::AuditBill() {
     const QString code = edtCode->text().trimmed();
-    try {
+    const bool audited = storeStep([this, &code] {
         const bills::BillTables t = bills::tablesOf(m_kind);
         if (m_state.mode != BillMode::Edit && !dm().HaveValue(t.header, QStringLiteral("BillCode"), code)) {
             ShowWarnMsg(QStringLiteral("单据还没有保存，不能执行审核操作，请录好本张单据信息点保存"));
@@ -432,13 +433,9 @@ bool TfrmBaseBillForm::AuditBill() {
         }
         bills::BillStore store(dm());
         store.audit(m_kind, code);
-    } catch (const bills::BillStateChanged& e) {
-        ShowWarnMsg(e.message());
-        return false;
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
-        return false;
-    }
+        return true;
+    });
+    if (!audited) return false;
     billAudited(m_state);
     applyState();
     setAuditedStamp(true);

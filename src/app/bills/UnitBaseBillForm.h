@@ -21,6 +21,7 @@
 #include "ui/BillGrid.h"
 
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -213,6 +214,9 @@ private:
     bool loadBill(const QString& billCode, cl::bills::Bill& bill);
     void printIfWanted();
     void putCells(int row, const QMap<int, QString>& cells);
+    // Runs a step through the bill store: a bill changed meanwhile or a failure is shown as a
+    // warning and counts as false.
+    bool storeStep(const std::function<bool()>& step);
     // A product's cells into `row` with its stock in `warehouse`. False (the message shown) when
     // `row` is -1 (the grid is full) or the stock cannot be read.
     bool putProduct(int row, const QString& warehouse, const cl::pickers::PickedProduct& product,
