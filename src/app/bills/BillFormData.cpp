@@ -253,3 +253,28 @@ QString discountText(Decimal jk, const QString& countFormat) {
 }
 
 } // namespace cl::billform
+
+namespace cl::billform {
+
+QString textValue(const QVariantMap& header, const char* column) {
+    return header.value(QLatin1String(column)).toString().trimmed();
+}
+
+Decimal decimalValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    try {
+        return Decimal::fromVariant(v);
+    } catch (const DecimalError&) {
+        return lenientDecimal(v.toString());
+    }
+}
+
+Decimal strictTotal(const QString& text, const QString& label) {
+    const std::optional<Decimal> d = Decimal::parse(text.trimmed());
+    if (!d)
+        throw DecimalError(QStringLiteral("“") + text + QStringLiteral("”不是有效的数值（") + label +
+                           QStringLiteral("）"));
+    return *d;
+}
+
+} // namespace cl::billform

@@ -11,6 +11,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 #include <QVector>
 #include <optional>
 
@@ -69,4 +70,11 @@ QString discountText(Decimal jk, const QString& countFormat);
 // The cells of a stored line as an edited or viewed bill shows it (numbers in the display
 // formats; column 0 the line number).
 QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& line, const SysSettings& settings);
+// A text column of a stored header, trimmed (empty when missing).
+QString textValue(const QVariantMap& header, const char* column);
+// A stored number as the header holds it; a missing or unreadable value counts as 0.
+Decimal decimalValue(const QVariant& v);
+// A total as a box shows it, read strictly for the store: text that is not a number throws
+// DecimalError naming the text and the box's `label`.
+Decimal strictTotal(const QString& text, const QString& label);
 } // namespace cl::billform

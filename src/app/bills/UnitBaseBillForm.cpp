@@ -55,13 +55,6 @@ QPushButton* toolButton(const QString& caption, const char* name, QWidget* paren
     return b;
 }
 
-QLabel* label(const QString& text, const char* name, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
 // Columns of the header that the store sets itself or that a loaded header carries only for
 // the window: they are not handed back to the store.
 bool storeOwned(const QString& column) {
@@ -142,23 +135,23 @@ void TfrmBaseBillForm::buildWindow(const QString& formName) {
     headerLayout = new QGridLayout;
     headerLayout->setHorizontalSpacing(6);
     headerLayout->setVerticalSpacing(4);
-    lbCode = label(QStringLiteral("单据编号"), "lbCode", this);
+    lbCode = headerLabel(QStringLiteral("单据编号"), "lbCode", this);
     edtCode = new QLineEdit(this);
     edtCode->setObjectName(QStringLiteral("edtCode"));
     edtCode->setReadOnly(true);
-    lbDate = label(QStringLiteral("业务日期"), "lbDate", this);
+    lbDate = headerLabel(QStringLiteral("业务日期"), "lbDate", this);
     dDate = new QDateEdit(this);
     dDate->setObjectName(QStringLiteral("dDate"));
     dDate->setCalendarPopup(true);
     dDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    lbMyCode = label(QStringLiteral("自定义单号"), "lbMyCode", this);
+    lbMyCode = headerLabel(QStringLiteral("自定义单号"), "lbMyCode", this);
     edtMyCode = new QLineEdit(this);
     edtMyCode->setObjectName(QStringLiteral("edtMyCode"));
-    lbEmp = label(QStringLiteral("经手人"), "lbEmp", this);
+    lbEmp = headerLabel(QStringLiteral("经手人"), "lbEmp", this);
     edtEmp = new TButtonedEdit(this);
     edtEmp->setObjectName(QStringLiteral("edtEmp"));
     edtEmp->setReadOnly(true);
-    lbNote = label(QStringLiteral("摘要说明"), "lbNote", this);
+    lbNote = headerLabel(QStringLiteral("摘要说明"), "lbNote", this);
     edtNote = new QLineEdit(this);
     edtNote->setObjectName(QStringLiteral("edtNote"));
     headerLayout->addWidget(lbCode, 0, 0);
@@ -402,36 +395,37 @@ bills::Bill TfrmBaseBillForm::buildBill() const {
     return bill;
 }
 
-bool TfrmBaseBillForm::SaveAddBill() {
+bool TfrmBaseBillForm::storeStep(const std::function<bool()>& step) {
     try {
+        return step();
+    } catch (const bills::BillStateChanged& e) {
+        ShowWarnMsg(e.message());
+    } catch (const std::exception& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
+    }
+    return false;
+}
+
+bool TfrmBaseBillForm::SaveAddBill() {
+    return storeStep([this] {
         bills::BillStore store(dm());
         const QString code = store.saveNew(buildBill());
         edtCode->setText(code);
         return true;
-    } catch (const bills::BillStateChanged& e) {
-        ShowWarnMsg(e.message());
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
-    }
-    return false;
+    });
 }
 
 bool TfrmBaseBillForm::SaveEditBill() {
-    try {
+    return storeStep([this] {
         bills::BillStore store(dm());
         store.saveEdited(buildBill());
         return true;
-    } catch (const bills::BillStateChanged& e) {
-        ShowWarnMsg(e.message());
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
-    }
-    return false;
+    });
 }
 
 bool TfrmBaseBillForm::AuditBill() {
     const QString code = edtCode->text().trimmed();
-    try {
+    const bool audited = storeStep([this, &code] {
         const bills::BillTables t = bills::tablesOf(m_kind);
         if (m_state.mode != BillMode::Edit && !dm().HaveValue(t.header, QStringLiteral("BillCode"), code)) {
             ShowWarnMsg(QStringLiteral("单据还没有保存，不能执行审核操作，请录好本张单据信息点保存"));
@@ -439,13 +433,9 @@ bool TfrmBaseBillForm::AuditBill() {
         }
         bills::BillStore store(dm());
         store.audit(m_kind, code);
-    } catch (const bills::BillStateChanged& e) {
-        ShowWarnMsg(e.message());
-        return false;
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + errorText(e));
-        return false;
-    }
+        return true;
+    });
+    if (!audited) return false;
     billAudited(m_state);
     applyState();
     setAuditedStamp(true);
@@ -656,6 +646,59 @@ void TfrmBaseBillForm::N3Click() {
     TfrmstrGridColSet::ShowME(strGrid);
 }
 
+// ------------------------------------------------------------------ shared by the concrete forms
+
+QLabel* TfrmBaseBillForm::headerLabel(const QString& text, const char* name, QWidget* parent, bool required) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (required) l->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    return l;
+}
+
+Decimal TfrmBaseBillForm::strictBox(const QLineEdit* box, const QString& label) {
+    return strictTotal(box->text(), label);
+}
+
+bool TfrmBaseBillForm::checkCodeAndHandler() {
+    if (edtCode->text().trimmed().isEmpty()) {
+        ShowWarnMsg(QStringLiteral("单据编号不能为空。"));
+        edtCode->setFocus();
+        return false;
+    }
+    if (edtEmp->text().trimmed().isEmpty()) {
+        ShowWarnMsg(QStringLiteral("请选择经手人。"));
+        edtEmpButtonClick();
+        return false;
+    }
+    return true;
+}
+
+bool TfrmBaseBillForm::checkLinesComplete(const QVector<int>& required, const QString& incompleteText) {
+    const BillLines& lines = strGrid->lines();
+    bool any = false;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        if (lines.isBlank(r, BillLines::CodeColumn)) continue;
+        if (!lines.hasAll(r, required)) {
+            ShowWarnMsg(incompleteText);
+            return false;
+        }
+        any = true;
+    }
+    if (!any) {
+        ShowWarnMsg(incompleteText);
+        return false;
+    }
+    return true;
+}
+
+void TfrmBaseBillForm::loadCommonHeader(const QVariantMap& h) {
+    const QVariant d = h.value(QStringLiteral("DDATE"));
+    dDate->setDate(d.typeId() == QMetaType::QDateTime ? d.toDateTime().date() : d.toDate());
+    edtMyCode->setText(textValue(h, "MYBILLCODE"));
+    edtEmp->setText(textValue(h, "BILLMAN"));
+}
+
 // ------------------------------------------------------------------ products
 
 bool TfrmBaseBillForm::requireWarehouse() {
@@ -686,18 +729,7 @@ void TfrmBaseBillForm::FillSpToGrid(const QString& warehouse, const QVector<pick
             row = strGrid->currentRow() >= 0 ? strGrid->currentRow() : lines.firstEmptyRow();
         else
             row = lines.firstEmptyRow(BillLines::CodeColumn, true);
-        if (row < 0) {
-            ShowWarnMsg(GridTooSmallText);
-            return;
-        }
-        StockAmounts stock;
-        try {
-            stock = stockOf(dm().conn(), warehouse, product.code);
-        } catch (const std::exception& e) {
-            ShowErrorMsg(errorText(e));
-            return;
-        }
-        putCells(row, productCells(m_kind, product, stock, dm().settings(), ProductSource::Picker));
+        if (!putProduct(row, warehouse, product, ProductSource::Picker)) return;
     }
 }
 
@@ -734,18 +766,24 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& barcode, const QString& wa
     // A new line needs a row without a product; a full grid is left as it is (a scan must never
     // overwrite a line the operator entered).
     const int row = strGrid->lines().firstEmptyRow(BillLines::CodeColumn, false);
+    putProduct(row, warehouse, product, ProductSource::Barcode);
+}
+
+bool TfrmBaseBillForm::putProduct(int row, const QString& warehouse, const pickers::PickedProduct& product,
+                                  ProductSource source) {
     if (row < 0) {
         ShowWarnMsg(GridTooSmallText);
-        return;
+        return false;
     }
     StockAmounts stock;
     try {
         stock = stockOf(dm().conn(), warehouse, product.code);
     } catch (const std::exception& e) {
         ShowErrorMsg(errorText(e));
-        return;
+        return false;
     }
-    putCells(row, productCells(m_kind, product, stock, dm().settings(), ProductSource::Barcode));
+    putCells(row, productCells(m_kind, product, stock, dm().settings(), source));
+    return true;
 }
 
 void TfrmBaseBillForm::scanBarcode() {

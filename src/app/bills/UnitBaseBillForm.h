@@ -21,6 +21,7 @@
 #include "ui/BillGrid.h"
 
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -182,6 +183,19 @@ protected:
     // The warehouse dialog for a new warehouse.
     virtual void addWarehouse();
 
+    // ---- shared by the concrete forms
+    // A right-aligned header or footer label; `required` shows it red.
+    static QLabel* headerLabel(const QString& text, const char* name, QWidget* parent, bool required = false);
+    // A total box read strictly for the store (see strictTotal).
+    static cl::Decimal strictBox(const QLineEdit* box, const QString& label);
+    // The first validation steps of every kind: a bill number, then a handler (the picker opens).
+    bool checkCodeAndHandler();
+    // Every row with a product code has the `required` cells, and there is at least one such row;
+    // otherwise `incompleteText` is shown.
+    bool checkLinesComplete(const QVector<int>& required, const QString& incompleteText);
+    // Date, own number and handler from a stored header.
+    void loadCommonHeader(const QVariantMap& header);
+
     // Builds the bill the store receives from the header and the stored grid rows.
     cl::bills::Bill buildBill() const;
     void setAuditedStamp(bool audited);
@@ -200,6 +214,13 @@ private:
     bool loadBill(const QString& billCode, cl::bills::Bill& bill);
     void printIfWanted();
     void putCells(int row, const QMap<int, QString>& cells);
+    // Runs a step through the bill store: a bill changed meanwhile or a failure is shown as a
+    // warning and counts as false.
+    bool storeStep(const std::function<bool()>& step);
+    // A product's cells into `row` with its stock in `warehouse`. False (the message shown) when
+    // `row` is -1 (the grid is full) or the stock cannot be read.
+    bool putProduct(int row, const QString& warehouse, const cl::pickers::PickedProduct& product,
+                    cl::billform::ProductSource source);
 
     cl::BillKind m_kind;
     bool m_closing = false;

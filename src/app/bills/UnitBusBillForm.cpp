@@ -31,41 +31,10 @@ namespace {
 constexpr int ColCode = 1, ColName = 2, ColPrice = 8, ColQty = 9, ColJK = 10, ColJKPrice = 11, ColMoney = 12,
               ColNote = 13, ColCost = 14;
 
-QLabel* headerLabel(const QString& text, const char* name, QWidget* parent, bool required = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (required) l->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-    return l;
-}
-
 template <class Edit> Edit* edit(const char* name, QWidget* parent) {
     auto* e = new Edit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
-}
-
-// A stored number as the header holds it; a missing or unreadable value counts as 0.
-Decimal decimalValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    try {
-        return Decimal::fromVariant(v);
-    } catch (const DecimalError&) {
-        return lenientDecimal(v.toString());
-    }
-}
-
-QString textValue(const QVariantMap& h, const char* column) {
-    return h.value(QLatin1String(column)).toString().trimmed();
-}
-
-// A total box read strictly for the store: text that is not a number fails the save.
-Decimal strictBox(const QLineEdit* box, const QString& label) {
-    const std::optional<Decimal> d = Decimal::parse(box->text().trimmed());
-    if (!d)
-        throw DecimalError(QStringLiteral("“") + box->text() + QStringLiteral("”不是有效的数值（") + label +
-                           QStringLiteral("）"));
-    return *d;
 }
 
 QString formatted(const std::optional<Decimal>& d, const QString& format) {
@@ -290,10 +259,7 @@ bool TfrmBusBillForm::NewBill() {
 
 void TfrmBusBillForm::LoadHeader(const QVariantMap& h) {
     setWindowTitle(m_state.mode == BillMode::View ? m_texts.captionView : m_texts.captionEdit);
-    const QVariant d = h.value(QStringLiteral("DDATE"));
-    dDate->setDate(d.typeId() == QMetaType::QDateTime ? d.toDateTime().date() : d.toDate());
-    edtMyCode->setText(textValue(h, "MYBILLCODE"));
-    edtEmp->setText(textValue(h, "BILLMAN"));
+    loadCommonHeader(h);
     edtCustom->setText(textValue(h, "CUSCODE") + QLatin1Char(')') + textValue(h, "CUSNAME"));
     edtAddr->setText(textValue(h, "CUSADDR"));
     edtPhone->setText(textValue(h, "CUSPHONE"));
@@ -345,16 +311,7 @@ void TfrmBusBillForm::BillHeader(QVariantMap& h) const {
 // ------------------------------------------------------------------ validation
 
 bool TfrmBusBillForm::CheckBill() {
-    if (edtCode->text().trimmed().isEmpty()) {
-        ShowWarnMsg(QStringLiteral("单据编号不能为空。"));
-        edtCode->setFocus();
-        return false;
-    }
-    if (edtEmp->text().trimmed().isEmpty()) {
-        ShowWarnMsg(QStringLiteral("请选择经手人。"));
-        edtEmpButtonClick();
-        return false;
-    }
+    if (!checkCodeAndHandler()) return false;
     if (edtCustom->text().trimmed().isEmpty()) {
         ShowWarnMsg(QStringLiteral("请选择对方单位。"));
         edtCustomButtonClick();
@@ -371,20 +328,8 @@ bool TfrmBusBillForm::CheckBill() {
     }
     if (edtYhMoney->text().trimmed().isEmpty()) edtYhMoney->setText(QStringLiteral("0"));
     if (edtGetedMoney->text().trimmed().isEmpty()) edtGetedMoney->setText(QStringLiteral("0"));
-    const BillLines& lines = strGrid->lines();
-    bool any = false;
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        if (lines.isBlank(r, ColCode)) continue;
-        if (!lines.hasAll(r, {ColName, ColPrice, ColQty, ColJK, ColJKPrice, ColMoney})) {
-            ShowWarnMsg(IncompleteLinesText);
-            return false;
-        }
-        any = true;
-    }
-    if (!any) {
-        ShowWarnMsg(IncompleteLinesText);
+    if (!checkLinesComplete({ColName, ColPrice, ColQty, ColJK, ColJKPrice, ColMoney}, IncompleteLinesText))
         return false;
-    }
     return checkBillMore();
 }
 

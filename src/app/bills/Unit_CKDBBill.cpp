@@ -24,35 +24,6 @@ namespace {
 
 constexpr int ColCode = 1, ColName = 2, ColPrice = 8, ColQty = 9, ColMoney = 10;
 
-QLabel* headerLabel(const QString& text, const char* name, QWidget* parent, bool required = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (required) l->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-    return l;
-}
-
-QString textValue(const QVariantMap& h, const char* column) {
-    return h.value(QLatin1String(column)).toString().trimmed();
-}
-
-Decimal decimalValue(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    try {
-        return Decimal::fromVariant(v);
-    } catch (const DecimalError&) {
-        return lenientDecimal(v.toString());
-    }
-}
-
-Decimal strictBox(const QLineEdit* box, const QString& label) {
-    const std::optional<Decimal> d = Decimal::parse(box->text().trimmed());
-    if (!d)
-        throw DecimalError(QStringLiteral("“") + box->text() + QStringLiteral("”不是有效的数值（") + label +
-                           QStringLiteral("）"));
-    return *d;
-}
-
 } // namespace
 
 namespace cl::billform {
@@ -155,10 +126,7 @@ bool TfrmCKDBBill::NewBill() {
 void TfrmCKDBBill::LoadHeader(const QVariantMap& h) {
     setWindowTitle(m_state.mode == BillMode::View ? QStringLiteral("查看调货单")
                                                   : QStringLiteral("编辑调货单"));
-    const QVariant d = h.value(QStringLiteral("DDATE"));
-    dDate->setDate(d.typeId() == QMetaType::QDateTime ? d.toDateTime().date() : d.toDate());
-    edtMyCode->setText(textValue(h, "MYBILLCODE"));
-    edtEmp->setText(textValue(h, "BILLMAN"));
+    loadCommonHeader(h);
     FillCkInfo(cbbInStock);
     FillCkInfo(cbbOutStock);
     showStoredWarehouse(cbbInStock, textValue(h, "INCK"));
@@ -178,16 +146,7 @@ void TfrmCKDBBill::BillHeader(QVariantMap& h) const {
 // ------------------------------------------------------------------ validation
 
 bool TfrmCKDBBill::CheckBill() {
-    if (edtCode->text().trimmed().isEmpty()) {
-        ShowWarnMsg(QStringLiteral("单据编号不能为空。"));
-        edtCode->setFocus();
-        return false;
-    }
-    if (edtEmp->text().trimmed().isEmpty()) {
-        ShowWarnMsg(QStringLiteral("请选择经手人。"));
-        edtEmpButtonClick();
-        return false;
-    }
+    if (!checkCodeAndHandler()) return false;
     const QString in = cbbInStock->currentText().trimmed(), out = cbbOutStock->currentText().trimmed();
     if (in.isEmpty()) {
         ShowWarnMsg(QStringLiteral("请选择调入仓库"));
@@ -204,39 +163,14 @@ bool TfrmCKDBBill::CheckBill() {
         cbbOutStock->showPopup();
         return false;
     }
-    const BillLines& lines = strGrid->lines();
-    bool any = false;
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        if (lines.isBlank(r, ColCode)) continue;
-        if (!lines.hasAll(r, {ColName, ColPrice, ColQty, ColMoney})) {
-            ShowWarnMsg(IncompleteLinesText);
-            return false;
-        }
-        any = true;
-    }
-    if (!any) {
-        ShowWarnMsg(IncompleteLinesText);
-        return false;
-    }
+    if (!checkLinesComplete({ColName, ColPrice, ColQty, ColMoney}, IncompleteLinesText)) return false;
     return confirmStock();
 }
 
 bool TfrmCKDBBill::confirmStock() {
-    if (!dm().settings().iStockTip) return true;
-    try {
-        // The lines share the outbound bill's code and quantity columns; the goods leave the
-        // issuing warehouse.
-        return billform::confirmOutboundStock(
-            dm(), strGrid->lines(), cbbOutStock->currentText(),
-            [](const QString& code) { return AskYesNo(billform::stockQuestionText(code)); });
-    } catch (const DecimalError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-    } catch (const db::DbError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + QString::fromUtf8(e.what()));
-    }
-    return false;
+    // The lines share the outbound bill's code and quantity columns; the goods leave the issuing
+    // warehouse.
+    return billform::askOutboundStock(dm(), strGrid->lines(), cbbOutStock->currentText());
 }
 
 // ------------------------------------------------------------------ recompute

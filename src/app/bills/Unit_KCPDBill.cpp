@@ -27,10 +27,6 @@ namespace {
 
 constexpr int ColCode = 1, ColName = 2, ColBook = 8, ColCounted = 9, ColDiff = 10;
 
-QString textValue(const QVariantMap& h, const char* column) {
-    return h.value(QLatin1String(column)).toString().trimmed();
-}
-
 QString text(const QVariant& v) {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -126,10 +122,7 @@ bool TfrmKCPDBill::NewBill() {
 void TfrmKCPDBill::LoadHeader(const QVariantMap& h) {
     setWindowTitle(m_state.mode == BillMode::View ? QStringLiteral("查看盘点单")
                                                   : QStringLiteral("编辑盘点单"));
-    const QVariant d = h.value(QStringLiteral("DDATE"));
-    dDate->setDate(d.typeId() == QMetaType::QDateTime ? d.toDateTime().date() : d.toDate());
-    edtMyCode->setText(textValue(h, "MYBILLCODE"));
-    edtEmp->setText(textValue(h, "BILLMAN"));
+    loadCommonHeader(h);
     FillCkInfo(cbbStock);
     showStoredWarehouse(cbbStock, textValue(h, "CKNAME"));
     edtNote->setText(textValue(h, "BILLNOTE"));
@@ -140,36 +133,13 @@ void TfrmKCPDBill::BillHeader(QVariantMap& h) const {
 }
 
 bool TfrmKCPDBill::CheckBill() {
-    if (edtCode->text().trimmed().isEmpty()) {
-        ShowWarnMsg(QStringLiteral("单据编号不能为空。"));
-        edtCode->setFocus();
-        return false;
-    }
-    if (edtEmp->text().trimmed().isEmpty()) {
-        ShowWarnMsg(QStringLiteral("请选择经手人。"));
-        edtEmpButtonClick();
-        return false;
-    }
+    if (!checkCodeAndHandler()) return false;
     if (productWarehouse().isEmpty()) {
         ShowWarnMsg(QStringLiteral("请选择仓库"));
         cbbStock->showPopup();
         return false;
     }
-    const BillLines& lines = strGrid->lines();
-    bool any = false;
-    for (int r = 0; r < lines.rowCount(); ++r) {
-        if (lines.isBlank(r, ColCode)) continue;
-        if (!lines.hasAll(r, {ColName, ColBook, ColCounted, ColDiff})) {
-            ShowWarnMsg(IncompleteLinesText);
-            return false;
-        }
-        any = true;
-    }
-    if (!any) {
-        ShowWarnMsg(IncompleteLinesText);
-        return false;
-    }
-    return true;
+    return checkLinesComplete({ColName, ColBook, ColCounted, ColDiff}, IncompleteLinesText);
 }
 
 void TfrmKCPDBill::Recompute() {

@@ -32,6 +32,21 @@ bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& wareho
     return true;
 }
 
+bool askOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse) {
+    if (!dm.settings().iStockTip) return true;
+    try {
+        return confirmOutboundStock(dm, lines, warehouse,
+                                    [](const QString& code) { return AskYesNo(stockQuestionText(code)); });
+    } catch (const DecimalError& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const db::DbError& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + e.message());
+    } catch (const std::exception& e) {
+        ShowWarnMsg(QStringLiteral("提示：") + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
 } // namespace cl::billform
 
 BusBillTexts TfrmSXCHBill::outboundTexts() {
@@ -60,17 +75,5 @@ BusBillTexts TfrmSXCHBill::outboundTexts() {
 TfrmSXCHBill::TfrmSXCHBill(QWidget* parent) : TfrmBusBillForm(BillKind::Outbound, outboundTexts(), parent) {}
 
 bool TfrmSXCHBill::checkBillMore() {
-    if (!dm().settings().iStockTip) return true;
-    try {
-        return billform::confirmOutboundStock(
-            dm(), strGrid->lines(), cbbStock->currentText(),
-            [](const QString& code) { return AskYesNo(billform::stockQuestionText(code)); });
-    } catch (const DecimalError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-    } catch (const db::DbError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + QString::fromUtf8(e.what()));
-    }
-    return false;
+    return billform::askOutboundStock(dm(), strGrid->lines(), cbbStock->currentText());
 }

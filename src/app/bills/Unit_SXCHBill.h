@@ -39,6 +39,11 @@ QString stockQuestionText(const QString& productCode);
 bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse,
                           const std::function<bool(const QString& productCode)>& ask);
 
+// The stock question as the save asks it: nothing when iStockTip is off; otherwise
+// confirmOutboundStock asking the operator yes or no per short line. A failure (a quantity that is
+// not a number, a database error) is shown as a warning and stops the save like a "no".
+bool askOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse);
+
 } // namespace billform
 } // namespace cl
 
