@@ -71,18 +71,6 @@ QString textOf(const FieldReader& field, const char* name) {
 
 } // namespace
 
-QString containsPattern(const QString& word) {
-    QString escaped;
-    const QString trimmed = word.trimmed();
-    escaped.reserve(trimmed.size() + 2);
-    for (const QChar c : trimmed) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 db::Select productList(db::Connection& conn, const PickerFilter& filter) {
     static const QStringList search = {"SPCODE", "SPNAME", "SPKG", "SPSN", "SPNOTE", "SPPINPAI", "SPCOLOR"};
     const Master m{kProductColumns,

@@ -20,10 +20,9 @@ namespace cl::pickers {
 
 // ------------------------------------------------------------------ search words
 
-// The escape character of the LIKE patterns built here and the clause that names it.
-inline const QString LikeEscapeClause = QStringLiteral(" ESCAPE '\\'");
-// "%" + the trimmed word with '\', '%' and '_' escaped + "%".
-QString containsPattern(const QString& word);
+// Search words match literally: see db::containsPattern and db::LikeEscapeClause.
+using db::containsPattern;
+using db::LikeEscapeClause;
 
 // What narrows a master-data picker: every active record (also the class tree's root), the
 // active records of one class and all its sub-classes, or the active records where the search

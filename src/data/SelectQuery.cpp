@@ -128,4 +128,16 @@ bool Select::isSummable(const Column& column) {
     }
 }
 
+QString containsPattern(const QString& text) {
+    const QString trimmed = text.trimmed();
+    QString escaped;
+    escaped.reserve(trimmed.size() + 2);
+    for (const QChar c : trimmed) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
 } // namespace cl::db

@@ -79,4 +79,9 @@ private:
     QVariantMap m_params;
 };
 
+// A "contains" search: the escape clause to append after "col LIKE :p", and the pattern to bind —
+// "%" + the trimmed text with '\', '%' and '_' escaped + "%", so that the text matches literally.
+inline const QString LikeEscapeClause = QStringLiteral(" ESCAPE '\\'");
+QString containsPattern(const QString& text);
+
 } // namespace cl::db

@@ -263,51 +263,45 @@ void TfrmBillRegister::PrintRecord() {
 }
 
 void TfrmBillRegister::ConfirRecord() {
-    QString code;
-    bool audited = false;
-    if (!currentBill(code, audited)) {
-        ShowInfoMsg(m_texts.noRowOnAudit, QStringLiteral("友情提示"));
-        return;
-    }
-    if (audited) {
-        ShowWarnMsg(QStringLiteral("单据已经处于审核状态，不需执行此操作。"), QStringLiteral("系统警告"));
-        return;
-    }
-    try {
-        bills::BillStore(dm()).audit(m_texts.kind, code);
-    } catch (const bills::BillStateChanged& e) {
-        ShowWarnMsg(e.message(), QStringLiteral("系统警告"));
-        researchOn(code);
-        return;
-    } catch (const std::exception& e) {
-        ShowErrorMsg(QStringLiteral("单据审核失败。") + errorText(e), QStringLiteral("错误提示"));
-        return;
-    }
-    researchOn(code);
-    ShowInfoMsg(QStringLiteral("审核成功"), QStringLiteral("友情提示"));
+    changeAuditState(true);
 }
 
 void TfrmBillRegister::CancelRecord() {
+    changeAuditState(false);
+}
+
+// Audit (or cancel the audit of) the current bill through the store; the list is read again and
+// stays on the bill. A bill changed meanwhile by someone else is reported and nothing is applied.
+void TfrmBillRegister::changeAuditState(bool audit) {
     QString code;
     bool audited = false;
     if (!currentBill(code, audited)) {
         ShowInfoMsg(m_texts.noRowOnAudit, QStringLiteral("友情提示"));
         return;
     }
-    if (!audited) {
-        ShowWarnMsg(QStringLiteral("单据已经处于未审核状态，不需执行此操作。"), QStringLiteral("系统警告"));
+    if (audited == audit) {
+        ShowWarnMsg(audit ? QStringLiteral("单据已经处于审核状态，不需执行此操作。")
+                          : QStringLiteral("单据已经处于未审核状态，不需执行此操作。"),
+                    QStringLiteral("系统警告"));
         return;
     }
     try {
-        bills::BillStore(dm()).cancelAudit(m_texts.kind, code);
+        bills::BillStore store(dm());
+        if (audit)
+            store.audit(m_texts.kind, code);
+        else
+            store.cancelAudit(m_texts.kind, code);
     } catch (const bills::BillStateChanged& e) {
         ShowWarnMsg(e.message(), QStringLiteral("系统警告"));
         researchOn(code);
         return;
     } catch (const std::exception& e) {
-        ShowErrorMsg(QStringLiteral("单据去审失败。") + errorText(e), QStringLiteral("错误提示"));
+        ShowErrorMsg((audit ? QStringLiteral("单据审核失败。") : QStringLiteral("单据去审失败。")) +
+                         errorText(e),
+                     QStringLiteral("错误提示"));
         return;
     }
     researchOn(code);
-    ShowInfoMsg(QStringLiteral("去审成功。"), QStringLiteral("友情提示"));
+    ShowInfoMsg(audit ? QStringLiteral("审核成功") : QStringLiteral("去审成功。"),
+                QStringLiteral("友情提示"));
 }

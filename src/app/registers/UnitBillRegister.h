@@ -94,6 +94,7 @@ private:
     // Searches again with the stored criteria and puts the current row on `billCode` (the first
     // row when it is not listed), then shows its lines.
     void researchOn(const QString& billCode);
+    void changeAuditState(bool audit);
     void openForm(const std::function<void(TfrmBaseBillForm&)>& run, bool reload);
 
     cl::RegisterTexts m_texts;

@@ -8,17 +8,6 @@
 
 namespace cl::bills {
 
-QString escapeLike(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 namespace {
 
 bool hasPartnerMoney(BillKind kind) {
@@ -47,8 +36,8 @@ db::Select registerQuery(BillKind kind, const RegisterCriteria& c, const QString
     if (!c.fieldName.trimmed().isEmpty() && !value.isEmpty()) {
         const QString field = QStringLiteral("b.") + checkedField(c.fieldName, allowedFields);
         if (c.like)
-            q.where(field + QStringLiteral(" LIKE :sKey ESCAPE '\\'"),
-                    {{"sKey", QStringLiteral("%") + escapeLike(value) + QStringLiteral("%")}});
+            q.where(field + QStringLiteral(" LIKE :sKey") + db::LikeEscapeClause,
+                    {{"sKey", db::containsPattern(value)}});
         else
             q.where(field + QStringLiteral(" = :sKey"), {{"sKey", value}});
     }

@@ -39,8 +39,5 @@ db::Select registerQuery(BillKind kind, const RegisterCriteria& criteria, const 
 db::Select billLinesQuery(BillKind kind, const QString& billCode,
                           const QString& columns = QStringLiteral("*"));
 
-// '\', '%' and '_' escaped for a LIKE with ESCAPE '\'.
-QString escapeLike(const QString& text);
-
 } // namespace bills
 } // namespace cl
