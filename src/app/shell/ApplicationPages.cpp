@@ -7,6 +7,7 @@
 #include "app/masterdata/MasterDataPages.h"
 #include "app/queries/QueryPages.h"
 #include "app/registers/RegisterPages.h"
+#include "app/statistics/StatisticsPages.h"
 #include "app/shell/Unit_LockSys.h"
 #include "app/shell/Unit_ModUserPwd.h"
 #include "app/shell/Unit_ModWenTi.h"
@@ -28,6 +29,7 @@ void registerApplicationPages(PageRegistry& registry) {
     registerBillPages(registry);
     registerRegisterPages(registry); // takes over the bill entries of the menu
     registerQueryPages(registry);
+    registerStatisticsPages(registry);
 }
 
 void ensureApplicationPages() {

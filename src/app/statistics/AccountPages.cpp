@@ -1,0 +1,7 @@
+#include "app/statistics/StatisticsPages.h"
+
+namespace cl {
+
+void registerAccountPages(PageRegistry&) {}
+
+} // namespace cl

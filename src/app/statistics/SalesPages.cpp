@@ -1,0 +1,7 @@
+#include "app/statistics/StatisticsPages.h"
+
+namespace cl {
+
+void registerSalesPages(PageRegistry&) {}
+
+} // namespace cl

@@ -1,0 +1,10 @@
+#include "app/statistics/StatisticsPages.h"
+
+namespace cl {
+
+void registerStatisticsPages(PageRegistry& registry) {
+    registerSalesPages(registry);
+    registerAccountPages(registry);
+}
+
+} // namespace cl
