@@ -18,7 +18,7 @@ namespace cl::printing {
 using namespace cl::report;
 
 namespace {
-constexpr double kLeft = 22;  // pixels left of the paper
+constexpr double kLeft = DesignerCanvas::gutter();
 constexpr double kTop = 12;   // pixels above the first band
 constexpr double kStrip = 18; // height of a band's name strip
 constexpr double kHandle = 7; // size of a selection handle
@@ -181,7 +181,10 @@ int DesignerCanvas::bandAt(const QPointF& pos, bool bodyOnly) const {
 ObjectRef DesignerCanvas::objectAt(const QPointF& pos) const {
     const int b = bandAt(pos, true);
     if (b < 0) return {};
-    // Topmost first; thin objects (lines) get a few pixels of slack.
+    // A chosen object stays under the mouse even where another lies over it (a line across a
+    // text); then the topmost; thin objects (lines) get a few pixels of slack.
+    for (ObjectRef r : m_sel)
+        if (r.band == b && objectRect(r).contains(pos)) return r;
     for (int i = m_doc->band(b).objects.size() - 1; i >= 0; --i)
         if (objectRect({b, i}).adjusted(-3, -3, 3, 3).contains(pos)) return {b, i};
     return {};

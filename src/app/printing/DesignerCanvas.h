@@ -49,6 +49,8 @@ public:
     double pixelsPerMm() const;
 
     QSize sizeHint() const override;
+    // Pixels left and right of the paper.
+    static constexpr double gutter() { return 10; }
 
 Q_SIGNALS:
     void selectionChanged();

@@ -308,6 +308,8 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate& target, const ReportData&
     m_scroll->setObjectName(QStringLiteral("designScroll"));
     m_scroll->setWidget(canvas);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // A scroll bar that came and went would change the fitted width, and with it the height.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroll->viewport()->installEventFilter(this);
     m_preview = new DesignerPreview(this);
     tabs = new QTabWidget;
@@ -322,7 +324,7 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate& target, const ReportData&
     split->addWidget(tabs);
     split->addWidget(buildPropertyPanel());
     split->setStretchFactor(1, 1);
-    split->setSizes({215, 540, 265});
+    split->setSizes({195, 585, 244});
     split->setChildrenCollapsible(false);
 
     lbStatus = new QLabel;
@@ -725,7 +727,7 @@ QWidget* TfrmReportDesigner::buildPropertyPanel() {
         if (!m_updating) m_doc.setGroupExpression(canvas->currentBand(), t, m_editGesture);
     });
     connect(btnPageSetup, &QPushButton::clicked, this, &TfrmReportDesigner::pageSetup);
-    panel->setMinimumWidth(250);
+    panel->setMinimumWidth(236);
     return panel;
 }
 
@@ -1082,9 +1084,9 @@ void TfrmReportDesigner::pageSetup() {
 void TfrmReportDesigner::applyZoom() {
     double z = cbZoom->currentData().toDouble();
     if (z == 0.0) {
-        const double avail = m_scroll->viewport()->width() - 2 * 22 - 4;
+        const double avail = m_scroll->viewport()->width() - 2 * DesignerCanvas::gutter() - 2;
         z = avail / (m_doc.tpl().page.pageWidth() * 96.0 / 25.4);
-        z = std::clamp(std::floor(z * 20) / 20, 0.3, 2.0);
+        z = std::clamp(std::floor(z * 100) / 100, 0.3, 2.0);
     }
     if (std::abs(z - canvas->zoom()) > 1e-6) canvas->setZoom(z);
 }

@@ -329,6 +329,55 @@ private Q_SLOTS:
         QCOMPARE(prompts->messages().size(), 0);
     }
 
+    // The mouse: a drag moves (snapped to half millimetres), the lower edge of a band changes its
+    // height, a handle resizes, an object let go over another band moves into it; each is one
+    // undo step.
+    void mouseEditing() {
+        ReportTemplate tpl = smallTemplate();
+        prompts->clear();
+        QStringList trail;
+        ScopedDialogRunner runner([&](QDialog& d) {
+            auto* w = qobject_cast<TfrmReportDesigner*>(&d);
+            w->show();
+            if (!QTest::qWaitForWindowExposed(w)) return int(QDialog::Rejected);
+            DesignDocument& doc = w->document();
+            DesignerCanvas* c = w->canvas;
+            const double ppm = c->pixelsPerMm();
+            auto drag = [c](QPointF from, QPointF to) {
+                QTest::mousePress(c, Qt::LeftButton, {}, from.toPoint());
+                QTest::mouseMove(c, ((from + to) / 2).toPoint());
+                QTest::mouseMove(c, to.toPoint());
+                QTest::mouseRelease(c, Qt::LeftButton, {}, to.toPoint());
+            };
+            const ObjectRef A{0, 0};
+            QPointF from = c->objectRect(A).center();
+            drag(from, from + QPointF(10 * ppm, 2 * ppm));
+            trail << geometry(doc, A);
+            const QRectF body = c->bodyRect(0);
+            drag(QPointF(body.center().x(), body.bottom()),
+                 QPointF(body.center().x(), body.bottom() + 5 * ppm));
+            trail << QString::number(doc.band(0).height);
+            c->select({A});
+            drag(c->objectRect(A).bottomRight(), c->objectRect(A).bottomRight() + QPointF(5 * ppm, 2 * ppm));
+            trail << geometry(doc, A);
+            from = c->objectRect(A).center();
+            drag(from, QPointF(from.x(), c->bodyRect(1).top() + 1 * ppm));
+            trail << bandList(doc);
+            trail << QString::number(doc.undoStack().count());
+            doc.undoStack().setIndex(0);
+            trail << bandList(doc);
+            w->actClose->trigger();
+            return w->result();
+        });
+        QVERIFY(!DesignReport(nullptr, tpl, sample));
+        QCOMPARE(
+            trail,
+            (QStringList{QStringLiteral("20,7,40,6"), QStringLiteral("25"), QStringLiteral("20,7,45,8"),
+                         QStringLiteral("pageHeader:L(0,10); detailData:B(0,1) A(20,0)"), QStringLiteral("5"),
+                         QStringLiteral("pageHeader:A(10,5) L(0,10); detailData:B(0,1)")}));
+        QCOMPARE(prompts->messages().size(), 0);
+    }
+
     // A template that would not load again is not saved: the reason names the object.
     void brokenExpressionNotSaved() {
         ReportTemplate tpl = smallTemplate();
