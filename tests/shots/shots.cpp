@@ -65,6 +65,8 @@
 #include "app/registers/Unit_CKJH.h"
 #include "app/registers/Unit_KCPD.h"
 #include "app/registers/Unit_SXCH.h"
+#include "app/printing/BillReports.h"
+#include "app/printing/ReportDesigner.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -1342,6 +1344,73 @@ void stockView() {
     list.hide();
 }
 
+// ------------------------------------------------------------------------------ report designer
+
+// The designer on the default outbound template with a stored bill as sample data: the design
+// surface with an object chosen, the live preview and the page setup.
+void reportDesigner() {
+    auto session = openSession(QStringLiteral("报表设计账套"));
+    if (!session) return;
+    CompanyInfo company;
+    company.name = QStringLiteral("澄岚示范商贸公司");
+    company.addr = QStringLiteral("上海市长宁路1号");
+    company.phone = QStringLiteral("021-12345678");
+    session->dm().setCompany(company);
+    bills::Bill b;
+    b.kind = BillKind::Outbound;
+    b.header = {{"DDATE", QDate(2024, 5, 20)},        {"BILLMAN", QStringLiteral("王经理")},
+                {"CUSCODE", QStringLiteral("K01")},   {"CUSNAME", QStringLiteral("华东贸易有限公司")},
+                {"CKNAME", QStringLiteral("一号仓")}, {"BILLNOTE", QStringLiteral("月底结清")}};
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "签字笔"};
+    for (int i = 1; i <= 6; ++i) {
+        bills::BillLine l;
+        l.sh = i;
+        l.spCode = QStringLiteral("S%1").arg(i, 5, 10, QChar('0'));
+        l.spName = QString::fromUtf8(names[i - 1]);
+        l.spKg = QStringLiteral("%1mm").arg(6 + i);
+        l.spDw = QStringLiteral("把");
+        l.spQty = Decimal::fromInt(i * 2);
+        l.spPrice = *Decimal::parse(QStringLiteral("12.50"));
+        l.spMoney = l.spQty * l.spPrice;
+        b.lines << l;
+    }
+    const QString code = bills::BillStore(session->dm()).saveNew(b);
+    report::ReportData sample;
+    if (!check(printing::billReportData(session->dm(), session->dm().company(), BillKind::Outbound, code,
+                                        &sample),
+               "designer: no sample bill"))
+        return;
+    report::ReportTemplate tpl = printing::defaultBillTemplate(BillKind::Outbound);
+    cl::ScopedDialogRunner runner([](QDialog& d) {
+        if (auto* p = qobject_cast<printing::TfrmPageSetup*>(&d)) {
+            shoot(*p, QStringLiteral("report-designer-page-setup.png"));
+            return int(QDialog::Rejected);
+        }
+        auto* w = qobject_cast<printing::TfrmReportDesigner*>(&d);
+        if (!w) return int(QDialog::Rejected);
+        w->setFixedSize(1024, 768);
+        w->show();
+        QTest::qWait(50);
+        // The partner's line chosen, as after a click on it.
+        const int header = w->document().bandIndex(report::BandType::PageHeader);
+        for (int i = 0; i < w->document().band(header).objects.size(); ++i)
+            if (w->document().band(header).objects[i].name == QStringLiteral("partner"))
+                w->canvas->select({printing::ObjectRef{header, i}});
+        w->canvas->setFocus();
+        QTest::qWait(50);
+        save(*w, QStringLiteral("report-designer.png"));
+        w->tabs->setCurrentIndex(1);
+        w->refreshPreview();
+        QTest::qWait(50);
+        save(*w, QStringLiteral("report-designer-preview.png"));
+        w->tabs->setCurrentIndex(0);
+        w->actPageSetup->trigger();
+        w->hide();
+        return int(QDialog::Rejected);
+    });
+    DesignReport(nullptr, tpl, sample);
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1358,7 +1427,7 @@ int main(int argc, char** argv) {
     for (const auto& step :
          {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill,
           accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters,
-          transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView}) {
+          transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner}) {
         try {
             step();
         } catch (const std::exception& e) {

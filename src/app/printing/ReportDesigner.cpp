@@ -324,7 +324,7 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate& target, const ReportData&
     split->addWidget(tabs);
     split->addWidget(buildPropertyPanel());
     split->setStretchFactor(1, 1);
-    split->setSizes({195, 585, 244});
+    split->setSizes({188, 578, 258});
     split->setChildrenCollapsible(false);
 
     lbStatus = new QLabel;
@@ -618,6 +618,7 @@ QWidget* TfrmReportDesigner::buildPropertyPanel() {
     chkFrameB = frameBox(QStringLiteral("下"), "chkFrameB");
     spLineWidth = mmSpin("spLineWidth", 0, 20, gbObject, 0.1);
     spLineWidth->setDecimals(2);
+    spLineWidth->setSuffix(QStringLiteral(" 毫米"));
     btnImage = button(QStringLiteral("载入图片..."), "btnImage", gbObject);
 
     auto* of = new QFormLayout(gbObject);
@@ -653,7 +654,7 @@ QWidget* TfrmReportDesigner::buildPropertyPanel() {
     for (QCheckBox* c : {chkFrameL, chkFrameT, chkFrameR, chkFrameB})
         frame->addWidget(c);
     of->addRow(QStringLiteral("边框："), frame);
-    of->addRow(QStringLiteral("线宽(毫米)："), spLineWidth);
+    of->addRow(QStringLiteral("线宽："), spLineWidth);
     of->addRow(QStringLiteral("图片："), btnImage);
 
     gbBand = new QGroupBox(QStringLiteral("区域"), panel);
@@ -727,7 +728,7 @@ QWidget* TfrmReportDesigner::buildPropertyPanel() {
         if (!m_updating) m_doc.setGroupExpression(canvas->currentBand(), t, m_editGesture);
     });
     connect(btnPageSetup, &QPushButton::clicked, this, &TfrmReportDesigner::pageSetup);
-    panel->setMinimumWidth(236);
+    panel->setMinimumWidth(258);
     return panel;
 }
 

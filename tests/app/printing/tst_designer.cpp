@@ -378,28 +378,41 @@ private Q_SLOTS:
         QCOMPARE(prompts->messages().size(), 0);
     }
 
-    // A template that would not load again is not saved: the reason names the object.
+    // A template that would not load again is not saved: the reason names the object. Ctrl+Z in
+    // the text box undoes the designer's steps (the whole typed text as one, then the resize made
+    // before it), and the designer then closes without asking.
     void brokenExpressionNotSaved() {
         ReportTemplate tpl = smallTemplate();
         const ReportTemplate original = tpl;
         prompts->clear();
-        prompts->pushAnswer(false);
+        QString typed, undone;
         ScopedDialogRunner runner([&](QDialog& d) {
             auto* w = qobject_cast<TfrmReportDesigner*>(&d);
             w->show();
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w)) return int(QDialog::Rejected);
             w->canvas->select({ObjectRef{0, 0}});
+            QTest::keyClick(w->canvas, Qt::Key_Right, Qt::ShiftModifier);
             w->memText->setFocus();
             w->memText->selectAll();
             QTest::keyClicks(w->memText, QStringLiteral("[master.CUSNAME"));
+            typed = w->document().object({0, 0}).text;
             w->actSave->trigger();
+            QTest::keyClick(w->memText, Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(w->memText, Qt::Key_Z, Qt::ControlModifier);
+            undone = w->document().object({0, 0}).text + QLatin1Char('|') + w->memText->toPlainText() +
+                     QLatin1Char('|') + geometry(w->document(), {0, 0});
             w->actClose->trigger();
-            return w->result();
+            return w->isVisible() ? int(QDialog::Accepted) : w->result();
         });
         QVERIFY(!DesignReport(nullptr, tpl, sample));
+        QCOMPARE(typed, QStringLiteral("[master.CUSNAME"));
+        QCOMPARE(undone, QStringLiteral("||10,5,40,6"));
         QCOMPARE(tpl, original);
         const QStringList errors = prompts->texts(ScriptedPrompter::Kind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(QStringLiteral("错误信息：页眉中的对象“A”：")), qPrintable(errors[0]));
+        QCOMPARE(prompts->count(ScriptedPrompter::Kind::Question), 0);
     }
 
     // Page setup through its window: a change the bands do not fit is refused with the reason and
