@@ -117,6 +117,14 @@ int DesignerCanvas::currentBand() const {
     return order.isEmpty() ? -1 : order.first();
 }
 
+void DesignerCanvas::setInsertPoint(const QPointF& at) {
+    const int b = currentBand();
+    if (b < 0) return;
+    m_insertPoint = QPointF(std::clamp(at.x(), 0.0, m_doc->printableWidth()),
+                            std::clamp(at.y(), 0.0, std::max(0.0, m_doc->band(b).height - 1)));
+    update();
+}
+
 void DesignerCanvas::setSelection(const QVector<ObjectRef>& refs, int band) {
     QVector<ObjectRef> valid;
     for (ObjectRef r : refs)
@@ -372,9 +380,7 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* e) {
     selectBand(b);
     if (bodyRect(b).contains(pos)) {
         const QPointF at = toBandMm(b, pos);
-        m_insertPoint = QPointF(std::clamp(snap(at.x()), 0.0, m_doc->printableWidth()),
-                                std::clamp(snap(at.y()), 0.0, m_doc->band(b).height));
-        update();
+        setInsertPoint(QPointF(snap(at.x()), snap(at.y())));
     }
 }
 

@@ -35,6 +35,8 @@ public:
     int currentBand() const;
     // Where the next inserted object goes in the current band (millimetres).
     QPointF insertPoint() const { return m_insertPoint; }
+    // Kept inside the current band.
+    void setInsertPoint(const QPointF& mm);
     void select(const QVector<ObjectRef>& refs);
     void selectBand(int band);
     void selectAllInBand();

@@ -345,6 +345,7 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate& target, const ReportData&
     edit->addSeparator();
     edit->addAction(actEditText);
     edit->addAction(actFocusFields);
+    edit->addAction(actFocusStructure);
     edit->addAction(actFocusCanvas);
     QMenu* insert = menus->addMenu(QStringLiteral("插入(&I)"));
     for (QAction* a : {actText, actLine, actRect, actImage, actBarcode})
@@ -354,6 +355,8 @@ TfrmReportDesigner::TfrmReportDesigner(ReportTemplate& target, const ReportData&
     insert->addAction(actRemoveBand);
     QMenu* view = menus->addMenu(QStringLiteral("视图(&V)"));
     view->addAction(actPreview);
+    view->addAction(actZoomIn);
+    view->addAction(actZoomOut);
     view->addAction(actSnap);
 
     auto* tools = new QToolBar;
@@ -437,6 +440,9 @@ void TfrmReportDesigner::buildActions() {
     actEditText = action(QStringLiteral("编辑文本(&T)"), "actEditText", QKeySequence(Qt::Key_F2));
     actFocusFields = action(QStringLiteral("字段列表(&F)"), "actFocusFields", QKeySequence(Qt::Key_F7));
     actFocusCanvas = action(QStringLiteral("回到设计区(&G)"), "actFocusCanvas", QKeySequence(Qt::Key_F6));
+    actFocusStructure = action(QStringLiteral("报表结构(&O)"), "actFocusStructure", QKeySequence(Qt::Key_F8));
+    actZoomIn = action(QStringLiteral("放大(&I)"), "actZoomIn", QKeySequence::ZoomIn);
+    actZoomOut = action(QStringLiteral("缩小(&O)"), "actZoomOut", QKeySequence::ZoomOut);
     actRemoveBand = action(QStringLiteral("删除当前区域"), "actRemoveBand");
     actPageSetup = action(QStringLiteral("页面设置(&P)..."), "actPageSetup");
     actPreview = action(QStringLiteral("预览(&V)"), "actPreview", QKeySequence(Qt::Key_F5));
@@ -494,6 +500,21 @@ void TfrmReportDesigner::buildActions() {
         }
     });
     connect(actFocusFields, &QAction::triggered, this, [this] { trFields->setFocus(); });
+    connect(actFocusStructure, &QAction::triggered, this, [this] { trStructure->setFocus(); });
+    // Zooming by keys steps through the fixed zoom levels; from "fit width" to the nearest one.
+    auto step = [this](int dir) {
+        const double now = canvas->zoom();
+        int best = -1;
+        for (int i = 1; i < cbZoom->count(); ++i) {
+            const double z = cbZoom->itemData(i).toDouble();
+            if ((dir > 0 && z > now + 1e-6 && (best < 0 || z < cbZoom->itemData(best).toDouble())) ||
+                (dir < 0 && z < now - 1e-6 && (best < 0 || z > cbZoom->itemData(best).toDouble())))
+                best = i;
+        }
+        if (best > 0) cbZoom->setCurrentIndex(best);
+    };
+    connect(actZoomIn, &QAction::triggered, this, [step] { step(1); });
+    connect(actZoomOut, &QAction::triggered, this, [step] { step(-1); });
     connect(actFocusCanvas, &QAction::triggered, this, [this] {
         tabs->setCurrentIndex(0);
         canvas->setFocus();
@@ -996,6 +1017,10 @@ ObjectRef TfrmReportDesigner::insertObject(ObjectKind kind) {
     }
     const ObjectRef ref = m_doc.addObject(band, o);
     canvas->select({ref});
+    // The next object goes below this one, so that several inserted in a row do not cover each
+    // other.
+    const ReportObject& added = m_doc.object(ref);
+    canvas->setInsertPoint(QPointF(added.x, added.y + std::max(0.0, added.height)));
     tabs->setCurrentIndex(0);
     if (kind == ObjectKind::Text || kind == ObjectKind::Barcode) {
         memText->setFocus();

@@ -111,6 +111,9 @@ public:
     QAction* actEditText = nullptr;
     QAction* actFocusCanvas = nullptr;
     QAction* actFocusFields = nullptr;
+    QAction* actFocusStructure = nullptr;
+    QAction* actZoomIn = nullptr;
+    QAction* actZoomOut = nullptr;
     QAction* actRemoveBand = nullptr;
     QAction* actPageSetup = nullptr;
     QAction* actPreview = nullptr;
