@@ -586,6 +586,9 @@ QWidget* TfrmReportDesigner::buildLeftPanel() {
         if (item->data(0, Qt::UserRole).isValid()) insertCatalogueItem();
     });
     connect(btnInsertField, &QPushButton::clicked, this, &TfrmReportDesigner::insertCatalogueItem);
+    for (QWidget* w : {static_cast<QWidget*>(trStructure), static_cast<QWidget*>(trFields),
+                       static_cast<QWidget*>(btnInsertField)})
+        guardEditor(w);
     return panel;
 }
 
@@ -726,6 +729,13 @@ QWidget* TfrmReportDesigner::buildPropertyPanel() {
           static_cast<QWidget*>(spH), static_cast<QWidget*>(spFontSize), static_cast<QWidget*>(spLineWidth),
           static_cast<QWidget*>(spBandHeight)})
         guardEditor(w);
+    for (QWidget* w :
+         {static_cast<QWidget*>(cbFont), static_cast<QWidget*>(cbAlign), static_cast<QWidget*>(chkBold),
+          static_cast<QWidget*>(chkItalic), static_cast<QWidget*>(chkWrap), static_cast<QWidget*>(chkFrameL),
+          static_cast<QWidget*>(chkFrameT), static_cast<QWidget*>(chkFrameR),
+          static_cast<QWidget*>(chkFrameB), static_cast<QWidget*>(btnImage),
+          static_cast<QWidget*>(btnPageSetup)})
+        guardEditor(w);
 
     connect(memText, &QPlainTextEdit::textChanged, this, [this] {
         refreshValue();
@@ -774,7 +784,7 @@ bool TfrmReportDesigner::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        // Esc in an editor goes back to the design surface instead of closing the designer.
+        // Esc in a panel goes back to the design surface instead of closing the designer.
         tabs->setCurrentIndex(0);
         canvas->setFocus();
         return true;
