@@ -1399,6 +1399,13 @@ void reportDesigner() {
         w->canvas->setFocus();
         QTest::qWait(50);
         save(*w, QStringLiteral("report-designer.png"));
+        // At 100 %, a column of the lines table chosen together with its heading.
+        w->cbZoom->setCurrentIndex(w->cbZoom->findText(QStringLiteral("100%")));
+        const int heads = w->document().bandIndex(report::BandType::DetailHeader);
+        const int rows = w->document().bandIndex(report::BandType::DetailData);
+        w->canvas->select({printing::ObjectRef{rows, 2}, printing::ObjectRef{heads, 2}});
+        QTest::qWait(50);
+        save(*w, QStringLiteral("report-designer-100.png"));
         w->tabs->setCurrentIndex(1);
         w->refreshPreview();
         QTest::qWait(50);

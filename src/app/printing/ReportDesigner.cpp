@@ -884,7 +884,7 @@ void TfrmReportDesigner::refreshPanel() {
         lbStatus->setText(
             QStringLiteral("%1 %2：X %3  Y %4  宽 %5  高 %6 毫米      方向键移动，Shift+方向键改变大小，"
                            "Ctrl 微调 0.1 毫米，Alt+↑↓ 换区域，F2 编辑文本")
-                .arg(objectKindCaption(o.kind), o.name)
+                .arg(objectKindCaption(o.kind), o.name.isEmpty() ? QStringLiteral("（未命名）") : o.name)
                 .arg(o.x, 0, 'f', 1)
                 .arg(o.y, 0, 'f', 1)
                 .arg(o.width, 0, 'f', 1)
