@@ -16,6 +16,7 @@
 
 #include <QDirIterator>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -413,6 +414,63 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(QStringLiteral("错误信息：页眉中的对象“A”：")), qPrintable(errors[0]));
         QCOMPARE(prompts->count(ScriptedPrompter::Kind::Question), 0);
+    }
+
+    // Group bands ask for their condition (a broken one is refused with the reason); removing a
+    // band with objects asks first; a picture comes from the file prompt and a file that is no
+    // picture is refused.
+    void bandsAndPictures() {
+        ReportTemplate tpl = smallTemplate();
+        prompts->clear();
+        const QString png = tmp.filePath(QStringLiteral("logo.png")),
+                      txt = tmp.filePath(QStringLiteral("logo.txt"));
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QVERIFY(img.save(png));
+        QFile f(txt);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a picture") > 0);
+        f.close();
+        prompts->pushInput(QStringLiteral("[从表."));
+        prompts->pushInput(QStringLiteral("[从表.SPCODE]"));
+        prompts->pushAnswer(false);
+        prompts->pushAnswer(true);
+        prompts->pushFile(txt);
+        prompts->pushFile(png);
+        QStringList trail;
+        ScopedDialogRunner runner([&](QDialog& d) {
+            auto* w = qobject_cast<TfrmReportDesigner*>(&d);
+            w->show();
+            DesignDocument& doc = w->document();
+            QAction* group = w->findChild<QAction*>(QStringLiteral("actBand_groupHeader"));
+            group->trigger();
+            trail << QString::number(doc.bandIndex(BandType::GroupHeader));
+            group->trigger();
+            const int g = doc.bandIndex(BandType::GroupHeader);
+            trail << doc.band(g).groupExpression << QString::number(w->canvas->currentBand() == g);
+            w->canvas->selectBand(doc.bandIndex(BandType::DetailData));
+            w->actRemoveBand->trigger();
+            trail << QString::number(doc.bandCount());
+            w->actRemoveBand->trigger();
+            trail << QString::number(doc.bandCount());
+            w->canvas->selectBand(0);
+            trail << QString::number(w->insertObject(ObjectKind::Image).band);
+            const ObjectRef pic = w->insertObject(ObjectKind::Image);
+            trail << QString::number(doc.isValid(pic) &&
+                                     QImage::fromData(doc.object(pic).image).width() == 20);
+            w->actSave->trigger();
+            w->actClose->trigger();
+            return w->result();
+        });
+        QVERIFY(DesignReport(nullptr, tpl, sample));
+        QCOMPARE(trail, (QStringList{"-1", "[从表.SPCODE]", "1", "3", "2", "-1", "1"}));
+        QCOMPARE(prompts->count(ScriptedPrompter::Kind::Question), 2);
+        const QStringList errors = prompts->texts(ScriptedPrompter::Kind::Error);
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(errors[0].startsWith(QStringLiteral("错误信息：")));
+        QCOMPARE(errors[1], QStringLiteral("错误信息：无法识别图片文件“%1”").arg(txt));
+        QVERIFY(tpl.band(BandType::GroupHeader));
+        QVERIFY(!tpl.band(BandType::DetailData));
+        QCOMPARE(tpl.bands[0].objects.last().kind, ObjectKind::Image);
     }
 
     // Page setup through its window: a change the bands do not fit is refused with the reason and
