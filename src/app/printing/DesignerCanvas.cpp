@@ -230,7 +230,7 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
         return;
     }
     const double dpm0 = logicalDpiX() / 25.4; // painter units per millimetre for the renderer
-    const QFont stripFont(QStringLiteral("WenQuanYi Micro Hei"), 9);
+    const QFont stripFont(DefaultFontFamily, 9);
     for (int b : bandOrder()) {
         const Band& band = m_doc->band(b);
         const QRectF strip = stripRect(b), body = bodyRect(b);

@@ -309,7 +309,7 @@ bool DesignDocument::setProperties(ObjectRef ref, const ReportObject& changed, i
                      n.width = o.width;
                      n.height = o.height;
                      n.font.pointSize = std::clamp(n.font.pointSize, 1.0, 500.0);
-                     n.lineWidth = std::clamp(mm(n.lineWidth * 10) / 10, 0.0, 20.0);
+                     n.lineWidth = std::clamp(std::round(n.lineWidth * 100) / 100, 0.0, 20.0); // to 0.01 mm
                      o = n;
                  });
 }
