@@ -257,6 +257,10 @@ void TfrmInOutSum::InitGridColumns(cl::DataGrid* grid) {
 void TfrmInOutSum::RefreshRecord() {
     try {
         OpenGridQuery(DBGrid, cl::inout::summaryQuery(movementFilter()));
+        // The grouping has read every movement before the first row comes, so the rest is quick
+        // to read; read now, the footers are summed from the rows instead of running the whole
+        // aggregation a second time for them.
+        DBGrid->dataModel()->fetchAll();
     } catch (const cl::db::DbError& e) {
         cl::ShowWarnMsg(QStringLiteral("生成商品进出存汇总表出错,请重试：") + e.message());
     }
