@@ -107,7 +107,8 @@ QStringList insertBills(cl::db::Connection& conn, const BenchCatalogue& cat, cl:
 // Cache: $CHENGLAN_BENCH_CACHE, default ~/.cache/chenglan-bench; one closed database file per size
 // and schema (large-<lines>-<schema hash>.fdb): a change of the schema scripts or of the
 // generator makes a new one. Concurrent runs wait for one generator (a lock file beside it).
-// Generation takes about a minute per 100,000 lines on a shared two-core machine (see the README).
+// Generation takes about 4 minutes at 1,000,000 lines on a busy two-core machine (25 s at 100,000);
+// each run then copies the file (about 900 MB at full size, a few seconds).
 constexpr int kLargeProducts = 50000;
 constexpr int kLargeWarehouses = 5;
 constexpr int kLargePartners = 300;
