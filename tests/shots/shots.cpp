@@ -1424,11 +1424,15 @@ void inOutReports() {
                  {l}, true);
     }
 
-    auto shot = [](TfrmBaseQueryLeftManager& page, const QString& name) {
+    // Each page at 1024x768 with its footer sums in view: scrolled so that `field` is centred.
+    auto shot = [](TfrmBaseQueryLeftManager& page, const QString& name, const char* field) {
         page.show();
         page.showNormal();
         page.setFixedSize(1024, 768);
         page.DBGrid->selectRow(1);
+        DataGridModel* m = page.DBGrid->dataModel();
+        page.DBGrid->scrollTo(m->index(1, m->columnOf(QLatin1String(field))),
+                              QAbstractItemView::PositionAtCenter);
         QTest::qWait(50);
         save(page, name);
         page.hide();
@@ -1436,20 +1440,20 @@ void inOutReports() {
     {
         TfrmInOutDetail page(nullptr, today);
         page.RadioButton3->click();
-        shot(page, QStringLiteral("inout-detail.png"));
+        shot(page, QStringLiteral("inout-detail.png"), "SPQTY");
     }
     {
         TfrmInOutDetailByUnit page(nullptr, today);
-        shot(page, QStringLiteral("inout-detail-by-unit.png"));
+        shot(page, QStringLiteral("inout-detail-by-unit.png"), "SPPRICE");
     }
     {
         TfrmInOutSum page(nullptr, today);
-        shot(page, QStringLiteral("inout-sum.png"));
+        shot(page, QStringLiteral("inout-sum.png"), "RKMONEY");
     }
     {
         TfrmSXCHDetail page(nullptr, today);
         page.RadioButton3->click();
-        shot(page, QStringLiteral("outbound-line-report.png"));
+        shot(page, QStringLiteral("outbound-line-report.png"), "SPQTY");
     }
 }
 
