@@ -66,6 +66,11 @@ Select& Select::whereClause(const QString& clause, const QVariantMap& params) {
     return where(condition, params);
 }
 
+Select& Select::bindValues(const QVariantMap& params) {
+    bind(params);
+    return *this;
+}
+
 Select& Select::groupBy(const QString& columns) {
     m_group = columns.trimmed();
     return *this;

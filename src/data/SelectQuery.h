@@ -40,6 +40,9 @@ public:
     // " WHERE <condition>" (the keyword first; blanks around it do not matter). A blank clause
     // adds nothing; text that does not start with WHERE is refused with DbError.
     Select& whereClause(const QString& clause, const QVariantMap& params = {});
+    // Binds values of parameters that the source uses (a derived table's own conditions), with
+    // the same check as where().
+    Select& bindValues(const QVariantMap& params);
     Select& groupBy(const QString& columns);
     // Replaces the order ("SPCODE ASC"); blank: none.
     Select& orderBy(const QString& order);

@@ -88,6 +88,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include "app/queries/Unit_BillLineReports.h"
+#include "app/queries/Unit_InOutReports.h"
 
 using namespace cl;
 using cltest::nodeNamed;
@@ -1418,6 +1420,119 @@ void reportDesigner() {
     DesignReport(nullptr, tpl, sample);
 }
 
+// The movement reports and one bill line report over a month of bills of all four kinds.
+void inOutReports() {
+    auto session = openSession(QStringLiteral("出入明细账套"));
+    if (!session) return;
+    const char* const warehouses[] = {"第一成品仓库", "城西门店仓", "配件仓"};
+    for (const char* w : warehouses)
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:w, TRUE)",
+                      {{"w", QString::fromUtf8(w)}});
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "签字笔",
+                                 "羊角锤",   "电工胶布",   "插座", "弯头",     "订书机",  "卷尺"};
+    const char* const units[] = {"把", "把", "卷", "个", "根", "支", "把", "卷", "个", "个", "台", "把"};
+    const char* const partners[] = {"城南五金商行", "恒通建材有限公司", "东方电器批发部", "新华办公用品店"};
+    const char* const handlers[] = {"张明", "李华", "王芳"};
+    for (int p = 0; p < 12; ++p)
+        session->exec(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, CLASSID, SPSTATE) "
+            "VALUES (:c, :n, :kg, :dw, :sn, '澄岚', :col, 1, TRUE)",
+            {{"c", QStringLiteral("S%1").arg(p + 1, 5, 10, QChar('0'))},
+             {"n", QString::fromUtf8(names[p])},
+             {"kg", QStringLiteral("%1mm").arg(6 + p * 2)},
+             {"dw", QString::fromUtf8(units[p])},
+             {"sn", QStringLiteral("69012340%1").arg(p + 1, 4, 10, QChar('0'))},
+             {"col", p % 2 ? QStringLiteral("黑色") : QStringLiteral("银色")}});
+    auto line = [&](int sh, int p, int qty, int price) {
+        bills::BillLine l;
+        l.sh = sh;
+        l.spCode = QStringLiteral("S%1").arg(p + 1, 5, 10, QChar('0'));
+        l.spName = QString::fromUtf8(names[p]);
+        l.spKg = QStringLiteral("%1mm").arg(6 + p * 2);
+        l.spDw = QString::fromUtf8(units[p]);
+        l.spSn = QStringLiteral("69012340%1").arg(p + 1, 4, 10, QChar('0'));
+        l.spPinPai = QStringLiteral("澄岚");
+        l.spColor = p % 2 ? QStringLiteral("黑色") : QStringLiteral("银色");
+        l.spQty = Decimal::fromInt(qty);
+        l.spPrice = Decimal::fromInt(price);
+        l.jk = Decimal::fromInt(1);
+        l.jkPrice = Decimal::fromInt(price);
+        l.spMoney = Decimal::fromInt(qty * price);
+        return l;
+    };
+    bills::BillStore store(session->dm());
+    const QDate today(2024, 3, 28);
+    auto saveBill = [&](BillKind kind, int day, QVariantMap header, QVector<bills::BillLine> lines,
+                        bool audit) {
+        bills::Bill b;
+        b.kind = kind;
+        header.insert("DDATE", QDate(2024, 3, day));
+        b.header = header;
+        b.lines = lines;
+        const QString code = store.saveNew(b);
+        if (audit) store.audit(kind, code);
+    };
+    for (int i = 0; i < 24; ++i) {
+        const bool in = i % 3 != 2;
+        QVariantMap h{{"CKNAME", QString::fromUtf8(warehouses[i % 2])},
+                      {"CUSCODE", QStringLiteral("K%1").arg(i % 4 + 1)},
+                      {"CUSNAME", QString::fromUtf8(partners[i % 4])},
+                      {"BILLMAN", QString::fromUtf8(handlers[i % 3])},
+                      {"MONEYTYPE", QStringLiteral("现金")},
+                      {"SHTYPE", in ? QStringLiteral("采购入库") : QStringLiteral("销售出库")}};
+        QVector<bills::BillLine> lines;
+        for (int k = 0; k < 3; ++k)
+            lines << line(k + 1, (i * 5 + k * 3) % 12, in ? 20 + (i * 7 + k) % 30 : 3 + (i + k) % 9,
+                          5 + (i + k * 4) % 20);
+        saveBill(in ? BillKind::Inbound : BillKind::Outbound, 1 + i, h, lines, i % 7 != 6);
+    }
+    for (int i = 0; i < 4; ++i)
+        saveBill(BillKind::Transfer, 6 + i * 5,
+                 {{"OUTCK", QString::fromUtf8(warehouses[0])},
+                  {"INCK", QString::fromUtf8(warehouses[1 + i % 2])},
+                  {"BILLMAN", QString::fromUtf8(handlers[i % 3])}},
+                 {line(1, i * 2, 4 + i, 6), line(2, i * 2 + 1, 2 + i, 9)}, true);
+    for (int i = 0; i < 2; ++i) {
+        bills::BillLine l = line(1, i * 5, i ? 2 : -1, 0);
+        l.spMoney = Decimal();
+        saveBill(BillKind::StockTake, 20 + i,
+                 {{"CKNAME", QString::fromUtf8(warehouses[i])}, {"BILLMAN", QString::fromUtf8(handlers[0])}},
+                 {l}, true);
+    }
+
+    // Each page at 1024x768 with its footer sums in view: scrolled so that `field` is centred.
+    auto shot = [](TfrmBaseQueryLeftManager& page, const QString& name, const char* field) {
+        page.show();
+        page.showNormal();
+        page.setFixedSize(1024, 768);
+        page.DBGrid->selectRow(1);
+        DataGridModel* m = page.DBGrid->dataModel();
+        page.DBGrid->scrollTo(m->index(1, m->columnOf(QLatin1String(field))),
+                              QAbstractItemView::PositionAtCenter);
+        QTest::qWait(50);
+        save(page, name);
+        page.hide();
+    };
+    {
+        TfrmInOutDetail page(nullptr, today);
+        page.RadioButton3->click();
+        shot(page, QStringLiteral("inout-detail.png"), "SPQTY");
+    }
+    {
+        TfrmInOutDetailByUnit page(nullptr, today);
+        shot(page, QStringLiteral("inout-detail-by-unit.png"), "SPPRICE");
+    }
+    {
+        TfrmInOutSum page(nullptr, today);
+        shot(page, QStringLiteral("inout-sum.png"), "RKMONEY");
+    }
+    {
+        TfrmSXCHDetail page(nullptr, today);
+        page.RadioButton3->click();
+        shot(page, QStringLiteral("outbound-line-report.png"), "SPQTY");
+    }
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1431,10 +1546,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step :
-         {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill,
-          accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters,
-          transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters, transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner, inOutReports}) {
         try {
             step();
         } catch (const std::exception& e) {

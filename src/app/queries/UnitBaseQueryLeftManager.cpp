@@ -103,8 +103,7 @@ bool TfrmBaseQueryLeftManager::OpenQuery(const cl::db::Select& query, const QStr
     }
 }
 
-void TfrmBaseQueryLeftManager::StartQueryPage() {
-    const QDate today = QDate::currentDate();
+void TfrmBaseQueryLeftManager::StartQueryPage(const QDate& today) {
     dDate1->setDate(firstDayOf(today));
     dDate2->setDate(lastDayOf(today));
     try {

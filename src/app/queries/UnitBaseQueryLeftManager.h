@@ -51,8 +51,9 @@ public:
     // errorPrefix + the error text. False on failure.
     bool OpenQuery(const cl::db::Select& query, const QString& errorPrefix);
 
-    // The creation steps of such a page (call at the end of the page's constructor).
-    void StartQueryPage();
+    // The creation steps of such a page (call at the end of the page's constructor); the period
+    // is the month of `today`.
+    void StartQueryPage(const QDate& today = QDate::currentDate());
 
     QTabWidget* pgLeft = nullptr;
     QWidget* tsLeft = nullptr;

@@ -57,6 +57,10 @@ bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void TComboBox::showPopup() {
+    if (m_onPick) {
+        m_onPick();
+        return;
+    }
     if (m_onDropDown) m_onDropDown();
     QComboBox::showPopup();
 }

@@ -65,6 +65,8 @@ public:
 
     // Called right before the list drops down (the items may be replaced there).
     void setOnDropDown(std::function<void()> fill) { m_onDropDown = std::move(fill); }
+    // A combo filled by a selection dialog: dropping down runs `pick` instead of showing the list.
+    void setOnPick(std::function<void()> pick) { m_onPick = std::move(pick); }
     // Typed characters are discarded (navigation keys and Enter still work).
     void setTypingSwallowed(bool on) { m_swallowTyping = on; }
     bool typingSwallowed() const { return m_swallowTyping; }
@@ -80,6 +82,7 @@ protected:
 
 private:
     std::function<void()> m_onDropDown;
+    std::function<void()> m_onPick;
     bool m_swallowTyping = false;
     bool m_swallowKeys = false;
 };

@@ -1,0 +1,170 @@
+#include "data/queries/InOutQueries.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace cl::inout {
+
+namespace {
+
+QVariantMap periodParams(const MovementFilter& f) {
+    return {{QStringLiteral("dBegin"), f.begin}, {QStringLiteral("dEnd"), f.end}};
+}
+
+// A type text as a column of its own width, so that the union's column is not padded.
+QString typeText(const QString& text) {
+    return QStringLiteral("CAST('") + text + QStringLiteral("' AS VARCHAR(10))");
+}
+
+// Adds "column = :param" bound to the trimmed text when there is one.
+void equalTo(db::Select& q, const QString& column, const QString& param, const QString& text) {
+    const QString value = text.trimmed();
+    if (value.isEmpty()) return;
+    q.where(column + QStringLiteral(" = :") + param, {{param, value}});
+}
+
+void auditOption(db::Select& q, AuditFilter audit) {
+    if (audit == AuditFilter::Audited)
+        q.where(QStringLiteral("ISSH = TRUE"));
+    else if (audit == AuditFilter::Unaudited)
+        q.where(QStringLiteral("ISSH = FALSE"));
+}
+
+// The filters the detail and by-partner reports share, on the union's columns.
+void movementFilters(db::Select& q, const MovementFilter& f) {
+    equalTo(q, QStringLiteral("SPCODE"), QStringLiteral("sSpCode"), f.spCode);
+    equalTo(q, QStringLiteral("SPNAME"), QStringLiteral("sSpName"), f.spName);
+    equalTo(q, QStringLiteral("SPKG"), QStringLiteral("sSpKg"), f.spKg);
+    equalTo(q, QStringLiteral("SPCOLOR"), QStringLiteral("sSpColor"), f.spColor);
+    equalTo(q, QStringLiteral("SPPINPAI"), QStringLiteral("sSpPinPai"), f.spPinPai);
+    equalTo(q, QStringLiteral("SPSN"), QStringLiteral("sSpSn"), f.spSn);
+    equalTo(q, QStringLiteral("CKNAME"), QStringLiteral("sCkName"), f.warehouse);
+    equalTo(q, QStringLiteral("BILLMAN"), QStringLiteral("sBillMan"), f.billMan);
+}
+
+const QString kPeriod = QStringLiteral(" AND a.DDATE BETWEEN :dBegin AND :dEnd");
+const QString kProducts = QStringLiteral("b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPCOLOR, b.SPPINPAI, b.SPSN");
+
+} // namespace
+
+db::Select detailQuery(const MovementFilter& f) {
+    auto branch = [](const QString& warehouse, const QString& type, const QString& qty, const QString& tables,
+                     const QString& condition) {
+        return QStringLiteral("SELECT ") + warehouse +
+               QStringLiteral(" AS CKNAME, a.BILLCODE, a.DDATE, a.BILLMAN, ") + typeText(type) +
+               QStringLiteral(" AS STYPE, a.ISSH, ") + qty + QStringLiteral(" AS SPQTY, ") + kProducts +
+               QStringLiteral(" FROM ") + tables + QStringLiteral(" WHERE ") + condition + kPeriod;
+    };
+    const QString bus = QStringLiteral("BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString db = QStringLiteral("DBBILL a JOIN DBBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString pd = QStringLiteral("PDBILL a JOIN PDBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString plus = QStringLiteral("b.SPQTY");
+    const QString minus = QStringLiteral("(0 - COALESCE(b.SPQTY, 0))");
+    const QStringList branches{
+        branch(QStringLiteral("a.CKNAME"), InboundText, plus, bus, QStringLiteral("a.BILLTYPE = 'RK'")),
+        branch(QStringLiteral("a.CKNAME"), OutboundText, minus, bus, QStringLiteral("a.BILLTYPE = 'CK'")),
+        branch(QStringLiteral("a.INCK"), TransferText, plus, db, QStringLiteral("1 = 1")),
+        branch(QStringLiteral("a.OUTCK"), TransferText, minus, db, QStringLiteral("1 = 1")),
+        branch(QStringLiteral("a.CKNAME"), StockTakeText, plus, pd, QStringLiteral("1 = 1")),
+    };
+    db::Select q(QStringLiteral("*"), QStringLiteral("(") + branches.join(QStringLiteral(" UNION ALL ")) +
+                                          QStringLiteral(") SPINOUT"));
+    q.bindValues(periodParams(f));
+    movementFilters(q, f);
+    auditOption(q, f.audit);
+    return q;
+}
+
+db::Select detailByUnitQuery(const MovementFilter& f) {
+    auto branch = [](const QString& type, const QString& billType, const QString& qty, const QString& money) {
+        return QStringLiteral("SELECT a.CKNAME, a.BILLCODE, a.CUSCODE, a.CUSNAME, a.DBILLCODE, a.MYBILLCODE, "
+                              "a.DDATE, a.BILLMAN, ") +
+               typeText(type) + QStringLiteral(" AS STYPE, a.ISSH, a.SHMAN, ") + qty +
+               QStringLiteral(" AS SPQTY, b.SPCODE, b.SPNAME, b.SPPRICE, b.JK, b.JKPRICE, ") + money +
+               QStringLiteral(
+                   " AS SPMONEY, b.SPNOTE, b.SPKG, b.SPDW, b.SPCOLOR, b.SPPINPAI, b.SPSN "
+                   "FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.BILLTYPE = '") +
+               billType + QStringLiteral("'") + kPeriod;
+    };
+    const QStringList branches{
+        branch(InboundText, QStringLiteral("RK"), QStringLiteral("b.SPQTY"), QStringLiteral("b.SPMONEY")),
+        branch(OutboundText, QStringLiteral("CK"), QStringLiteral("(0 - COALESCE(b.SPQTY, 0))"),
+               QStringLiteral("(0 - COALESCE(b.SPMONEY, 0))")),
+    };
+    db::Select q(QStringLiteral("*"), QStringLiteral("(") + branches.join(QStringLiteral(" UNION ALL ")) +
+                                          QStringLiteral(") SPINOUT"));
+    q.bindValues(periodParams(f));
+    movementFilters(q, f);
+    equalTo(q, QStringLiteral("CUSNAME"), QStringLiteral("sCusName"), f.partner);
+    auditOption(q, f.audit);
+    return q;
+}
+
+db::Select summaryQuery(const MovementFilter& f) {
+    // The movement columns, in the order every branch fills them.
+    static const QStringList movement = {"CKJHQTY",   "CKJHMONEY",   "SXCHQTY",    "SXCHMONEY",   "KCPDQTY",
+                                         "CKDBINQTY", "CKDBINMONEY", "CKDBOUTQTY", "CKDBOUTMONEY"};
+    QVariantMap params = periodParams(f);
+    // Code and warehouse narrow each branch's lines (key columns, cheap to test early).
+    QString keys;
+    const QString code = f.spCode.trimmed(), warehouse = f.warehouse.trimmed();
+    if (!code.isEmpty()) {
+        keys += QStringLiteral(" AND b.SPCODE = :sSpCode");
+        params.insert(QStringLiteral("sSpCode"), code);
+    }
+    auto branch = [&](const QString& ckColumn, const QString& tables, const QString& condition,
+                      const QHash<QString, QString>& filled) {
+        QStringList cols{QStringLiteral("b.SPCODE"), ckColumn + QStringLiteral(" AS CKNAME")};
+        for (const QString& m : movement)
+            cols << filled.value(m, QStringLiteral("CAST(0 AS NUMERIC(18, 4))")) + QStringLiteral(" AS ") + m;
+        QString where = condition + QStringLiteral(" AND a.ISSH = TRUE") + kPeriod + keys;
+        if (!warehouse.isEmpty()) where += QStringLiteral(" AND ") + ckColumn + QStringLiteral(" = :sCkName");
+        return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+               tables + QStringLiteral(" WHERE ") + where;
+    };
+    if (!warehouse.isEmpty()) params.insert(QStringLiteral("sCkName"), warehouse);
+    const QString bus = QStringLiteral("BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString db = QStringLiteral("DBBILL a JOIN DBBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString pd = QStringLiteral("PDBILL a JOIN PDBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString qty = QStringLiteral("COALESCE(b.SPQTY, 0)");
+    const QString money = QStringLiteral("COALESCE(b.SPMONEY, 0)");
+    const QStringList branches{
+        branch(QStringLiteral("a.CKNAME"), bus, QStringLiteral("a.BILLTYPE = 'RK'"),
+               {{"CKJHQTY", qty}, {"CKJHMONEY", money}}),
+        branch(QStringLiteral("a.CKNAME"), bus, QStringLiteral("a.BILLTYPE = 'CK'"),
+               {{"SXCHQTY", qty}, {"SXCHMONEY", money}}),
+        branch(QStringLiteral("a.INCK"), db, QStringLiteral("1 = 1"),
+               {{"CKDBINQTY", qty}, {"CKDBINMONEY", money}}),
+        branch(QStringLiteral("a.OUTCK"), db, QStringLiteral("1 = 1"),
+               {{"CKDBOUTQTY", qty}, {"CKDBOUTMONEY", money}}),
+        branch(QStringLiteral("a.CKNAME"), pd, QStringLiteral("1 = 1"), {{"KCPDQTY", qty}}),
+    };
+    QStringList sums{QStringLiteral("M.SPCODE"), QStringLiteral("M.CKNAME")};
+    for (const QString& m : movement)
+        sums << QStringLiteral("SUM(M.") + m + QStringLiteral(") AS ") + m;
+    const QString totals = QStringLiteral("(SELECT ") + sums.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
+                           QStringLiteral(") M GROUP BY M.SPCODE, M.CKNAME) T");
+
+    db::Select q(
+        QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, S.CKNAME, "
+                       "T.CKJHQTY, T.CKJHMONEY, T.SXCHQTY, T.SXCHMONEY, T.KCPDQTY, T.CKDBINQTY, "
+                       "T.CKDBINMONEY, T.CKDBOUTQTY, T.CKDBOUTMONEY, "
+                       "T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY AS RKQTY, "
+                       "T.CKJHMONEY + T.CKDBINMONEY AS RKMONEY, "
+                       "T.SXCHQTY + T.CKDBOUTQTY AS CKQTY, "
+                       "T.SXCHMONEY + T.CKDBOUTMONEY AS CKMONEY, "
+                       "(T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY) - (T.SXCHQTY + T.CKDBOUTQTY) AS THISQTY, "
+                       "S.SPQTY AS NOWQTY"),
+        totals);
+    q.join(QStringLiteral("JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE"));
+    q.bindValues(params);
+    equalTo(q, QStringLiteral("S.SPNAME"), QStringLiteral("sSpName"), f.spName);
+    equalTo(q, QStringLiteral("S.SPKG"), QStringLiteral("sSpKg"), f.spKg);
+    equalTo(q, QStringLiteral("S.SPCOLOR"), QStringLiteral("sSpColor"), f.spColor);
+    equalTo(q, QStringLiteral("S.SPPINPAI"), QStringLiteral("sSpPinPai"), f.spPinPai);
+    equalTo(q, QStringLiteral("S.SPSN"), QStringLiteral("sSpSn"), f.spSn);
+    return q;
+}
+
+} // namespace cl::inout

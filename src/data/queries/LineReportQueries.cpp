@@ -1,0 +1,202 @@
+#include "data/queries/LineReportQueries.h"
+
+#include "data/bills/BillStore.h"
+
+#include <QRegularExpression>
+
+namespace cl::linereport {
+
+namespace {
+
+using Pairs = std::initializer_list<std::pair<const char*, const char*>>;
+
+QVector<ReportColumn> make(Pairs header, Pairs lines) {
+    QVector<ReportColumn> out;
+    for (const auto& p : header)
+        out.append({QLatin1String(p.first), QString::fromUtf8(p.second), true});
+    for (const auto& p : lines)
+        out.append({QLatin1String(p.first), QString::fromUtf8(p.second), false});
+    return out;
+}
+
+bool isBusiness(BillKind kind) {
+    return kind == BillKind::Outbound || kind == BillKind::Inbound;
+}
+
+void equalTo(db::Select& q, const QString& column, const QString& param, const QString& text) {
+    const QString value = text.trimmed();
+    if (value.isEmpty()) return;
+    q.where(column + QStringLiteral(" = :") + param, {{param, value}});
+}
+
+} // namespace
+
+const QVector<ReportColumn>& columnsOf(BillKind kind) {
+    static const QVector<ReportColumn> outbound =
+        make({{"BILLCODE", "单据编号"},     {"DDATE", "业务日期"},        {"BILLMAN", "经手人"},
+              {"CUSCODE", "单位编码"},      {"CUSNAME", "单位名称"},      {"CUSADDR", "联系地址"},
+              {"CUSPHONE", "联系电话"},     {"CUSMAN", "联系人"},         {"DBILLCODE", "订单号码"},
+              {"BILLMONEY", "单据金额"},    {"BILLQTY", "单据数量"},      {"YHMONEY", "优惠金额"},
+              {"YSMONEY", "应收金额"},      {"GETEDMONEY", "已收金额"},   {"BILLNOTE", "摘要说明"},
+              {"ISSH", "审核状态"},         {"ISPRINT", "打印状态"},      {"OPERMAN", "操作员"},
+              {"INPUTDATE", "录入时间"},    {"LASTDATE", "最后修改时间"}, {"FPCODE", "发票号码"},
+              {"SHMAN", "审核人"},          {"MONEYTYPE", "结算方式"},    {"SHTYPE", "出库类型"},
+              {"WLMONEY", "运输费用"},      {"BILLTYPE", "单据类型"},     {"ISOVER", "结算状态"},
+              {"MYBILLCODE", "自定义单号"}, {"CARNO", "送货车号"}},
+             {{"SPCODE", "商品编码"},
+              {"SPNAME", "商品名称"},
+              {"SPKG", "规格型号"},
+              {"SPDW", "计量单位"},
+              {"SPPINPAI", "品牌名称"},
+              {"SPCOLOR", "商品颜色"},
+              {"SPSN", "条形码"},
+              {"SPPRICE", "单价"},
+              {"SPQTY", "数量"},
+              {"JK", "折扣"},
+              {"JKPRICE", "折后价"},
+              {"SPMONEY", "金额"},
+              {"SH", "序号"},
+              {"SPNOTE", "备注说明"},
+              {"SPINPRICE", "成本价"}});
+    static const QVector<ReportColumn> inbound =
+        make({{"BILLCODE", "单据编码"},     {"DDATE", "业务日期"},        {"BILLMAN", "经手人"},
+              {"CUSCODE", "单位编码"},      {"CUSNAME", "单位名称"},      {"CUSADDR", "联系地址"},
+              {"CUSPHONE", "联系电话"},     {"CUSMAN", "联系人"},         {"DBILLCODE", "订单号码"},
+              {"BILLMONEY", "单据金额"},    {"BILLQTY", "单据数量"},      {"YSMONEY", "应付金额"},
+              {"GETEDMONEY", "已付金额"},   {"BILLNOTE", "摘要说明"},     {"ISSH", "审核状态"},
+              {"ISPRINT", "打印状态"},      {"OPERMAN", "操作员"},        {"INPUTDATE", "录入时间"},
+              {"LASTDATE", "最后修改时间"}, {"FPCODE", "发票号码"},       {"SHMAN", "审核人"},
+              {"MONEYTYPE", "结算方式"},    {"SHTYPE", "入库类型"},       {"WLMONEY", "物流费用"},
+              {"ISOVER", "结算状态"},       {"MYBILLCODE", "自定义单号"}, {"CARNO", "送货车号"},
+              {"CKNAME", "仓库名称"},       {"YHMONEY", "优惠金额"}},
+             {{"SPCODE", "商品编码"},
+              {"SPNAME", "商品名称"},
+              {"SPKG", "规格型号"},
+              {"SPDW", "单位"},
+              {"SPPINPAI", "品牌"},
+              {"SPCOLOR", "颜色"},
+              {"SPSN", "条形码"},
+              {"SPPRICE", "单价"},
+              {"SPQTY", "数量"},
+              {"JK", "折扣"},
+              {"JKPRICE", "折后价"},
+              {"SPMONEY", "金额"},
+              {"SH", "序号"},
+              {"SPNOTE", "备注说明"}});
+    static const QVector<ReportColumn> stockTake = make({{"BILLCODE", "单据编号"},
+                                                         {"DDATE", "业务日期"},
+                                                         {"BILLMAN", "经手人"},
+                                                         {"BILLNOTE", "摘要说明"},
+                                                         {"ISSH", "审核状态"},
+                                                         {"ISPRINT", "打印状态"},
+                                                         {"OPERMAN", "操作员"},
+                                                         {"INPUTDATE", "录入时间"},
+                                                         {"SHMAN", "审核人"},
+                                                         {"LASTDATE", "最后修改时间"},
+                                                         {"MYBILLCODE", "自定义单号"},
+                                                         {"CKNAME", "仓库名称"}},
+                                                        {{"SPCODE", "商品编码"},
+                                                         {"SPNAME", "商品名称"},
+                                                         {"SPKG", "规格型号"},
+                                                         {"SPDW", "单位"},
+                                                         {"SPPINPAI", "品牌"},
+                                                         {"SPCOLOR", "颜色"},
+                                                         {"SPSN", "条形码"},
+                                                         {"SPSYSQTY", "系统库存"},
+                                                         {"SPPDQTY", "实际盘点库存"},
+                                                         {"SPQTY", "库存损溢"},
+                                                         {"SH", "序号"},
+                                                         {"SPNOTE", "备注说明"}});
+    static const QVector<ReportColumn> transfer = make({{"BILLCODE", "单据编号"},
+                                                        {"DDATE", "业务日期"},
+                                                        {"BILLMAN", "经手人"},
+                                                        {"BILLNOTE", "摘要说明"},
+                                                        {"ISSH", "审核状态"},
+                                                        {"ISPRINT", "打印状态"},
+                                                        {"OPERMAN", "操作员"},
+                                                        {"INPUTDATE", "录入时间"},
+                                                        {"LASTDATE", "最后修改时间"},
+                                                        {"SHMAN", "审核人"},
+                                                        {"MYBILLCODE", "自定义单号"},
+                                                        {"OUTCK", "调出仓库"},
+                                                        {"INCK", "调入仓库"},
+                                                        {"BILLMONEY", "单据金额"},
+                                                        {"BILLQTY", "单据数量"}},
+                                                       {{"SPCODE", "商品编码"},
+                                                        {"SPNAME", "商品名称"},
+                                                        {"SPKG", "规格型号"},
+                                                        {"SPDW", "单位"},
+                                                        {"SPPINPAI", "品牌"},
+                                                        {"SPCOLOR", "颜色"},
+                                                        {"SPSN", "条形码"},
+                                                        {"SPPRICE", "单价"},
+                                                        {"SPQTY", "数量"},
+                                                        {"SPMONEY", "金额"},
+                                                        {"SH", "序号"},
+                                                        {"SPNOTE", "备注说明"}});
+    switch (kind) {
+    case BillKind::Outbound:
+        return outbound;
+    case BillKind::Inbound:
+        return inbound;
+    case BillKind::StockTake:
+        return stockTake;
+    case BillKind::Transfer:
+        break;
+    }
+    return transfer;
+}
+
+std::optional<int> classIdOf(const QString& classText) {
+    static const QRegularExpression idFirst(QStringLiteral("^\\s*(\\d{1,9})\\s*\\)"));
+    const QRegularExpressionMatch m = idFirst.match(classText);
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1).toInt();
+}
+
+db::Select lineReportQuery(BillKind kind, const LineFilter& f) {
+    const bills::BillTables t = bills::tablesOf(kind);
+    QStringList cols;
+    for (const ReportColumn& c : columnsOf(kind))
+        cols << (c.header ? QStringLiteral("a.") : QStringLiteral("b.")) + c.field;
+    db::Select q(cols.join(QStringLiteral(", ")), t.header + QStringLiteral(" a"));
+    q.join(QStringLiteral("JOIN ") + t.lines + QStringLiteral(" b ON b.BILLCODE = a.BILLCODE"));
+    q.join(QStringLiteral("JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE"));
+    if (!t.billType.isEmpty())
+        q.where(QStringLiteral("a.BILLTYPE = :sBillType"), {{QStringLiteral("sBillType"), t.billType}});
+    q.where(QStringLiteral("a.DDATE BETWEEN :dBegin AND :dEnd"),
+            {{QStringLiteral("dBegin"), f.begin}, {QStringLiteral("dEnd"), f.end}});
+    if (isBusiness(kind)) {
+        equalTo(q, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), f.partner);
+    }
+    equalTo(q, QStringLiteral("a.BILLMAN"), QStringLiteral("sBillMan"), f.billMan);
+    if (isBusiness(kind)) {
+        equalTo(q, QStringLiteral("a.MONEYTYPE"), QStringLiteral("sMoneyType"), f.moneyType);
+        equalTo(q, QStringLiteral("a.SHTYPE"), QStringLiteral("sShType"), f.shType);
+    }
+    equalTo(q, QStringLiteral("b.SPCODE"), QStringLiteral("sSpCode"), f.spCode);
+    equalTo(q, QStringLiteral("b.SPNAME"), QStringLiteral("sSpName"), f.spName);
+    equalTo(q, QStringLiteral("b.SPKG"), QStringLiteral("sSpKg"), f.spKg);
+    equalTo(q, QStringLiteral("b.SPPINPAI"), QStringLiteral("sSpPinPai"), f.spPinPai);
+    equalTo(q, QStringLiteral("b.SPCOLOR"), QStringLiteral("sSpColor"), f.spColor);
+    equalTo(q, QStringLiteral("b.SPSN"), QStringLiteral("sSpSn"), f.spSn);
+    if (!f.classText.trimmed().isEmpty()) {
+        if (const std::optional<int> id = classIdOf(f.classText))
+            q.where(QStringLiteral("c.CLASSID = :iClassID"), {{QStringLiteral("iClassID"), *id}});
+        else
+            q.where(QStringLiteral("1 = 0"));
+    }
+    if (kind == BillKind::Transfer) {
+        equalTo(q, QStringLiteral("a.INCK"), QStringLiteral("sInCk"), f.inCk);
+        equalTo(q, QStringLiteral("a.OUTCK"), QStringLiteral("sOutCk"), f.outCk);
+    } else {
+        equalTo(q, QStringLiteral("a.CKNAME"), QStringLiteral("sCkName"), f.warehouse);
+    }
+    if (f.audit == inout::AuditFilter::Audited)
+        q.where(QStringLiteral("a.ISSH = TRUE"));
+    else if (f.audit == inout::AuditFilter::Unaudited)
+        q.where(QStringLiteral("a.ISSH = FALSE"));
+    return q;
+}
+
+} // namespace cl::linereport
