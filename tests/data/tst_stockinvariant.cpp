@@ -14,6 +14,7 @@
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "support/Session.h"
+#include "support/StockReplay.h"
 
 #include <QtTest>
 #include <cstdint>
@@ -27,8 +28,7 @@ namespace {
 const QString kSet = QStringLiteral("随机账套");
 constexpr quint64 kDefaultSeed = 20261213;
 
-using Key = QPair<QString, QString>; // warehouse, product code (trimmed, as the stock rows are)
-using StockMap = QMap<Key, StockState>;
+using cltest::StockMap;
 
 // A small generator of its own (splitmix64), so a seed replays the same steps everywhere.
 class Random {
@@ -48,11 +48,6 @@ public:
 private:
     quint64 m_state;
 };
-
-QString show(const StockState& s) {
-    if (!s.exists) return QStringLiteral("none");
-    return s.quantity.toString() + '@' + (s.price ? s.price->toString() : QStringLiteral("NULL"));
-}
 
 // What the test believes a stored bill is.
 struct ModelBill {
@@ -90,50 +85,9 @@ class TstStockInvariant : public QObject {
     QStringList deleted;            // numbers of deleted bills, for steps on a bill that is gone
     StockMap stock;
 
-    // Replays one audit or cancel of `b` on `into` through the rule, line by line in number order
-    // and row by row in the rule's order. False (and `into` untouched) when the store must refuse
-    // it: a moving line without its warehouse, or a value out of range.
-    static bool replay(const Bill& b, StockDirection dir, StockMap& into, QString* why) {
-        QVector<BillLine> lines = b.lines;
-        std::sort(lines.begin(), lines.end(), [](const BillLine& x, const BillLine& y) { return x.sh < y.sh; });
-        auto name = [&](StockRow row) {
-            const char* col = row == StockRow::Receiving ? "INCK" : row == StockRow::Issuing ? "OUTCK" : "CKNAME";
-            return b.header.value(QLatin1String(col)).toString().trimmed();
-        };
-        StockMap work = into;
-        const std::vector<StockRow> rows = stockRows(b.kind);
-        for (const BillLine& l : lines) {
-            if (l.spCode.trimmed().isEmpty()) continue;
-            for (StockRow row : rows)
-                if (name(row).isEmpty()) {
-                    *why = QStringLiteral("no warehouse");
-                    return false;
-                }
-        }
-        try {
-            for (const BillLine& l : lines) {
-                const QString code = l.spCode.trimmed();
-                if (code.isEmpty()) continue;
-                StockLine sl;
-                sl.quantity = l.spQty;
-                sl.unitCost = b.kind == BillKind::Inbound ? l.jkPrice : l.spPrice;
-                sl.amount = l.spMoney;
-                for (StockRow row : rows) {
-                    const Key k{name(row), code};
-                    work[k] = moveStock(b.kind, row, dir, sl, work.value(k));
-                }
-            }
-        } catch (const DecimalError& e) {
-            *why = QStringLiteral("out of range: ") + e.message();
-            return false;
-        }
-        into = work;
-        return true;
-    }
-
     // ---------------------------------------------------------------- random bills
-    const QVector<QString> warehouses = {QStringLiteral("主仓"), QStringLiteral("甲仓"), QStringLiteral("乙仓"),
-                                         QStringLiteral("丙仓")};
+    const QVector<QString> warehouses = {QStringLiteral("主仓"), QStringLiteral("甲仓"),
+                                         QStringLiteral("乙仓"), QStringLiteral("丙仓")};
 
     QString randomWarehouse(Random& r) {
         if (r.chance(1)) return QString(); // forgotten: the audit must refuse it
@@ -175,11 +129,13 @@ class TstStockInvariant : public QObject {
         }
         // The amount as a window computes it, or a figure typed over it.
         const Decimal price = kind == BillKind::Inbound ? l.jkPrice : l.spPrice;
-        l.spMoney = r.chance(90) ? (price * l.spQty).rounded(2) : Decimal::fromScaled(r.between(0, 100000), 2);
+        l.spMoney =
+            r.chance(90) ? (price * l.spQty).rounded(2) : Decimal::fromScaled(r.between(0, 100000), 2);
         if (kind == BillKind::StockTake) { // a count stores no price or amount
             l.spPrice = l.spMoney = Decimal();
             const Decimal book = Decimal::fromInt(r.between(0, 30));
-            l.extra = {{"SPSYSQTY", QVariant::fromValue(book)}, {"SPPDQTY", QVariant::fromValue(book + l.spQty)}};
+            l.extra = {{"SPSYSQTY", QVariant::fromValue(book)},
+                       {"SPPDQTY", QVariant::fromValue(book + l.spQty)}};
         }
         return l;
     }
@@ -222,22 +178,6 @@ class TstStockInvariant : public QObject {
     }
 
     // ---------------------------------------------------------------- the checks
-    StockMap storedStock() {
-        StockMap out;
-        const db::RowSet rs =
-            db::Query::select(dm().conn(), QStringLiteral("SELECT CKNAME, SPCODE, SPQTY, SPPRICE FROM STOCKINFO"));
-        for (const auto& row : rs.rows) {
-            StockState s;
-            s.exists = true;
-            s.quantity = row[2].isNull() ? Decimal() : row[2].value<Decimal>();
-            if (!row[3].isNull()) s.price = row[3].value<Decimal>();
-            const Key k{row[0].toString().trimmed(), row[1].toString().trimmed()};
-            if (out.contains(k)) qWarning("two stock rows for %s / %s", qPrintable(k.first), qPrintable(k.second));
-            out.insert(k, s);
-        }
-        return out;
-    }
-
     // Every header with its audit flag, by number.
     QMap<QString, bool> storedHeaders() {
         QMap<QString, bool> out;
@@ -258,7 +198,8 @@ class TstStockInvariant : public QObject {
     }
     QString billLines(const Bill& b) {
         QVector<BillLine> lines = b.lines;
-        std::sort(lines.begin(), lines.end(), [](const BillLine& x, const BillLine& y) { return x.sh < y.sh; });
+        std::sort(lines.begin(), lines.end(),
+                  [](const BillLine& x, const BillLine& y) { return x.sh < y.sh; });
         QStringList out;
         for (const BillLine& l : lines)
             out << lineText(l);
@@ -272,16 +213,7 @@ class TstStockInvariant : public QObject {
             out << QStringLiteral("verify: %1/%2 stored %3 computed %4")
                        .arg(d.ckName, d.spCode, d.storedExists ? d.stored.toString() : QStringLiteral("-"),
                             d.computed.toString());
-        const StockMap stored = storedStock();
-        QSet<Key> keys;
-        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-            keys.insert(it.key());
-        for (auto it = stock.constBegin(); it != stock.constEnd(); ++it)
-            keys.insert(it.key());
-        for (const Key& k : keys) {
-            const QString a = show(stored.value(k)), b = show(stock.value(k));
-            if (a != b) out << QStringLiteral("stock %1/%2: stored %3, replay %4").arg(k.first, k.second, a, b);
-        }
+        out << cltest::stockDifferences(cltest::storedStock(dm()), stock);
         const QMap<QString, bool> headers = storedHeaders();
         for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
             if (!bills.contains(it.key()))
@@ -300,10 +232,11 @@ class TstStockInvariant : public QObject {
                 continue;
             }
             if (billLines(loaded) != billLines(m.bill))
-                out << QStringLiteral("bill %1 lines: stored %2, saved %3").arg(code, billLines(loaded), billLines(m.bill));
+                out << QStringLiteral("bill %1 lines: stored %2, saved %3")
+                           .arg(code, billLines(loaded), billLines(m.bill));
             for (const char* col : {"CKNAME", "INCK", "OUTCK"})
-                if (m.bill.header.contains(col) &&
-                    loaded.header.value(col).toString().trimmed() != m.bill.header.value(col).toString().trimmed())
+                if (m.bill.header.contains(col) && loaded.header.value(col).toString().trimmed() !=
+                                                       m.bill.header.value(col).toString().trimmed())
                     out << QStringLiteral("bill %1 %2 differs").arg(code, QLatin1String(col));
         }
         return out.join('\n');
@@ -325,7 +258,8 @@ private Q_SLOTS:
         const int steps = ok && envSteps > 0 ? envSteps : 1000;
         qInfo("stock invariant: seed %llu, %d steps (replay: CHENGLAN_INVARIANT_SEED=%llu "
               "CHENGLAN_INVARIANT_STEPS=%d)",
-              static_cast<unsigned long long>(useSeed), steps, static_cast<unsigned long long>(useSeed), steps);
+              static_cast<unsigned long long>(useSeed), steps, static_cast<unsigned long long>(useSeed),
+              steps);
 
         Random r(useSeed);
         BillStore store(dm());
@@ -341,10 +275,16 @@ private Q_SLOTS:
             for (const ModelBill& m : std::as_const(bills))
                 drafts += m.audited ? 0 : 1;
             const int audited = bills.size() - drafts;
-            QVector<QString> ops = {"save", "save", "save", "edit", "edit", "audit", "audit", "audit", "audit",
-                                    "cancel", "cancel", "delete", "gone", "badsave"};
-            if (drafts > 40) ops << "delete" << "delete" << "audit";
-            if (audited > 80) ops << "cancel" << "cancel";
+            QVector<QString> ops = {"save",   "save",   "save",  "edit",    "edit",
+                                    "audit",  "audit",  "audit", "audit",   "cancel",
+                                    "cancel", "delete", "gone",  "badsave", "wrongkind"};
+            if (drafts > 40)
+                ops << "delete"
+                    << "delete"
+                    << "audit";
+            if (audited > 80)
+                ops << "cancel"
+                    << "cancel";
             QString op = r.pick(ops);
             if (bills.isEmpty() && op != "badsave") op = "save";
             // A deleted number may be drawn again by a later save; only those still gone count.
@@ -356,7 +296,7 @@ private Q_SLOTS:
             // The bill the step works on: for audit/edit/delete mostly a draft, for cancel
             // mostly an audited one, now and then the other state (which the store refuses).
             QString code;
-            if (op != "save" && op != "badsave" && op != "gone") {
+            if (op != "save" && op != "badsave" && op != "gone" && op != "wrongkind") {
                 const bool wantAudited = op == "cancel" ? !r.chance(10) : r.chance(10);
                 QStringList candidates;
                 for (auto it = bills.constBegin(); it != bills.constEnd(); ++it)
@@ -365,6 +305,9 @@ private Q_SLOTS:
                 code = candidates[r.below(candidates.size())];
             } else if (op == "gone") {
                 code = gone[r.below(gone.size())];
+            } else if (op == "wrongkind") {
+                const QStringList all = bills.keys();
+                code = all[r.below(all.size())];
             }
 
             Expect expect = Expect::Ok;
@@ -372,6 +315,9 @@ private Q_SLOTS:
             std::function<void()> call;
             std::function<void()> onSuccess;
             BillKind kind = code.isEmpty() || op == "gone" ? r.pick(kinds) : bills[code].bill.kind;
+            if (op == "wrongkind") // a number of one kind given as another kind's
+                while (kind == bills[code].bill.kind)
+                    kind = r.pick(kinds);
             QStringList toRead;
             StockMap nextStock = stock;
 
@@ -404,7 +350,9 @@ private Q_SLOTS:
                 const bool auditing = op == "audit";
                 if (m.audited == auditing)
                     expect = Expect::Refused;
-                else if (!replay(m.bill, auditing ? StockDirection::Audit : StockDirection::Cancel, nextStock, &why))
+                else if (!cltest::replayBill(m.bill,
+                                             auditing ? StockDirection::Audit : StockDirection::Cancel,
+                                             nextStock, &why))
                     expect = Expect::Error;
                 call = [&store, kind, code, auditing] {
                     auditing ? store.audit(kind, code) : store.cancelAudit(kind, code);
@@ -422,8 +370,9 @@ private Q_SLOTS:
                     if (!deleted.contains(code)) deleted << code;
                 };
                 toRead << code;
-            } else { // gone: any operation on a deleted bill
+            } else { // gone, wrongkind: any operation on a bill that is not there
                 expect = Expect::Refused;
+                if (bills.contains(code)) toRead << code;
                 const int which = r.below(4);
                 Bill b = randomBill(r, kind);
                 b.billCode = code;
@@ -453,18 +402,22 @@ private Q_SLOTS:
                                         .arg(step)
                                         .arg(useSeed)
                                         .arg(op, kindName(kind), code);
-            QVERIFY2(got.startsWith(expected),
-                     qPrintable(context + QStringLiteral(": expected %1, got %2 %3").arg(expected, got, why)));
+            QVERIFY2(
+                got.startsWith(expected),
+                qPrintable(context + QStringLiteral(": expected %1, got %2 %3").arg(expected, got, why)));
             if (expect == Expect::Ok && onSuccess) onSuccess();
             if (op == "badsave") why = QStringLiteral("line number twice");
             if (why.startsWith(QLatin1String("out of range"))) why = QStringLiteral("out of range");
-            ++tally[(op + ' ' + kindName(kind) + ' ' + expected + (why.isEmpty() ? QString() : " (" + why + ')'))
+            ++tally[(op + ' ' + kindName(kind) + ' ' + expected +
+                     (why.isEmpty() ? QString() : " (" + why + ')'))
                         .toStdString()];
 
             // The whole check after every step; the lines of every bill now and then.
             if (step % 250 == 0 || step == steps) toRead = bills.keys();
             const QString diff = differences(store, toRead);
             QVERIFY2(diff.isEmpty(), qPrintable(context + '\n' + diff));
+            if (step % 1000 == 0 && step < steps)
+                qInfo("  %d steps, %lld ms", step, static_cast<long long>(clock.elapsed()));
         }
 
         int audits = 0;
@@ -479,5 +432,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStockInvariant)
+int main(int argc, char** argv) {
+    // The long form runs far beyond the test library's five minutes per test function.
+    if (qEnvironmentVariableIntValue("CHENGLAN_INVARIANT_STEPS") > 1000 &&
+        !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+    QCoreApplication app(argc, argv);
+    TstStockInvariant test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_stockinvariant.moc"
