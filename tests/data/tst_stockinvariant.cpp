@@ -208,6 +208,8 @@ class TstStockInvariant : public QObject {
 
     // Empty when the account set agrees with the model; else what differs.
     QString differences(BillStore& store, const QStringList& billsToRead) {
+        // All the reads in one transaction: one consistent view, and no transaction per query.
+        db::UnitOfWork reading(dm().conn());
         QStringList out;
         for (const StockDifference& d : verifyStock(dm()))
             out << QStringLiteral("verify: %1/%2 stored %3 computed %4")
@@ -284,6 +286,8 @@ private Q_SLOTS:
                     << "audit";
             if (audited > 80)
                 ops << "cancel"
+                    << "cancel"
+                    << "cancel"
                     << "cancel";
             QString op = r.pick(ops);
             if (bills.isEmpty() && op != "badsave") op = "save";
