@@ -15,9 +15,11 @@
 #include "support/ProgramFixture.h"
 #include "support/StockReplay.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <map>
@@ -108,7 +110,13 @@ class TstKillAudit : public QObject {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(gfix, {"-v", "-full", "-n", program->dir().accountSetFile(kSet)});
-        if (!p.waitForFinished(120000)) return QStringLiteral("gfix did not finish");
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return QStringLiteral(
+                "gfix did not finish in a minute: the engine's lock folder is wedged, every "
+                "later attachment would hang");
+        }
         ++validations;
         const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -138,9 +146,8 @@ class TstKillAudit : public QObject {
         QString err;
     };
     // Starts the child on `kind`'s bill. killAfterUs < 0: let it finish; otherwise SIGKILL that
-    // many microseconds after it reported the attachment (or after the start when beforeAttach).
-    ChildRun runChild(BillKind kind, StockDirection direction, qint64 killAfterUs,
-                      bool beforeAttach = false) {
+    // many microseconds after it reported the attachment.
+    ChildRun runChild(BillKind kind, StockDirection direction, qint64 killAfterUs) {
         ChildRun run;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -157,10 +164,7 @@ class TstKillAudit : public QObject {
             return run;
         }
         QByteArray out;
-        if (beforeAttach && killAfterUs >= 0) {
-            QThread::usleep(quint64(killAfterUs));
-            ::kill(pid_t(p.processId()), SIGKILL);
-        } else {
+        {
             while (!out.contains("attached\n") && p.state() == QProcess::Running) {
                 p.waitForReadyRead(100);
                 out += p.readAllStandardOutput();
@@ -269,12 +273,11 @@ private Q_SLOTS:
         // How long an audit of each kind takes when left alone, from the child's "attached" to its
         // "done" as the parent reads them: the kill moments are drawn from that span and half as
         // much beyond it, where the audit has committed and the child is leaving.
-        QMap<BillKind, qint64> spanUs, attachUs;
+        QMap<BillKind, qint64> spanUs;
         for (BillKind kind : kinds) {
             const ChildRun run = runChild(kind, StockDirection::Audit, -1);
             QVERIFY2(run.done && run.exitCode == 0, qPrintable(kindName(kind) + ": " + run.err));
             spanUs.insert(kind, run.auditUs);
-            attachUs.insert(kind, run.attachMs * 1000);
             qInfo("  %s audit of %d lines, undisturbed: attached after %lld ms, audited in %lld us",
                   qPrintable(kindName(kind)), kLines, static_cast<long long>(run.attachMs),
                   static_cast<long long>(run.auditUs));
@@ -300,16 +303,14 @@ private Q_SLOTS:
                 QString why;
                 QVERIFY2(cltest::replayBill(bill, StockDirection::Audit, expected, &why), qPrintable(why));
             }
-            // One kill in ten lands while the child is still starting and attaching.
-            const bool early = g() % 10 == 0;
-            const qint64 delay = early ? qint64(g() % quint64(attachUs[kind] + 1))
-                                       : qint64(g() % quint64(spanUs[kind] * 3 / 2 + 1));
-            const ChildRun run = runChild(kind, StockDirection::Audit, delay, early);
-            const QString context = QStringLiteral("round %1 (%2, kill after %3 us%4, seed %5)")
+            // Kills land after the child has attached, from the start of its audit to a while after
+            // the expected end.
+            const qint64 delay = qint64(g() % quint64(spanUs[kind] * 3 / 2 + 1));
+            const ChildRun run = runChild(kind, StockDirection::Audit, delay);
+            const QString context = QStringLiteral("round %1 (%2, kill after %3 us, seed %4)")
                                         .arg(round)
                                         .arg(kindName(kind))
                                         .arg(delay)
-                                        .arg(early ? QStringLiteral(" from start") : QString())
                                         .arg(seed);
 
             const QString damage = validate();
@@ -325,7 +326,6 @@ private Q_SLOTS:
             const bool killed = run.status == QProcess::CrashExit;
             const QString moment = !killed    ? QStringLiteral("finished before the kill")
                                    : run.done ? QStringLiteral("killed after reporting done")
-                                   : early    ? QStringLiteral("killed while starting")
                                               : QStringLiteral("killed during the audit");
             const std::string where = (moment + (applied ? ": applied" : ": not applied")).toStdString();
             ++tally[where];
@@ -335,7 +335,7 @@ private Q_SLOTS:
             } else {
                 spanUs[kind] = spanUs[kind] * 3 / 4;
             }
-            if (!early && killed) {
+            if (killed) {
                 const qint64 fifth = std::min<qint64>(7, delay * 5 / std::max<qint64>(1, spanUs[kind]));
                 ++tally[QStringLiteral("killed at %1-%2% of the expected audit time: %3")
                             .arg(fifth * 20)
@@ -412,6 +412,17 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet(kChildVar)) return childMain(argc, argv);
+    // The embedded engine keeps its lock table and shared memory in one folder for every process
+    // of the machine (/tmp/firebird). A process killed while it holds one of the mutexes there
+    // (the engine takes some while it starts and attaches) leaves it locked, and every later
+    // attachment through that folder waits for ever. This test kills processes on purpose, so it
+    // and its children (which inherit the environment) use a folder of their own.
+    QTemporaryDir lockDir;
+    if (!lockDir.isValid() || !QDir().mkpath(lockDir.path() + "/lock") ||
+        !QDir().mkpath(lockDir.path() + "/tmp"))
+        return 3;
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir.path() + "/lock"));
+    qputenv("FIREBIRD_TMP", QFile::encodeName(lockDir.path() + "/tmp"));
     // The long form runs beyond the test library's five minutes per test function.
     if (qEnvironmentVariableIntValue("CHENGLAN_KILL_ROUNDS") > 20 &&
         !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))

@@ -434,6 +434,31 @@ private Q_SLOTS:
             qInfo("  %-48s %6d", what.c_str(), n);
         QCOMPARE(store.conflictRetries(), 0);
     }
+
+    // A cost beyond the range of the stored values is reported and the audit changes nothing:
+    // the bill stays a draft and the stock row keeps its quantity and cost.
+    void costOutOfRangeChangesNothing() {
+        BillStore store(dm());
+        auto inbound = [](const char* price) {
+            Bill b;
+            b.kind = BillKind::Inbound;
+            b.header = {{"DDATE", QDate(2026, 12, 13)}, {"CKNAME", QStringLiteral("溢出仓")}};
+            BillLine l;
+            l.sh = 1;
+            l.spCode = QStringLiteral("X1");
+            l.spQty = Decimal::fromInt(1);
+            l.spPrice = l.jkPrice = l.spMoney = *Decimal::parse(QString::fromLatin1(price));
+            b.lines = {l};
+            return b;
+        };
+        store.audit(BillKind::Inbound, store.saveNew(inbound("900000000000000")));
+        const cltest::StockMap before = cltest::storedStock(dm());
+        const QString code = store.saveNew(inbound("900000000000000")); // 1.8e15 in stock
+        QVERIFY_THROWS_EXCEPTION(DecimalError, store.audit(BillKind::Inbound, code));
+        QCOMPARE(session->scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c", {{"c", code}}).toBool(), false);
+        QCOMPARE(cltest::stockDifferences(cltest::storedStock(dm()), before), QStringList());
+        QVERIFY(verifyStock(dm()).isEmpty());
+    }
 };
 
 int main(int argc, char** argv) {
