@@ -455,7 +455,8 @@ private Q_SLOTS:
         const cltest::StockMap before = cltest::storedStock(dm());
         const QString code = store.saveNew(inbound("900000000000000")); // 1.8e15 in stock
         QVERIFY_THROWS_EXCEPTION(DecimalError, store.audit(BillKind::Inbound, code));
-        QCOMPARE(session->scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c", {{"c", code}}).toBool(), false);
+        QCOMPARE(session->scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c", {{"c", code}}).toBool(),
+                 false);
         QCOMPARE(cltest::stockDifferences(cltest::storedStock(dm()), before), QStringList());
         QVERIFY(verifyStock(dm()).isEmpty());
     }
