@@ -89,6 +89,9 @@ Outcome AccountSetCatalogue::create(const ProgramDir& dir, const QString& rawNam
     const QString file = dir.accountSetFile(name);
     if (fileTakenIgnoringCase(dir, name))
         return Outcome::warn(QStringLiteral("该账套文件已存在，请重新输入。"), true);
+    // The catalogue keeps 1000 characters of a note; a longer one is refused before anything is made.
+    if (note.size() > MaxAccountSetNoteLength)
+        return Outcome::warn(QStringLiteral("账套备注不能超过%1个字符。").arg(MaxAccountSetNoteLength));
 
     if (!QFile::copy(dir.templateFile(), file)) return Outcome::error(QStringLiteral("建立账套失败。"));
     try {

@@ -11,6 +11,9 @@
 namespace cl {
 
 enum class DbType { Local = 326, Lan = 929, Cloud = 912 };
+
+// The longest note the catalogue keeps (DBNOTE VARCHAR(1000)).
+inline constexpr int MaxAccountSetNoteLength = 1000;
 bool isKnownDbType(int value);
 
 struct AccountSetRow {

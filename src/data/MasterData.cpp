@@ -90,10 +90,14 @@ db::Select listQuery(db::Connection& conn, const ListPage& page, const ListCondi
                 if (f.column.compare(field, Qt::CaseInsensitive) == 0) known = true;
         if (!known) throw db::DbError(QStringLiteral("查询字段无效：") + field);
         if (field.compare(QLatin1String("IMCODE"), Qt::CaseInsensitive) == 0) key = key.toUpper();
-        if (cond.exact)
-            q.where(field + " = :sKey", {{QStringLiteral("sKey"), key}});
+        // The key is literal text: '%', '_' and '\\' match themselves.
+        if (!db::searchable(key))
+            q.where(QStringLiteral("1=0"));
+        else if (cond.exact)
+            q.where(field + " = " + db::searchParam(QStringLiteral("sKey")), {{QStringLiteral("sKey"), key}});
         else
-            q.where(field + " LIKE :sKey", {{QStringLiteral("sKey"), QString('%' + key + '%')}});
+            q.where(field + " LIKE " + db::searchParam(QStringLiteral("sKey")) + db::LikeEscapeClause,
+                    {{QStringLiteral("sKey"), db::containsPattern(key)}});
         break;
     }
     }

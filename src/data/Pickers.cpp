@@ -32,15 +32,20 @@ struct Master {
 // "col LIKE :sKey ESCAPE '\'" for every column, and UPPER(col) against the upper-cased word.
 void addSearch(db::Select& q, const QStringList& columns, const QStringList& upperColumns,
                const QString& word) {
+    if (!db::searchable(word)) {
+        q.where(QStringLiteral("1=0"));
+        return;
+    }
     const QString pattern = containsPattern(word);
     QStringList any;
     QVariantMap params{{QStringLiteral("sKey"), pattern}};
     for (const QString& c : columns)
-        any << c + QStringLiteral(" LIKE :sKey") + LikeEscapeClause;
+        any << c + QStringLiteral(" LIKE ") + db::searchParam(QStringLiteral("sKey")) + LikeEscapeClause;
     if (!upperColumns.isEmpty()) {
         params.insert(QStringLiteral("sKeyUp"), pattern.toUpper());
         for (const QString& c : upperColumns)
-            any << QStringLiteral("UPPER(") + c + QStringLiteral(") LIKE :sKeyUp") + LikeEscapeClause;
+            any << QStringLiteral("UPPER(") + c + QStringLiteral(") LIKE ") +
+                       db::searchParam(QStringLiteral("sKeyUp")) + LikeEscapeClause;
     }
     q.whereAny(any, params);
 }
@@ -86,7 +91,11 @@ db::Select productList(db::Connection& conn, const PickerFilter& filter) {
 db::Select productsWithBarcode(const QString& barcode) {
     db::Select q(kProductColumns, QStringLiteral("ZLSPINFO"));
     q.where(QStringLiteral("SPSTATE = TRUE"));
-    q.where(QStringLiteral("SPSN = :sSN"), {{QStringLiteral("sSN"), barcode.trimmed()}});
+    if (db::searchable(barcode))
+        q.where(QStringLiteral("SPSN = ") + db::searchParam(QStringLiteral("sSN")),
+                {{QStringLiteral("sSN"), barcode.trimmed()}});
+    else
+        q.where(QStringLiteral("1=0"));
     q.orderBy(QStringLiteral("SPCODE ASC"));
     return q;
 }

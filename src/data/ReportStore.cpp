@@ -7,6 +7,15 @@ namespace cl {
 
 namespace {
 const QString kName = QStringLiteral("sName");
+
+// A name the table cannot hold: no template has it, and none may be given it.
+bool tooLong(const QString& name) {
+    return name.size() > ReportStore::MaxNameLength;
+}
+void checkLength(const QString& name) {
+    if (tooLong(name))
+        throw db::DbError(QStringLiteral("报表名称不能超过%1个字符。").arg(ReportStore::MaxNameLength));
+}
 } // namespace
 
 QVector<ReportEntry> ReportStore::list(int kind, bool withHidden) const {
@@ -34,12 +43,14 @@ bool ReportStore::hasAny(int kind) const {
 }
 
 bool ReportStore::exists(const QString& name) const {
+    if (tooLong(name)) return false;
     return !db::Query::scalar(m_conn, QStringLiteral("SELECT 1 FROM REPORTS WHERE REPORTNAME=:sName"),
                               {{kName, name}})
                 .isNull();
 }
 
 bool ReportStore::load(const QString& name, QByteArray* bytes) const {
+    if (tooLong(name)) return false;
     const db::RowSet rs = db::Query::select(
         m_conn, QStringLiteral("SELECT REPORTOBJ FROM REPORTS WHERE REPORTNAME=:sName"), {{kName, name}});
     if (rs.rows.isEmpty()) return false;
@@ -48,12 +59,14 @@ bool ReportStore::load(const QString& name, QByteArray* bytes) const {
 }
 
 bool ReportStore::save(const QString& name, const QByteArray& bytes) {
+    if (tooLong(name)) return false;
     db::Query q(m_conn);
     return q.exec(QStringLiteral("UPDATE REPORTS SET REPORTOBJ=:oBytes WHERE REPORTNAME=:sName"),
                   {{QStringLiteral("oBytes"), bytes}, {kName, name}}) > 0;
 }
 
 void ReportStore::add(int kind, const QString& name, const QByteArray& bytes, int orderNo, bool visible) {
+    checkLength(name.trimmed());
     db::Query q(m_conn);
     q.exec(QStringLiteral("INSERT INTO REPORTS (REPORTNAME, ISVISIBLE, REPORTOBJ, ORDERNO, \"TYPE\") "
                           "VALUES (:sName, :bVisible, :oBytes, :iOrder, :iType)"),
@@ -67,24 +80,29 @@ void ReportStore::add(int kind, const QString& name, const QByteArray& bytes, in
 bool ReportStore::rename(const QString& name, const QString& newName) {
     const QString to = newName.trimmed();
     if (to.isEmpty() || to == name) return false;
+    checkLength(to);
+    if (tooLong(name)) return false;
     db::Query q(m_conn);
     return q.exec(QStringLiteral("UPDATE REPORTS SET REPORTNAME=:sNew WHERE REPORTNAME=:sName"),
                   {{QStringLiteral("sNew"), to}, {kName, name}}) > 0;
 }
 
 bool ReportStore::setOrderNo(const QString& name, int orderNo) {
+    if (tooLong(name)) return false;
     db::Query q(m_conn);
     return q.exec(QStringLiteral("UPDATE REPORTS SET ORDERNO=:iOrder WHERE REPORTNAME=:sName"),
                   {{QStringLiteral("iOrder"), orderNo}, {kName, name}}) > 0;
 }
 
 bool ReportStore::setVisible(const QString& name, bool visible) {
+    if (tooLong(name)) return false;
     db::Query q(m_conn);
     return q.exec(QStringLiteral("UPDATE REPORTS SET ISVISIBLE=:bVisible WHERE REPORTNAME=:sName"),
                   {{QStringLiteral("bVisible"), visible}, {kName, name}}) > 0;
 }
 
 bool ReportStore::remove(const QString& name) {
+    if (tooLong(name)) return false;
     db::Query q(m_conn);
     return q.exec(QStringLiteral("DELETE FROM REPORTS WHERE REPORTNAME=:sName"), {{kName, name}}) > 0;
 }

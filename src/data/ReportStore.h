@@ -28,6 +28,9 @@ struct ReportEntry {
 
 class ReportStore {
 public:
+    // The longest template name the table keeps (REPORTNAME VARCHAR(500)).
+    static constexpr int MaxNameLength = 500;
+
     explicit ReportStore(db::Connection& conn) : m_conn(conn) {}
 
     // The templates of a kind by ORDERNO (then name); hidden ones only with `withHidden`.
@@ -40,10 +43,12 @@ public:
     bool load(const QString& name, QByteArray* bytes) const;
     // Replaces the stored file of an existing template; false when there is none.
     bool save(const QString& name, const QByteArray& bytes);
-    // Adds a template (throws db::DbError, e.g. when the name is taken).
+    // Adds a template (throws db::DbError, e.g. when the name is taken or longer than
+    // MaxNameLength). A name longer than that is never found by the lookups above and below.
     void add(int kind, const QString& name, const QByteArray& bytes, int orderNo = 1, bool visible = true);
 
-    // Renames; the new name is trimmed. An empty or unchanged name changes nothing (false).
+    // Renames; the new name is trimmed. An empty or unchanged name changes nothing (false); one
+    // longer than MaxNameLength throws db::DbError.
     bool rename(const QString& name, const QString& newName);
     bool setOrderNo(const QString& name, int orderNo);
     bool setVisible(const QString& name, bool visible);

@@ -145,4 +145,13 @@ QString containsPattern(const QString& text) {
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+bool searchable(const QString& text) {
+    return text.trimmed().size() <= MaxSearchTextLength;
+}
+
+QString searchParam(const QString& name) {
+    // Twice the longest key (every character escaped) and the two '%', in characters.
+    return QStringLiteral("CAST(:%1 AS VARCHAR(%2))").arg(name).arg(2 * MaxSearchTextLength + 2);
+}
+
 } // namespace cl::db

@@ -87,4 +87,15 @@ private:
 inline const QString LikeEscapeClause = QStringLiteral(" ESCAPE '\\'");
 QString containsPattern(const QString& text);
 
+// The longest text a search can find: the widest text column of an account set holds 3000 bytes
+// (VARCHAR(1000) in UNICODE_FSS), so a longer (trimmed) key is in no row, and a search for it
+// should match nothing rather than run.
+inline constexpr int MaxSearchTextLength = 3000;
+bool searchable(const QString& text);
+// A bound search text as the right-hand side of LIKE or "=": ":name" cast to a type wide enough
+// for any searchable key and its escaped pattern. Left alone, the parameter takes the column's
+// own type, and a key longer than the column fails with a truncation error instead of matching
+// nothing.
+QString searchParam(const QString& name);
+
 } // namespace cl::db

@@ -1,5 +1,13 @@
 // chenglan-admin: headless administration of a program directory, for scripts and scheduled jobs.
 //
+// Where the account sets are, as the program finds them: the program directory's own files, or,
+// when its SysSet.ini is set to LAN mode, the Firebird server of the Servercfg keys, the data
+// folder being the one the directory service on that host answers. `--server HOST/PORT` names a
+// server instead (login from ISC_USER/ISC_PASSWORD, else the Servercfg keys), `--folder DIR` the
+// server's data folder (else asked from the service, port 9290 or `--service-port N`).
+// On a server, init, create and restore are refused, as in the program's LAN mode: they are run
+// on the server host in its program folder.
+//
 //   chenglan-admin [--home DIR] init
 //   chenglan-admin [--home DIR] create NAME [--note TEXT]
 //   chenglan-admin [--home DIR] list
@@ -14,14 +22,18 @@
 //   [--sheet NAME]
 //   chenglan-admin [--home DIR] print NAME KIND BILLCODE --pdf FILE [--template NAME]
 //     KIND: outbound|inbound|transfer|stocktake or the report kind 0, 12, 20, 19
+//   any of them with [--server HOST/PORT] [--folder DIR] [--service-port N]
 //
 // Errors go to stderr with a non-zero exit status.
 #include "app/printing/BillReports.h"
 #include "core/AccountSetName.h"
 #include "core/Decimal.h"
 #include "core/IMCode.h"
+#include "core/IniFile.h"
+#include "core/SysSet.h"
 #include "data/AccountSets.h"
 #include "data/Backup.h"
+#include "data/DirServiceClient.h"
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
 #include "data/SchemaBuilder.h"
@@ -36,6 +48,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
@@ -62,7 +75,8 @@ int usage() {
             "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
             "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | restore NAME FILE | "
             "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
-            "print NAME KIND BILLCODE --pdf FILE [--template NAME]"),
+            "print NAME KIND BILLCODE --pdf FILE [--template NAME]\n"
+            "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command"),
         2);
 }
 
@@ -80,16 +94,126 @@ QString cell(const QVariant& v) {
 }
 
 const QString kNoAccountSet = QStringLiteral("账套文件不存在，不能启动应用程序！");
+const QString kServerSide = QStringLiteral("网络版请在服务器端的程序目录中执行此命令（%1）。");
 
-// Opens the account-set file `name` of `dir` on `conn`; false, leaving `conn` closed, when the
-// name is not a plain file name or there is no such file.
-bool openAccountSet(const ProgramDir& dir, const QString& name, db::Connection& conn) {
-    const QString file = dir.accountSetFile(name.trimmed());
-    if (!isSafeFileName(name.trimmed()) || !QFile::exists(file)) return false;
+// Where the commands find the account sets: the program directory's files, or a Firebird server
+// reached as the program's LAN mode reaches it.
+struct Place {
+    ProgramDir dir;
+    bool remote = false;
+    db::ConnectParams server; // protocol, "host/port", login; the database is filled in per file
+    QString folder;           // the server's data folder, ending with its path separator
+
+    db::ConnectParams file(const QString& fileName) const {
+        db::ConnectParams p = server;
+        p.database = folder + fileName;
+        return p;
+    }
+};
+
+// The options that say where the account sets are, taken out of `args`.
+struct PlaceOptions {
+    QString server, folder;
+    quint16 servicePort = db::kDirServicePort;
+    bool bad = false;
+};
+
+PlaceOptions takePlaceOptions(QStringList& args) {
+    PlaceOptions o;
+    for (const char* opt : {"--server", "--folder", "--service-port"}) {
+        const int i = args.indexOf(QLatin1String(opt));
+        if (i < 0) continue;
+        if (i + 1 >= args.size() || args.at(i + 1).trimmed().isEmpty()) {
+            o.bad = true;
+            return o;
+        }
+        const QString value = args.at(i + 1).trimmed();
+        if (QLatin1String(opt) == QLatin1String("--server")) {
+            o.server = value;
+        } else if (QLatin1String(opt) == QLatin1String("--folder")) {
+            o.folder = value;
+        } else {
+            bool ok = false;
+            const uint port = value.toUInt(&ok);
+            if (!ok || port == 0 || port > 65535) {
+                o.bad = true;
+                return o;
+            }
+            o.servicePort = quint16(port);
+        }
+        args.remove(i, 2);
+    }
+    return o;
+}
+
+// The place of the commands: a server when --server is given or the settings file is in LAN
+// mode, else the program directory. Throws db::DbError when the server's data folder cannot be
+// learned from the directory service.
+Place resolvePlace(const ProgramDir& dir, const PlaceOptions& o) {
+    Place place{dir};
+    const int dbType = readDbType(dir.iniFile());
+    if (o.server.isEmpty() && dbType != sysset::DbTypeLan) {
+        if (dbType == sysset::DbTypeCloud)
+            throw db::DbError(QStringLiteral("云版账套不能用本命令管理，请用--server指定数据库服务器。"));
+        return place;
+    }
+    const SysSettings s = loadServerSettings(IniFile(dir.iniFile()));
+    place.remote = true;
+    place.server.protocol = QStringLiteral("TCPIP");
+    place.server.server =
+        o.server.isEmpty() ? s.serverIP.trimmed() + QLatin1Char('/') + s.serverPort.trimmed() : o.server;
+    // Passwords never travel on the command line, where other users of the host could read them.
+    place.server.userName =
+        qEnvironmentVariableIsSet("ISC_USER") ? qEnvironmentVariable("ISC_USER") : s.loginNetName.trimmed();
+    place.server.password = qEnvironmentVariableIsSet("ISC_PASSWORD") ? qEnvironmentVariable("ISC_PASSWORD")
+                                                                      : s.serverPassword.trimmed();
+    place.folder = o.folder;
+    if (place.folder.isEmpty()) {
+        const QString host = place.server.server.section(QLatin1Char('/'), 0, 0).trimmed();
+        try {
+            place.folder = db::askDataFolder(host, o.servicePort);
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("连接到远程服务器失败。无法从服务器取得数据目录：") +
+                                  e.message(),
+                              e.sqlCode(), e.gdsCode());
+        }
+    } else if (!place.folder.endsWith(QLatin1Char('/')) && !place.folder.endsWith(QLatin1Char('\\'))) {
+        place.folder += QLatin1Char('/');
+    }
+    return place;
+}
+
+// Opens the account set `name` on `conn`; false, leaving `conn` closed, when the name is not a
+// plain file name or (locally) there is no such file. A server that refuses throws db::DbError.
+bool openAccountSet(const Place& place, const QString& name, db::Connection& conn) {
+    const QString n = name.trimmed();
+    if (!isSafeFileName(n)) return false;
+    if (place.remote) {
+        try {
+            conn.open(place.file(n + QStringLiteral(".FDB")));
+        } catch (const db::DbError& e) {
+            throw db::DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.sqlCode(),
+                              e.gdsCode());
+        }
+        return true;
+    }
+    const QString file = place.dir.accountSetFile(n);
+    if (!QFile::exists(file)) return false;
     db::ConnectParams p;
     p.database = file;
     conn.open(p);
     return true;
+}
+
+// The data module on the account set `name`, as a session of the program has it.
+void openModule(const Place& place, Tdm& module, const QString& name) {
+    if (!place.remote) {
+        module.ConnToLocalFireBird(name.trimmed());
+        return;
+    }
+    if (!openAccountSet(place, name, module.conn())) throw db::DbError(kNoAccountSet);
+    module.accountSetName = name.trimmed();
+    module.serverFolder = place.folder;
 }
 
 int cmdInit(const ProgramDir& dir) {
@@ -110,18 +234,26 @@ int cmdCreate(const ProgramDir& dir, const QString& name, const QString& note) {
     return 0;
 }
 
-int cmdList(const ProgramDir& dir) {
+int cmdList(const Place& place) {
     AccountSetCatalogue cat;
-    cat.openLocal(dir);
+    if (place.remote) {
+        try {
+            cat.openRemote(place.server, place.folder);
+        } catch (const db::DbError& e) {
+            return fail(QStringLiteral("连接到远程服务器失败。") + e.message());
+        }
+    } else {
+        cat.openLocal(place.dir);
+    }
     for (const AccountSetRow& r : cat.list())
         out() << r.name << '\t' << r.date.toString(QStringLiteral("yyyy-MM-dd")) << '\t' << r.note
               << Qt::endl;
     return 0;
 }
 
-int cmdSql(const ProgramDir& dir, const QString& name, const QString& statement) {
+int cmdSql(const Place& place, const QString& name, const QString& statement) {
     db::Connection conn;
-    if (!openAccountSet(dir, name, conn)) return fail(kNoAccountSet);
+    if (!openAccountSet(place, name, conn)) return fail(kNoAccountSet);
     db::Query q(conn);
     q.prepare(statement);
     const int affected = q.exec();
@@ -146,9 +278,9 @@ int cmdSql(const ProgramDir& dir, const QString& name, const QString& statement)
 // Recomputes IMCODE of every product, partner and employee from its name with the statements of
 // the lists' pinyin entries, all in one transaction. Only rows whose stored code differs (a NULL
 // code always does) are written; the number of rows written is printed.
-int cmdReindex(const ProgramDir& dir, const QString& name) {
+int cmdReindex(const Place& place, const QString& name) {
     db::Connection conn;
-    if (!openAccountSet(dir, name, conn)) return fail(kNoAccountSet);
+    if (!openAccountSet(place, name, conn)) return fail(kNoAccountSet);
     struct Table {
         const char* select;
         const char* update;
@@ -185,10 +317,10 @@ int cmdReindex(const ProgramDir& dir, const QString& name) {
 
 // Audits or cancels the audit of one bill of any kind, through the bill store the windows use.
 // The operator recorded as SHMAN is `user`.
-int cmdAudit(const ProgramDir& dir, const QString& name, const QString& billCode, const QString& user,
+int cmdAudit(const Place& place, const QString& name, const QString& billCode, const QString& user,
              bool audit) {
-    Tdm module(dir);
-    module.ConnToLocalFireBird(name.trimmed());
+    Tdm module(place.dir);
+    openModule(place, module, name);
     module.userName = user.trimmed();
     bills::BillStore store(module);
     BillKind kind;
@@ -214,9 +346,9 @@ int cmdAudit(const ProgramDir& dir, const QString& name, const QString& billCode
 // Recomputes every warehouse/product quantity from the audited bills and compares it with the
 // stock table, changing nothing: one line per difference (a missing stock row shows as "-"),
 // exit status 1 when there is any.
-int cmdVerify(const ProgramDir& dir, const QString& name) {
-    Tdm module(dir);
-    module.ConnToLocalFireBird(name.trimmed());
+int cmdVerify(const Place& place, const QString& name) {
+    Tdm module(place.dir);
+    openModule(place, module, name);
     const QVector<bills::StockDifference> diffs = bills::verifyStock(module);
     for (const bills::StockDifference& d : diffs)
         out() << d.ckName << '\t' << d.spCode << '\t'
@@ -230,6 +362,26 @@ int cmdVerify(const ProgramDir& dir, const QString& name) {
 // Packs the account set into FILE (".fbz" appended when missing). The file is copied only when
 // nothing else has it open (a running program or server holds it: use chenglan-server's backup
 // then), checked to open as an account set, packed and the copy removed.
+// On a server: the directory service makes a consistent packed backup through the Firebird server's
+// own backup and sends it; it is written under a temporary name and renamed when complete.
+int cmdBackupFromServer(const Place& place, quint16 servicePort, const QString& name, QString file) {
+    if (!isSafeFileName(name.trimmed())) return fail(kNoAccountSet);
+    if (!file.endsWith(QLatin1String(".fbz"), Qt::CaseInsensitive)) file += QStringLiteral(".fbz");
+    const QString host = place.server.server.section(QLatin1Char('/'), 0, 0).trimmed();
+    QSaveFile packed(file);
+    if (!packed.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("数据备份失败：") + packed.errorString());
+    try {
+        backup::downloadBackup(host, servicePort, name.trimmed(), packed, {});
+    } catch (const db::DbError& e) {
+        packed.cancelWriting();
+        return fail(QStringLiteral("数据备份失败：") + e.message());
+    }
+    if (!packed.commit()) return fail(QStringLiteral("数据备份失败：") + packed.errorString());
+    out() << file << Qt::endl;
+    return 0;
+}
+
 int cmdBackup(const ProgramDir& dir, const QString& name, QString file) {
     const QString source = dir.accountSetFile(name.trimmed());
     if (!isSafeFileName(name.trimmed()) || !QFile::exists(source)) return fail(kNoAccountSet);
@@ -270,7 +422,7 @@ int cmdRestore(const ProgramDir& dir, const QString& name, const QString& file) 
 // columns map to fields by their headings, the list pages' captions. The class is --class ID, or
 // the first class of the kind's class table. The whole sheet is checked first; every refused cell
 // goes to stderr and nothing is written.
-int cmdImport(const ProgramDir& dir, const QString& user, QStringList args) {
+int cmdImport(const Place& place, const QString& user, QStringList args) {
     QString sheetName;
     int classId = 0;
     for (const char* opt : {"--class", "--sheet"}) {
@@ -297,8 +449,8 @@ int cmdImport(const ProgramDir& dir, const QString& user, QStringList args) {
         target = import::Target::Employees;
     else
         return usage();
-    Tdm module(dir);
-    module.ConnToLocalFireBird(args[0].trimmed());
+    Tdm module(place.dir);
+    openModule(place, module, args[0]);
     module.userName = user.trimmed();
     sheet::Sheet sh;
     try {
@@ -341,7 +493,7 @@ int cmdImport(const ProgramDir& dir, const QString& user, QStringList args) {
 namespace {
 
 // Renders a stored bill to PDF with the first visible template of its kind (or the named one).
-int cmdPrint(const ProgramDir& dir, QStringList args) {
+int cmdPrint(const Place& place, QStringList args) {
     QString pdf, templateName;
     for (const char* opt : {"--pdf", "--template"}) {
         const int i = args.indexOf(QLatin1String(opt));
@@ -363,8 +515,8 @@ int cmdPrint(const ProgramDir& dir, QStringList args) {
         kind = BillKind::StockTake;
     else
         return fail(QStringLiteral("单据类型“%1”无效。").arg(args[1]));
-    Tdm module(dir);
-    module.ConnToLocalFireBird(args[0].trimmed());
+    Tdm module(place.dir);
+    openModule(place, module, args[0]);
     const CompanyInfo company = loadCompany(module.conn());
     report::Layout layout;
     QString error;
@@ -379,7 +531,7 @@ int cmdPrint(const ProgramDir& dir, QStringList args) {
 QString commandWord(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--home" || a == "--user") {
+        if (a == "--home" || a == "--user" || a == "--server" || a == "--folder" || a == "--service-port") {
             ++i;
             continue;
         }
@@ -417,12 +569,18 @@ int main(int argc, char** argv) {
         user = args.at(u + 1);
         args.remove(u, 2);
     }
-    if (args.isEmpty()) return usage();
+    const PlaceOptions placeOptions = takePlaceOptions(args);
+    if (placeOptions.bad || args.isEmpty()) return usage();
     const ProgramDir dir(home);
     const QString cmd = args.takeFirst();
     try {
+        const bool remote = !placeOptions.server.isEmpty() || readDbType(dir.iniFile()) == sysset::DbTypeLan;
+        if (remote && (cmd == QLatin1String("init") || cmd == QLatin1String("create") ||
+                       cmd == QLatin1String("restore")))
+            return fail(kServerSide.arg(cmd));
+        const Place place = resolvePlace(dir, placeOptions);
         if (cmd == QLatin1String("init") && args.isEmpty()) return cmdInit(dir);
-        if (cmd == QLatin1String("list") && args.isEmpty()) return cmdList(dir);
+        if (cmd == QLatin1String("list") && args.isEmpty()) return cmdList(place);
         if (cmd == QLatin1String("create") && !args.isEmpty()) {
             const QString name = args.takeFirst();
             QString note;
@@ -435,17 +593,19 @@ int main(int argc, char** argv) {
             if (!args.isEmpty()) return usage();
             return cmdCreate(dir, name, note);
         }
-        if (cmd == QLatin1String("sql") && args.size() == 2) return cmdSql(dir, args[0], args[1]);
-        if (cmd == QLatin1String("reindex") && args.size() == 1) return cmdReindex(dir, args[0]);
+        if (cmd == QLatin1String("sql") && args.size() == 2) return cmdSql(place, args[0], args[1]);
+        if (cmd == QLatin1String("reindex") && args.size() == 1) return cmdReindex(place, args[0]);
         if (cmd == QLatin1String("audit") && args.size() == 2)
-            return cmdAudit(dir, args[0], args[1], user, true);
+            return cmdAudit(place, args[0], args[1], user, true);
         if (cmd == QLatin1String("unaudit") && args.size() == 2)
-            return cmdAudit(dir, args[0], args[1], user, false);
-        if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(dir, args[0]);
-        if (cmd == QLatin1String("backup") && args.size() == 2) return cmdBackup(dir, args[0], args[1]);
+            return cmdAudit(place, args[0], args[1], user, false);
+        if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(place, args[0]);
+        if (cmd == QLatin1String("backup") && args.size() == 2)
+            return place.remote ? cmdBackupFromServer(place, placeOptions.servicePort, args[0], args[1])
+                                : cmdBackup(dir, args[0], args[1]);
         if (cmd == QLatin1String("restore") && args.size() == 2) return cmdRestore(dir, args[0], args[1]);
-        if (cmd == QLatin1String("import")) return cmdImport(dir, user, args);
-        if (cmd == QLatin1String("print")) return cmdPrint(dir, args);
+        if (cmd == QLatin1String("import")) return cmdImport(place, user, args);
+        if (cmd == QLatin1String("print")) return cmdPrint(place, args);
     } catch (const db::DbError& e) {
         return fail(e.message());
     } catch (const DecimalError& e) {

@@ -292,7 +292,9 @@ QString BillStore::saveNew(Bill bill) {
     checkColumns(t.header, header.keys());
     const QString oper = m_dm.userName.trimmed();
     QString saved;
-    retrying(false, [&] {
+    // A number still taken after the fresh draws is a conflict like any other: the whole save
+    // starts again, and when it keeps failing the user gets the conflict message, not the key's.
+    retrying(true, [&] {
         db::UnitOfWork unit(m_dm.conn());
         const QString stamp = nowStamp();
         QVariantMap values = header;

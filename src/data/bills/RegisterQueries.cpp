@@ -35,11 +35,15 @@ db::Select registerQuery(BillKind kind, const RegisterCriteria& c, const QString
     const QString value = c.fieldValue.trimmed();
     if (!c.fieldName.trimmed().isEmpty() && !value.isEmpty()) {
         const QString field = QStringLiteral("b.") + checkedField(c.fieldName, allowedFields);
-        if (c.like)
-            q.where(field + QStringLiteral(" LIKE :sKey") + db::LikeEscapeClause,
+        if (!db::searchable(value))
+            q.where(QStringLiteral("1=0"));
+        else if (c.like)
+            q.where(field + QStringLiteral(" LIKE ") + db::searchParam(QStringLiteral("sKey")) +
+                        db::LikeEscapeClause,
                     {{"sKey", db::containsPattern(value)}});
         else
-            q.where(field + QStringLiteral(" = :sKey"), {{"sKey", value}});
+            q.where(field + QStringLiteral(" = ") + db::searchParam(QStringLiteral("sKey")),
+                    {{"sKey", value}});
     }
     if (c.bs == TBillState::bsComfir)
         q.where(QStringLiteral("b.ISSH = TRUE"));

@@ -64,11 +64,16 @@ db::Select stockListQuery(const StockFilter& filter) {
     const QString column = searchColumn(filter.searchField);
     const QString text = filter.searchText.trimmed();
     if (!column.isEmpty() && !text.isEmpty()) {
-        if (filter.exact)
-            q.where(column + QStringLiteral(" = :sKey"), {{QStringLiteral("sKey"), text}});
+        // The text is literal: '%', '_' and '\\' match themselves.
+        if (!db::searchable(text))
+            q.where(QStringLiteral("1=0"));
+        else if (filter.exact)
+            q.where(column + QStringLiteral(" = ") + db::searchParam(QStringLiteral("sKey")),
+                    {{QStringLiteral("sKey"), text}});
         else
-            q.where(column + QStringLiteral(" LIKE :sKey"),
-                    {{QStringLiteral("sKey"), QLatin1Char('%') + text + QLatin1Char('%')}});
+            q.where(column + QStringLiteral(" LIKE ") + db::searchParam(QStringLiteral("sKey")) +
+                        db::LikeEscapeClause,
+                    {{QStringLiteral("sKey"), db::containsPattern(text)}});
     }
     if (filter.inUseOnly) q.where(QStringLiteral("a.SPSTATE = TRUE"));
     return q;

@@ -11,6 +11,7 @@
 #include "app/masterdata/Unit_EditType.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
+#include "data/SelectQuery.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
 
@@ -385,7 +386,8 @@ private Q_SLOTS:
         found.sort();
         QCOMPARE(names, found);
         QCOMPARE(page->lastWhere.isEmpty(), key.isEmpty());
-        if (!key.isEmpty()) QVERIFY(!page->lastWhere.contains(key)); // bound, not pasted
+        // Bound, not pasted (the escape clause is the statement's own quote).
+        if (!key.isEmpty()) QVERIFY(!QString(page->lastWhere).remove(cl::db::LikeEscapeClause).contains(key));
     }
 
     void searchBar() {
@@ -428,6 +430,13 @@ private Q_SLOTS:
         page->btnSearch->click();
         QCOMPARE(page->names(), QStringList{QStringLiteral("甲'仓")});
         QCOMPARE(page->lastParams.value("p1").toString(), QStringLiteral("%'%"));
+        // Wildcards in the key are literal: no warehouse name holds '%' or '_'.
+        for (const QString& wild :
+             {QStringLiteral("%"), QStringLiteral("_"), QString(10000, QLatin1Char('_'))}) {
+            page->edtKey->setText(wild);
+            page->btnSearch->click();
+            QCOMPARE(page->names(), QStringList());
+        }
         page->cbxLike->setChecked(true);
         page->edtKey->setText(QStringLiteral("乙仓"));
         page->btnSearch->click();
@@ -438,7 +447,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TfrmBaseBaseInfoLeftManager::searchCondition(
                                                             "CKNAME; DROP", "x", true, params));
         QCOMPARE(TfrmBaseBaseInfoLeftManager::searchCondition("a.SpCode", "x", true, params),
-                 QStringLiteral(" WHERE a.SpCode = :p1"));
+                 QStringLiteral(" WHERE a.SpCode = CAST(:p1 AS VARCHAR(6002))"));
     }
 
     void exportReadBack() {

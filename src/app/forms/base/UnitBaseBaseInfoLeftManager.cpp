@@ -1,6 +1,7 @@
 #include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
 
 #include "core/Prompter.h"
+#include "data/SelectQuery.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -94,12 +95,17 @@ QString TfrmBaseBaseInfoLeftManager::searchCondition(const QString& fieldName, c
     const QString field = fieldName.trimmed();
     if (!column.match(field).hasMatch())
         throw std::invalid_argument(("无效的查询字段：" + field).toStdString());
+    // The key is literal text: '%', '_' and '\\' match themselves, and a key longer than any
+    // column can hold finds nothing.
+    if (!cl::db::searchable(key)) return QStringLiteral(" WHERE 1=0");
     if (exact) {
         params.insert(QStringLiteral("p1"), key);
-        return QStringLiteral(" WHERE ") + field + QStringLiteral(" = :p1");
+        return QStringLiteral(" WHERE ") + field + QStringLiteral(" = ") +
+               cl::db::searchParam(QStringLiteral("p1"));
     }
-    params.insert(QStringLiteral("p1"), QStringLiteral("%") + key + QStringLiteral("%"));
-    return QStringLiteral(" WHERE ") + field + QStringLiteral(" LIKE :p1");
+    params.insert(QStringLiteral("p1"), cl::db::containsPattern(key));
+    return QStringLiteral(" WHERE ") + field + QStringLiteral(" LIKE ") +
+           cl::db::searchParam(QStringLiteral("p1")) + cl::db::LikeEscapeClause;
 }
 
 void TfrmBaseBaseInfoLeftManager::BuildSearch(const QString& AFieldName, const QString& AKey, bool AExact) {

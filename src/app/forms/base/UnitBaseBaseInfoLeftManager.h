@@ -34,7 +34,8 @@ public:
     void btnSearchClick();
 
     // The condition BuildSearch passes on, and its bound values. An empty key gives no
-    // condition. Throws std::invalid_argument for a field name that is not a column name.
+    // condition; a contains search matches the key literally. Throws std::invalid_argument for a
+    // field name that is not a column name.
     static QString searchCondition(const QString& fieldName, const QString& key, bool exact,
                                    QVariantMap& params);
 
