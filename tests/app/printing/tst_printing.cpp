@@ -5,6 +5,7 @@
 #include "app/printing/BillReports.h"
 #include "app/printing/PrintService.h"
 #include "app/printing/ReportPreview.h"
+#include "app/printing/Unit_BillReport.h"
 #include "core/Common.h"
 #include "core/ScriptedPrompter.h"
 #include "data/ReportStore.h"
@@ -247,14 +248,21 @@ private Q_SLOTS:
         }
     }
 
-    // The bill window's print path: preview, print dialog, printed flag on that bill only.
+    // The bill window's print path: report window, preview, print dialog, printed flag on that
+    // bill only.
     void previewPrintsAndMarksThatBill() {
         QVERIFY(!printed(bigBill));
         QVERIFY(!printed(otherBill));
         const QString printedPdf = tmp.filePath(QStringLiteral("printer.pdf"));
         const QString exported = tmp.filePath(QStringLiteral("导出"));
-        int previews = 0;
+        int previews = 0, windows = 0;
         ScopedDialogRunner runner([&](QDialog& dialog) -> int {
+            if (auto* w = qobject_cast<printing::TfrmBillReport*>(&dialog)) {
+                ++windows;
+                if (w->windowTitle() != QStringLiteral("单据格式管理") || w->listed().size() != 1) return 0;
+                w->btnYes->click();
+                return w->result();
+            }
             if (auto* pd = qobject_cast<QPrintDialog*>(&dialog)) {
                 pd->printer()->setOutputFormat(QPrinter::PdfFormat);
                 pd->printer()->setOutputFileName(printedPdf);
@@ -280,6 +288,7 @@ private Q_SLOTS:
             return QDialog::Rejected;
         });
         QVERIFY(printing::ShowReport(BillKind::Outbound, QStringLiteral(" %1 ").arg(bigBill)));
+        QCOMPARE(windows, 1);
         QCOMPARE(previews, 1);
         QVERIFY(printed(bigBill));
         QVERIFY(!printed(otherBill));
