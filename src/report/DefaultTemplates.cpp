@@ -119,12 +119,13 @@ ReportTemplate businessForm(bool out) {
                          out ? QStringLiteral("出  库  单") : QStringLiteral("入  库  单"), 18,
                          HAlign::Center, true)
                  << line(W / 2 - 24, 18.6, 48, 0, 0.4) << line(W / 2 - 24, 19.4, 48, 0, 0.2);
-    const double c2 = 122;
+    // The right column is wide enough for "单据编号：" and a full bill number.
+    const double c2 = 110;
     head.objects
         << text(QStringLiteral("partner"), 0, 22, c2, 6, partner + QStringLiteral("：[主表.CUSNAME]"))
         << text(QStringLiteral("billcode"), c2, 22, W - c2, 6, QStringLiteral("单据编号：[主表.BILLCODE]"))
         << text(QStringLiteral("phone"), 0, 28, c2, 6,
-                QStringLiteral("联系电话：[主表.CUSPHONE]    地址：[主表.CUSADDR]"))
+                QStringLiteral("电话：[主表.CUSPHONE]    地址：[主表.CUSADDR]"))
         << text(QStringLiteral("date"), c2, 28, W - c2, 6,
                 QStringLiteral("单据日期：[主表.DDATE|yyyy-MM-dd]"))
         << text(QStringLiteral("warehouse"), 0, 34, 60, 6,
@@ -314,9 +315,7 @@ ReportTemplate a4Labels() {
                       QStringLiteral("品牌：[从表.SPPINPAI]   颜色：[从表.SPCOLOR]"), 10)
               << text(QStringLiteral("price"), 4, 24, 100, 7,
                       QStringLiteral("售价：¥[从表.SPOUTPRICE|#,##0.00]"), 12, HAlign::Left, true)
-              << barcode(112, 4, 72, 19, QStringLiteral("[从表.SPSN]"))
-              << text(QStringLiteral("code"), 112, 24, 72, 6, QStringLiteral("[从表.SPSN]"), 10,
-                      HAlign::Center);
+              << barcode(112, 4, 72, 25, QStringLiteral("[从表.SPSN]")); // with its digits under the bars
     return t;
 }
 
@@ -335,9 +334,7 @@ ReportTemplate smallLabel() {
                       HAlign::Center)
               << text(QStringLiteral("price"), 0, 11, W, 5, QStringLiteral("¥[从表.SPOUTPRICE|#,##0.00]"), 9,
                       HAlign::Center, true)
-              << barcode(3, 16.5, W - 6, 14, QStringLiteral("[从表.SPSN]"))
-              << text(QStringLiteral("code"), 0, 30.5, W, 5, QStringLiteral("[从表.SPSN]"), 8,
-                      HAlign::Center);
+              << barcode(3, 16.5, W - 6, 19, QStringLiteral("[从表.SPSN]"));
     return t;
 }
 
