@@ -59,17 +59,17 @@
 #include "app/bills/Unit_CKDBBill.h"
 #include "app/bills/Unit_ExportInPD.h"
 #include "app/bills/Unit_KCPDBill.h"
+#include "app/registers/Unit_CKDB.h"
+#include "app/queries/Unit_ShowStockWarning.h"
+#include "app/queries/Unit_ViewStock.h"
+#include "app/registers/Unit_CKJH.h"
+#include "app/registers/Unit_KCPD.h"
+#include "app/registers/Unit_SXCH.h"
 #include "app/printing/BillReports.h"
 #include "app/printing/ReportPreview.h"
 #include "app/printing/Unit_BillReport.h"
 #include "app/printing/Unit_ImPortReport.h"
 #include "app/printing/Unit_PrintBarCode.h"
-#include "app/queries/Unit_ShowStockWarning.h"
-#include "app/queries/Unit_ViewStock.h"
-#include "app/registers/Unit_CKDB.h"
-#include "app/registers/Unit_CKJH.h"
-#include "app/registers/Unit_KCPD.h"
-#include "app/registers/Unit_SXCH.h"
 #include "report/ReportLayout.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -1457,13 +1457,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow,    operators,     products,
-                             partners,      warehouses,    billWindow,
-                             inboundBill,   outboundBill,  accountSets,
-                             configWindows, pickerWindows, exitDialog,
-                             importWindows, adminWindows,  billRegisters,
-                             transferBill,  stockTakeBill, transferAndStockTakeRegisters,
-                             stockView,     reportWindows}) {
+    for (const auto& step :
+         {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill,
+          accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters,
+          transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView,
+          reportWindows}) {
         try {
             step();
         } catch (const std::exception& e) {
