@@ -568,6 +568,13 @@ private Q_SLOTS:
             QVERIFY2(layout.errors.isEmpty(),
                      qPrintable(QString::number(c.kind) + ": " + layout.errors.join(' ')));
             const QString text = layout.pageText(0);
+            if (!qEnvironmentVariableIsEmpty("CHENGLAN_KEEP_PDF")) {
+                QString error;
+                report::RenderPdf(layout,
+                                  qEnvironmentVariable("CHENGLAN_KEEP_PDF") +
+                                      QStringLiteral("/kind%1.pdf").arg(c.kind),
+                                  &error);
+            }
             for (const QString& w : c.want + QStringList{"澄岚示范商贸公司", "合计"})
                 QVERIFY2(text.contains(w), qPrintable(QString::number(c.kind) + " lacks " + w));
         }
