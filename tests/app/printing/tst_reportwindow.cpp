@@ -6,6 +6,7 @@
 // reason, and a template exported, imported and rendered again giving the same pages. Also the
 // preview's page setup, the shipped templates of every kind laid out on data of their pages, and
 // the barcode label window (labels in order, products without a barcode skipped).
+#include "app/forms/base/PageRegistry.h"
 #include "app/printing/BarcodeLabels.h"
 #include "app/printing/BillReports.h"
 #include "app/printing/PrintService.h"
@@ -13,6 +14,7 @@
 #include "app/printing/Unit_BillReport.h"
 #include "app/printing/Unit_ImPortReport.h"
 #include "app/printing/Unit_PrintBarCode.h"
+#include "core/Common.h"
 #include "core/ScriptedPrompter.h"
 #include "data/DefaultReports.h"
 #include "data/ReportStore.h"
@@ -21,10 +23,12 @@
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
 #include "support/Session.h"
+#include "ui/DataGrid.h"
 #include "ui/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
@@ -580,6 +584,88 @@ private Q_SLOTS:
         }
         for (int kind : report::PrintedReportKinds())
             QVERIFY2(!report::DefaultTemplatesOfKind(kind).isEmpty(), qPrintable(QString::number(kind)));
+    }
+
+    // A bill window's own header and lines (ShowReport_2): printed from the report window, the
+    // bill of that number is marked.
+    void ownHeaderAndLines() {
+        session->exec(QStringLiteral("UPDATE BUSBILL SET ISPRINT=FALSE"));
+        dm().settings().printer = QStringLiteral("不存在的打印机");
+        report::RowSet header, lines;
+        header.columns = {"BILLCODE", "DDATE", "CUSNAME"};
+        header.addRow(
+            {QStringLiteral(" %1 ").arg(otherBill), QDate(2024, 6, 3), QStringLiteral("窗口中的客户")});
+        lines.columns = {"SPCODE", "SPNAME", "SPQTY", "SPPRICE", "SPMONEY"};
+        lines.addRow({"W1", QStringLiteral("窗口商品"), QVariant::fromValue(d("2")),
+                      QVariant::fromValue(d("3")), QVariant::fromValue(d("6"))});
+        const QString pdf = tmp.filePath(QStringLiteral("own.pdf"));
+        QString shownCode;
+        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
+            if (auto* pd = qobject_cast<QPrintDialog*>(&dialog)) {
+                pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+                pd->printer()->setOutputFileName(pdf);
+                return QDialog::Accepted;
+            }
+            auto* w = qobject_cast<TfrmBillReport*>(&dialog);
+            if (!w) return 0;
+            shownCode = w->job().billCode;
+            w->btnPrint->click();
+            return w->result();
+        });
+        QVERIFY(ShowReport_2(BillKind::Outbound, header, lines));
+        QCOMPARE(shownCode, otherBill);
+        const QString text = pdfPages(pdf).join(QString());
+        QVERIFY(text.contains(QStringLiteral("窗口中的客户")));
+        QVERIFY(text.contains(QStringLiteral("窗口商品")));
+        QVERIFY(text.contains(AmountInCapitals(d("6"))));
+        QVERIFY(printed(otherBill));
+        QVERIFY(!printed(bill));
+    }
+
+    // The print actions of the list pages: the rows of the page's grid and the period of its date
+    // pickers go to the report window of the page's kind; an empty grid has nothing to print.
+    void listPageActions() {
+        registerPrintingPages(PageRegistry::instance());
+        QCOMPARE(listReportKind(QStringLiteral("btviewstock")), 21);
+        QCOMPARE(listReportKind(QStringLiteral("btBillLRSum")), -1);
+        QWidget page;
+        auto* grid = new DataGrid(&page);
+        grid->setObjectName(QStringLiteral("DBGrid"));
+        auto* from = new QDateEdit(QDate(2024, 5, 1), &page);
+        from->setObjectName(QStringLiteral("dDate1"));
+        auto* to = new QDateEdit(QDate(2024, 5, 31), &page);
+        to->setObjectName(QStringLiteral("dDate2"));
+        const PageRegistry::Action print = PageRegistry::instance().action(QStringLiteral("btKhSum"));
+        QVERIFY(bool(print));
+        print(&page);
+        QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Warn), QStringList{"没有数据可打印。"});
+
+        grid->setRowSet({GridColumn(QStringLiteral("CUSCODE")), GridColumn(QStringLiteral("CUSNAME")),
+                         GridColumn(QStringLiteral("BILLMONEY"))},
+                        {{"K01", QStringLiteral("甲公司"), QVariant::fromValue(d("10.5"))},
+                         {"K02", QStringLiteral("乙公司"), QVariant::fromValue(d("4"))}});
+        session->exec(QStringLiteral("DELETE FROM REPORTS WHERE \"TYPE\"=7"));
+        ReportJob seen;
+        int windows = 0;
+        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
+            auto* w = qobject_cast<TfrmBillReport*>(&dialog);
+            if (!w) return 0;
+            ++windows;
+            seen = w->job();
+            return 0;
+        });
+        print(&page);
+        QCOMPARE(windows, 1);
+        QCOMPARE(seen.kind, 7);
+        QVERIFY(seen.billCode.isEmpty());
+        QCOMPARE(seen.data.detail.rowCount(), 2);
+        QCOMPARE(seen.data.master.rowCount(), 2);
+        QCOMPARE(seen.data.detail.value(1, "CUSNAME").toString(), QStringLiteral("乙公司"));
+        QCOMPARE(seen.data.variables.value("dBeginDate").toDate(), QDate(2024, 5, 1));
+        QCOMPARE(seen.data.variables.value("dEndDate").toDate(), QDate(2024, 5, 31));
+        QCOMPARE(seen.data.variables.value("RecordCount").value<Decimal>(), Decimal::fromInt(2));
+        // The kind had no template left: the shipped one is back.
+        QCOMPARE(store().list(7, false).size(), 1);
     }
 
     void labelRowsInOrder() {
