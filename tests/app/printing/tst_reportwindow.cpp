@@ -7,6 +7,7 @@
 // preview's page setup, the shipped templates of every kind laid out on data of their pages, and
 // the barcode label window (labels in order, products without a barcode skipped).
 #include "app/forms/base/PageRegistry.h"
+#include "app/pickers/Unit_SelectSp.h"
 #include "app/printing/BarcodeLabels.h"
 #include "app/printing/BillReports.h"
 #include "app/printing/PrintService.h"
@@ -755,6 +756,39 @@ private Q_SLOTS:
         w.btnClear->click();
         QCOMPARE(w.DBGrid->rowCount(), 0);
         QVERIFY(w.items().isEmpty());
+    }
+
+    // The product list's label button reaches the window by its registered name; "添加商品"
+    // takes the products ticked in the picker that have a barcode.
+    void labelWindowFromThePicker() {
+        session->exec(
+            QStringLiteral("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPSTATE, SPOUTPRICE) VALUES "
+                           "('L1', '有条码', '6901234567892', TRUE, 5)"));
+        session->exec(QStringLiteral(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPSTATE) VALUES ('L2', '没条码', '', TRUE)"));
+        registerPrintingPages(PageRegistry::instance());
+        const PageRegistry::Action open = PageRegistry::instance().action(QStringLiteral("TfrmPrintBarCode"));
+        QVERIFY(bool(open));
+        QStringList added;
+        int pickers = 0;
+        ScopedModalRunner runner([&](TfrmBase& window) -> int {
+            if (auto* picker = qobject_cast<TfrmSelectSp*>(&window)) {
+                ++pickers;
+                picker->btnAllClick();
+                picker->btnSelectClick();
+                return picker->result();
+            }
+            auto* labels = qobject_cast<TfrmPrintBarCode*>(&window);
+            if (!labels) return 0;
+            labels->btnAdd->click();
+            for (const LabelItem& it : labels->items())
+                added << it.code + "/" + it.barcode + "/" +
+                             (it.outPrice ? it.outPrice->toString(2) : QString());
+            return 0;
+        });
+        open(nullptr);
+        QCOMPARE(pickers, 1);
+        QCOMPARE(added, QStringList{"L1/6901234567892/5.00"});
     }
 };
 
