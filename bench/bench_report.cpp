@@ -1,7 +1,8 @@
 // Report rendering: the 120-line outbound bill with the default form, and a 10,000-row stock
 // list, each laid out and written as PDF, beside painting the same texts at the same places
 // with QPainter directly into the same kind of PDF (same fonts, no layout, no expressions, no
-// frames). Each figure is the best of several runs; the ratio is the figure to watch (≤ 2).
+// frames). Each figure is the best of several runs, the two timed in turns; the ratio is the
+// figure to watch (≤ 2).
 //
 //   bench_report [RUNS]   (default 5)
 #include "core/Decimal.h"
@@ -147,8 +148,12 @@ int main(int argc, char** argv) {
         const Layout layout = LayoutReport(c.t, c.d);
         qint64 size = 0;
         const double tl = best(runs, [&] { LayoutReport(c.t, c.d); });
-        const double te = best(runs, [&] { size = engine(c.t, c.d).size(); });
-        const double td = best(runs, [&] { direct(layout); });
+        // The two are timed in turns, so that a busy moment of the machine hits both alike.
+        double te = 1e18, td = 1e18;
+        for (int i = 0; i < runs; ++i) {
+            te = qMin(te, best(1, [&] { size = engine(c.t, c.d).size(); }));
+            td = qMin(td, best(1, [&] { direct(layout); }));
+        }
         out << c.name << ": " << layout.pages.size() << " pages, " << size / 1024 << " KiB PDF\n"
             << QStringLiteral("  layout only      %1 ms\n").arg(tl, 0, 'f', 1)
             << QStringLiteral("  engine to PDF    %1 ms\n").arg(te, 0, 'f', 1)

@@ -1,5 +1,7 @@
 #include "data/SchemaBuilder.h"
 
+#include "data/DefaultReports.h"
+
 #include "data/FbDatabase.h"
 
 #include <QDir>
@@ -53,7 +55,8 @@ bool isDml(const QString& stmt) {
 
 } // namespace
 
-void buildDatabase(const QString& file, const QStringList& scriptPaths) {
+void buildDatabase(const QString& file, const QStringList& scriptPaths,
+                   const std::function<void(db::Connection&)>& fill) {
     if (QFile::exists(file)) throw db::DbError(QStringLiteral("文件已存在：") + file);
     QDir().mkpath(QFileInfo(file).absolutePath());
     const QString temp = file + ".building";
@@ -80,6 +83,7 @@ void buildDatabase(const QString& file, const QStringList& scriptPaths) {
             }
             if (seed) seed->commit();
         }
+        if (fill) fill(conn);
         conn.close();
     } catch (...) {
         QFile::remove(temp);
@@ -92,7 +96,7 @@ void buildDatabase(const QString& file, const QStringList& scriptPaths) {
 }
 
 void buildTemplate(const QString& file) {
-    buildDatabase(file, scripts("template_*.sql"));
+    buildDatabase(file, scripts("template_*.sql"), [](db::Connection& conn) { seedAllDefaultReports(conn); });
 }
 void buildCatalogue(const QString& file) {
     buildDatabase(file, scripts("catalogue*.sql"));

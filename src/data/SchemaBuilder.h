@@ -4,15 +4,21 @@
 // failure never leaves a half-built database behind.
 #include "data/ProgramDir.h"
 
+#include "data/FbDatabase.h"
+
 #include <QStringList>
+#include <functional>
 
 namespace cl {
 
 // Statements of one script: whole-line "--" comments dropped, statements end with ';' at a line end.
 QStringList splitSqlScript(const QString& script);
 
-// Creates `file` (which must not exist) and runs the scripts (resource paths) in order.
-void buildDatabase(const QString& file, const QStringList& scripts);
+// Creates `file` (which must not exist), runs the scripts (resource paths) in order, then
+// `fill` (rows made by the program rather than by a script).
+void buildDatabase(const QString& file, const QStringList& scripts,
+                   const std::function<void(db::Connection&)>& fill = {});
+// The account-set template: the schema scripts, then the shipped print templates.
 void buildTemplate(const QString& file);
 void buildCatalogue(const QString& file);
 

@@ -34,6 +34,9 @@ Band& ReportTemplate::addBand(BandType type, double height) {
     Band b;
     b.type = type;
     b.height = height;
+    // Room for one band of every type up front, so that the references handed out stay valid
+    // while a template is built band by band.
+    if (bands.capacity() < 10) bands.reserve(10);
     bands.append(b);
     return bands.last();
 }

@@ -99,6 +99,8 @@ struct ReportTemplate {
 
     // The first band of a type, or nullptr.
     const Band* band(BandType type) const;
+    // Appends a band. The reference stays valid while further bands are added, as long as the
+    // template keeps to one band of each type.
     Band& addBand(BandType type, double height);
     bool operator==(const ReportTemplate& o) const;
 };

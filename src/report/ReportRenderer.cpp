@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QMap>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -22,19 +23,15 @@ public:
     void paint(const LaidOutPage& page) {
         m_p.save();
         m_p.setBrush(Qt::NoBrush);
+        strokes(page);
         for (const DrawItem& it : page.items) {
             switch (it.kind) {
             case ObjectKind::Text:
                 text(it);
                 break;
             case ObjectKind::Line:
-                setPen(it.lineWidth);
-                m_p.drawLine(QLineF(it.line.p1() * m_dpmm, it.line.p2() * m_dpmm));
-                break;
             case ObjectKind::Rect:
-                setPen(it.lineWidth);
-                m_p.drawRect(scaled(it.rect));
-                break;
+                break; // drawn with the frames
             case ObjectKind::Image:
                 image(it);
                 break;
@@ -73,21 +70,51 @@ private:
         qf.setItalic(f.italic);
         m_p.setFont(qf);
     }
-    void frame(const DrawItem& it) {
-        if (it.frame == FrameNone || it.lineWidth <= 0) return;
-        setPen(it.lineWidth);
-        const QRectF r = scaled(it.rect);
-        if ((it.frame & FrameAll) == FrameAll) {
-            m_p.drawRect(r);
-            return;
+    // Lines, rectangles and object frames go first, gathered by pen width, so that a device gets
+    // them in a few strokes (a bill's table has hundreds of cell frames, and a PDF stroke per
+    // frame costs more than its text). Frames never overlap the text inside them (texts keep a
+    // margin), so drawing the content afterwards changes nothing on paper.
+    void strokes(const LaidOutPage& page) {
+        QMap<double, QVector<QRectF>> rects;
+        QMap<double, QVector<QLineF>> lines;
+        for (const DrawItem& it : page.items) {
+            if (it.lineWidth <= 0) continue;
+            switch (it.kind) {
+            case ObjectKind::Line:
+                lines[it.lineWidth] << QLineF(it.line.p1() * m_dpmm, it.line.p2() * m_dpmm);
+                break;
+            case ObjectKind::Rect:
+                rects[it.lineWidth] << scaled(it.rect);
+                break;
+            case ObjectKind::Text:
+            case ObjectKind::Image: {
+                if (it.frame == FrameNone) break;
+                const QRectF r = scaled(it.rect);
+                if ((it.frame & FrameAll) == FrameAll) {
+                    rects[it.lineWidth] << r;
+                    break;
+                }
+                QVector<QLineF>& l = lines[it.lineWidth];
+                if (it.frame & FrameLeft) l << QLineF(r.topLeft(), r.bottomLeft());
+                if (it.frame & FrameTop) l << QLineF(r.topLeft(), r.topRight());
+                if (it.frame & FrameRight) l << QLineF(r.topRight(), r.bottomRight());
+                if (it.frame & FrameBottom) l << QLineF(r.bottomLeft(), r.bottomRight());
+                break;
+            }
+            case ObjectKind::Barcode:
+                break;
+            }
         }
-        if (it.frame & FrameLeft) m_p.drawLine(r.topLeft(), r.bottomLeft());
-        if (it.frame & FrameTop) m_p.drawLine(r.topLeft(), r.topRight());
-        if (it.frame & FrameRight) m_p.drawLine(r.topRight(), r.bottomRight());
-        if (it.frame & FrameBottom) m_p.drawLine(r.bottomLeft(), r.bottomRight());
+        for (auto it = rects.constBegin(); it != rects.constEnd(); ++it) {
+            setPen(it.key());
+            m_p.drawRects(it.value().constData(), int(it.value().size()));
+        }
+        for (auto it = lines.constBegin(); it != lines.constEnd(); ++it) {
+            setPen(it.key());
+            m_p.drawLines(it.value().constData(), int(it.value().size()));
+        }
     }
     void text(const DrawItem& it) {
-        frame(it);
         if (it.text.isEmpty()) return;
         setFont(it.font);
         setPen(0.01);
@@ -101,7 +128,6 @@ private:
         m_p.drawText(r, flags, it.text);
     }
     void image(const DrawItem& it) {
-        frame(it);
         QImage img = QImage::fromData(it.image);
         if (img.isNull()) return;
         const QRectF r = scaled(it.rect);

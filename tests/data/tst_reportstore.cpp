@@ -1,7 +1,9 @@
 // The template store on a real account set: listing by kind and order with and without hidden
 // templates, the bytes round trip (binary content included), rename, reorder, hide/show, delete,
-// export to a file and reading a file back.
+// export to a file and reading a file back; the shipped templates in a new account set and
+// their seeding into an account set that has none.
 #include "core/ScriptedPrompter.h"
+#include "data/DefaultReports.h"
 #include "data/ReportStore.h"
 #include "support/Session.h"
 
@@ -29,13 +31,49 @@ private Q_SLOTS:
         session = std::make_unique<cltest::Session>(QStringLiteral("报表账套"));
         QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
     }
-    void init() { session->exec(QStringLiteral("DELETE FROM REPORTS")); }
     void cleanupTestCase() {
         session.reset();
         prompts.reset();
     }
 
+    // Runs first: a new account set comes from the template with the shipped templates in it.
+    void newAccountSetHasTheShippedTemplates() {
+        ReportStore store(session->dm().conn());
+        const QVector<int> printed{0, 2, 3, 4, 5, 6, 7, 10, 12, 19, 20, 21, 22, 23, 25};
+        for (int kind : printed)
+            QVERIFY2(!store.list(kind, false).isEmpty(), qPrintable(QString::number(kind)));
+        for (int kind : {1, 8, 9, 11, 13, 24})
+            QVERIFY2(!store.hasAny(kind), qPrintable(QString::number(kind)));
+        QCOMPARE(names(store.list(0, false)), QStringList{"出库单"});
+        QCOMPARE(names(store.list(12, false)), QStringList{"入库单"});
+        QCOMPARE(names(store.list(19, false)), QStringList{"盘点单"});
+        QCOMPARE(names(store.list(20, false)), QStringList{"调拨单"});
+        QCOMPARE(names(store.list(10, false)), QStringList({"条码标签（A4）", "条码标签（60×40）"}));
+        QCOMPARE(names(store.list(21, false)), QStringList{"库存查询表"});
+        QByteArray bytes;
+        QVERIFY(store.load(QStringLiteral("库存查询表"), &bytes));
+        QVERIFY(bytes.contains("\"chenglan-report\""));
+        // Seeding again adds nothing to kinds that have templates.
+        QCOMPARE(seedAllDefaultReports(session->dm().conn()), 0);
+    }
+
+    // An account set made before a kind had templates gets them on first use, under free names;
+    // a kind whose templates are all hidden is left alone.
+    void seedingAKindWithoutTemplates() {
+        ReportStore store(session->dm().conn());
+        session->exec(QStringLiteral("DELETE FROM REPORTS"));
+        store.add(3, QStringLiteral("条码标签（A4）"), "x");
+        store.add(21, QStringLiteral("隐藏的库存表"), "x", 1, false);
+        QCOMPARE(seedDefaultReports(session->dm().conn(), 10), 2);
+        QCOMPARE(names(store.list(10, false)), QStringList({"条码标签（A4） (默认)", "条码标签（60×40）"}));
+        QCOMPARE(seedDefaultReports(session->dm().conn(), 10), 0);
+        QCOMPARE(seedDefaultReports(session->dm().conn(), 21), 0);
+        QCOMPARE(seedDefaultReports(session->dm().conn(), 8), 0); // a kind nothing prints
+        QVERIFY(!store.hasAny(8));
+    }
+
     void listingByKindOrderAndVisibility() {
+        session->exec(QStringLiteral("DELETE FROM REPORTS"));
         ReportStore store(session->dm().conn());
         store.add(0, QStringLiteral("出库单B"), "b", 2);
         store.add(0, QStringLiteral("出库单A"), "a", 2);
@@ -61,6 +99,7 @@ private Q_SLOTS:
     }
 
     void bytesAndManagement() {
+        session->exec(QStringLiteral("DELETE FROM REPORTS"));
         ReportStore store(session->dm().conn());
         QByteArray bytes;
         for (int i = 0; i < 70000; ++i)

@@ -90,6 +90,11 @@
 #include <memory>
 #include "app/queries/Unit_BillLineReports.h"
 #include "app/queries/Unit_InOutReports.h"
+#include "app/printing/ReportPreview.h"
+#include "app/printing/Unit_BillReport.h"
+#include "app/printing/Unit_ImPortReport.h"
+#include "app/printing/Unit_PrintBarCode.h"
+#include "report/ReportLayout.h"
 
 using namespace cl;
 using cltest::nodeNamed;
@@ -1533,6 +1538,100 @@ void inOutReports() {
     }
 }
 
+void reportWindows() {
+    auto session = openSession(QStringLiteral("打印账套"));
+    if (!session) return;
+    CompanyInfo company;
+    company.name = QStringLiteral("澄岚示范商贸有限公司");
+    company.addr = QStringLiteral("上海市长宁区延安西路1号");
+    company.phone = QStringLiteral("021-62345678");
+    session->dm().setCompany(company);
+    bills::Bill b;
+    b.kind = BillKind::Outbound;
+    b.header = {{"DDATE", QDate(2024, 6, 3)},
+                {"BILLMAN", QStringLiteral("王经理")},
+                {"CUSCODE", QStringLiteral("K01")},
+                {"CUSNAME", QStringLiteral("华东五金贸易有限公司")},
+                {"CUSPHONE", QStringLiteral("021-55550000")},
+                {"CUSADDR", QStringLiteral("上海市浦东新区纬三路8号")},
+                {"CKNAME", QStringLiteral("第一成品仓库")},
+                {"BILLNOTE", QStringLiteral("月底前付清")}};
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "羊角锤"};
+    for (int i = 1; i <= 14; ++i) {
+        bills::BillLine l;
+        l.sh = i;
+        l.spCode = QStringLiteral("S%1").arg(i, 5, 10, QChar('0'));
+        l.spName = QString::fromUtf8(names[i % 6]) + QString::number(i) + QStringLiteral("型");
+        l.spKg = QStringLiteral("%1mm").arg(6 + i);
+        l.spDw = QStringLiteral("把");
+        l.spQty = Decimal::fromInt(i + 2);
+        l.spPrice = *Decimal::parse(QStringLiteral("12.50"));
+        l.spMoney = l.spQty * l.spPrice;
+        b.lines << l;
+    }
+    const QString code = bills::BillStore(session->dm()).saveNew(b);
+    printing::ReportJob job;
+    job.kind = 0;
+    job.billCode = code;
+    job.title = code;
+    printing::billReportData(session->dm(), company, BillKind::Outbound, code, &job.data);
+    session->dm().settings().reportsState = true;
+    session->dm().settings().printfCloseFrm = true;
+    session->exec("INSERT INTO REPORTS (REPORTNAME, ISVISIBLE, REPORTOBJ, ORDERNO, \"TYPE\") "
+                  "SELECT '出库单（无金额）', FALSE, REPORTOBJ, 2, 0 FROM REPORTS WHERE REPORTNAME='出库单'");
+    {
+        printing::TfrmBillReport w(job);
+        w.show();
+        w.setFixedSize(1024, 768);
+        QTest::qWait(50);
+        save(w, QStringLiteral("report-window.png"));
+        printing::TfrmImPortReport import(&w);
+        import.edtName->setText(QStringLiteral("出库单（带条码）"));
+        import.edtFileName->setText(QStringLiteral("/home/user/格式/出库单带条码.clrpt"));
+        shoot(import, QStringLiteral("report-import.png"));
+        import.hide();
+        report::ReportTemplate t;
+        report::Layout layout;
+        if (check(w.prepare(&t, &layout), "the outbound template did not lay out")) {
+            printing::TfrmReportPreview preview(layout, code);
+            preview.setPageSetup(t.page, [](const report::PageSetup&) { return report::Layout(); });
+            preview.show();
+            preview.setFixedSize(1024, 768);
+            preview.cbZoom->setCurrentIndex(1);
+            QTest::qWait(50);
+            save(preview, QStringLiteral("report-preview.png"));
+            printing::TfrmPageSetup setup(t.page);
+            shoot(setup, QStringLiteral("report-page-setup.png"));
+            setup.hide();
+            preview.hide();
+        }
+        w.hide();
+    }
+
+    printing::TfrmPrintBarCode labels;
+    QVector<pickers::PickedProduct> products;
+    for (int i = 0; i < 5; ++i) {
+        pickers::PickedProduct p;
+        p.code = QStringLiteral("S%1").arg(i + 1, 5, 10, QChar('0'));
+        p.name = QString::fromUtf8(names[i]) + QStringLiteral("1型");
+        p.model = QStringLiteral("%1mm").arg(8 + i);
+        p.unit = QStringLiteral("把");
+        p.brand = QStringLiteral("澄岚");
+        p.color = i % 2 ? QStringLiteral("银色") : QStringLiteral("黑色");
+        p.barcode = QStringLiteral("69012340%1").arg(i + 1, 4, 10, QChar('0'));
+        p.outPrice = *Decimal::parse(QString::number(10 + i * 3) + ".50");
+        products << p;
+    }
+    labels.addProducts(products);
+    labels.setCopies(1, 3);
+    labels.setCopies(3, 0);
+    labels.show();
+    labels.setFixedSize(1024, 768);
+    QTest::qWait(50);
+    save(labels, QStringLiteral("barcode-labels.png"));
+    labels.hide();
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1546,7 +1645,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters, transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner, inOutReports}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters, transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner, inOutReports, reportWindows}) {
         try {
             step();
         } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "app/printing/BillReports.h"
 
+#include "data/DefaultReports.h"
 #include "data/ReportStore.h"
 #include "data/bills/BillStore.h"
 #include "report/DefaultTemplates.h"
@@ -25,63 +26,6 @@ int reportKindOf(BillKind kind) {
 
 namespace {
 
-ReportObject* named(ReportTemplate& t, const QString& name) {
-    for (Band& b : t.bands)
-        for (ReportObject& o : b.objects)
-            if (o.name == name) return &o;
-    return nullptr;
-}
-
-Band* bandOf(ReportTemplate& t, BandType type) {
-    for (Band& b : t.bands)
-        if (b.type == type) return &b;
-    return nullptr;
-}
-
-void removeNamed(ReportTemplate& t, const QStringList& names) {
-    for (Band& b : t.bands)
-        for (int i = b.objects.size() - 1; i >= 0; --i)
-            if (names.contains(b.objects[i].name)) b.objects.remove(i);
-}
-
-// Replaces the caption and field of a table column (its index in the column header band).
-void setColumn(ReportTemplate& t, int index, const QString& caption, const QString& field) {
-    bandOf(t, BandType::DetailHeader)->objects[index].text = caption;
-    bandOf(t, BandType::DetailData)->objects[index].text = field;
-}
-
-// The transfer and stock-take forms: the outbound form with the warehouses in place of the
-// partner and, for a stock-take, the book, counted and difference quantities in place of the
-// quantity, price and amount.
-ReportTemplate warehouseForm(bool transfer) {
-    ReportTemplate t = DefaultBillTemplate(BillForm::Outbound);
-    t.name = transfer ? QStringLiteral("调拨单") : QStringLiteral("盘点单");
-    named(t, QStringLiteral("title"))->text =
-        transfer ? QStringLiteral("调  拨  单") : QStringLiteral("盘  点  单");
-    named(t, QStringLiteral("partner"))->text =
-        transfer ? QStringLiteral("调出仓库：[主表.OUTCK]      调入仓库：[主表.INCK]")
-                 : QStringLiteral("盘点仓库：[主表.CKNAME]");
-    named(t, QStringLiteral("phone"))->text = QStringLiteral("自编单号：[主表.MYBILLCODE]");
-    named(t, QStringLiteral("warehouse"))->text = QStringLiteral("制单人：[主表.OPERMAN]");
-    ReportObject* sign = named(t, QStringLiteral("sign_partner"));
-    sign->text = transfer ? QStringLiteral("收货人签字：") : QStringLiteral("盘点人签字：");
-    if (!transfer) {
-        setColumn(t, 5, QStringLiteral("账面数量"), QStringLiteral("[从表.SPSYSQTY|#,##0.##]"));
-        setColumn(t, 6, QStringLiteral("盘点数量"), QStringLiteral("[从表.SPPDQTY|#,##0.##]"));
-        setColumn(t, 7, QStringLiteral("盈亏数量"), QStringLiteral("[从表.SPQTY|#,##0.##]"));
-        Band* totals = bandOf(t, BandType::DetailFooter);
-        totals->objects[1].text = QStringLiteral("[SUM(从表.SPSYSQTY)|#,##0.##]");
-        totals->objects[2].text = QStringLiteral("[SUM(从表.SPPDQTY)|#,##0.##]");
-        totals->objects[2].font.bold = true;
-        totals->objects[3].text = QStringLiteral("[SUM(从表.SPQTY)|#,##0.##]");
-        // No amounts on a stock-take: the note takes the capitals' row.
-        removeNamed(t, {QStringLiteral("capitals_caption"), QStringLiteral("capitals")});
-        named(t, QStringLiteral("note_caption"))->y = 0;
-        named(t, QStringLiteral("note"))->y = 0;
-    }
-    return t;
-}
-
 QVariant dec(const Decimal& d) {
     return QVariant::fromValue(d);
 }
@@ -95,24 +39,23 @@ ReportTemplate defaultBillTemplate(BillKind kind) {
     case BillKind::Inbound:
         return DefaultBillTemplate(BillForm::Inbound);
     case BillKind::Transfer:
-        return warehouseForm(true);
+        return DefaultBillTemplate(BillForm::Transfer);
     case BillKind::StockTake:
-        return warehouseForm(false);
+        return DefaultBillTemplate(BillForm::StockTake);
     }
     return DefaultBillTemplate(BillForm::Outbound);
 }
 
 bool ensureDefaultTemplate(db::Connection& conn, BillKind kind) {
-    ReportStore store(conn);
-    const int rk = reportKindOf(kind);
-    if (store.hasAny(rk)) return false;
-    const ReportTemplate t = defaultBillTemplate(kind);
-    QString name = t.name;
-    if (store.exists(name)) name += QStringLiteral(" (默认)");
-    for (int n = 2; store.exists(name); ++n)
-        name = t.name + QStringLiteral(" (默认%1)").arg(n);
-    store.add(rk, name, SaveTemplate(t), 1, true);
-    return true;
+    return seedDefaultReports(conn, reportKindOf(kind)) > 0;
+}
+
+QMap<QString, QString> companyFields(const CompanyInfo& company) {
+    return {{QStringLiteral("CompanyName"), company.name},   {QStringLiteral("CompanyAddr"), company.addr},
+            {QStringLiteral("CompanyPhone"), company.phone}, {QStringLiteral("CompanyFax"), company.fax},
+            {QStringLiteral("CompanyMan"), company.man},     {QStringLiteral("CompanyEMail"), company.email},
+            {QStringLiteral("CompanyURL"), company.url},     {QStringLiteral("CompanyNote"), company.note},
+            {QStringLiteral("CompanyYB"), company.yb}};
 }
 
 bool billReportData(Tdm& dm, const CompanyInfo& company, BillKind kind, const QString& billCode,
@@ -146,14 +89,8 @@ bool billReportData(Tdm& dm, const CompanyInfo& company, BillKind kind, const QS
         d.detail.addRow(r);
     }
 
-    const QMap<QString, QString> fields{
-        {QStringLiteral("CompanyName"), company.name},   {QStringLiteral("CompanyAddr"), company.addr},
-        {QStringLiteral("CompanyPhone"), company.phone}, {QStringLiteral("CompanyFax"), company.fax},
-        {QStringLiteral("CompanyMan"), company.man},     {QStringLiteral("CompanyEMail"), company.email},
-        {QStringLiteral("CompanyURL"), company.url},     {QStringLiteral("CompanyNote"), company.note},
-        {QStringLiteral("CompanyYB"), company.yb}};
     const QDate date = bill.header.value(QStringLiteral("DDATE")).toDate();
-    d.setStandardVariables(date, date, fields);
+    d.setStandardVariables(date, date, companyFields(company));
     d.depotName = [&dm](qint64 id) { return dm.GetDepotName(int(id)); };
     *data = d;
     return true;

@@ -29,6 +29,9 @@ report::ReportTemplate defaultBillTemplate(BillKind kind);
 // Returns true when a template was added.
 bool ensureDefaultTemplate(db::Connection& conn, BillKind kind);
 
+// The company details as the report variables take them (CompanyName, CompanyAddr, ...).
+QMap<QString, QString> companyFields(const CompanyInfo& company);
+
 // The report data of a stored bill; false when the bill is not there.
 bool billReportData(Tdm& dm, const CompanyInfo& company, BillKind kind, const QString& billCode,
                     report::ReportData* data);

@@ -1,17 +1,42 @@
 #pragma once
-// The preview window of a laid-out report: page navigation, zoom, print (the print dialog) and
-// export to PDF (the save dialog of the prompt seam). Shown through cl::runModal.
+// The preview window of a laid-out report: page navigation, zoom, page setup, print (the print
+// dialog) and export to PDF (the save dialog of the prompt seam). Shown through cl::runModal.
 #include "report/ReportLayout.h"
+#include "report/ReportModel.h"
 
 #include <QDialog>
+#include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
 
 namespace cl::printing {
+
+// "页面设置": paper (A4, A5, B5, 16开, Letter or a size of its own), orientation and margins, in
+// millimetres.
+class TfrmPageSetup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPageSetup(const report::PageSetup& page, QWidget* parent = nullptr);
+    report::PageSetup pageSetup() const;
+    void setPaper(const QString& name); // one of the paper names; "自定义" for a size of its own
+
+    QComboBox* cbbPaper = nullptr;
+    QDoubleSpinBox* edtWidth = nullptr;
+    QDoubleSpinBox* edtHeight = nullptr;
+    QCheckBox* cbxLandscape = nullptr;
+    QDoubleSpinBox* edtLeft = nullptr;
+    QDoubleSpinBox* edtTop = nullptr;
+    QDoubleSpinBox* edtRight = nullptr;
+    QDoubleSpinBox* edtBottom = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+};
 
 class TfrmReportPreview : public QDialog {
     Q_OBJECT
@@ -27,6 +52,14 @@ public:
     // "打印": the print dialog (through cl::runModal), then every page on the chosen printer.
     // True when printed; emits printed().
     bool printReport();
+    // Offers "页面设置": `relayout` lays the report out again on the paper chosen. Without it the
+    // button stays disabled.
+    using Relayout = std::function<report::Layout(const report::PageSetup& page)>;
+    void setPageSetup(const report::PageSetup& page, Relayout relayout);
+    // "页面设置": the page setup window (through cl::runModal); true when the pages changed.
+    bool pageSetup();
+    const report::Layout& layout() const { return m_layout; }
+
     // Prints on a printer already set up, without a dialog.
     bool printOn(QPrinter& printer);
     // "导出PDF": asks for a file (".pdf" appended when missing) and writes the pages. True when
@@ -38,6 +71,7 @@ public:
     QPushButton* btnNext = nullptr;
     QPushButton* btnLast = nullptr;
     QComboBox* cbZoom = nullptr;
+    QPushButton* btnPageSetup = nullptr;
     QPushButton* btnPrint = nullptr;
     QPushButton* btnPdf = nullptr;
     QPushButton* btnClose = nullptr;
@@ -55,6 +89,8 @@ private:
     int m_page = 0;
     double m_zoom = 1.0;
     QScrollArea* m_scroll = nullptr;
+    report::PageSetup m_pageSetup;
+    Relayout m_relayout;
 };
 
 } // namespace cl::printing

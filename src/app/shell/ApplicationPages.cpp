@@ -5,12 +5,13 @@
 #include "app/bills/BillPages.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/masterdata/MasterDataPages.h"
+#include "app/printing/PrintService.h"
 #include "app/queries/QueryPages.h"
 #include "app/registers/RegisterPages.h"
-#include "app/statistics/StatisticsPages.h"
 #include "app/shell/Unit_LockSys.h"
 #include "app/shell/Unit_ModUserPwd.h"
 #include "app/shell/Unit_ModWenTi.h"
+#include "app/statistics/StatisticsPages.h"
 #include "data/Backup.h"
 #include "data/UnitDm.h"
 
@@ -30,6 +31,8 @@ void registerApplicationPages(PageRegistry& registry) {
     registerRegisterPages(registry); // takes over the bill entries of the menu
     registerQueryPages(registry);
     registerStatisticsPages(registry);
+    // The label window and the print actions of the list pages.
+    printing::registerPrintingPages(registry);
 }
 
 void ensureApplicationPages() {

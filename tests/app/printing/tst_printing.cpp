@@ -5,6 +5,7 @@
 #include "app/printing/BillReports.h"
 #include "app/printing/PrintService.h"
 #include "app/printing/ReportPreview.h"
+#include "app/printing/Unit_BillReport.h"
 #include "core/Common.h"
 #include "core/ScriptedPrompter.h"
 #include "data/ReportStore.h"
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(last.contains(QStringLiteral("月底结清")));
     }
 
-    void transferAndStockTakeForms() {
+    void inboundTransferAndStockTakeForms() {
         BillStore store(dm());
         Bill t;
         t.kind = BillKind::Transfer;
@@ -214,6 +215,20 @@ private Q_SLOTS:
         l.extra = {{"SPSYSQTY", QVariant::fromValue(d("10"))}, {"SPPDQTY", QVariant::fromValue(d("8"))}};
         s.lines << l;
         const QString sCode = store.saveNew(s);
+        Bill in;
+        in.kind = BillKind::Inbound;
+        in.header = {{"DDATE", QDate(2024, 5, 22)},
+                     {"BILLMAN", QStringLiteral("李四")},
+                     {"CUSNAME", QStringLiteral("宁波供应有限公司")},
+                     {"CKNAME", QStringLiteral("二号仓")}};
+        l.spCode = QStringLiteral("RK01");
+        l.spName = QStringLiteral("入库商品");
+        l.spQty = d("4");
+        l.spPrice = d("2.5");
+        l.spMoney = d("10");
+        l.extra.clear();
+        in.lines << l;
+        const QString iCode = store.saveNew(in);
 
         struct Case {
             BillKind kind;
@@ -221,6 +236,10 @@ private Q_SLOTS:
             QStringList want;
         };
         const QVector<Case> cases{
+            {BillKind::Inbound,
+             iCode,
+             {"入库单", "供应商名称：宁波供应有限公司", "入货仓库：二号仓", "RK01", "送货人签字", "10.00",
+              AmountInCapitals(d("10"))}},
             {BillKind::Transfer,
              tCode,
              {"调拨单", "调出仓库：一号仓", "调入仓库：二号仓", "DB01", "调拨商品",
@@ -247,14 +266,21 @@ private Q_SLOTS:
         }
     }
 
-    // The bill window's print path: preview, print dialog, printed flag on that bill only.
+    // The bill window's print path: report window, preview, print dialog, printed flag on that
+    // bill only.
     void previewPrintsAndMarksThatBill() {
         QVERIFY(!printed(bigBill));
         QVERIFY(!printed(otherBill));
         const QString printedPdf = tmp.filePath(QStringLiteral("printer.pdf"));
         const QString exported = tmp.filePath(QStringLiteral("导出"));
-        int previews = 0;
+        int previews = 0, windows = 0;
         ScopedDialogRunner runner([&](QDialog& dialog) -> int {
+            if (auto* w = qobject_cast<printing::TfrmBillReport*>(&dialog)) {
+                ++windows;
+                if (w->windowTitle() != QStringLiteral("单据格式管理") || w->listed().size() != 1) return 0;
+                w->btnYes->click();
+                return w->result();
+            }
             if (auto* pd = qobject_cast<QPrintDialog*>(&dialog)) {
                 pd->printer()->setOutputFormat(QPrinter::PdfFormat);
                 pd->printer()->setOutputFileName(printedPdf);
@@ -280,6 +306,7 @@ private Q_SLOTS:
             return QDialog::Rejected;
         });
         QVERIFY(printing::ShowReport(BillKind::Outbound, QStringLiteral(" %1 ").arg(bigBill)));
+        QCOMPARE(windows, 1);
         QCOMPARE(previews, 1);
         QVERIFY(printed(bigBill));
         QVERIFY(!printed(otherBill));

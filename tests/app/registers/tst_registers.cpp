@@ -9,6 +9,7 @@
 #include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/printing/ReportPreview.h"
+#include "app/printing/Unit_BillReport.h"
 #include "app/registers/RegisterPages.h"
 #include "app/registers/Unit_CKJH.h"
 #include "app/registers/Unit_SXCH.h"
@@ -366,6 +367,11 @@ void TestRegisters::printedMarkByNumber() {
     // The list moves to a while the preview of b is open; printing marks b, not the row shown.
     QStringList previews;
     ScopedDialogRunner runner([&](QDialog& d) {
+        // The report window: preview its first template.
+        if (auto* w = qobject_cast<printing::TfrmBillReport*>(&d)) {
+            w->btnYes->click();
+            return w->result();
+        }
         auto* preview = qobject_cast<printing::TfrmReportPreview*>(&d);
         if (!preview) return 0;
         previews << preview->windowTitle();

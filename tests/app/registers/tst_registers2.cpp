@@ -7,6 +7,7 @@
 #include "app/bills/BillPages.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/printing/ReportPreview.h"
+#include "app/printing/Unit_BillReport.h"
 #include "app/registers/RegisterPages.h"
 #include "app/registers/Unit_CKDB.h"
 #include "app/registers/Unit_KCPD.h"
@@ -396,6 +397,11 @@ void TestRegisters2::printMarksTheBill() {
     counts.show();
     QStringList previews;
     ScopedDialogRunner runner([&](QDialog& d) {
+        // The report window: preview its first template.
+        if (auto* w = qobject_cast<printing::TfrmBillReport*>(&d)) {
+            w->btnYes->click();
+            return w->result();
+        }
         auto* preview = qobject_cast<printing::TfrmReportPreview*>(&d);
         if (!preview) return 0;
         previews << preview->windowTitle();
