@@ -220,6 +220,10 @@ void TfrmReportPreview::showPage() {
     const double dpm = 96.0 / 25.4 * m_zoom;
     QImage img(qRound(m_layout.pageWidth * dpm), qRound(m_layout.pageHeight * dpm), QImage::Format_RGB32);
     img.fill(Qt::white);
+    // Fonts are sized in points against the image's resolution: give it the zoomed one, so text
+    // grows and shrinks with the page instead of spilling out of its boxes.
+    img.setDotsPerMeterX(qRound(dpm * 1000));
+    img.setDotsPerMeterY(qRound(dpm * 1000));
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
