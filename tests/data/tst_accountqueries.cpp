@@ -56,9 +56,10 @@ class TestAccountQueries : public QObject {
     void bill(const char* code, const char* type, const char* date, bool audited, const char* cusCode,
               const QString& cusName, const QString& man, const QString& ck, const char* billMoney,
               const char* yh, const char* ys, const char* geted, const char* qty) {
-        exec(QStringLiteral("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH, CUSCODE, CUSNAME, BILLMAN, "
-                            "CKNAME, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY, BILLQTY) VALUES (:c, :t, :d, :sh, "
-                            ":cc, :cn, :m, :ck, :bm, :yh, :ys, :g, :q)"),
+        exec(QStringLiteral(
+                 "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH, CUSCODE, CUSNAME, BILLMAN, "
+                 "CKNAME, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY, BILLQTY) VALUES (:c, :t, :d, :sh, "
+                 ":cc, :cn, :m, :ck, :bm, :yh, :ys, :g, :q)"),
              {{"c", code},
               {"t", type},
               {"d", QDate::fromString(QLatin1String(date), Qt::ISODate)},
@@ -73,13 +74,14 @@ class TestAccountQueries : public QObject {
               {"g", money(geted)},
               {"q", money(qty)}});
     }
-    void line(const char* code, int sh, const char* sp, const QString& name, const char* qty, const char* amount,
-              const char* cost) {
+    void line(const char* code, int sh, const char* sp, const QString& name, const char* qty,
+              const char* amount, const char* cost) {
         const Decimal q = *Decimal::parse(QLatin1String(qty));
         const Decimal m = *Decimal::parse(QLatin1String(amount));
-        exec(QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, "
-                            "SPSN, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY, SPINPRICE, SPINMONEY) VALUES (:c, :sh, "
-                            ":sp, :n, 'M8', '个', '牌', '黑', :sn, :q, :p, 1, :p, :m, :ip, :im)"),
+        exec(QStringLiteral(
+                 "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPPINPAI, SPCOLOR, "
+                 "SPSN, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY, SPINPRICE, SPINMONEY) VALUES (:c, :sh, "
+                 ":sp, :n, 'M8', '个', '牌', '黑', :sn, :q, :p, 1, :p, :m, :ip, :im)"),
              {{"c", code},
               {"sh", sh},
               {"sp", sp},
@@ -142,9 +144,11 @@ private Q_SLOTS:
         line("CK6", 1, "P1", "螺丝", "99", "999", "0");
         bill("CK7", "CK", "2025-02-01", true, "K1", "甲公司", "张三", "仓库A", "1", "0", "1", "0", "1");
         line("CK7", 1, "P2", "螺母", "1", "1", "0");
-        bill("RK1", "RK", "2025-01-05", true, "K4", "丁供应", "张三", "仓库A", "300", "0", "300", "100", "30");
+        bill("RK1", "RK", "2025-01-05", true, "K4", "丁供应", "张三", "仓库A", "300", "0", "300", "100",
+             "30");
         line("RK1", 1, "P1", "螺丝", "30", "300", "300");
-        bill("RK2", "RK", "2025-01-06", true, "K4", "丁供应", "李四", "仓库A", "120", "20", "100", nullptr, "12");
+        bill("RK2", "RK", "2025-01-06", true, "K4", "丁供应", "李四", "仓库A", "120", "20", "100", nullptr,
+             "12");
         line("RK2", 1, "P2", "螺母", "12", "120", "120");
         bill("RK3", "RK", "2025-01-07", false, "K4", "丁供应", "张三", "仓库A", "50", "0", "50", "0", "5");
         line("RK3", 1, "P1", "螺丝", "5", "50", "50");
@@ -164,15 +168,16 @@ private Q_SLOTS:
         const int out = int(BillKind::Outbound), in = int(BillKind::Inbound);
         const int partner = int(CountGrouping::ByPartner), man = int(CountGrouping::ByHandler),
                   product = int(CountGrouping::ByProduct);
-        const int audited = int(AuditScope::Audited), draft = int(AuditScope::Unaudited), all = int(AuditScope::All);
+        const int audited = int(AuditScope::Audited), draft = int(AuditScope::Unaudited),
+                  all = int(AuditScope::All);
         // CK1 P1 4/40 + CK2 P1 5/50; CK1 P2 6/60 + CK3 P2 6/60.
         QTest::newRow("outbound by product, audited")
             << out << product << audited
             << QStringList{"P1|螺丝|M8|个|黑|牌|SN-P1|9.00|90.00", "P2|螺母|M8|个|黑|牌|SN-P2|12.00|120.00"};
         // + CK4 P1 20/200.
-        QTest::newRow("outbound by product, all")
-            << out << product << all
-            << QStringList{"P1|螺丝|M8|个|黑|牌|SN-P1|29.00|290.00", "P2|螺母|M8|个|黑|牌|SN-P2|12.00|120.00"};
+        QTest::newRow("outbound by product, all") << out << product << all
+                                                  << QStringList{"P1|螺丝|M8|个|黑|牌|SN-P1|29.00|290.00",
+                                                                 "P2|螺母|M8|个|黑|牌|SN-P2|12.00|120.00"};
         QTest::newRow("outbound by product, drafts")
             << out << product << draft << QStringList{"P1|螺丝|M8|个|黑|牌|SN-P1|20.00|200.00"};
         QTest::newRow("outbound by partner, audited")
@@ -182,11 +187,12 @@ private Q_SLOTS:
                            "K2|乙's商行|P2|螺母|M8|个|黑|牌|SN-P2|6.00|60.00"};
         QTest::newRow("outbound by handler, audited")
             << out << man << audited
-            << QStringList{"张三|P1|螺丝|M8|个|黑|牌|SN-P1|4.00|40.00", "张三|P2|螺母|M8|个|黑|牌|SN-P2|12.00|120.00",
+            << QStringList{"张三|P1|螺丝|M8|个|黑|牌|SN-P1|4.00|40.00",
+                           "张三|P2|螺母|M8|个|黑|牌|SN-P2|12.00|120.00",
                            "李四|P1|螺丝|M8|个|黑|牌|SN-P1|5.00|50.00"};
-        QTest::newRow("inbound by product, audited")
-            << in << product << audited
-            << QStringList{"P1|螺丝|M8|个|黑|牌|SN-P1|30.00|300.00", "P2|螺母|M8|个|黑|牌|SN-P2|12.00|120.00"};
+        QTest::newRow("inbound by product, audited") << in << product << audited
+                                                     << QStringList{"P1|螺丝|M8|个|黑|牌|SN-P1|30.00|300.00",
+                                                                    "P2|螺母|M8|个|黑|牌|SN-P2|12.00|120.00"};
         QTest::newRow("inbound by partner, drafts")
             << in << partner << draft << QStringList{"K4|丁供应|P1|螺丝|M8|个|黑|牌|SN-P1|5.00|50.00"};
     }
@@ -195,16 +201,18 @@ private Q_SLOTS:
         QFETCH(int, grouping);
         QFETCH(int, scope);
         QFETCH(QStringList, expected);
-        const db::Select q =
-            lineCountQuery(BillKind(kind), CountGrouping(grouping), kJanuary, AuditScope(scope), LineFilter{});
+        const db::Select q = lineCountQuery(BillKind(kind), CountGrouping(grouping), kJanuary,
+                                            AuditScope(scope), LineFilter{});
         QCOMPARE(rows(q), expected);
     }
 
     void lineCountColumnsAreNamedForTheKind() {
-        QCOMPARE(columns(lineCountQuery(BillKind::Outbound, CountGrouping::ByPartner, kJanuary, AuditScope::All, {})),
-                 (QStringList{"单位编码", "单位名称", "商品编码", "货品名称", "规格型号", "单位", "颜色", "品牌",
-                              "条形码", "出库数量", "出库金额"}));
-        QCOMPARE(columns(lineCountQuery(BillKind::Inbound, CountGrouping::ByHandler, kJanuary, AuditScope::All, {})),
+        QCOMPARE(columns(lineCountQuery(BillKind::Outbound, CountGrouping::ByPartner, kJanuary,
+                                        AuditScope::All, {})),
+                 (QStringList{"单位编码", "单位名称", "商品编码", "货品名称", "规格型号", "单位", "颜色",
+                              "品牌", "条形码", "出库数量", "出库金额"}));
+        QCOMPARE(columns(lineCountQuery(BillKind::Inbound, CountGrouping::ByHandler, kJanuary,
+                                        AuditScope::All, {})),
                  (QStringList{"经手人", "商品编码", "商品名称", "规格型号", "单位", "颜色", "品牌", "条形码",
                               "入库数量", "入库金额"}));
     }
@@ -215,16 +223,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("expected");
         const QString p1 = "P1|螺丝|M8|个|黑|牌|SN-P1|", p2 = "P2|螺母|M8|个|黑|牌|SN-P2|";
-        QTest::newRow("partner with a quote") << "cusName" << "乙's商行" << QStringList{p2 + "6.00|60.00"};
-        QTest::newRow("handler") << "billMan" << " 李四 " << QStringList{p1 + "5.00|50.00"};
-        QTest::newRow("code") << "spCode" << "P2" << QStringList{p2 + "12.00|120.00"};
-        QTest::newRow("name stored on the line") << "spName" << "旧螺丝" << QStringList{p1 + "5.00|50.00"};
-        QTest::newRow("barcode") << "spSn" << "SN-P1" << QStringList{p1 + "9.00|90.00"};
-        QTest::newRow("class") << "classId" << "2" << QStringList{p2 + "12.00|120.00"};
-        QTest::newRow("warehouse") << "ckName" << "仓库B" << QStringList{p1 + "5.00|50.00"};
-        QTest::newRow("no match") << "spColor" << "白" << QStringList{};
-        QTest::newRow("blank adds nothing")
-            << "spKg" << "  " << QStringList{p1 + "9.00|90.00", p2 + "12.00|120.00"};
+        QTest::newRow("partner with a quote") << "cusName"
+                                              << "乙's商行" << QStringList{p2 + "6.00|60.00"};
+        QTest::newRow("handler") << "billMan"
+                                 << " 李四 " << QStringList{p1 + "5.00|50.00"};
+        QTest::newRow("code") << "spCode"
+                              << "P2" << QStringList{p2 + "12.00|120.00"};
+        QTest::newRow("name stored on the line") << "spName"
+                                                 << "旧螺丝" << QStringList{p1 + "5.00|50.00"};
+        QTest::newRow("barcode") << "spSn"
+                                 << "SN-P1" << QStringList{p1 + "9.00|90.00"};
+        QTest::newRow("class") << "classId"
+                               << "2" << QStringList{p2 + "12.00|120.00"};
+        QTest::newRow("warehouse") << "ckName"
+                                   << "仓库B" << QStringList{p1 + "5.00|50.00"};
+        QTest::newRow("no match") << "spColor"
+                                  << "白" << QStringList{};
+        QTest::newRow("blank adds nothing") << "spKg"
+                                            << "  " << QStringList{p1 + "9.00|90.00", p2 + "12.00|120.00"};
     }
     void lineCountFilters() {
         QFETCH(QString, field);
@@ -255,14 +271,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("partners, audited")
             << false << int(AuditScope::Audited)
-            << QStringList{"K1|甲公司|150.00|15.00|10.00|140.00|30.00", "K2|乙's商行|80.00|8.00|8.00|72.00|72.00",
-                           "K3|丙厂|10.00|0.00|0.00|10.00|-"};
+            << QStringList{"K1|甲公司|150.00|15.00|10.00|140.00|30.00",
+                           "K2|乙's商行|80.00|8.00|8.00|72.00|72.00", "K3|丙厂|10.00|0.00|0.00|10.00|-"};
         QTest::newRow("partners, drafts")
             << false << int(AuditScope::Unaudited) << QStringList{"K1|甲公司|200.00|20.00|0.00|200.00|0.00"};
         QTest::newRow("partners, all")
             << false << int(AuditScope::All)
-            << QStringList{"K1|甲公司|350.00|35.00|10.00|340.00|30.00", "K2|乙's商行|80.00|8.00|8.00|72.00|72.00",
-                           "K3|丙厂|10.00|0.00|0.00|10.00|-"};
+            << QStringList{"K1|甲公司|350.00|35.00|10.00|340.00|30.00",
+                           "K2|乙's商行|80.00|8.00|8.00|72.00|72.00", "K3|丙厂|10.00|0.00|0.00|10.00|-"};
         // BILLMAN, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY, BILLQTY.
         QTest::newRow("handlers, audited")
             << true << int(AuditScope::Audited)
@@ -283,15 +299,17 @@ private Q_SLOTS:
     void headerSummaryFilters() {
         QCOMPARE(rows(partnerSummaryQuery(kJanuary, AuditScope::All, QStringLiteral("乙's商行"))),
                  QStringList{"K2|乙's商行|80.00|8.00|8.00|72.00|72.00"});
-        QCOMPARE(rows(handlerSummaryQuery(kJanuary, AuditScope::Unaudited, QStringLiteral("李四"))), QStringList{});
+        QCOMPARE(rows(handlerSummaryQuery(kJanuary, AuditScope::Unaudited, QStringLiteral("李四"))),
+                 QStringList{});
     }
 
     // Receivables and payables over the audited bills: CK2 and RK2 have an empty received/paid
     // amount, which counts as 0 (the open amount of K1 is 90 − 30 + 50 − 0 = 110, not 60).
     void openAmounts() {
-        QCOMPARE(rows(openAmountsQuery(BillKind::Outbound, kJanuary, {})),
-                 (QStringList{"K1|甲公司|150.00|10.00|140.00|30.00|110.00",
-                              "K2|乙's商行|80.00|8.00|72.00|72.00|0.00", "K3|丙厂|10.00|0.00|10.00|0.00|10.00"}));
+        QCOMPARE(
+            rows(openAmountsQuery(BillKind::Outbound, kJanuary, {})),
+            (QStringList{"K1|甲公司|150.00|10.00|140.00|30.00|110.00",
+                         "K2|乙's商行|80.00|8.00|72.00|72.00|0.00", "K3|丙厂|10.00|0.00|10.00|0.00|10.00"}));
         QCOMPARE(rows(openAmountsQuery(BillKind::Inbound, kJanuary, {})),
                  QStringList{"K4|丁供应|420.00|20.00|400.00|100.00|300.00"});
         QCOMPARE(rows(openAmountsQuery(BillKind::Outbound, kJanuary, QStringLiteral("乙's商行"))),
@@ -304,12 +322,15 @@ private Q_SLOTS:
     // Line profit: audited outbound lines of listed products; an empty cost is 0.
     void lineProfit() {
         QCOMPARE(rows(lineProfitQuery(kJanuary, {})),
-                 (QStringList{
-                     "2025-01-01|CK1|P1|螺丝|M8|个|牌|黑|SN-P1|4.00|10.00|1.00|10.00|40.00|6.00|24.00|16.00|K1|甲公司|张三",
-                     "2025-01-01|CK1|P2|螺母|M8|个|牌|黑|SN-P2|6.00|10.00|1.00|10.00|60.00|5.00|30.00|30.00|K1|甲公司|张三",
-                     "2025-01-15|CK3|P2|螺母|M8|个|牌|黑|SN-P2|6.00|10.00|1.00|10.00|60.00|5.00|30.00|30.00|K2|乙's商行|"
-                     "张三",
-                     "2025-01-31|CK2|P1|旧螺丝|M8|个|牌|黑|SN-P1|5.00|10.00|1.00|10.00|50.00|-|-|50.00|K1|甲公司|李四"}));
+                 (QStringList{"2025-01-01|CK1|P1|螺丝|M8|个|牌|黑|SN-P1|4.00|10.00|1.00|10.00|40.00|6.00|24."
+                              "00|16.00|K1|甲公司|张三",
+                              "2025-01-01|CK1|P2|螺母|M8|个|牌|黑|SN-P2|6.00|10.00|1.00|10.00|60.00|5.00|30."
+                              "00|30.00|K1|甲公司|张三",
+                              "2025-01-15|CK3|P2|螺母|M8|个|牌|黑|SN-P2|6.00|10.00|1.00|10.00|60.00|5.00|30."
+                              "00|30.00|K2|乙's商行|"
+                              "张三",
+                              "2025-01-31|CK2|P1|旧螺丝|M8|个|牌|黑|SN-P1|5.00|10.00|1.00|10.00|50.00|-|-|50."
+                              "00|K1|甲公司|李四"}));
         LineFilter f;
         f.billMan = QStringLiteral("李四");
         f.ckName = QStringLiteral("仓库A"); // not a filter of the profit pages

@@ -81,7 +81,8 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     QString nameTitle = QStringLiteral("商品名称");
     switch (grouping) {
     case CountGrouping::ByPartner:
-        head = QStringLiteral("d.CUSCODE AS \"单位编码\", ") + kPartnerName + QStringLiteral(" AS \"单位名称\", ");
+        head = QStringLiteral("d.CUSCODE AS \"单位编码\", ") + kPartnerName +
+               QStringLiteral(" AS \"单位名称\", ");
         nameTitle = QStringLiteral("货品名称");
         break;
     case CountGrouping::ByHandler:
@@ -151,11 +152,12 @@ db::Select openAmountsQuery(BillKind kind, const DateRange& range, const QString
 }
 
 db::Select lineProfitQuery(const DateRange& range, const LineFilter& filter) {
-    db::Select q(QStringLiteral("a.DDATE, b.BILLCODE, b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, "
-                                "b.SPSN, b.SPQTY, b.SPPRICE, b.JK, b.JKPRICE, b.SPMONEY, b.SPINPRICE AS MYPRICE, "
-                                "b.SPINMONEY, COALESCE(b.SPMONEY, 0) - COALESCE(b.SPINMONEY, 0) AS MYMONEY, "
-                                "a.CUSCODE, a.CUSNAME, a.BILLMAN"),
-                 kProductLines);
+    db::Select q(
+        QStringLiteral("a.DDATE, b.BILLCODE, b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, "
+                       "b.SPSN, b.SPQTY, b.SPPRICE, b.JK, b.JKPRICE, b.SPMONEY, b.SPINPRICE AS MYPRICE, "
+                       "b.SPINMONEY, COALESCE(b.SPMONEY, 0) - COALESCE(b.SPINMONEY, 0) AS MYMONEY, "
+                       "a.CUSCODE, a.CUSNAME, a.BILLMAN"),
+        kProductLines);
     applyBills(q, BillKind::Outbound, range);
     q.where(QStringLiteral("a.ISSH = TRUE"));
     LineFilter f = filter;
@@ -173,8 +175,9 @@ db::Select billProfitQuery(const DateRange& range, const QString& cusName, const
     inner.groupBy(QStringLiteral("b.BILLCODE"));
     db::Select q = db::Select::over(
         inner, QStringLiteral("s"),
-        QStringLiteral("h.BILLCODE, h.DDATE, h.CUSCODE, h.CUSNAME, h.BILLMAN, h.BILLMONEY, h.YHMONEY, h.YSMONEY, "
-                       "s.SPINMONEY, COALESCE(h.YSMONEY, 0) - s.SPINMONEY AS MYMONEY"));
+        QStringLiteral(
+            "h.BILLCODE, h.DDATE, h.CUSCODE, h.CUSNAME, h.BILLMAN, h.BILLMONEY, h.YHMONEY, h.YSMONEY, "
+            "s.SPINMONEY, COALESCE(h.YSMONEY, 0) - s.SPINMONEY AS MYMONEY"));
     q.join(QStringLiteral("JOIN BUSBILL h ON h.BILLCODE = s.BILLCODE"));
     return q;
 }
