@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -68,11 +69,22 @@ struct Case {
 };
 
 struct Figures {
-    double page = 0, sql = 0;
+    double page = 0, sql = 0, pageCpu = 0, sqlCpu = 0;
     int pageRows = 0, sqlRows = 0;
 };
 
-Figures run(Tdm& dm, TfrmAccountQueryPage* page, const Case& c, const DateRange& range, int rounds) {
+struct Timing {
+    double wall = 0, cpu = 0;
+    int rows = 0;
+};
+
+// Processor time of the whole process (the embedded engine runs in it) since `start`.
+double cpuMs(std::clock_t start) {
+    return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+Figures run(Tdm& dm, TfrmAccountQueryPage* page, const Case& c, const DateRange& range, int rounds,
+            bool warmUp) {
     page->dDate1->setDate(range.from);
     page->dDate2->setDate(range.to);
     if (c.prepare) c.prepare(page);
@@ -80,26 +92,30 @@ Figures run(Tdm& dm, TfrmAccountQueryPage* page, const Case& c, const DateRange&
     auto viaPage = [&] {
         QElapsedTimer t;
         t.start();
+        const std::clock_t c0 = std::clock();
         page->RefreshRecord();
         DataGridModel* m = page->DBGrid->dataModel();
         m->fetchAll();
         for (int col = 0; col < m->columnCount(); ++col)
             (void)m->footerValue(col);
         const double ms = msSince(t);
-        return std::make_pair(ms, m->rowCount());
+        return Timing{ms, cpuMs(c0), m->rowCount()};
     };
     auto viaSql = [&] {
         QElapsedTimer t;
         t.start();
+        const std::clock_t c0 = std::clock();
         const int n = readAll(dm.conn(), s);
-        return std::make_pair(msSince(t), n);
+        return Timing{msSince(t), cpuMs(c0), n};
     };
-    viaPage(); // warm-up: pages in the cache
-    viaSql();
-    QVector<double> p, q;
+    if (warmUp) {
+        viaPage(); // pages in the cache
+        viaSql();
+    }
+    QVector<double> p, q, pc, qc;
     Figures f;
     for (int i = 0; i < rounds; ++i) {
-        std::pair<double, int> a, b;
+        Timing a, b;
         if (i % 2 == 0) {
             a = viaPage();
             b = viaSql();
@@ -107,13 +123,17 @@ Figures run(Tdm& dm, TfrmAccountQueryPage* page, const Case& c, const DateRange&
             b = viaSql();
             a = viaPage();
         }
-        p << a.first;
-        q << b.first;
-        f.pageRows = a.second;
-        f.sqlRows = b.second;
+        p << a.wall;
+        q << b.wall;
+        pc << a.cpu;
+        qc << b.cpu;
+        f.pageRows = a.rows;
+        f.sqlRows = b.rows;
     }
     f.page = median(p);
     f.sql = median(q);
+    f.pageCpu = median(pc);
+    f.sqlCpu = median(qc);
     return f;
 }
 
@@ -134,7 +154,7 @@ int main(int argc, char** argv) {
     dm.settings().iPage = false; // every row read, as the pages show them by default
     // Messages and the progress window go to the scripted prompter: no window waits.
     ScriptedPrompter prompts;
-    std::printf("%d bill lines; median of %d rounds after a warm-up\n", lines, rounds);
+    std::printf("%d bill lines; median of %d rounds (a month after a warm-up)\n", lines, rounds);
 
     auto grouping = [](int index) {
         return [index](TfrmAccountQueryPage* p) {
@@ -186,24 +206,30 @@ int main(int argc, char** argv) {
     const DateRange month{QDate(2023, 6, 1), QDate(2023, 6, 30)};
     const DateRange year{QDate(2023, 1, 1), QDate(2023, 12, 31)};
 
-    std::printf("\n%-28s %-6s %8s %10s %10s %6s\n", "page", "range", "rows", "page ms", "SQL ms", "ratio");
-    double worstYear = 0, worstRatio = 0;
+    std::printf("\n%-28s %-6s %8s %10s %10s %6s %10s %10s %6s\n", "page", "range", "rows", "page ms",
+                "SQL ms", "ratio", "page cpu", "SQL cpu", "ratio");
+    double worstYear = 0, worstYearCpu = 0, worstRatio = 0;
     for (const Case& c : cases) {
         std::unique_ptr<TfrmAccountQueryPage> page(c.make());
         page->resize(1024, 768);
         for (const auto& [label, range] : {std::make_pair("month", month), std::make_pair("year", year)}) {
-            const Figures f = run(dm, page.get(), c, range, rounds);
+            // The month is read twice first so that it comes from the cache; a year does not fit.
+            const Figures f = run(dm, page.get(), c, range, rounds, range.from == month.from);
             if (f.pageRows != f.sqlRows)
                 std::printf("  (row counts differ: page %d, SQL %d)\n", f.pageRows, f.sqlRows);
-            std::printf("%-28s %-6s %8d %10.1f %10.1f %6.2f\n", qPrintable(c.name), label, f.sqlRows, f.page,
-                        f.sql, f.page / f.sql);
+            std::printf("%-28s %-6s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f\n", qPrintable(c.name), label,
+                        f.sqlRows, f.page, f.sql, f.page / f.sql, f.pageCpu, f.sqlCpu, f.pageCpu / f.sqlCpu);
             std::fflush(stdout);
-            if (QLatin1String(label) == QLatin1String("year")) worstYear = std::max(worstYear, f.page);
+            if (QLatin1String(label) == QLatin1String("year")) {
+                worstYear = std::max(worstYear, f.page);
+                worstYearCpu = std::max(worstYearCpu, f.pageCpu);
+            }
             worstRatio = std::max(worstRatio, f.page / f.sql);
         }
     }
-    std::printf("\nslowest year page %.1f ms (goal under 5000), highest ratio %.2f (goal at most 1.2)\n",
-                worstYear, worstRatio);
+    std::printf("\nslowest year page %.1f ms (%.1f ms processor time; goal under 5000), highest ratio %.2f "
+                "(goal at most 1.2)\n",
+                worstYear, worstYearCpu, worstRatio);
     if (!prompts.messages().isEmpty())
         std::printf("messages shown: %s\n", qPrintable(prompts.messages().first().text));
     return 0;

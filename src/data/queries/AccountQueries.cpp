@@ -69,11 +69,16 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     case CountGrouping::ByProduct:
         break;
     }
+    // The lines are totalled by product code alone; the product list is joined to the totals, which
+    // drops the lines of products no longer listed and narrows to the class just as joining every
+    // line would, without a lookup per line.
     db::Select inner(key + QStringLiteral("b.SPCODE, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY"),
-                     kProductLines);
+                     kLines);
     applyBills(inner, kind, range);
     applyScope(inner, scope);
-    applyLineFilter(inner, filter);
+    LineFilter lineFilter = filter;
+    lineFilter.classId.reset();
+    applyLineFilter(inner, lineFilter);
     inner.groupBy(key + QStringLiteral("b.SPCODE"));
 
     const QStringList sums = lineCountSums(kind);
@@ -99,6 +104,8 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     db::Select q = db::Select::over(inner, QStringLiteral("d"), columns);
     q.join(QStringLiteral("JOIN ZLSPINFO p ON p.SPCODE = d.SPCODE"));
     if (grouping == CountGrouping::ByPartner) q.join(kPartnerJoin);
+    if (filter.classId)
+        q.where(QStringLiteral("p.CLASSID = :iClass"), {{QStringLiteral("iClass"), *filter.classId}});
     return q;
 }
 
