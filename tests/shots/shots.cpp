@@ -1423,11 +1423,14 @@ void accountPages() {
              {"ys", QVariant::fromValue(due)},
              {"g", received}});
     }
+    // Scrolled to the right where the sums and their footers are.
     auto shootPage = [](TfrmAccountQueryPage& page, const QString& name) {
         page.show();
         page.showNormal();
         page.setFixedSize(1024, 768);
         page.DBGrid->selectRow(1);
+        QTest::qWait(50);
+        page.DBGrid->horizontalScrollBar()->setValue(page.DBGrid->horizontalScrollBar()->maximum());
         QTest::qWait(50);
         save(page, name);
         page.hide();

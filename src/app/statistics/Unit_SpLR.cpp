@@ -65,7 +65,8 @@ TfrmBillLRSum::TfrmBillLRSum(QWidget* parent) : TfrmAccountQueryPage(parent) {
     setObjectName(QStringLiteral("frmBillLRSum"));
     setWindowTitle(QStringLiteral("整张出库单利润统计"));
     setModuleName(QStringLiteral("mmBillLR"));
-    setCaptionTable(QStringLiteral("BUSBILL"));
+    // The captions of the outbound bills ("应收金额"), not those of the inbound ones kept in the same table.
+    setCaptionTable(QStringLiteral("BUSBILL"), QStringLiteral("SXCH"));
     btnPrint->setVisible(false);
     addNotice(QStringLiteral("提醒：未审核单据不在统计范围内\n\n            利润=应收金额-成本金额"),
               "lbNotice");

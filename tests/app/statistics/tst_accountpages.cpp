@@ -320,6 +320,9 @@ private Q_SLOTS:
         QCOMPARE(cltest::listed(bills.DBGrid, "BILLCODE").size(), 3);
         QCOMPARE(footers(bills.DBGrid, {"BILLMONEY", "YHMONEY", "YSMONEY", "SPINMONEY", "MYMONEY"}),
                  (QStringList{"230.00", "18.00", "212.00", "96.00", "116.00"}));
+        // The stored captions of the outbound bills, not the inbound ones of the same table.
+        QCOMPARE(bills.DBGrid->caption(bills.DBGrid->dataModel()->columnOf("YSMONEY")),
+                 QStringLiteral("应收金额"));
         typeFilter(bills, "Unit", QStringLiteral("乙's商行"));
         count(bills);
         QCOMPARE(cltest::listed(bills.DBGrid, "MYMONEY").size(), 1);
