@@ -304,6 +304,31 @@ private Q_SLOTS:
         QCOMPARE(footers(page.DBGrid, {"出库数量", "出库金额"}), (QStringList{"29.00", "290.00"}));
     }
 
+    // The warehouse list of the line counts offers every warehouse, a disabled one too; the warehouse
+    // filter then narrows the lines to that warehouse's bills.
+    void warehouseListOffersEveryWarehouse() {
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('仓库A', TRUE)");
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('旧仓库', FALSE)");
+        TfrmCKCount page;
+        page.show();
+        const TfrmBaseQueryLeftManager::FilterPair ck = page.filter("CK");
+        QTest::keyClick(ck.box, Qt::Key_Space);
+        ck.combo->showPopup();
+        ck.combo->hidePopup();
+        QStringList items;
+        for (int i = 0; i < ck.combo->count(); ++i)
+            items << ck.combo->itemText(i);
+        items.sort();
+        QCOMPARE(items, (QStringList{"仓库A", "旧仓库"}));
+        ck.combo->setCurrentIndex(ck.combo->findText("旧仓库"));
+        count(page);
+        QCOMPARE(page.DBGrid->dataModel()->rowCount(), 0);
+        ck.combo->setCurrentIndex(ck.combo->findText("仓库A"));
+        count(page);
+        QCOMPARE(footers(page.DBGrid, {"入库数量", "入库金额"}), (QStringList{"42.00", "420.00"}));
+        session->exec("DELETE FROM ZLCKINFO");
+    }
+
     // Profit pages: line profit with a typed handler, bill profit against the cost of all lines.
     void profitPages() {
         TfrmSpLR lines;
