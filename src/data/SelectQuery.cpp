@@ -20,6 +20,12 @@ QString parenthesized(const QStringList& parts, const QString& joint) {
 Select::Select(const QString& columns, const QString& from)
     : m_columns(columns.trimmed()), m_from(from.trimmed()) {}
 
+Select Select::over(const Select& inner, const QString& alias, const QString& columns) {
+    Select outer(columns, QLatin1Char('(') + inner.sql() + QStringLiteral(") ") + alias.trimmed());
+    outer.bind(inner.params());
+    return outer;
+}
+
 Select& Select::join(const QString& clause) {
     if (!clause.trimmed().isEmpty()) m_joins << clause.trimmed();
     return *this;

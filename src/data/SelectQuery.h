@@ -25,6 +25,9 @@ public:
     Select() = default;
     // "SELECT <columns> FROM <from>".
     Select(const QString& columns, const QString& from);
+    // "SELECT <columns> FROM (<inner>) <alias>" with the inner statement's bound values: a total
+    // over narrow keys first, joined to wide columns afterwards.
+    static Select over(const Select& inner, const QString& alias, const QString& columns);
 
     // Appends a join to the source: "LEFT JOIN ZLSPCLASS c ON c.ID = a.CLASSID".
     Select& join(const QString& clause);

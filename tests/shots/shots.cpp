@@ -95,6 +95,9 @@
 #include "app/printing/Unit_ImPortReport.h"
 #include "app/printing/Unit_PrintBarCode.h"
 #include "report/ReportLayout.h"
+#include "app/statistics/Unit_SpLR.h"
+#include "app/statistics/Unit_XSCount.h"
+#include "app/statistics/Unit_YsGetCount.h"
 
 using namespace cl;
 using cltest::nodeNamed;
@@ -1632,6 +1635,110 @@ void reportWindows() {
     labels.hide();
 }
 
+// The line counts per partner, the receivables and the bill profit over a month of outbound and
+// inbound bills (some not audited, some without a received amount).
+void accountPages() {
+    auto session = openSession(QStringLiteral("统计报表账套"));
+    if (!session) return;
+    const char* const partners[] = {"上海五金贸易有限公司", "杭州电器商行",   "苏州建材经营部",
+                                    "南京文具批发部",       "宁波灯具百货店", "无锡日用品商行"};
+    for (int k = 0; k < 6; ++k)
+        session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES (:c, :n, TRUE)",
+                      {{"c", QStringLiteral("K%1").arg(k + 1, 3, 10, QChar('0'))},
+                       {"n", QString::fromUtf8(partners[k])}});
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线",   "开关面板",
+                                 "PPR水管",  "签字笔",     "羊角锤", "插座"};
+    const char* const units[] = {"把", "把", "卷", "个", "根", "支", "把", "个"};
+    for (int p = 0; p < 8; ++p)
+        session->exec(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPSTATE) VALUES "
+            "(:c, :n, :kg, :dw, :sn, '澄岚', :col, TRUE)",
+            {{"c", QStringLiteral("S%1").arg(p + 1, 5, 10, QChar('0'))},
+             {"n", QString::fromUtf8(names[p])},
+             {"kg", QStringLiteral("%1mm").arg(8 + p * 2)},
+             {"dw", QString::fromUtf8(units[p])},
+             {"sn", QStringLiteral("690123400%1").arg(p + 10)},
+             {"col", p % 2 ? QStringLiteral("黑色") : QStringLiteral("银色")}});
+    const char* const men[] = {"张三", "李四", "王五"};
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    int serial = 0;
+    for (int b = 0; b < 24; ++b) {
+        const bool out = b % 4 != 3;
+        const QString type = out ? QStringLiteral("CK") : QStringLiteral("RK");
+        const QDate day = first.addDays((b * 5) % first.daysInMonth());
+        const QString code = type + QStringLiteral(".") + day.toString(QStringLiteral("yyyyMMdd")) +
+                             QStringLiteral("-%1").arg(++serial, 5, 10, QChar('0'));
+        const int k = (b * 7) % 6;
+        Decimal total, qty, cost;
+        for (int l = 0; l < 3; ++l) {
+            const int p = (b + l * 3) % 8;
+            const Decimal q = Decimal::fromVariant(2 + (b + l) % 9);
+            const Decimal price = *Decimal::parse(QString::number(6 + p * 3) + ".50");
+            const Decimal inPrice = *Decimal::parse(QString::number(4 + p * 2) + ".80");
+            session->exec(
+                "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, "
+                "SPPRICE, SPQTY, JK, JKPRICE, SPMONEY, SPINPRICE, SPINMONEY) SELECT :b, :sh, SPCODE, SPNAME, "
+                "SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, :pr, :q, 1, :pr, :m, :ip, :im FROM ZLSPINFO WHERE "
+                "SPCODE = :c",
+                {{"b", code},
+                 {"sh", l + 1},
+                 {"c", QStringLiteral("S%1").arg(p + 1, 5, 10, QChar('0'))},
+                 {"pr", QVariant::fromValue(price)},
+                 {"q", QVariant::fromValue(q)},
+                 {"m", QVariant::fromValue(price * q)},
+                 {"ip", QVariant::fromValue(inPrice)},
+                 {"im", QVariant::fromValue(inPrice * q)}});
+            total += price * q;
+            qty += q;
+        }
+        const Decimal discount = b % 5 == 0 ? *Decimal::parse("5") : Decimal();
+        const Decimal due = total - discount;
+        const QVariant received =
+            b % 3 == 0 ? QVariant() : QVariant::fromValue(b % 2 ? due : due / Decimal::fromVariant(2));
+        session->exec(
+            "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH, CUSCODE, CUSNAME, BILLMAN, CKNAME, "
+            "BILLMONEY, BILLQTY, YHMONEY, YSMONEY, GETEDMONEY) VALUES (:c, :t, :d, :sh, :cc, :cn, :m, "
+            "'第一成品仓库', :bm, :q, :yh, :ys, :g)",
+            {{"c", code},
+             {"t", type},
+             {"d", day},
+             {"sh", b % 7 != 5},
+             {"cc", QStringLiteral("K%1").arg(k + 1, 3, 10, QChar('0'))},
+             {"cn", QString::fromUtf8(partners[k])},
+             {"m", QString::fromUtf8(men[b % 3])},
+             {"bm", QVariant::fromValue(total)},
+             {"q", QVariant::fromValue(qty)},
+             {"yh", QVariant::fromValue(discount)},
+             {"ys", QVariant::fromValue(due)},
+             {"g", received}});
+    }
+    // Scrolled to the right where the sums and their footers are.
+    auto shootPage = [](TfrmAccountQueryPage& page, const QString& name) {
+        page.show();
+        page.showNormal();
+        page.setFixedSize(1024, 768);
+        page.DBGrid->selectRow(1);
+        QTest::qWait(50);
+        page.DBGrid->horizontalScrollBar()->setValue(page.DBGrid->horizontalScrollBar()->maximum());
+        QTest::qWait(50);
+        save(page, name);
+        page.hide();
+    };
+    {
+        TfrmXSCount page;
+        shootPage(page, QStringLiteral("outbound-counts.png"));
+    }
+    {
+        TfrmYsGetCount page;
+        shootPage(page, QStringLiteral("receivables.png"));
+    }
+    {
+        TfrmBillLRSum page;
+        shootPage(page, QStringLiteral("bill-profit.png"));
+    }
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1645,7 +1752,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters, transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner, inOutReports, reportWindows}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters, transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner, inOutReports, reportWindows, accountPages}) {
         try {
             step();
         } catch (const std::exception& e) {

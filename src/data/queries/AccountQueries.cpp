@@ -1,0 +1,192 @@
+#include "data/queries/AccountQueries.h"
+
+namespace cl::accounts {
+
+namespace {
+
+// Bill type and date range of the headers aliased `a`.
+void applyBills(db::Select& q, BillKind kind, const DateRange& range) {
+    q.where(QStringLiteral("a.BILLTYPE = :sBillType"), {{QStringLiteral("sBillType"), busBillType(kind)}});
+    q.where(QStringLiteral("a.DDATE BETWEEN :dDate1 AND :dDate2"),
+            {{QStringLiteral("dDate1"), range.from}, {QStringLiteral("dDate2"), range.to}});
+}
+
+void applyScope(db::Select& q, AuditScope scope) {
+    if (scope == AuditScope::Audited) q.where(QStringLiteral("a.ISSH = TRUE"));
+    if (scope == AuditScope::Unaudited) q.where(QStringLiteral("a.ISSH = FALSE"));
+}
+
+// "column = :param" bound to the trimmed text; a blank text adds nothing.
+void applyText(db::Select& q, const QString& column, const QString& param, const QString& text) {
+    const QString value = text.trimmed();
+    if (value.isEmpty()) return;
+    q.where(column + QStringLiteral(" = :") + param, {{param, value}});
+}
+
+void applyLineFilter(db::Select& q, const LineFilter& f) {
+    applyText(q, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), f.cusName);
+    applyText(q, QStringLiteral("a.BILLMAN"), QStringLiteral("sBillMan"), f.billMan);
+    applyText(q, QStringLiteral("b.SPCODE"), QStringLiteral("sSpCode"), f.spCode);
+    applyText(q, QStringLiteral("b.SPNAME"), QStringLiteral("sSpName"), f.spName);
+    applyText(q, QStringLiteral("b.SPKG"), QStringLiteral("sSpKg"), f.spKg);
+    applyText(q, QStringLiteral("b.SPPINPAI"), QStringLiteral("sSpPinPai"), f.spPinPai);
+    applyText(q, QStringLiteral("b.SPCOLOR"), QStringLiteral("sSpColor"), f.spColor);
+    applyText(q, QStringLiteral("b.SPSN"), QStringLiteral("sSpSn"), f.spSn);
+    if (f.classId) q.where(QStringLiteral("c.CLASSID = :iClass"), {{QStringLiteral("iClass"), *f.classId}});
+    applyText(q, QStringLiteral("a.CKNAME"), QStringLiteral("sCkName"), f.ckName);
+}
+
+const QString kLines = QStringLiteral("BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE");
+const QString kProductLines = kLines + QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
+
+// The name of the partner `d.CUSCODE`: the partner list's, or the one on its bills when the
+// partner is no longer listed. Needs "LEFT JOIN ZLCUSTOM u ON u.CUSCODE = d.CUSCODE".
+const QString kPartnerName = QStringLiteral(
+    "COALESCE(u.CUSNAME, (SELECT FIRST 1 h.CUSNAME FROM BUSBILL h WHERE h.CUSCODE = d.CUSCODE))");
+const QString kPartnerJoin = QStringLiteral("LEFT JOIN ZLCUSTOM u ON u.CUSCODE = d.CUSCODE");
+
+} // namespace
+
+QString busBillType(BillKind kind) {
+    return kind == BillKind::Inbound ? QStringLiteral("RK") : QStringLiteral("CK");
+}
+
+QStringList lineCountSums(BillKind kind) {
+    if (kind == BillKind::Inbound) return {QStringLiteral("入库数量"), QStringLiteral("入库金额")};
+    return {QStringLiteral("出库数量"), QStringLiteral("出库金额")};
+}
+
+db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange& range, AuditScope scope,
+                          const LineFilter& filter) {
+    QString key;
+    switch (grouping) {
+    case CountGrouping::ByPartner:
+        key = QStringLiteral("a.CUSCODE, ");
+        break;
+    case CountGrouping::ByHandler:
+        key = QStringLiteral("a.BILLMAN, ");
+        break;
+    case CountGrouping::ByProduct:
+        break;
+    }
+    // The lines are totalled by product code alone; the product list is joined to the totals, which
+    // drops the lines of products no longer listed and narrows to the class just as joining every
+    // line would, without a lookup per line.
+    db::Select inner(key + QStringLiteral("b.SPCODE, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY"),
+                     kLines);
+    applyBills(inner, kind, range);
+    applyScope(inner, scope);
+    LineFilter lineFilter = filter;
+    lineFilter.classId.reset();
+    applyLineFilter(inner, lineFilter);
+    inner.groupBy(key + QStringLiteral("b.SPCODE"));
+
+    const QStringList sums = lineCountSums(kind);
+    QString head;
+    QString nameTitle = QStringLiteral("商品名称");
+    switch (grouping) {
+    case CountGrouping::ByPartner:
+        head = QStringLiteral("d.CUSCODE AS \"单位编码\", ") + kPartnerName +
+               QStringLiteral(" AS \"单位名称\", ");
+        nameTitle = QStringLiteral("货品名称");
+        break;
+    case CountGrouping::ByHandler:
+        head = QStringLiteral("d.BILLMAN AS \"经手人\", ");
+        break;
+    case CountGrouping::ByProduct:
+        break;
+    }
+    const QString columns =
+        head + QStringLiteral("d.SPCODE AS \"商品编码\", p.SPNAME AS \"%1\", p.SPKG AS \"规格型号\", "
+                              "p.SPDW AS \"单位\", p.SPCOLOR AS \"颜色\", p.SPPINPAI AS \"品牌\", "
+                              "p.SPSN AS \"条形码\", d.SPQTY AS \"%2\", d.SPMONEY AS \"%3\"")
+                   .arg(nameTitle, sums[0], sums[1]);
+    db::Select q = db::Select::over(inner, QStringLiteral("d"), columns);
+    q.join(QStringLiteral("JOIN ZLSPINFO p ON p.SPCODE = d.SPCODE"));
+    if (grouping == CountGrouping::ByPartner) q.join(kPartnerJoin);
+    if (filter.classId)
+        q.where(QStringLiteral("p.CLASSID = :iClass"), {{QStringLiteral("iClass"), *filter.classId}});
+    return q;
+}
+
+db::Select partnerSummaryQuery(const DateRange& range, AuditScope scope, const QString& cusName) {
+    db::Select inner(QStringLiteral("a.CUSCODE, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.BILLQTY) AS BILLQTY, "
+                                    "SUM(a.YHMONEY) AS YHMONEY, SUM(a.YSMONEY) AS YSMONEY, "
+                                    "SUM(a.GETEDMONEY) AS GETEDMONEY"),
+                     QStringLiteral("BUSBILL a"));
+    applyBills(inner, BillKind::Outbound, range);
+    applyText(inner, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), cusName);
+    applyScope(inner, scope);
+    inner.groupBy(QStringLiteral("a.CUSCODE"));
+    db::Select q = db::Select::over(inner, QStringLiteral("d"),
+                                    QStringLiteral("d.CUSCODE, ") + kPartnerName +
+                                        QStringLiteral(" AS CUSNAME, d.BILLMONEY, d.BILLQTY, d.YHMONEY, "
+                                                       "d.YSMONEY, d.GETEDMONEY"));
+    q.join(kPartnerJoin);
+    return q;
+}
+
+db::Select handlerSummaryQuery(const DateRange& range, AuditScope scope, const QString& billMan) {
+    db::Select q(QStringLiteral("a.BILLMAN, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.YHMONEY) AS YHMONEY, "
+                                "SUM(a.YSMONEY) AS YSMONEY, SUM(a.GETEDMONEY) AS GETEDMONEY, "
+                                "SUM(a.BILLQTY) AS BILLQTY"),
+                 QStringLiteral("BUSBILL a"));
+    applyBills(q, BillKind::Outbound, range);
+    applyText(q, QStringLiteral("a.BILLMAN"), QStringLiteral("sBillMan"), billMan);
+    applyScope(q, scope);
+    q.groupBy(QStringLiteral("a.BILLMAN"));
+    return q;
+}
+
+db::Select openAmountsQuery(BillKind kind, const DateRange& range, const QString& cusName) {
+    // Every amount is summed with empty as 0, so that on each row due − paid = open.
+    db::Select inner(
+        QStringLiteral("a.CUSCODE, SUM(COALESCE(a.BILLMONEY, 0)) AS BILLMONEY, "
+                       "SUM(COALESCE(a.YHMONEY, 0)) AS YHMONEY, SUM(COALESCE(a.YSMONEY, 0)) AS YSMONEY, "
+                       "SUM(COALESCE(a.GETEDMONEY, 0)) AS GETEDMONEY, "
+                       "SUM(COALESCE(a.YSMONEY, 0) - COALESCE(a.GETEDMONEY, 0)) AS NOGETMONEY"),
+        QStringLiteral("BUSBILL a"));
+    inner.where(QStringLiteral("a.ISSH = TRUE"));
+    applyBills(inner, kind, range);
+    applyText(inner, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), cusName);
+    inner.groupBy(QStringLiteral("a.CUSCODE"));
+    db::Select q = db::Select::over(inner, QStringLiteral("d"),
+                                    QStringLiteral("d.CUSCODE, ") + kPartnerName +
+                                        QStringLiteral(" AS CUSNAME, d.BILLMONEY, d.YHMONEY, d.YSMONEY, "
+                                                       "d.GETEDMONEY, d.NOGETMONEY"));
+    q.join(kPartnerJoin);
+    return q;
+}
+
+db::Select lineProfitQuery(const DateRange& range, const LineFilter& filter) {
+    db::Select q(
+        QStringLiteral("a.DDATE, b.BILLCODE, b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPPINPAI, b.SPCOLOR, "
+                       "b.SPSN, b.SPQTY, b.SPPRICE, b.JK, b.JKPRICE, b.SPMONEY, b.SPINPRICE AS MYPRICE, "
+                       "b.SPINMONEY, COALESCE(b.SPMONEY, 0) - COALESCE(b.SPINMONEY, 0) AS MYMONEY, "
+                       "a.CUSCODE, a.CUSNAME, a.BILLMAN"),
+        kProductLines);
+    applyBills(q, BillKind::Outbound, range);
+    q.where(QStringLiteral("a.ISSH = TRUE"));
+    LineFilter f = filter;
+    f.ckName.clear(); // the profit pages have no warehouse filter
+    applyLineFilter(q, f);
+    return q;
+}
+
+db::Select billProfitQuery(const DateRange& range, const QString& cusName, const QString& billMan) {
+    db::Select inner(QStringLiteral("b.BILLCODE, SUM(COALESCE(b.SPINMONEY, 0)) AS SPINMONEY"), kLines);
+    applyBills(inner, BillKind::Outbound, range);
+    inner.where(QStringLiteral("a.ISSH = TRUE"));
+    applyText(inner, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), cusName);
+    applyText(inner, QStringLiteral("a.BILLMAN"), QStringLiteral("sBillMan"), billMan);
+    inner.groupBy(QStringLiteral("b.BILLCODE"));
+    db::Select q = db::Select::over(
+        inner, QStringLiteral("s"),
+        QStringLiteral(
+            "h.BILLCODE, h.DDATE, h.CUSCODE, h.CUSNAME, h.BILLMAN, h.BILLMONEY, h.YHMONEY, h.YSMONEY, "
+            "s.SPINMONEY, COALESCE(h.YSMONEY, 0) - s.SPINMONEY AS MYMONEY"));
+    q.join(QStringLiteral("JOIN BUSBILL h ON h.BILLCODE = s.BILLCODE"));
+    return q;
+}
+
+} // namespace cl::accounts
