@@ -28,6 +28,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 using cl::sales::Period;
 
@@ -87,7 +88,7 @@ TfrmBaseSaleReport::TfrmBaseSaleReport(const Setup& setup, QWidget* parent)
         splChart->addWidget(chartView);
         splChart->setStretchFactor(0, 3);
         splChart->setStretchFactor(1, 2);
-        splChart->setSizes({480, 300});
+        splChart->setSizes({540, 250});
     }
 
     openPage();
@@ -320,9 +321,15 @@ void TfrmBaseSaleReport::updateChart(bool loaded) {
     m_chart->setTitle(name + QStringLiteral("（") + periodWord(m_bars.period) + QStringLiteral("）  合计 ") +
                       moneyText(m_bars.total()));
 
+    // Horizontal bars are laid out from the bottom up: the periods go in last first, so that the
+    // first period is drawn at the top.
+    QStringList labels = m_bars.labels;
+    QVector<cl::Decimal> values = m_bars.values;
+    std::reverse(labels.begin(), labels.end());
+    std::reverse(values.begin(), values.end());
     auto* set = new QBarSet(name);
     double low = 0, high = 0;
-    for (const cl::Decimal& v : m_bars.values) {
+    for (const cl::Decimal& v : values) {
         const double x = v.toDouble();
         *set << x;
         low = qMin(low, x);
@@ -335,8 +342,8 @@ void TfrmBaseSaleReport::updateChart(bool loaded) {
     m_chart->addSeries(series);
 
     auto* periods = new QBarCategoryAxis;
-    periods->append(m_bars.labels);
-    periods->setReverse(true); // the first period at the top
+    periods->append(labels);
+    periods->setTruncateLabels(false);
     QFont small = periods->labelsFont();
     small.setPointSize(8);
     periods->setLabelsFont(small);
@@ -345,15 +352,13 @@ void TfrmBaseSaleReport::updateChart(bool loaded) {
 
     auto* amounts = new QValueAxis;
     amounts->setRange(low, high > low ? high : low + 1);
-    amounts->setTickCount(3);
+    amounts->setTickCount(4);
     amounts->applyNiceNumbers();
     amounts->setLabelFormat(QStringLiteral("%.0f"));
     amounts->setLabelsFont(small);
     m_chart->addAxis(amounts, Qt::AlignBottom);
     series->attachAxis(amounts);
 
-    const QStringList labels = m_bars.labels;
-    const QVector<cl::Decimal> values = m_bars.values;
     connect(set, &QBarSet::hovered, chartView, [labels, values](bool on, int index) {
         if (!on || index < 0 || index >= labels.size()) {
             QToolTip::hideText();

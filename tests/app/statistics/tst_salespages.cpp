@@ -24,6 +24,7 @@
 #include "support/SalesFixture.h"
 #include "support/Session.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -58,16 +59,20 @@ QString footers(const TfrmBaseSaleReport& page, const QStringList& fields) {
     return out.join('/');
 }
 
-// The bars of the page's chart as drawn: "label=value" where the value is not 0.
+// The bars of the page's chart as drawn, "label=value" where the value is not 0, in time order;
+// the first period is the top bar (the last category of a horizontal bar chart).
 QStringList drawnBars(const TfrmBaseSaleReport& page) {
     QStringList out;
     const QList<QAbstractSeries*> series = page.chartView->chart()->series();
     if (series.isEmpty()) return out;
     auto* bars = qobject_cast<QHorizontalBarSeries*>(series.first());
     const QBarSet* set = bars->barSets().first();
-    const QStringList labels = page.chartBars().labels;
-    for (int i = 0; i < set->count(); ++i)
-        if (set->at(i) != 0) out << labels.at(i) + '=' + QString::number(set->at(i));
+    auto* axis = qobject_cast<QBarCategoryAxis*>(page.chartView->chart()->axes(Qt::Vertical).first());
+    const QStringList categories = axis->categories();
+    if (categories.size() != set->count() || categories.isEmpty()) return {"bars and periods differ"};
+    if (categories.last() != page.chartBars().labels.first()) return {"the first period is not on top"};
+    for (int i = set->count() - 1; i >= 0; --i)
+        if (set->at(i) != 0) out << categories.at(i) + '=' + QString::number(set->at(i));
     return out;
 }
 
