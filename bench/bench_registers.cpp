@@ -5,10 +5,10 @@
 // every row with the cursor). For the two lists the time to the first screen of rows is shown
 // beside the time to read the whole result, and the access plan the server chose is printed.
 //
-// The account set is generated in a temporary folder: 50,000 products, 5 warehouses, and
-// outbound (60 %) and inbound (40 %) bills of 10 lines each, spread evenly over 2022-2024, with
-// 300 partners. Each figure is the median of ROUNDS runs, the page and the plain SQL taking
-// turns; the ratios page/SQL are the figures to watch (target: at most 1.2).
+// The account set is the cached large set of the bench data (openLargeSet: 50,000 products,
+// 5 warehouses, 300 partners, bills of all four kinds with 10 lines each over 2022-2024), copied
+// into a temporary program folder. Each figure is the median of ROUNDS runs, the page and the plain SQL
+// taking turns; the ratios page/SQL are the figures to watch (target: at most 1.2).
 //
 //   bench_registers [LINES] [ROUNDS]   (defaults 1000000 bill lines, 7 rounds)
 #include "BenchData.h"
@@ -28,14 +28,6 @@ using namespace clbench;
 
 namespace {
 
-constexpr int kLinesPerBill = 10;
-constexpr int kProducts = 50000;
-constexpr int kWarehouses = 5;
-
-const QStringList kCities = {"上海", "杭州", "苏州", "南京", "宁波", "无锡", "合肥", "武汉", "广州", "深圳"};
-const QStringList kTrades = {"五金", "电器", "文具", "建材", "日用品", "灯具"};
-const QStringList kSuffixes = {"贸易有限公司", "商行", "经营部", "批发部", "百货店"};
-
 double msSince(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
 }
@@ -44,52 +36,6 @@ double median(QVector<double> v) {
     std::sort(v.begin(), v.end());
     const int n = int(v.size());
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Outbound and inbound bills spread evenly over three years, then a partner for every bill
-// (code K001..K300 from a hash of the bill number, name from the partner list).
-int generate(BenchAccountSet& set, int lines) {
-    Tdm& dm = set.dm();
-    std::mt19937 rng(20240315);
-    QElapsedTimer t;
-    t.start();
-    const BenchCatalogue cat = makeCatalogue(dm, kProducts, kWarehouses);
-    const int bills = std::max(2, lines / kLinesPerBill);
-    const int outTotal = bills * 6 / 10, inTotal = bills - outTotal;
-    const QDate first(2022, 1, 1), last(2024, 12, 31);
-    const int days = int(first.daysTo(last)) + 1;
-    for (int d = 0; d < days; ++d) {
-        const QDate day = first.addDays(d);
-        const bool audited = day < QDate(2024, 12, 1);
-        const int out = int(qint64(d + 1) * outTotal / days - qint64(d) * outTotal / days);
-        const int in = int(qint64(d + 1) * inTotal / days - qint64(d) * inTotal / days);
-        if (out > 0) insertBills(dm.conn(), cat, BillKind::Outbound, out, kLinesPerBill, audited, rng, day);
-        if (in > 0) insertBills(dm.conn(), cat, BillKind::Inbound, in, kLinesPerBill, audited, rng, day);
-    }
-    {
-        db::Transaction tr(dm.conn());
-        db::Query u(dm.conn(), tr);
-        u.exec("UPDATE BUSBILL SET CUSCODE = 'K' || LPAD(MOD(ABS(HASH(BILLCODE)), 300) + 1, 3, '0')");
-        QVector<QVector<QVariant>> names;
-        int k = 0;
-        for (const QString& c : kCities)
-            for (const QString& trd : kTrades)
-                for (const QString& s : kSuffixes)
-                    names.append({c + trd + s, QStringLiteral("K%1").arg(++k, 3, 10, QLatin1Char('0'))});
-        db::Query n(dm.conn(), tr);
-        n.prepare("UPDATE BUSBILL SET CUSNAME = :p1 WHERE CUSCODE = :p2");
-        n.execBatch(names);
-        tr.commit();
-    }
-    // Fresh index statistics, as a backup and restore would leave them.
-    const db::RowSet ix = db::Query::select(
-        dm.conn(), "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('BUSBILL', "
-                   "'BUSBILL_2') AND RDB$INDEX_INACTIVE IS DISTINCT FROM 1");
-    for (const auto& r : ix.rows)
-        dm.conn().executeImmediate("SET STATISTICS INDEX " + r[0].toString());
-    std::printf("generated in %.1f s: %d bills, %d lines, %d products, %d warehouses\n", msSince(t) / 1e3,
-                bills, bills * kLinesPerBill, kProducts, kWarehouses);
-    return bills;
 }
 
 struct Timing {
@@ -202,13 +148,12 @@ int main(int argc, char** argv) {
     const int lines = argc > 1 ? std::max(1000, QString(argv[1]).toInt()) : 1000000;
     const int rounds = argc > 2 ? std::max(1, QString(argv[2]).toInt()) : 7;
 
-    BenchAccountSet set(QStringLiteral("单据簿性能"));
-    if (!set.ok()) {
-        std::fprintf(stderr, "account set: %s\n", qPrintable(set.error()));
+    const std::unique_ptr<BenchAccountSet> set = openLargeSet(lines);
+    if (!set->ok()) {
+        std::fprintf(stderr, "account set: %s\n", qPrintable(set->error()));
         return 1;
     }
-    Tdm& dm = set.dm();
-    generate(set, lines);
+    Tdm& dm = set->dm();
     // The register page with fetching on demand, a screen of the settings' page size.
     dm.settings().iPage = true;
     std::printf("fetch on demand, %d rows a screen; median of %d rounds\n", dm.settings().pageCount, rounds);

@@ -2,9 +2,10 @@
 // to a warehouse, and recomputing the stock quantities from the audited bills, each beside the
 // same SQL run alone on the same connection.
 //
-// The account set (in a temporary folder) gets PRODUCTS products in 10 top classes of 2
-// sub-classes each, 5 warehouses with a stock row for every product in each, and LINES bill lines
-// of audited history spread evenly over the four kinds of bill (100 lines a bill).
+// The account set is the cached large set of the bench data (openLargeSet, copied into a temporary
+// program folder): 50,000 products in 10 top classes of 2 sub-classes each, 5 warehouses with a
+// stock row for every warehouse and product that a bill moved, and LINES bill lines of the four
+// kinds over three years.
 //
 // The list is loaded the way the page loads it (cl::loadQuery into a data grid):
 //   - on demand (iPage): the first batch of PageCount rows, then the rest read by the grid's
@@ -16,7 +17,7 @@
 // sides taking turns to go first; the ratios are the figures to watch (target: at most 1.2), and
 // on demand the first batch must arrive well before the whole result is read.
 //
-//   bench_stockview [PRODUCTS] [LINES] [ROUNDS]   (defaults 50000, 1000000, 5)
+//   bench_stockview [LINES] [ROUNDS]   (defaults 1000000, 5)
 #include "BenchData.h"
 
 #include "app/forms/base/GridSupport.h"
@@ -34,10 +35,6 @@ using namespace clbench;
 
 namespace {
 
-QVariant dec(Decimal d) {
-    return QVariant::fromValue(d);
-}
-
 double msSince(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
 }
@@ -50,72 +47,6 @@ struct Best {
         all = std::min(all, a);
     }
 };
-
-// The classes: 10 top classes with 2 sub-classes each. Returns the IDs per top class (the class
-// and its sub-classes, as the class tree hands them to the list), and gives every product one of
-// the 30 classes in turn.
-QVector<QVector<int>> makeClasses(Tdm& dm, const BenchCatalogue& cat) {
-    ClassTreeStore store(dm.conn(), QStringLiteral("ZlSpClass"));
-    for (int i = 0; i < 10; ++i)
-        store.insert(0, QStringLiteral("类别%1").arg(i + 1));
-    QVector<ClassRow> rows = store.rows();
-    QVector<int> tops;
-    for (const ClassRow& r : rows)
-        tops << r.id;
-    for (int i = 0; i < tops.size(); ++i)
-        for (int s = 0; s < 2; ++s)
-            store.insert(tops[i], QStringLiteral("类别%1-%2").arg(i + 1).arg(s + 1));
-    rows = store.rows();
-    QVector<QVector<int>> groups;
-    QVector<int> all;
-    for (int top : tops) {
-        QVector<int> g{top};
-        for (const ClassRow& r : rows)
-            if (r.parentId == top) g << r.id;
-        all += g;
-        groups << g;
-    }
-    QVector<QVector<QVariant>> assign;
-    assign.reserve(cat.products.size());
-    for (int i = 0; i < cat.products.size(); ++i)
-        assign.append({all[i % all.size()], cat.products[i].code});
-    db::Transaction tr(dm.conn());
-    db::Query q(dm.conn(), tr);
-    q.prepare(QStringLiteral("UPDATE ZLSPINFO SET CLASSID = :p1 WHERE SPCODE = :p2"));
-    q.execBatch(assign);
-    tr.commit();
-    return groups;
-}
-
-void makeStockRows(Tdm& dm, const BenchCatalogue& cat) {
-    QVector<QVector<QVariant>> rows;
-    for (const QString& w : cat.warehouses)
-        for (const BenchProduct& p : cat.products)
-            rows.append({w, p.code, p.name, p.kg, p.dw, p.sn, p.pinPai, p.color, dec(Decimal::fromInt(100)),
-                         dec(p.inPrice)});
-    db::Transaction tr(dm.conn());
-    db::Query q(dm.conn(), tr);
-    q.prepare("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, "
-              "SPPRICE) VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)");
-    q.execBatch(rows);
-    tr.commit();
-}
-
-// The audited history: `lines` lines over the four kinds, 100 lines a bill, inserted in chunks
-// so the rows in memory stay small. Returns the lines written.
-int makeHistory(Tdm& dm, const BenchCatalogue& cat, int lines, std::mt19937& rng) {
-    const int perBill = std::min(100, int(cat.products.size()));
-    const int billsPerKind = std::max(1, lines / (4 * perBill));
-    const int chunk = 100;
-    int written = 0;
-    for (BillKind k : {BillKind::Outbound, BillKind::Inbound, BillKind::Transfer, BillKind::StockTake})
-        for (int done = 0; done < billsPerKind; done += chunk) {
-            const int n = std::min(chunk, billsPerKind - done);
-            insertBills(dm.conn(), cat, k, n, perBill, true, rng);
-            written += n * perBill;
-        }
-    return written;
-}
 
 // Timings of one way of loading: first rows shown, everything read, footer sums.
 struct LoadTimes {
@@ -226,28 +157,20 @@ void printRow(const char* what, double page, double raw) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int products = std::max(100, argc > 1 ? QString(argv[1]).toInt() : 50000);
-    const int lines = std::max(400, argc > 2 ? QString(argv[2]).toInt() : 1000000);
-    const int rounds = std::max(1, argc > 3 ? QString(argv[3]).toInt() : 5);
+    const int lines = std::max(1000, argc > 1 ? QString(argv[1]).toInt() : 1000000);
+    const int rounds = std::max(1, argc > 2 ? QString(argv[2]).toInt() : 5);
 
-    BenchAccountSet set(QStringLiteral("库存性能"));
-    if (!set.ok()) {
-        std::fprintf(stderr, "account set: %s\n", qPrintable(set.error()));
+    const std::unique_ptr<BenchAccountSet> set = openLargeSet(lines);
+    if (!set->ok()) {
+        std::fprintf(stderr, "account set: %s\n", qPrintable(set->error()));
         return 1;
     }
-    Tdm& dm = set.dm();
-    std::mt19937 rng(11);
-
-    QElapsedTimer gen;
-    gen.start();
-    const BenchCatalogue cat = makeCatalogue(dm, products, 5);
-    const QVector<QVector<int>> classes = makeClasses(dm, cat);
-    makeStockRows(dm, cat);
-    const int historyLines = makeHistory(dm, cat, lines, rng);
-    const qint64 genMs = gen.elapsed();
-    std::printf("generated: %d products, %d warehouses, %d stock rows, %d audited bill lines in %.1f s\n",
-                products, int(cat.warehouses.size()), int(products * cat.warehouses.size()), historyLines,
-                genMs / 1e3);
+    Tdm& dm = set->dm();
+    const BenchCatalogue cat = largeCatalogue();
+    const QVector<QVector<int>> classes = productClassGroups(dm);
+    std::printf("account set: %d products, %d warehouses, %d stock rows, %d bill lines\n",
+                int(cat.products.size()), int(cat.warehouses.size()),
+                db::Query::scalar(dm.conn(), "SELECT COUNT(*) FROM STOCKINFO").toInt(), lines);
 
     // The list as the page asks for it (the settings' zero and in-use filters as a new account
     // set has them).
