@@ -208,7 +208,8 @@ private Q_SLOTS:
         QCOMPARE(q.params().value("sUnit").toString(), QStringLiteral("甲公司'--"));
         QCOMPARE(q.params().value("iClass").toInt(), 7);
         // The wide texts are joined after the sums, never grouped by.
-        QVERIFY(q.sql().contains(QStringLiteral("GROUP BY LEFT(a.DDATE, 7), b.SPCODE)")));
+        QVERIFY(q.sql().contains(QStringLiteral("GROUP BY d.P, d.C) s")));
+        QVERIFY(!q.sql().contains(QStringLiteral("ORDER BY")));
     }
 
     void classIdFromClassText_data() {

@@ -77,14 +77,7 @@ TfrmBaseSaleReport::TfrmBaseSaleReport(const Setup& setup, QWidget* parent)
         splChart->setChildrenCollapsible(false);
         delete topLayout()->replaceWidget(DBGrid, splChart);
         splChart->addWidget(DBGrid);
-        m_chart = new QChart;
-        m_chart->legend()->hide();
-        m_chart->setMargins(QMargins(2, 2, 2, 2));
-        m_chart->setBackgroundRoundness(0);
-        chartView = new QChartView(m_chart, splChart);
-        chartView->setObjectName(QStringLiteral("chartView"));
-        chartView->setRenderHint(QPainter::Antialiasing);
-        chartView->setMinimumWidth(220);
+        buildChart();
         splChart->addWidget(chartView);
         splChart->setStretchFactor(0, 3);
         splChart->setStretchFactor(1, 2);
@@ -294,6 +287,46 @@ void TfrmBaseSaleReport::InitGridColumns(cl::DataGrid* grid) {
     column("SPMONEY", QStringLiteral("商品总金额"), true);
 }
 
+void TfrmBaseSaleReport::buildChart() {
+    m_chart = new QChart;
+    m_chart->legend()->hide();
+    m_chart->setMargins(QMargins(2, 2, 2, 2));
+    m_chart->setBackgroundRoundness(0);
+    m_set = new QBarSet(m_setup.byBill ? QStringLiteral("单据总金额") : QStringLiteral("商品总金额"));
+    m_series = new QHorizontalBarSeries;
+    m_series->setObjectName(QStringLiteral("barSeries"));
+    m_series->setBarWidth(0.7);
+    m_series->append(m_set);
+    m_chart->addSeries(m_series);
+    m_periods = new QBarCategoryAxis;
+    m_periods->setTruncateLabels(false);
+    QFont small = m_periods->labelsFont();
+    small.setPointSize(8);
+    m_periods->setLabelsFont(small);
+    m_chart->addAxis(m_periods, Qt::AlignLeft);
+    m_series->attachAxis(m_periods);
+    m_amounts = new QValueAxis;
+    m_amounts->setTickCount(4);
+    m_amounts->setLabelFormat(QStringLiteral("%.0f"));
+    m_amounts->setLabelsFont(small);
+    m_chart->addAxis(m_amounts, Qt::AlignBottom);
+    m_series->attachAxis(m_amounts);
+    connect(m_set, &QBarSet::hovered, this, [this](bool on, int index) {
+        // The bars run last period first (see updateChart).
+        const int i = int(m_bars.labels.size()) - 1 - index;
+        if (!on || i < 0 || i >= m_bars.labels.size()) {
+            QToolTip::hideText();
+            return;
+        }
+        QToolTip::showText(QCursor::pos(),
+                           m_bars.labels.at(i) + QStringLiteral("：") + moneyText(m_bars.values.at(i)));
+    });
+    chartView = new QChartView(m_chart, splChart);
+    chartView->setObjectName(QStringLiteral("chartView"));
+    chartView->setRenderHint(QPainter::Antialiasing);
+    chartView->setMinimumWidth(220);
+}
+
 void TfrmBaseSaleReport::updateChart(bool loaded) {
     if (!m_chart) return;
     m_bars = {};
@@ -302,69 +335,37 @@ void TfrmBaseSaleReport::updateChart(bool loaded) {
         m->fetchAll();
         QVector<cl::sales::PeriodAmount> rows;
         rows.reserve(m->rowCount());
-        const QString amount = chartColumn();
-        for (int r = 0; r < m->rowCount(); ++r)
-            rows.append({m->value(r, QStringLiteral("DDATE")), m->value(r, amount)});
+        const int period = m->columnOf(QStringLiteral("DDATE"));
+        const int amount = m->columnOf(chartColumn());
+        if (period >= 0 && amount >= 0)
+            for (int r = 0; r < m->rowCount(); ++r)
+                rows.append({m->value(r, period), m->value(r, amount)});
         m_bars = cl::sales::chartBars(rows, m_setup.period, dDate1->date(), dDate2->date());
     }
 
-    m_chart->removeAllSeries();
-    for (QAbstractAxis* axis : m_chart->axes()) {
-        m_chart->removeAxis(axis);
-        delete axis;
-    }
-    const QString name = m_setup.byBill ? QStringLiteral("单据总金额") : QStringLiteral("商品总金额");
+    m_set->remove(0, m_set->count());
+    m_periods->clear();
     if (m_bars.labels.isEmpty()) {
-        m_chart->setTitle(name);
+        m_chart->setTitle(m_set->label());
+        m_amounts->setRange(0, 1);
         return;
     }
-    m_chart->setTitle(name + QStringLiteral("（") + periodWord(m_bars.period) + QStringLiteral("）  合计 ") +
-                      moneyText(m_bars.total()));
-
+    m_chart->setTitle(m_set->label() + QStringLiteral("（") + periodWord(m_bars.period) +
+                      QStringLiteral("）  合计 ") + moneyText(m_bars.total()));
     // Horizontal bars are laid out from the bottom up: the periods go in last first, so that the
     // first period is drawn at the top.
-    QStringList labels = m_bars.labels;
-    QVector<cl::Decimal> values = m_bars.values;
-    std::reverse(labels.begin(), labels.end());
-    std::reverse(values.begin(), values.end());
-    auto* set = new QBarSet(name);
+    QStringList labels;
+    QList<qreal> values;
     double low = 0, high = 0;
-    for (const cl::Decimal& v : values) {
-        const double x = v.toDouble();
-        *set << x;
+    for (int i = int(m_bars.labels.size()) - 1; i >= 0; --i) {
+        const double x = m_bars.values.at(i).toDouble();
+        labels << m_bars.labels.at(i);
+        values << x;
         low = qMin(low, x);
         high = qMax(high, x);
     }
-    auto* series = new QHorizontalBarSeries;
-    series->setObjectName(QStringLiteral("barSeries"));
-    series->setBarWidth(0.7);
-    series->append(set);
-    m_chart->addSeries(series);
-
-    auto* periods = new QBarCategoryAxis;
-    periods->append(labels);
-    periods->setTruncateLabels(false);
-    QFont small = periods->labelsFont();
-    small.setPointSize(8);
-    periods->setLabelsFont(small);
-    m_chart->addAxis(periods, Qt::AlignLeft);
-    series->attachAxis(periods);
-
-    auto* amounts = new QValueAxis;
-    amounts->setRange(low, high > low ? high : low + 1);
-    amounts->setTickCount(4);
-    amounts->applyNiceNumbers();
-    amounts->setLabelFormat(QStringLiteral("%.0f"));
-    amounts->setLabelsFont(small);
-    m_chart->addAxis(amounts, Qt::AlignBottom);
-    series->attachAxis(amounts);
-
-    connect(set, &QBarSet::hovered, chartView, [labels, values](bool on, int index) {
-        if (!on || index < 0 || index >= labels.size()) {
-            QToolTip::hideText();
-            return;
-        }
-        QToolTip::showText(QCursor::pos(),
-                           labels.at(index) + QStringLiteral("：") + moneyText(values.at(index)));
-    });
+    m_periods->append(labels);
+    m_set->append(values);
+    m_amounts->setRange(low, high > low ? high : low + 1);
+    m_amounts->applyNiceNumbers();
 }

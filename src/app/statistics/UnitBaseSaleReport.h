@@ -23,10 +23,13 @@
 
 #include <optional>
 
+class QBarCategoryAxis;
+class QBarSet;
 class QChart;
 class QChartView;
 class QHorizontalBarSeries;
 class QSplitter;
+class QValueAxis;
 
 class TfrmBaseSaleReport : public TfrmBaseQueryLeftManager {
     Q_OBJECT
@@ -77,6 +80,7 @@ private:
                          bool choiceOnly);
     void addPeriodList();
     void openPage();
+    void buildChart();
     void updateChart(bool loaded);
 
     Setup m_setup;
@@ -84,4 +88,8 @@ private:
     QString m_classText;
     cl::sales::ChartBars m_bars;
     QChart* m_chart = nullptr;
+    QHorizontalBarSeries* m_series = nullptr;
+    QBarSet* m_set = nullptr;
+    QBarCategoryAxis* m_periods = nullptr;
+    QValueAxis* m_amounts = nullptr;
 };

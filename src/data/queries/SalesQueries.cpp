@@ -42,10 +42,11 @@ void addAuditCondition(db::Select& q, const SalesFilter& f) {
 } // namespace
 
 db::Select productSalesQuery(Period period, const SalesFilter& f) {
-    const QString key = periodColumn(period);
-    db::Select lines(
-        key + QStringLiteral(" AS DDATE, b.SPCODE, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY"),
-        QStringLiteral("BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE"));
+    // The outbound lines in the range, narrowed to what the sums need: period, product code,
+    // quantity and amount.
+    db::Select lines(periodColumn(period) +
+                         QStringLiteral(" AS P, b.SPCODE AS C, b.SPQTY AS Q, b.SPMONEY AS M"),
+                     QStringLiteral("BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE"));
     addHeaderConditions(lines, f);
     addText(lines, QStringLiteral("a.MONEYTYPE"), QStringLiteral("sMoneyType"), f.moneyType);
     addText(lines, QStringLiteral("a.SHTYPE"), QStringLiteral("sShType"), f.outType);
@@ -56,15 +57,25 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
     addText(lines, QStringLiteral("b.SPCOLOR"), QStringLiteral("sColor"), f.spColor);
     addText(lines, QStringLiteral("b.SPSN"), QStringLiteral("sSn"), f.spSn);
     addAuditCondition(lines, f);
-    lines.groupBy(key + QStringLiteral(", b.SPCODE"));
 
-    // The sums per period and product code first, then the product's texts to the few summed rows.
+    // The sums per period and product code. The engine sorts the rows to group them, and a sort
+    // record carries every column its source reads (both bill numbers of the join and the code,
+    // over 7 KB a line); the empty UNION ALL branch makes the lines a source of their own, so
+    // only the four narrowed columns are sorted.
+    const QString sums =
+        QStringLiteral("(SELECT d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY "
+                       "FROM (") +
+        lines.sql() +
+        QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL FROM RDB$DATABASE WHERE 1 = 0) d "
+                       "GROUP BY d.P, d.C) s");
+
+    // Then the product's texts to the summed rows. No ORDER BY: the rows come in the order of the
+    // grouping (period, product code), and sorting them again would sort every joined text.
     db::Select q(QStringLiteral("s.DDATE, s.SPCODE, c.SPNAME, c.SPKG, c.SPDW, c.SPPINPAI, c.SPCOLOR, c.SPSN, "
                                 "s.SPQTY, s.SPMONEY"),
-                 QStringLiteral("(") + lines.sql() + QStringLiteral(") s, ZLSPINFO c"));
+                 sums + QStringLiteral(", ZLSPINFO c"));
     q.where(QStringLiteral("c.SPCODE = s.SPCODE"), lines.params());
     if (f.classId) q.where(QStringLiteral("c.CLASSID = :iClass"), {{QStringLiteral("iClass"), *f.classId}});
-    q.orderBy(QStringLiteral("s.DDATE, s.SPCODE"));
     return q;
 }
 

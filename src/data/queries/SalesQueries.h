@@ -35,8 +35,8 @@ struct SalesFilter {
 
 // Per product: DDATE (the date; "yyyy-mm" or "yyyy" text for a month or a year), SPCODE, SPNAME,
 // SPKG, SPDW, SPPINPAI, SPCOLOR, SPSN (the product's texts), SPQTY and SPMONEY (sums of the
-// lines), ordered by period and product code. Lines of a product code that is no longer in the
-// product table are left out.
+// lines), in the order of the grouping (period, then product code). Lines of a product code that
+// is no longer in the product table are left out.
 db::Select productSalesQuery(Period period, const SalesFilter& filter);
 
 // Per whole bill: DDATE (as above), BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY (sums of the
