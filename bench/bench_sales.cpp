@@ -13,7 +13,9 @@
 // The account set is the cached large set of the bench data (openLargeSet: 50,000 products,
 // 300 partners, bills of all four kinds with 10 lines each over 2022-2024, about 55 % outbound).
 //
-//   bench_sales [LINES] [ROUNDS] [asWritten]   (defaults 1000000 bill lines, 5 rounds)
+// A page's class name among the arguments (TfrmDaySale, ...) times that page alone.
+//
+//   bench_sales [LINES] [ROUNDS] [asWritten] [TfrmDaySale ...]   (defaults 1000000 bill lines, 5 rounds)
 #include "BenchData.h"
 
 #include "app/statistics/Unit_DaySaleReport.h"
@@ -159,7 +161,14 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     const int lines = argc > 1 ? std::max(1000, QString(argv[1]).toInt()) : 1000000;
     const int rounds = argc > 2 ? std::max(1, QString(argv[2]).toInt()) : 5;
-    const bool compareAsWritten = argc > 3 && QLatin1String(argv[3]) == QLatin1String("asWritten");
+    bool compareAsWritten = false;
+    QStringList only;
+    for (int i = 3; i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("asWritten"))
+            compareAsWritten = true;
+        else
+            only << QString::fromLatin1(argv[i]);
+    }
 
     const std::unique_ptr<BenchAccountSet> set = openLargeSet(lines);
     if (!set->ok()) {
@@ -180,6 +189,7 @@ int main(int argc, char** argv) {
     QVector<Result> years;
     for (const Factory& make : pages) {
         std::unique_ptr<TfrmBaseSaleReport> page(make());
+        if (!only.isEmpty() && !only.contains(QLatin1String(page->metaObject()->className()))) continue;
         page->resize(1024, 768);
         page->show();
         runCase(dm, *page, "March 2024", QDate(2024, 3, 1), QDate(2024, 3, 31), rounds, false);
