@@ -98,6 +98,10 @@
 #include "app/statistics/Unit_SpLR.h"
 #include "app/statistics/Unit_XSCount.h"
 #include "app/statistics/Unit_YsGetCount.h"
+#include "app/statistics/Unit_DaySaleReport.h"
+#include "app/statistics/Unit_MoneySaleReport_Bill.h"
+#include "app/statistics/Unit_YearSaleReport.h"
+#include <QDateEdit>
 
 using namespace cl;
 using cltest::nodeNamed;
@@ -1739,6 +1743,117 @@ void accountPages() {
     }
 }
 
+// A year of outbound bills (2024), busier in March, with every kind of filter value, and a few
+// inbound bills that no sales figure counts.
+void fillSales(cltest::Session& session) {
+    const char* const names[] = {"活动扳手", "十字螺丝刀", "电线", "开关面板", "PPR水管", "签字笔",
+                                 "羊角锤",   "电工胶布",   "插座", "弯头",     "订书机",  "卷尺"};
+    const char* const units[] = {"把", "把", "卷", "个", "根", "支", "把", "卷", "个", "个", "台", "把"};
+    const char* const partners[] = {"城东五金店", "城西建材市场", "宏达装饰公司", "永安物业", "个人客户"};
+    const char* const handlers[] = {"张三", "李四", "王五"};
+    for (int p = 0; p < 12; ++p)
+        session.exec(
+            "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, CLASSID, SPSTATE) "
+            "VALUES (:c, :n, :kg, :dw, :sn, '澄岚', :col, 1, TRUE)",
+            {{"c", QStringLiteral("S%1").arg(p + 1, 5, 10, QChar('0'))},
+             {"n", QString::fromUtf8(names[p])},
+             {"kg", QStringLiteral("%1mm").arg(6 + p * 2)},
+             {"dw", QString::fromUtf8(units[p])},
+             {"sn", QStringLiteral("6901234%1").arg(p + 1, 5, 10, QChar('0'))},
+             {"col", p % 2 ? QStringLiteral("黑色") : QStringLiteral("银色")}});
+    int serial = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const int bills = month == 3 ? 70 : 8 + (month * 5) % 11;
+        for (int b = 0; b < bills; ++b) {
+            const QDate day(2024, month, 1 + (b * 7 + month) % QDate(2024, month, 1).daysInMonth());
+            const bool inbound = b % 9 == 4;
+            const QString code = QStringLiteral("%1.%2-%3")
+                                     .arg(inbound ? "RK" : "CK", day.toString("yyyyMMdd"))
+                                     .arg(++serial, 5, 10, QChar('0'));
+            Decimal total;
+            const int lines = 1 + b % 4;
+            for (int l = 0; l < lines; ++l) {
+                const int p = (b * 5 + l * 3 + month) % 12;
+                const Decimal qty = Decimal::fromInt(1 + (b + l) % 6);
+                const Decimal money = qty * *Decimal::parse(QString::number(8 + p * 3) + ".50");
+                total += money;
+                session.exec(
+                    "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
+                    "SPCOLOR, SPQTY, SPMONEY) SELECT :b, :sh, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
+                    "SPCOLOR, :q, :m FROM ZLSPINFO WHERE SPCODE = :c",
+                    {{"b", code},
+                     {"sh", l + 1},
+                     {"c", QStringLiteral("S%1").arg(p + 1, 5, 10, QChar('0'))},
+                     {"q", QVariant::fromValue(qty)},
+                     {"m", QVariant::fromValue(money)}});
+            }
+            const Decimal discount = b % 5 == 0 ? Decimal::fromInt(5) : Decimal();
+            const Decimal due = total - discount;
+            session.exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSNAME, BILLMAN, ISSH, MONEYTYPE, "
+                         "SHTYPE, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY) VALUES (:c, :t, :d, :p, :m, :sh, "
+                         "'现金', '销售出库', :bm, :yh, :ys, :g)",
+                         {{"c", code},
+                          {"t", inbound ? "RK" : "CK"},
+                          {"d", day},
+                          {"p", QString::fromUtf8(partners[b % 5])},
+                          {"m", QString::fromUtf8(handlers[b % 3])},
+                          {"sh", b % 7 != 3},
+                          {"bm", QVariant::fromValue(total)},
+                          {"yh", QVariant::fromValue(discount)},
+                          {"ys", QVariant::fromValue(due)},
+                          {"g", QVariant::fromValue(b % 4 == 1 ? Decimal() : due)}});
+        }
+    }
+}
+
+void salesStatistics() {
+    auto session = openSession(QStringLiteral("销售统计账套"));
+    if (!session) return;
+    session->dm().settings().moneySet = QStringLiteral("0.00");
+    fillSales(*session);
+    const auto run = [](TfrmBaseSaleReport& page, const QDate& from, const QDate& to, const QString& name) {
+        page.show();
+        page.showNormal();
+        page.setFixedSize(1024, 768);
+        page.dDate1->setDate(from);
+        page.dDate2->setDate(to);
+        page.btnCount->click();
+        QTest::qWait(100);
+        save(page, name);
+        page.hide();
+    };
+    {
+        TfrmDaySale day;
+        run(day, QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("sales-day.png"));
+        // Narrowed to one handler: grid, footers and bars follow.
+        day.filter(QStringLiteral("Man")).box->setChecked(true);
+        day.filter(QStringLiteral("Man")).combo->setEditText(QStringLiteral("李四"));
+        run(day, QDate(2024, 3, 1), QDate(2024, 3, 31), QStringLiteral("sales-day-handler.png"));
+    }
+    {
+        TfrmMonthSaleBill month;
+        run(month, QDate(2024, 1, 1), QDate(2024, 12, 31), QStringLiteral("sales-month-bill.png"));
+    }
+    {
+        TfrmYearSale year;
+        run(year, QDate(2023, 1, 1), QDate(2024, 12, 31), QStringLiteral("sales-year.png"));
+    }
+    // In the main window at 1024x768, opened from the menu.
+    TfrmMain w;
+    cl::ScopedDialogRunner noDialogs([](QDialog&) { return int(QDialog::Rejected); });
+    w.resize(1024, 768);
+    w.show();
+    if (!check(QTest::qWaitFor([&] { return w.firstPaintDone(); }), "the main window did not paint")) return;
+    w.runMenuEntry(QStringLiteral("N13"));
+    auto* page = qobject_cast<TfrmBaseSaleReport*>(w.page(QStringLiteral("N13")));
+    if (!check(page != nullptr, "the monthly sales page did not open")) return;
+    page->dDate1->setDate(QDate(2024, 1, 1));
+    page->dDate2->setDate(QDate(2024, 12, 31));
+    page->btnCount->click();
+    QTest::qWait(100);
+    save(w, QStringLiteral("sales-month-main.png"));
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
@@ -1752,7 +1867,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     ScriptedPrompter prompts; // messages are noted, never shown
-    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters, transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner, inOutReports, reportWindows, accountPages}) {
+    for (const auto& step : {mainWindow, operators, products, partners, warehouses, billWindow, inboundBill, outboundBill, accountSets, configWindows, pickerWindows, exitDialog, importWindows, adminWindows, billRegisters, transferBill, stockTakeBill, transferAndStockTakeRegisters, stockView, reportDesigner, inOutReports, reportWindows, accountPages, salesStatistics}) {
         try {
             step();
         } catch (const std::exception& e) {

@@ -1,7 +1,30 @@
+#include "app/forms/base/PageRegistry.h"
 #include "app/statistics/StatisticsPages.h"
+#include "app/statistics/Unit_DaySaleReport.h"
+#include "app/statistics/Unit_DaySaleReport_Bill.h"
+#include "app/statistics/Unit_MoneySaleReport.h"
+#include "app/statistics/Unit_MoneySaleReport_Bill.h"
+#include "app/statistics/Unit_YearSaleReport.h"
+#include "app/statistics/Unit_YearSaleReport_Bill.h"
 
 namespace cl {
 
-void registerSalesPages(PageRegistry&) {}
+namespace {
+
+template <class Page> PageRegistry::PageFactory page() {
+    return [](QWidget* parent) { return new Page(parent); };
+}
+
+} // namespace
+
+// Each period entry of the menu has two kinds: "按整单统计" (whole bills) and "按商品统计" (products).
+void registerSalesPages(PageRegistry& registry) {
+    registry.registerPage(QStringLiteral("N5"), page<TfrmDaySaleBill>());
+    registry.registerPage(QStringLiteral("N6"), page<TfrmDaySale>());
+    registry.registerPage(QStringLiteral("N10"), page<TfrmMonthSaleBill>());
+    registry.registerPage(QStringLiteral("N13"), page<TfrmMonthSale>());
+    registry.registerPage(QStringLiteral("N19"), page<TfrmYearSaleBill>());
+    registry.registerPage(QStringLiteral("N21"), page<TfrmYearSale>());
+}
 
 } // namespace cl
