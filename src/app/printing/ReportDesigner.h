@@ -9,6 +9,7 @@
 // to save them.
 #include "app/printing/DesignerCanvas.h"
 #include "app/printing/DesignerDocument.h"
+#include "app/printing/PageSetupDialog.h"
 #include "report/ReportData.h"
 #include "report/ReportLayout.h"
 #include "report/ReportModel.h"
@@ -39,33 +40,6 @@ namespace cl {
 bool DesignReport(QWidget* parent, report::ReportTemplate& tpl, const report::ReportData& sample);
 
 namespace printing {
-
-// Page setup (页面设置): paper, orientation and margins. `apply` is asked on "确定"; when it
-// refuses, its reason is shown and the window stays open.
-class TfrmPageSetup : public QDialog {
-    Q_OBJECT
-public:
-    using Apply = std::function<bool(const report::PageSetup&, QString*)>;
-    TfrmPageSetup(const report::PageSetup& page, Apply apply, QWidget* parent = nullptr);
-    report::PageSetup pageSetup() const;
-
-    QComboBox* cbPaper = nullptr;
-    QDoubleSpinBox* spWidth = nullptr;
-    QDoubleSpinBox* spHeight = nullptr;
-    QRadioButton* rbPortrait = nullptr;
-    QRadioButton* rbLandscape = nullptr;
-    QDoubleSpinBox* spLeft = nullptr;
-    QDoubleSpinBox* spTop = nullptr;
-    QDoubleSpinBox* spRight = nullptr;
-    QDoubleSpinBox* spBottom = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
-
-    void accept() override;
-
-private:
-    Apply m_apply;
-};
 
 class DesignerPreview;
 

@@ -28,115 +28,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     b->setAutoDefault(false);
     return b;
 }
-struct Paper {
-    const char* name;
-    double width, height;
-};
-const Paper kPapers[] = {
-    {"A4", 210, 297}, {"A5", 148, 210}, {"B5", 176, 250}, {"16开", 184, 260}, {"Letter", 215.9, 279.4}};
-const char* const kCustomPaper = "自定义";
-
-QDoubleSpinBox* mmBox(const char* name, double max, QWidget* parent) {
-    auto* b = new QDoubleSpinBox(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setDecimals(1);
-    b->setRange(0, max);
-    b->setSuffix(QStringLiteral(" mm"));
-    return b;
-}
-
 } // namespace
-
-TfrmPageSetup::TfrmPageSetup(const report::PageSetup& page, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TfrmPageSetup"));
-    setWindowTitle(QStringLiteral("页面设置"));
-    auto* form = new QFormLayout;
-    cbbPaper = new QComboBox(this);
-    cbbPaper->setObjectName(QStringLiteral("cbbPaper"));
-    for (const Paper& p : kPapers)
-        cbbPaper->addItem(QString::fromUtf8(p.name));
-    cbbPaper->addItem(QString::fromUtf8(kCustomPaper));
-    edtWidth = mmBox("edtWidth", 2000, this);
-    edtHeight = mmBox("edtHeight", 2000, this);
-    edtWidth->setMinimum(20);
-    edtHeight->setMinimum(20);
-    cbxLandscape = new QCheckBox(QStringLiteral("横向"), this);
-    cbxLandscape->setObjectName(QStringLiteral("cbxLandscape"));
-    edtLeft = mmBox("edtLeft", 100, this);
-    edtTop = mmBox("edtTop", 100, this);
-    edtRight = mmBox("edtRight", 100, this);
-    edtBottom = mmBox("edtBottom", 100, this);
-    form->addRow(QStringLiteral("纸张"), cbbPaper);
-    form->addRow(QStringLiteral("宽度"), edtWidth);
-    form->addRow(QStringLiteral("高度"), edtHeight);
-    form->addRow(QStringLiteral("方向"), cbxLandscape);
-    form->addRow(QStringLiteral("左边距"), edtLeft);
-    form->addRow(QStringLiteral("上边距"), edtTop);
-    form->addRow(QStringLiteral("右边距"), edtRight);
-    form->addRow(QStringLiteral("下边距"), edtBottom);
-    btnOK = button(QStringLiteral("确定"), "btnOK", this);
-    btnCancel = button(QStringLiteral("取消"), "btnCancel", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(form);
-    v->addLayout(buttons);
-
-    edtWidth->setValue(page.width);
-    edtHeight->setValue(page.height);
-    cbxLandscape->setChecked(page.landscape);
-    edtLeft->setValue(page.marginLeft);
-    edtTop->setValue(page.marginTop);
-    edtRight->setValue(page.marginRight);
-    edtBottom->setValue(page.marginBottom);
-    int paper = cbbPaper->count() - 1;
-    for (int i = 0; i < int(std::size(kPapers)); ++i)
-        if (qAbs(kPapers[i].width - page.width) < 0.05 && qAbs(kPapers[i].height - page.height) < 0.05)
-            paper = i;
-    cbbPaper->setCurrentIndex(paper);
-    const bool custom = paper == cbbPaper->count() - 1;
-    edtWidth->setEnabled(custom);
-    edtHeight->setEnabled(custom);
-
-    connect(cbbPaper, &QComboBox::currentIndexChanged, this, [this](int i) {
-        const bool own = i >= int(std::size(kPapers));
-        edtWidth->setEnabled(own);
-        edtHeight->setEnabled(own);
-        if (!own) {
-            edtWidth->setValue(kPapers[i].width);
-            edtHeight->setValue(kPapers[i].height);
-        }
-    });
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        const report::PageSetup p = pageSetup();
-        if (p.marginLeft + p.marginRight >= p.pageWidth() - 10 ||
-            p.marginTop + p.marginBottom >= p.pageHeight() - 10) {
-            ShowWarnMsg(QStringLiteral("页边距太大，纸张上没有可打印的地方。"));
-            return;
-        }
-        accept();
-    });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmPageSetup::setPaper(const QString& name) {
-    const int i = cbbPaper->findText(name);
-    if (i >= 0) cbbPaper->setCurrentIndex(i);
-}
-
-report::PageSetup TfrmPageSetup::pageSetup() const {
-    report::PageSetup p;
-    p.width = edtWidth->value();
-    p.height = edtHeight->value();
-    p.landscape = cbxLandscape->isChecked();
-    p.marginLeft = edtLeft->value();
-    p.marginTop = edtTop->value();
-    p.marginRight = edtRight->value();
-    p.marginBottom = edtBottom->value();
-    return p;
-}
 
 TfrmReportPreview::TfrmReportPreview(const report::Layout& layout, const QString& title, QWidget* parent)
     : QDialog(parent), m_layout(layout), m_title(title) {
@@ -242,7 +134,7 @@ void TfrmReportPreview::setPageSetup(const report::PageSetup& page, Relayout rel
 
 bool TfrmReportPreview::pageSetup() {
     if (!m_relayout) return false;
-    TfrmPageSetup dialog(m_pageSetup, this);
+    TfrmPageSetup dialog(m_pageSetup, {}, this);
     if (runModal(dialog) != QDialog::Accepted) return false;
     const report::PageSetup page = dialog.pageSetup();
     if (page == m_pageSetup) return false;

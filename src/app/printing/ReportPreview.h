@@ -1,6 +1,7 @@
 #pragma once
 // The preview window of a laid-out report: page navigation, zoom, page setup, print (the print
 // dialog) and export to PDF (the save dialog of the prompt seam). Shown through cl::runModal.
+#include "app/printing/PageSetupDialog.h"
 #include "report/ReportLayout.h"
 #include "report/ReportModel.h"
 
@@ -16,27 +17,6 @@ class QPushButton;
 class QScrollArea;
 
 namespace cl::printing {
-
-// "页面设置": paper (A4, A5, B5, 16开, Letter or a size of its own), orientation and margins, in
-// millimetres.
-class TfrmPageSetup : public QDialog {
-    Q_OBJECT
-public:
-    explicit TfrmPageSetup(const report::PageSetup& page, QWidget* parent = nullptr);
-    report::PageSetup pageSetup() const;
-    void setPaper(const QString& name); // one of the paper names; "自定义" for a size of its own
-
-    QComboBox* cbbPaper = nullptr;
-    QDoubleSpinBox* edtWidth = nullptr;
-    QDoubleSpinBox* edtHeight = nullptr;
-    QCheckBox* cbxLandscape = nullptr;
-    QDoubleSpinBox* edtLeft = nullptr;
-    QDoubleSpinBox* edtTop = nullptr;
-    QDoubleSpinBox* edtRight = nullptr;
-    QDoubleSpinBox* edtBottom = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
-};
 
 class TfrmReportPreview : public QDialog {
     Q_OBJECT

@@ -490,10 +490,10 @@ private Q_SLOTS:
         preview.setPage(portraitPages - 1);
         ScopedDialogRunner runner([](QDialog& dialog) -> int {
             auto* setup = qobject_cast<TfrmPageSetup*>(&dialog);
-            if (!setup || setup->cbbPaper->currentText() != QStringLiteral("A4")) return QDialog::Rejected;
-            setup->cbxLandscape->setChecked(true);
-            setup->edtTop->setValue(5);
-            setup->btnOK->click();
+            if (!setup || !setup->cbPaper->currentText().startsWith(QStringLiteral("A4"))) return QDialog::Rejected;
+            setup->rbLandscape->setChecked(true);
+            setup->spTop->setValue(5);
+            setup->btnOk->click();
             return setup->result();
         });
         preview.btnPageSetup->click();
