@@ -146,9 +146,10 @@ PageSetup TfrmPageSetup::pageSetup() const {
 
 void TfrmPageSetup::accept() {
     const PageSetup p = pageSetup();
-    if (p.marginLeft + p.marginRight >= p.pageWidth() - 10 ||
-        p.marginTop + p.marginBottom >= p.pageHeight() - 10) {
-        ShowWarnMsg(QStringLiteral("页边距太大，纸张上没有可打印的地方。"));
+    // The same rule the template loader applies: a page it would refuse is never set.
+    if (p.marginLeft + p.marginRight > p.pageWidth() - 10 ||
+        p.marginTop + p.marginBottom > p.pageHeight() - 10) {
+        ShowWarnMsg(QStringLiteral("页边距过大，纸张上没有可打印的区域"));
         return;
     }
     QString error;
