@@ -72,6 +72,9 @@ LoadTimes pageLoad(DataGrid& grid, const db::Select& query, bool onDemand, const
     }
     t.rows = m->rowCount();
     grid.closeDataSet();
+    // What the event loop does between two user actions (the view's posted layout and update
+    // requests); left to pile up, they would make each later load slower than the first.
+    QCoreApplication::processEvents();
     return t;
 }
 
