@@ -56,6 +56,9 @@ Timing viaPage(DataGrid& grid, const std::function<db::Select()>& statement) {
     r.all = msSince(t);
     r.rows = m->rowCount();
     grid.closeDataSet();
+    // What the event loop does between two user actions (the view's posted layout and update
+    // requests); left to pile up, they would make each later load slower than the first.
+    QCoreApplication::processEvents();
     return r;
 }
 

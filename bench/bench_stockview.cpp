@@ -13,9 +13,9 @@
 //   - all at once (iPage off): every row read before the grid shows any.
 // The raw side runs the same statement with the same values on the same connection and reads the
 // rows in the same batches. Recompute is StockStore::recomputeQuantities against its statement
-// and its UPDATE by array execution in one transaction. Each figure is the best of ROUNDS, the two
-// sides taking turns to go first; the ratios are the figures to watch (target: at most 1.2), and
-// on demand the first batch must arrive well before the whole result is read.
+// and its UPDATE by array execution in one transaction. Each figure is given as the best and the median of
+// ROUNDS, the two sides taking turns to go first; the ratios are the figures to watch (target: at most 1.2),
+// and on demand the first batch must arrive well before the whole result is read.
 //
 //   bench_stockview [LINES] [ROUNDS]   (defaults 1000000, 5)
 #include "BenchData.h"
@@ -38,15 +38,6 @@ namespace {
 double msSince(const QElapsedTimer& t) {
     return t.nsecsElapsed() / 1e6;
 }
-
-// Best times of one side of a comparison.
-struct Best {
-    double first = 1e18, all = 1e18;
-    void take(double f, double a) {
-        first = std::min(first, f);
-        all = std::min(all, a);
-    }
-};
 
 // Timings of one way of loading: first rows shown, everything read, footer sums.
 struct LoadTimes {
@@ -81,6 +72,9 @@ LoadTimes pageLoad(DataGrid& grid, const db::Select& query, bool onDemand, const
     }
     t.rows = m->rowCount();
     grid.closeDataSet();
+    // What the event loop does between two user actions (the view's posted layout and update
+    // requests); left to pile up, they would make each later load slower than the first.
+    QCoreApplication::processEvents();
     return t;
 }
 
@@ -148,8 +142,31 @@ int rawRecompute() {
     return int(n);
 }
 
-void printRow(const char* what, double page, double raw) {
-    std::printf("  %-40s %10.1f %10.1f %7.2f\n", what, page, raw, page / raw);
+double median(QVector<double> v) {
+    if (v.isEmpty()) return 0;
+    std::sort(v.begin(), v.end());
+    const int n = int(v.size());
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Every round's times of one side of a comparison.
+struct Samples {
+    QVector<double> first, all, sums;
+    int rows = 0;
+    void take(const LoadTimes& t) {
+        first << t.first;
+        all << t.all;
+        sums << t.sums;
+        rows = t.rows;
+    }
+};
+
+void printRow(const char* what, const QVector<double>& page, const QVector<double>& raw) {
+    const double pb = *std::min_element(page.begin(), page.end());
+    const double rb = *std::min_element(raw.begin(), raw.end());
+    const double pm = median(page), rm = median(raw);
+    std::printf("  %-40s %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f\n", what, pb, rb, rb > 0 ? pb / rb : 0, pm, rm,
+                rm > 0 ? pm / rm : 0);
 }
 
 } // namespace
@@ -204,22 +221,18 @@ int main(int argc, char** argv) {
         sumColumns << grid.dataModel()->columnOf(QLatin1String(f));
     grid.closeDataSet();
 
-    std::printf("\nlist loads, ms (best of %d; page = cl::loadQuery into the grid, raw = same SQL alone)\n",
-                rounds);
-    std::printf("  %-40s %10s %10s %7s\n", "", "page", "raw", "ratio");
+    std::printf(
+        "\nlist loads, ms over %d rounds (page = cl::loadQuery into the grid, raw = same SQL alone)\n",
+        rounds);
+    std::printf("  %-40s %9s %9s %6s | %9s %9s %6s\n", "", "page best", "raw best", "ratio", "page med",
+                "raw med", "ratio");
     for (const Case& c : cases) {
-        LoadTimes pOn{1e18, 1e18, 1e18}, rOn{1e18, 1e18, 1e18}, pAll{1e18, 1e18, 0}, rAll{1e18, 1e18, 0};
-        auto keep = [](LoadTimes& best, const LoadTimes& t) {
-            best.first = std::min(best.first, t.first);
-            best.all = std::min(best.all, t.all);
-            best.sums = std::min(best.sums, t.sums);
-            best.rows = t.rows;
-        };
+        Samples pOn, rOn, pAll, rAll;
         for (int r = 0; r < rounds; ++r) {
-            auto page1 = [&] { keep(pOn, pageLoad(grid, c.query, true, sumColumns)); };
-            auto raw1 = [&] { keep(rOn, rawLoad(c.query, true, page, sumColumns, columnCount)); };
-            auto page2 = [&] { keep(pAll, pageLoad(grid, c.query, false, sumColumns)); };
-            auto raw2 = [&] { keep(rAll, rawLoad(c.query, false, page, sumColumns, columnCount)); };
+            auto page1 = [&] { pOn.take(pageLoad(grid, c.query, true, sumColumns)); };
+            auto raw1 = [&] { rOn.take(rawLoad(c.query, true, page, sumColumns, columnCount)); };
+            auto page2 = [&] { pAll.take(pageLoad(grid, c.query, false, sumColumns)); };
+            auto raw2 = [&] { rAll.take(rawLoad(c.query, false, page, sumColumns, columnCount)); };
             if (r % 2) {
                 page1(), raw1(), page2(), raw2();
             } else {
@@ -235,29 +248,29 @@ int main(int argc, char** argv) {
         printRow("on demand: footer sums (COUNT/SUM)", pOn.sums, rOn.sums);
         printRow("on demand: all rows read", pOn.all, rOn.all);
         printRow("all at once: all rows read", pAll.all, rAll.all);
-        std::printf("  %-40s %10.1f%% %9.1f%%\n", "first batch / all rows (on demand)",
-                    100 * pOn.first / pOn.all, 100 * rOn.first / rOn.all);
+        std::printf("  %-40s %10.1f%% %9.1f%%\n", "first batch / all rows (on demand, medians)",
+                    100 * median(pOn.first) / median(pOn.all), 100 * median(rOn.first) / median(rOn.all));
+        std::fflush(stdout);
     }
 
     // Recompute: the first run repairs the quantities the history implies; later runs rewrite
     // the same values, as a user pressing the command again would.
     stock::StockStore store(dm);
-    double storeMs = 1e18, rawMs = 1e18;
+    QVector<double> storeMs, rawMs;
     int storeRows = 0, rawRows = 0;
     const int recomputeRounds = std::max(1, std::min(rounds, 3));
     for (int r = 0; r < recomputeRounds; ++r) {
-        auto byStore = [&] {
-            storeMs = std::min(storeMs, bestMs(1, [&] { storeRows = store.recomputeQuantities(); }));
-        };
-        auto byRaw = [&] { rawMs = std::min(rawMs, bestMs(1, [&] { rawRows = rawRecompute(); })); };
+        auto byStore = [&] { storeMs << bestMs(1, [&] { storeRows = store.recomputeQuantities(); }); };
+        auto byRaw = [&] { rawMs << bestMs(1, [&] { rawRows = rawRecompute(); }); };
         if (r % 2) {
             byStore(), byRaw();
         } else {
             byRaw(), byStore();
         }
     }
-    std::printf("\nrecompute quantities, ms (best of %d)\n", recomputeRounds);
-    std::printf("  %-40s %10s %10s %7s\n", "", "store", "raw", "ratio");
+    std::printf("\nrecompute quantities, ms over %d rounds\n", recomputeRounds);
+    std::printf("  %-40s %9s %9s %6s | %9s %9s %6s\n", "", "store best", "raw best", "ratio", "store med",
+                "raw med", "ratio");
     const QByteArray label = "recompute (" + QByteArray::number(storeRows) + " rows written)";
     printRow(label.constData(), storeMs, rawMs);
     if (storeRows != rawRows) std::printf("  ROWS WRITTEN DIFFER: store %d, raw %d\n", storeRows, rawRows);

@@ -15,19 +15,22 @@ namespace cl {
 
 // ---------------------------------------------------------------- parts
 
-// The title row: its height is the grid's, whatever the style would like.
+// The title row: its height is the grid's, whatever the style would like. The table reads only
+// the height of the hint; the base class would lay out the text of every title to work out a
+// width nobody uses, after each new result (a large part of loading a small one).
 class DataGrid::TitleHeader : public QHeaderView {
 public:
     explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
     int fixedHeight = TitleHeight;
-    QSize sizeHint() const override { return {QHeaderView::sizeHint().width(), fixedHeight}; }
+    QSize sizeHint() const override { return {defaultSectionSize(), fixedHeight}; }
 };
 
 // The row indicator: a check box per row, shown only while the grid has row check boxes.
 class DataGrid::IndicatorHeader : public QHeaderView {
 public:
     explicit IndicatorHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
-    QSize sizeHint() const override { return {IndicatorWidth, QHeaderView::sizeHint().height()}; }
+    // The table reads only the width (the base class would measure the rows' labels for the height).
+    QSize sizeHint() const override { return {IndicatorWidth, defaultSectionSize()}; }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {

@@ -6,6 +6,7 @@
 // run, with the long coverage-guided runs left to the libFuzzer build.
 //
 //   chenglan_fuzz_driver [--runs N] [--seed S] [--corpus DIR] [TARGET...]
+//   chenglan_fuzz_driver --write-seeds DIR    (the built-in seeds as files, for a libFuzzer corpus)
 //
 // --runs: mutated inputs per target (default 3000); --seed: the random seed (default: fixed, so a
 // failure can be replayed; printed either way). A failed check or a crash ends the process with
@@ -136,7 +137,21 @@ int main(int argc, char** argv) {
             seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
         else if (a == QLatin1String("--corpus") && i + 1 < argc)
             corpus = QString::fromLocal8Bit(argv[++i]);
-        else if (a.startsWith(QLatin1String("--"))) {
+        else if (a == QLatin1String("--write-seeds") && i + 1 < argc) {
+            const QString out = QString::fromLocal8Bit(argv[++i]);
+            size_t n = 0;
+            const clfuzz::Target* ts = clfuzz::targets(&n);
+            for (size_t t = 0; t < n; ++t) {
+                const QVector<QByteArray> seeds = clfuzz::builtinSeeds(ts[t].name);
+                const QString dir = out + QLatin1Char('/') + QLatin1String(ts[t].name);
+                QDir().mkpath(dir);
+                for (int k = 0; k < seeds.size(); ++k) {
+                    QFile f(dir + QStringLiteral("/builtin-%1").arg(k + 1));
+                    if (f.open(QIODevice::WriteOnly)) f.write(seeds[k]);
+                }
+            }
+            return 0;
+        } else if (a.startsWith(QLatin1String("--"))) {
             std::fprintf(stderr, "usage: %s [--runs N] [--seed S] [--corpus DIR] [TARGET...]\n", argv[0]);
             return 2;
         } else

@@ -215,12 +215,12 @@ int StockStore::recomputeQuantities() {
         }
         q.close();
     }
-    QVector<QVariantMap> rows;
+    // Bound by position (quantity, warehouse, product, as in the statement): a name map per row
+    // cost as much as the update itself on a large stock table.
+    QVector<QVector<QVariant>> rows;
     rows.reserve(computed.size());
     for (auto it = computed.constBegin(); it != computed.constEnd(); ++it)
-        rows.append({{QStringLiteral("sQty"), QVariant::fromValue(it.value())},
-                     {QStringLiteral("sName"), it.key().first},
-                     {QStringLiteral("sCode"), it.key().second}});
+        rows.append({QVariant::fromValue(it.value()), it.key().first, it.key().second});
     qint64 n = 0;
     if (!rows.isEmpty()) {
         db::Query q(conn);
