@@ -1,7 +1,7 @@
 #include "app/queries/Unit_InOutReports.h"
 
+#include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
-#include "app/queries/QueryPrint.h"
 #include "core/Prompter.h"
 #include "data/FbDatabase.h"
 #include "ui/DataGrid.h"
@@ -120,19 +120,10 @@ void TfrmInOutDetail::RefreshRecord() {
 }
 
 void TfrmInOutDetail::PrintRecord() {
-    cl::queries::printGrid(this, cl::queries::ReportInOutDetail, windowTitle(), DBGrid,
-                           {{"DDATE", "业务日期", 22},
-                            {"BILLCODE", "单据编号", 38},
-                            {"STYPE", "单据类型", 22},
-                            {"CKNAME", "仓库名称", 24},
-                            {"BILLMAN", "经手人", 18},
-                            {"SPCODE", "商品编码", 26},
-                            {"SPNAME", "商品名称", 46},
-                            {"SPKG", "规格型号", 24},
-                            {"SPDW", "单位", 12},
-                            {"SPQTY", "数量变动", 22, true},
-                            {"ISSH", "审核", 12}},
-                           dDate1->date(), dDate2->date());
+    // The grid's rows and the period go to the report window of the page's kind.
+    if (const cl::PageRegistry::Action print =
+            cl::PageRegistry::instance().action(QStringLiteral("btInOutDetail")))
+        print(this);
 }
 
 // ---- detail by partner
@@ -185,18 +176,10 @@ void TfrmInOutDetailByUnit::RefreshRecord() {
 }
 
 void TfrmInOutDetailByUnit::PrintRecord() {
-    cl::queries::printGrid(this, cl::queries::ReportInOutDetailByUnit, windowTitle(), DBGrid,
-                           {{"DDATE", "业务日期", 22},
-                            {"BILLCODE", "单据编号", 36},
-                            {"STYPE", "单据类型", 18},
-                            {"CUSNAME", "往来单位名称", 40},
-                            {"CKNAME", "仓库名称", 22},
-                            {"SPCODE", "商品编码", 24},
-                            {"SPNAME", "商品名称", 40},
-                            {"SPQTY", "数量", 20, true},
-                            {"JKPRICE", "折后价", 20},
-                            {"SPMONEY", "金额", 24, true}},
-                           dDate1->date(), dDate2->date());
+    // The grid's rows and the period go to the report window of the page's kind.
+    if (const cl::PageRegistry::Action print =
+            cl::PageRegistry::instance().action(QStringLiteral("btInOutDetailByUnit")))
+        print(this);
 }
 
 // ---- summary

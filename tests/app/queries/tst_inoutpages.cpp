@@ -6,7 +6,8 @@
 #include "app/bills/Unit_CKDBBill.h"
 #include "app/bills/Unit_CKJHBill.h"
 #include "app/forms/base/PageRegistry.h"
-#include "app/printing/ReportPreview.h"
+#include "app/printing/PrintService.h"
+#include "app/printing/Unit_BillReport.h"
 #include "app/queries/QueryPages.h"
 #include "app/queries/Unit_BillLineReports.h"
 #include "app/queries/Unit_InOutReports.h"
@@ -156,22 +157,24 @@ private Q_SLOTS:
         QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("没有数据可打印。")});
     }
 
+    // The rows and the period go to the report window of the detail's kind (22), whose default
+    // list template lays them out.
     void detailPrintsItsRows() {
         ScriptedPrompter prompts;
+        printing::registerPrintingPages(PageRegistry::instance());
         TfrmInOutDetail page(nullptr, kToday);
         page.show();
-        int pages = 0;
-        QString title;
+        const int rows = page.DBGrid->dataModel()->rowCount();
+        QVERIFY(rows > 0);
+        printing::ReportJob seen;
         ScopedDialogRunner dialogs([&](QDialog& d) {
-            auto* preview = qobject_cast<printing::TfrmReportPreview*>(&d);
-            if (!preview) return 0;
-            pages = preview->pageCount();
-            title = preview->windowTitle();
+            if (auto* w = qobject_cast<printing::TfrmBillReport*>(&d)) seen = w->job();
             return 0;
         });
         page.btnPrint->click();
-        QCOMPARE(pages, 1);
-        QVERIFY2(title.contains(QStringLiteral("库存出入明细报表")), qPrintable(title));
+        QCOMPARE(seen.kind, 22);
+        QCOMPARE(seen.data.detail.rowCount(), rows);
+        QCOMPARE(seen.data.master.rowCount(), rows);
         QCOMPARE(cltest::messageTexts(prompts), QStringList());
     }
 
