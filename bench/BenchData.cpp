@@ -796,4 +796,15 @@ double bestMs(int runs, const std::function<void()>& work) {
     return best;
 }
 
+double msSince(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(QVector<double> v) {
+    if (v.isEmpty()) return 0;
+    std::sort(v.begin(), v.end());
+    const int n = int(v.size());
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 } // namespace clbench

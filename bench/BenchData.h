@@ -17,7 +17,9 @@
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QVector>
 #include <memory>
 #include <random>
 
@@ -132,5 +134,11 @@ QVector<QVector<int>> productClassGroups(cl::Tdm& dm);
 
 // Best of `runs` timings of `work`, in milliseconds.
 double bestMs(int runs, const std::function<void()>& work);
+
+// Milliseconds since `t` was started.
+double msSince(const QElapsedTimer& t);
+
+// The median of `v` (the mean of the two middle values for an even count); 0 for none.
+double median(QVector<double> v);
 
 } // namespace clbench

@@ -35,16 +35,6 @@ using namespace clbench;
 
 namespace {
 
-double msSince(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    const int n = int(v.size());
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // The statement alone: prepare, execute, read every value of every row, keeping the rows.
 int readAll(db::Connection& conn, const db::Select& s) {
     db::Query q(conn);

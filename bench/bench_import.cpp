@@ -134,14 +134,10 @@ int main(int argc, char** argv) {
         rXlsx.push_back(b / a);
         rXls.push_back(c / a);
     }
-    const auto median = [](QVector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     std::printf("products: %d (best of %d rounds; ratio: median of the rounds' ratios)\n", n, Rounds);
     std::printf("raw array insert           %8.1f ms\n", tRaw);
-    std::printf("import from .xlsx          %8.1f ms   ratio %.2f\n", tXlsx, median(rXlsx));
-    std::printf("import from .xls           %8.1f ms   ratio %.2f\n", tXls, median(rXls));
+    std::printf("import from .xlsx          %8.1f ms   ratio %.2f\n", tXlsx, clbench::median(rXlsx));
+    std::printf("import from .xls           %8.1f ms   ratio %.2f\n", tXls, clbench::median(rXls));
     std::printf("parts of the import (best of the runs):\n");
     xlsxParts.print(".xlsx");
     xlsParts.print(".xls");

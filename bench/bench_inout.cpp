@@ -33,16 +33,6 @@ using namespace clbench;
 
 namespace {
 
-double msSince(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    const int n = int(v.size());
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Timing {
     double first = 0, all = 0; // ms to the first screen of rows (footers shown), ms to the last row
     int rows = 0;

@@ -41,16 +41,6 @@ using namespace clbench;
 
 namespace {
 
-double msSince(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    const int n = int(v.size());
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // The page's refresh over the range; returns ms and the rows shown.
 double viaPage(TfrmBaseSaleReport& page, const QDate& from, const QDate& to, int* rows) {
     page.dDate1->setDate(from);

@@ -35,10 +35,6 @@ using namespace clbench;
 
 namespace {
 
-double msSince(const QElapsedTimer& t) {
-    return t.nsecsElapsed() / 1e6;
-}
-
 // Timings of one way of loading: first rows shown, everything read, footer sums.
 struct LoadTimes {
     double first = 0, all = 0, sums = 0;
@@ -140,13 +136,6 @@ int rawRecompute() {
     const qint64 n = u.execBatch(rows);
     work.commit();
     return int(n);
-}
-
-double median(QVector<double> v) {
-    if (v.isEmpty()) return 0;
-    std::sort(v.begin(), v.end());
-    const int n = int(v.size());
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Every round's times of one side of a comparison.
