@@ -14,6 +14,7 @@
 //   std::unique_ptr<BenchAccountSet> set = openLargeSet();      // 1,000,000 bill lines
 //   if (!set->ok()) ... set->error();
 //   const BenchCatalogue cat = largeCatalogue();                // its products and warehouses
+#include "data/SelectQuery.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 
@@ -134,6 +135,10 @@ QVector<QVector<int>> productClassGroups(cl::Tdm& dm);
 
 // Best of `runs` timings of `work`, in milliseconds.
 double bestMs(int runs, const std::function<void()>& work);
+
+// The access plan the server chose for `s` (run once on `conn` and read back from the monitoring
+// tables), or "(not reported)".
+QString planOf(cl::db::Connection& conn, const cl::db::Select& s);
 
 // Milliseconds since `t` was started.
 double msSince(const QElapsedTimer& t);

@@ -82,21 +82,6 @@ Timing viaSql(db::Connection& conn, const QString& sql, const QVariantMap& param
 }
 
 // The plan the server chose for the statement, from the monitoring tables while it is open.
-QString planOf(db::Connection& conn, const QString& sql, const QVariantMap& params) {
-    db::Query q(conn);
-    q.exec(sql, params);
-    q.next();
-    const QString positional = db::parseNamedParameters(sql).sql;
-    QString plan;
-    const db::RowSet st =
-        db::Query::select(conn, "SELECT MON$SQL_TEXT, MON$EXPLAINED_PLAN FROM MON$STATEMENTS "
-                                "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-    for (const auto& row : st.rows)
-        if (row[0].toString().trimmed() == positional.trimmed()) plan = row[1].toString().trimmed();
-    q.close();
-    return plan.isEmpty() ? QStringLiteral("(not reported)") : plan;
-}
-
 struct Case {
     const char* name;
     std::function<db::Select()> statement;
@@ -122,7 +107,7 @@ void runCase(Tdm& dm, DataGrid& grid, const Case& c, int rounds, bool firstScree
         rAll << p.all / q.all;
     }
     std::printf("\n%s: %d rows (page: %d rows, first screen %d)\n", c.name, q.rows, p.rows, p.firstRows);
-    std::printf("  plan: %s\n", qPrintable(planOf(dm.conn(), s.sql(), s.params())));
+    std::printf("  plan: %s\n", qPrintable(planOf(dm.conn(), s)));
     if (firstScreen)
         std::printf("  first screen: page %8.2f ms   SQL alone %8.2f ms   ratio %.2f (pair median %.2f)\n",
                     median(pFirst), median(sFirst), median(pFirst) / median(sFirst), median(rFirst));

@@ -78,21 +78,6 @@ double viaSql(db::Connection& conn, const db::Select& s, int* rows) {
     return msSince(t);
 }
 
-QString planOf(db::Connection& conn, const db::Select& s) {
-    db::Query q(conn);
-    q.exec(s.sql(), s.params());
-    q.next();
-    const QString positional = db::parseNamedParameters(s.sql()).sql;
-    QString plan;
-    const db::RowSet st =
-        db::Query::select(conn, "SELECT MON$SQL_TEXT, MON$EXPLAINED_PLAN FROM MON$STATEMENTS "
-                                "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-    for (const auto& row : st.rows)
-        if (row[0].toString().trimmed() == positional.trimmed()) plan = row[1].toString().trimmed();
-    q.close();
-    return plan.isEmpty() ? QStringLiteral("(not reported)") : plan;
-}
-
 struct Result {
     QString name;
     double page = 0, sql = 0;
