@@ -2,9 +2,11 @@
 
 #include "Defaults.h"
 #include "IniFile.h"
+#include "ServiceKey.h"
 #include "TextCodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace cl {
@@ -32,6 +34,10 @@ static void readServer(const IniFile& ini, SysSettings& s) {
         s.serverPassword = defaults::DatabasePassword;
     }
     s.ukey = ini.readString(SectionServer, UKEY, s.ukey);
+    bool ok = false;
+    const uint port = ini.readString(SectionServer, ServicePort).trimmed().toUInt(&ok);
+    if (ok && port > 0 && port <= 65535) s.servicePort = quint16(port);
+    s.serviceKey = ini.readString(SectionServer, ServiceKey).trimmed();
 }
 
 SysSettings loadSysSettings(const IniFile& file, const QString& programDir) {
@@ -137,6 +143,13 @@ bool writeFirstRun(IniFile& ini, const QString& programDir) {
 SysSettings loadOrCreateSysSettings(IniFile& ini, const QString& programDir) {
     if (!ini.exists()) writeFirstRun(ini, programDir);
     return loadSysSettings(ini, programDir);
+}
+
+bool writeServiceKey(IniFile& ini, const QString& typed) {
+    if (!ini.writeString(SectionServer, ServiceKey, servicekey::toStored(typed))) return false;
+    // The derived key still opens the service: keep the file to its owner.
+    QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
 }
 
 int readDbType(const QString& iniPath) {

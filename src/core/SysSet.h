@@ -61,6 +61,11 @@ inline constexpr QLatin1String ServerPort("ServerPort");
 inline constexpr QLatin1String LoginNetName("LoginNetName");
 inline constexpr QLatin1String PWD("PWD");
 inline constexpr QLatin1String UKEY("UKEY");
+// The port of the directory service on the server host, and its shared key as derived and stored
+// by servicekey::toStored (never the key as typed).
+inline constexpr QLatin1String ServicePort("ServicePort");
+inline constexpr QLatin1String ServiceKey("ServiceKey");
+inline constexpr quint16 DefaultServicePort = 9290;
 
 // Values used when a key is absent that differ by reader.
 inline constexpr QLatin1String CountSetShownInSettingsForm("0."); // settings form, CountSet absent
@@ -119,6 +124,10 @@ struct SysSettings {
     QString serverPassword;
     bool serverPasswordValid = true;
     QString ukey; // as stored (still Base64)
+    // The directory service: its port (9290 when absent or not a port number) and its key as
+    // stored ("hmac1:" + hex, see core/ServiceKey.h; empty when none is set).
+    quint16 servicePort = sysset::DefaultServicePort;
+    QString serviceKey;
 };
 
 // The program directory with a trailing '/'.
@@ -138,6 +147,10 @@ bool writeFirstRun(IniFile& ini, const QString& programDir);
 // What the data module does on connecting: write the first-run values when the file does not
 // exist yet (an existing file is never completed), then read it.
 SysSettings loadOrCreateSysSettings(IniFile& ini, const QString& programDir);
+
+// Stores the directory service's key as typed (derived, never in the clear; an empty key removes
+// it) and leaves the settings file readable by its owner only. False when it could not be written.
+bool writeServiceKey(IniFile& ini, const QString& typed);
 
 // DBType of the settings file at `iniPath`; 326 when the file, the section or the key is absent.
 int readDbType(const QString& iniPath);

@@ -3,12 +3,12 @@
 #include "core/AccountSetName.h"
 #include "core/Fbz.h"
 #include "core/Prompter.h"
+#include "core/ServiceKey.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
 #include "data/DirServiceClient.h"
 #include "data/UnitDm.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,20 +205,25 @@ public:
         ISC_STATUS_ARRAY status{};
         if (m_handle) isc_service_detach(status, &m_handle);
     }
-    // Starts the action and reads its output to the end; the last lines become the error text
-    // when the service reports a failure.
-    void run(const QByteArray& request) {
+    // Starts the action and reads its output to the end. The output is asked for with a
+    // timeout of one second, so a cancelled run is left within about a second: the service is
+    // then detached (the Firebird server stops the action at its next output line) and Cancelled
+    // is thrown.
+    void run(const QByteArray& request, const std::atomic<bool>* cancel) {
         ISC_STATUS_ARRAY status{};
         isc_service_start(status, &m_handle, nullptr, ushort(request.size()), request.constData());
         check(status);
+        const char send[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0}; // tag, length 4, 1 second
         const char items[] = {isc_info_svc_line};
         char buf[4096];
         for (;;) {
-            isc_service_query(status, &m_handle, nullptr, 0, nullptr, sizeof items, items, sizeof buf, buf);
+            if (cancel && cancel->load()) throw Cancelled();
+            isc_service_query(status, &m_handle, nullptr, sizeof send, send, sizeof items, items, sizeof buf, buf);
             check(status);
             if (buf[0] != isc_info_svc_line) break;
             const int len = isc_vax_integer(buf + 1, 2);
-            if (len == 0) break;
+            const char after = buf[3 + len];
+            if (len == 0 && after != isc_info_svc_timeout && after != isc_info_data_not_ready) break;
         }
     }
 
@@ -228,134 +233,101 @@ private:
 
 } // namespace
 
-void serviceBackup(const ServiceParams& params, const QString& database, const QString& fbk) {
+void serviceBackup(const ServiceParams& params, const QString& database, const QString& fbk,
+                   const std::atomic<bool>* cancel) {
     Service svc(params);
     QByteArray req;
     req.append(char(isc_action_svc_backup));
     appendString(req, isc_spb_dbname, database.toUtf8());
     appendString(req, isc_spb_bkp_file, fbk.toUtf8());
-    svc.run(req);
+    req.append(char(isc_spb_verbose));
+    svc.run(req, cancel);
 }
 
-void serviceRestore(const ServiceParams& params, const QString& fbk, const QString& database) {
+void serviceRestore(const ServiceParams& params, const QString& fbk, const QString& database,
+                    const std::atomic<bool>* cancel) {
     Service svc(params);
     QByteArray req;
     req.append(char(isc_action_svc_restore));
     appendString(req, isc_spb_bkp_file, fbk.toUtf8());
     appendString(req, isc_spb_dbname, database.toUtf8());
     appendInt(req, isc_spb_options, isc_spb_res_create);
-    svc.run(req);
+    req.append(char(isc_spb_verbose));
+    svc.run(req, cancel);
 }
 
-bool snapshotPacked(const ServiceParams& params, const QString& database, const QString& workFolder,
-                    const QString& fbz, QString* error) {
-    const QString base = QDir(workFolder).filePath(QFileInfo(fbz).completeBaseName());
-    const QString fbk = freshName(base, QStringLiteral("fbk"));
-    const QString fdb = freshName(base, QStringLiteral("fdb"));
+bool snapshotPacked(const ServiceParams& params, const QString& database, const QString& workPrefix,
+                    const QString& fbz, QString* error, const std::atomic<bool>* cancel) {
+    const SnapshotFiles work = snapshotFiles(workPrefix);
     struct Cleanup {
-        QString a, b;
+        SnapshotFiles files;
         ~Cleanup() {
-            QFile::remove(a);
-            QFile::remove(b);
+            QFile::remove(files.fbk);
+            QFile::remove(files.fdb);
+            QFile::remove(files.packed);
         }
-    } cleanup{fbk, fdb};
+    } cleanup{work};
     try {
-        serviceBackup(params, database, fbk);
-        serviceRestore(params, fbk, fdb);
+        serviceBackup(params, database, work.fbk, cancel);
+        serviceRestore(params, work.fbk, work.fdb, cancel);
+    } catch (const Cancelled&) {
+        return setError(error, QStringLiteral("备份已取消。"));
     } catch (const db::DbError& e) {
         return setError(error, e.message());
     }
+    if (!QFile::remove(work.fbk)) return setError(error, QStringLiteral("不能删除临时文件：") + work.fbk);
     db::ConnectParams p;
-    p.database = fdb;
+    p.database = work.fdb;
     p.server = params.server;
     p.userName = params.userName;
     p.password = params.password;
     if (!params.server.isEmpty()) p.protocol = QStringLiteral("TCPIP");
     if (!isAccountSet(p, error)) return false;
-    const QString temp = freshName(fbz, QStringLiteral("part"));
-    if (!fbz::packFile(fdb, temp, error)) return false;
-    if (!replaceFile(temp, fbz, error)) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    if (cancel && cancel->load()) return setError(error, QStringLiteral("备份已取消。"));
+    if (!fbz::packFile(work.fdb, work.packed, error)) return false;
+    if (cancel && cancel->load()) return setError(error, QStringLiteral("备份已取消。"));
+    return replaceFile(work.packed, fbz, error);
+}
+
+SnapshotFiles snapshotFiles(const QString& workPrefix) {
+    return {workPrefix + QStringLiteral(".fbk"), workPrefix + QStringLiteral(".fdb"),
+            workPrefix + QStringLiteral(".fbz.part")};
 }
 
 // -------------------------------------------------------------------------------------- client
 
-namespace {
-
-int remainingMs(const QDeadlineTimer& deadline) {
-    const qint64 ms = deadline.remainingTime();
-    return ms < 0 ? 0 : int(qMin<qint64>(ms, INT_MAX));
+QString requestServerBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
+                            int timeoutMs) {
+    db::ServiceClient client(host, port, timeoutMs);
+    const QByteArray reply = client.request(QStringLiteral("bak") + name, key);
+    client.close();
+    return QString::fromUtf8(reply);
 }
 
-[[noreturn]] void fail(QTcpSocket& socket, const QString& text) {
-    socket.abort();
-    throw db::DbError(text);
-}
-
-void writeLine(QTcpSocket& socket, const QByteArray& line, const QDeadlineTimer& deadline) {
-    socket.write(line + "\r\n");
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(remainingMs(deadline))) fail(socket, socket.errorString());
-}
-
-QByteArray readLine(QTcpSocket& socket, const QDeadlineTimer& deadline) {
-    while (!socket.canReadLine()) {
-        if (socket.bytesAvailable() > 64 * 1024) fail(socket, QStringLiteral("服务器的回复过长。"));
-        if (!socket.waitForReadyRead(remainingMs(deadline))) fail(socket, socket.errorString());
-    }
-    QByteArray line = socket.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return line;
-}
-
-} // namespace
-
-QString requestServerBackup(const QString& host, quint16 port, const QString& name, int timeoutMs) {
-    return db::sendLine(host, port, QStringLiteral("bak") + name, timeoutMs);
-}
-
-void downloadBackup(const QString& host, quint16 port, const QString& name, QIODevice& out,
-                    const std::function<void(qint64, qint64)>& progress, int timeoutMs) {
-    if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
-        throw db::DbError(QStringLiteral("请求中不能包含换行符。"));
+void downloadBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
+                    QIODevice& out, const std::function<void(qint64, qint64)>& progress, int timeoutMs) {
     // The limit holds for each step (the service's snapshot, each chunk), not for the whole
     // download, so a large account set on a slow line is not cut off.
-    QDeadlineTimer deadline(qMax(timeoutMs, 1));
-    QTcpSocket socket;
-    socket.connectToHost(host, port);
-    if (!socket.waitForConnected(remainingMs(deadline))) fail(socket, socket.errorString());
-    writeLine(socket, (QStringLiteral("DBK") + name).toUtf8(), deadline);
-    const QByteArray sizeLine = readLine(socket, deadline);
+    db::ServiceClient client(host, port, timeoutMs);
+    const QByteArray sizeLine = client.request(QStringLiteral("DBK") + name, key);
     bool ok = false;
     const qint64 total = sizeLine.toLongLong(&ok);
     if (!ok || total <= 0)
-        fail(socket, QString::fromUtf8(sizeLine).trimmed().isEmpty()
-                         ? QStringLiteral("服务器没有返回备份文件的大小。")
-                         : QString::fromUtf8(sizeLine));
+        client.fail(QString::fromUtf8(sizeLine).trimmed().isEmpty() ? QStringLiteral("服务器没有返回备份文件的大小。")
+                                                                    : QString::fromUtf8(sizeLine));
     qint64 received = 0;
     if (progress) progress(0, total);
     while (received < total) {
-        deadline.setRemainingTime(qMax(timeoutMs, 1));
-        writeLine(socket, QByteArray::number(received), deadline);
-        qint64 need = qMin(total - received, DownloadChunk);
-        while (need > 0) {
-            if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingMs(deadline)))
-                fail(socket, socket.errorString());
-            const QByteArray part = socket.read(need);
-            if (out.write(part) != part.size())
-                fail(socket, QStringLiteral("写入文件失败：") + out.errorString());
-            need -= part.size();
+        client.restartDeadline(timeoutMs);
+        client.writeLine(QByteArray::number(received));
+        client.readExactly(qMin(total - received, DownloadChunk), [&](const QByteArray& part) {
+            if (out.write(part) != part.size()) client.fail(QStringLiteral("写入文件失败：") + out.errorString());
             received += part.size();
-        }
+        });
         if (progress) progress(received, total);
     }
-    writeLine(socket, QByteArrayLiteral("END"), deadline);
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(1000);
+    client.writeLine(QByteArrayLiteral("END"));
+    client.close();
 }
 
 // ------------------------------------------------------------------------------------- session
@@ -371,6 +343,14 @@ BackupNames menuBackupNames(const QString& chosen) {
 namespace {
 
 const QString kAdminOnly = QStringLiteral("请使用admin管理员帐号备份。");
+
+quint16 servicePort(Tdm& dm, const SessionOptions& options) {
+    return options.servicePort ? options.servicePort : dm.settings().servicePort;
+}
+
+QByteArray serviceKey(Tdm& dm) {
+    return servicekey::fromStored(dm.settings().serviceKey);
+}
 
 // The backup folder setting, trimmed, without a trailing separator.
 QString autoDir(Tdm& dm) {
@@ -416,7 +396,8 @@ void cloudDownload(Tdm& dm, const QDateTime& now, const SessionOptions& options)
         {
             QFile out(part);
             if (!out.open(QIODevice::WriteOnly)) throw db::DbError(out.errorString());
-            downloadBackup(key.host, options.servicePort, dm.accountSetName, out, options.progress);
+            downloadBackup(key.host, servicePort(dm, options), serviceKey(dm), dm.accountSetName, out,
+                           options.progress);
             if (!out.flush()) throw db::DbError(out.errorString());
         }
         // The download is kept packed, so it can be restored; it is checked by unpacking it and
@@ -445,7 +426,8 @@ bool serverBackup(Tdm& dm, const SessionOptions& options) {
     }
     try {
         const QString reply =
-            requestServerBackup(dm.settings().serverIP.trimmed(), options.servicePort, dm.accountSetName);
+            requestServerBackup(dm.settings().serverIP.trimmed(), servicePort(dm, options), serviceKey(dm),
+                                dm.accountSetName);
         ShowInfoMsg(reply);
         // The service answers every request with one line; only this one says a backup was made
         // (a refusal or failure starts with "备份失败：").

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 class QIODevice;
@@ -76,29 +77,46 @@ struct ServiceParams {
     QString password;
 };
 
-// Firebird's own online backup of `database` (as the server names it) into `fbk`, and the
-// restore of such a file into a new database `database`. Throw db::DbError.
-void serviceBackup(const ServiceParams& params, const QString& database, const QString& fbk);
-void serviceRestore(const ServiceParams& params, const QString& fbk, const QString& database);
+// Thrown by a services action that was cancelled through its flag.
+struct Cancelled {};
 
-// A consistent packed copy of a database in use: Firebird's backup into a temporary file in
-// `workFolder`, restored into a fresh database there, checked to open as an account set and
-// packed into `fbz`. Temporary files are removed in every case. The Firebird server must be able
-// to write `workFolder`.
-bool snapshotPacked(const ServiceParams& params, const QString& database, const QString& workFolder,
-                    const QString& fbz, QString* error = nullptr);
+// Firebird's own online backup of `database` (as the server names it) into `fbk`, and the
+// restore of such a file into a new database `database`. Throw db::DbError, or Cancelled when
+// `cancel` is set while they run (they notice it within about a second).
+void serviceBackup(const ServiceParams& params, const QString& database, const QString& fbk,
+                   const std::atomic<bool>* cancel = nullptr);
+void serviceRestore(const ServiceParams& params, const QString& fbk, const QString& database,
+                    const std::atomic<bool>* cancel = nullptr);
+
+// The work files of a snapshot: workPrefix + ".fbk", ".fdb" and ".fbz.part".
+struct SnapshotFiles {
+    QString fbk, fdb, packed;
+};
+SnapshotFiles snapshotFiles(const QString& workPrefix);
+
+// A consistent packed copy of a database in use: Firebird's backup into a work file, restored
+// into a fresh database, checked to open as an account set and packed; the packed file is then
+// renamed to `fbz` (same file system as the work files). The work files (snapshotFiles) are
+// removed in every case. The Firebird server must be able to write the work files' folder.
+// A set `cancel` ends it early with false.
+bool snapshotPacked(const ServiceParams& params, const QString& database, const QString& workPrefix,
+                    const QString& fbz, QString* error = nullptr, const std::atomic<bool>* cancel = nullptr);
 
 // --------------------------------------------------------------------------- the service's client
 
+// The requests below prove the service's key (`key`: the derived key, see core/ServiceKey.h).
+
 // "bak" + name: asks the service to make a backup on the server; returns its message line.
 // Throws db::DbError with the network error text.
-QString requestServerBackup(const QString& host, quint16 port, const QString& name, int timeoutMs = 600000);
+QString requestServerBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
+                            int timeoutMs = 600000);
 
 // "DBK" + name: downloads the packed backup into `out`: reads the size line, then asks for each
 // chunk by the number of bytes received so far, and ends with "END". `progress(received, total)`
 // is called after each chunk. A reply line that is not a size is the service's refusal and is
 // thrown as the error text. Throws db::DbError.
-void downloadBackup(const QString& host, quint16 port, const QString& name, QIODevice& out,
+void downloadBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
+                    QIODevice& out,
                     const std::function<void(qint64 received, qint64 total)>& progress,
                     int timeoutMs = 600000);
 
@@ -115,7 +133,7 @@ BackupNames menuBackupNames(const QString& chosen);
 // Where the session's operations reach the directory service, and what the exit dialog shows
 // while a download runs.
 struct SessionOptions {
-    quint16 servicePort = 9290;
+    quint16 servicePort = 0; // 0: [Servercfg] ServicePort of the session's settings
     std::function<void(bool visible)> showProgress;
     std::function<void(qint64 received, qint64 total)> progress;
 };

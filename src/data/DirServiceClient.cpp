@@ -1,5 +1,6 @@
 #include "data/DirServiceClient.h"
 
+#include "core/ServiceKey.h"
 #include "data/FbDatabase.h"
 
 #include <QByteArray>
@@ -65,6 +66,60 @@ QString sendLine(const QString& host, quint16 port, const QString& line, int tim
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState) socket.abort();
     return QString::fromUtf8(reply);
+}
+
+ServiceClient::ServiceClient(const QString& host, quint16 port, int timeoutMs)
+    : m_deadline(qMax(timeoutMs, 1)) {
+    m_socket.connectToHost(host, port);
+    if (!m_socket.waitForConnected(remainingMs(m_deadline))) fail(m_socket.errorString());
+}
+
+void ServiceClient::restartDeadline(int timeoutMs) {
+    m_deadline.setRemainingTime(qMax(timeoutMs, 1));
+}
+
+void ServiceClient::fail(const QString& text) {
+    db::fail(m_socket, text);
+}
+
+void ServiceClient::waitForData() {
+    if (!m_socket.waitForReadyRead(remainingMs(m_deadline))) fail(m_socket.errorString());
+}
+
+void ServiceClient::writeLine(const QByteArray& line) {
+    m_socket.write(line + "\r\n");
+    while (m_socket.bytesToWrite() > 0)
+        if (!m_socket.waitForBytesWritten(remainingMs(m_deadline))) fail(m_socket.errorString());
+}
+
+QByteArray ServiceClient::readLine() {
+    while (!m_socket.canReadLine()) {
+        if (m_socket.bytesAvailable() > kMaxReplyLine) fail(QStringLiteral("服务器的回复过长。"));
+        waitForData();
+    }
+    QByteArray line = m_socket.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+QByteArray ServiceClient::request(const QString& line, const QByteArray& key) {
+    if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
+        fail(QStringLiteral("请求中不能包含换行符。"));
+    const QByteArray requestLine = line.toUtf8();
+    writeLine(requestLine);
+    QByteArray reply = readLine();
+    if (!reply.startsWith(servicekey::NoncePrefix.data())) return reply;
+    if (key.isEmpty())
+        fail(QStringLiteral("服务器要求服务密钥，请在服务器配置中填写服务密钥。"));
+    const QByteArray nonce = reply.mid(servicekey::NoncePrefix.size());
+    writeLine(servicekey::AuthPrefix.data() + servicekey::proof(key, requestLine, nonce));
+    return readLine();
+}
+
+void ServiceClient::close() {
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState) m_socket.waitForDisconnected(1000);
 }
 
 QString askDataFolder(const QString& host, quint16 port, int timeoutMs) {

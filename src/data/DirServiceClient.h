@@ -5,7 +5,10 @@
 //
 // Calls block the calling thread (at most timeoutMs in all) and need no event loop.
 // Every failure throws cl::db::DbError carrying the network error text.
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
+#include <QTcpSocket>
 #include <QtGlobal>
 
 namespace cl::db {
@@ -22,5 +25,40 @@ QString sendLine(const QString& host, quint16 port, const QString& line, int tim
 // folder prefix exactly as the service sent it (it ends with the server's path separator).
 // An empty reply is a failure.
 QString askDataFolder(const QString& host, quint16 port = kDirServicePort, int timeoutMs = 5000);
+
+// One connection to the service for the requests that take longer than one line ("bak", "DBK").
+// Every wait ends at the current deadline (set at connecting and by restartDeadline) and every
+// failure aborts the connection and throws DbError.
+class ServiceClient {
+public:
+    ServiceClient(const QString& host, quint16 port, int timeoutMs);
+    ServiceClient(const ServiceClient&) = delete;
+    ServiceClient& operator=(const ServiceClient&) = delete;
+
+    void restartDeadline(int timeoutMs);
+    void writeLine(const QByteArray& line);
+    QByteArray readLine();
+    // Reads exactly `size` bytes, handing each part to `sink` as it arrives.
+    template <typename Sink> void readExactly(qint64 size, Sink sink) {
+        while (size > 0) {
+            if (m_socket.bytesAvailable() == 0) waitForData();
+            const QByteArray part = m_socket.read(size);
+            sink(part);
+            size -= part.size();
+        }
+    }
+    // Sends a request line ("bak" + name, "DBK" + name) and returns the first reply line after
+    // the key exchange (see core/ServiceKey.h): a service that asks for a proof gets one made
+    // with `key` (the derived key; a request without a key configured is refused here). A
+    // service that answers at once is answered as before.
+    QByteArray request(const QString& line, const QByteArray& key);
+    void close();
+    [[noreturn]] void fail(const QString& text);
+
+private:
+    void waitForData();
+    QTcpSocket m_socket;
+    QDeadlineTimer m_deadline;
+};
 
 } // namespace cl::db

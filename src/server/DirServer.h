@@ -1,65 +1,51 @@
 #pragma once
 // The directory and backup service that runs on the database server host beside the Firebird
-// server (TCP port 9290). Each connection sends request lines:
+// server (TCP port 9290); the requests are described in ServiceConnection.h.
 //
-//   "dir"            -> one line: the data folder that holds the account sets
-//   "bak" + name     -> makes a packed backup in the backup folder; one line for the user
-//   "DBK" + name     -> (allowed client addresses only) one line with the size of a fresh packed
-//                       backup, then for each offset line the next chunk of at most 64 KiB,
-//                       until "END" or the connection closes
-//
-// Backups are taken through the Firebird server's own backup and restore, so an account set in
-// use is copied consistently. Every request is logged with the client's address.
-#include "data/Backup.h"
+// All connections are served by one event loop; only the snapshots run on a small pool of
+// threads (BackupJobs). At most connectionLimit() connections are open at a time: that is
+// MaxConnections, lowered when the process's file limit would not hold that many beside the
+// files the service needs itself. A client beyond it gets "拒绝：服务器连接数已满，请稍后再试。"
+// and the connection closes. Every request is logged with the client's address.
+#include "server/ServiceSettings.h"
 
-#include <QHostAddress>
-#include <QList>
-#include <QMutex>
-#include <QPair>
-#include <QString>
+#include <QSet>
 #include <QTcpServer>
+#include <QTimer>
 
 namespace cl::server {
 
-struct Settings {
-    quint16 port = 9290;
-    QHostAddress listen = QHostAddress::Any;
-    QString dataFolder;                             // as sent for "dir", ending with '/'
-    QString backupFolder;                           // where "bak" leaves its files and "DBK" prepares its own
-    QList<QPair<QHostAddress, int>> allowedClients; // subnets allowed to download ("DBK")
-    backup::ServiceParams firebird;                 // the Firebird server's services interface
-    QString logFile;                                // besides standard error; empty for none
-
-    // Reads the settings file (section [Server]); false with the reason when a required key is
-    // missing or a value is not understood.
-    static bool load(const QString& file, Settings* settings, QString* error);
-    bool isAllowed(const QHostAddress& address) const;
-};
-
-class Log {
-public:
-    explicit Log(const QString& file);
-    void write(const QString& line);
-
-private:
-    QMutex m_mutex;
-    QString m_file;
-};
+class BackupJobs;
+class Log;
+class ServiceConnection;
 
 class DirServer : public QTcpServer {
     Q_OBJECT
 public:
-    DirServer(const Settings& settings, Log& log);
+    DirServer(const Settings& settings, Log& log, BackupJobs& jobs);
+
+    int connectionLimit() const { return m_limit; }
+    // Stops listening and drops every connection (the service is stopping).
+    void shutdown();
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
-    Settings m_settings;
+    void refuse(qintptr socketDescriptor);
+    void onAcceptError();
+
+    const Settings& m_settings;
     Log& m_log;
+    BackupJobs& m_jobs;
+    int m_limit;
+    QSet<ServiceConnection*> m_open;
+    qint64 m_refused = 0;      // refusals not logged yet
+    QTimer m_refusalLog;       // logs them at most once a second
+    QTimer m_resumeAccepting;  // after the file limit stopped accepting
 };
 
-// Serves one connection on the calling thread (blocking socket calls).
-void serveConnection(qintptr socketDescriptor, const Settings& settings, Log& log);
+// The open files the process may have (its soft limit, first raised to the hard limit).
+int fileLimit();
 
 } // namespace cl::server

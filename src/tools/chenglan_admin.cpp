@@ -4,7 +4,8 @@
 // when its SysSet.ini is set to LAN mode, the Firebird server of the Servercfg keys, the data
 // folder being the one the directory service on that host answers. `--server HOST/PORT` names a
 // server instead (login from ISC_USER/ISC_PASSWORD, else the Servercfg keys), `--folder DIR` the
-// server's data folder (else asked from the service, port 9290 or `--service-port N`).
+// server's data folder (else asked from the service, at [Servercfg] ServicePort (9290) or
+// `--service-port N`; its key for backups from [Servercfg] ServiceKey or CHENGLAN_SERVICE_KEY).
 // On a server, init, create and restore are refused, as in the program's LAN mode: they are run
 // on the server host in its program folder.
 //
@@ -30,6 +31,7 @@
 #include "core/Decimal.h"
 #include "core/IMCode.h"
 #include "core/IniFile.h"
+#include "core/ServiceKey.h"
 #include "core/SysSet.h"
 #include "data/AccountSets.h"
 #include "data/Backup.h"
@@ -103,6 +105,8 @@ struct Place {
     bool remote = false;
     db::ConnectParams server; // protocol, "host/port", login; the database is filled in per file
     QString folder;           // the server's data folder, ending with its path separator
+    quint16 servicePort = sysset::DefaultServicePort; // the directory service on the server host
+    QByteArray serviceKey;    // its key, derived (see core/ServiceKey.h)
 
     db::ConnectParams file(const QString& fileName) const {
         db::ConnectParams p = server;
@@ -114,7 +118,7 @@ struct Place {
 // The options that say where the account sets are, taken out of `args`.
 struct PlaceOptions {
     QString server, folder;
-    quint16 servicePort = db::kDirServicePort;
+    quint16 servicePort = 0; // 0: [Servercfg] ServicePort of the settings file
     bool bad = false;
 };
 
@@ -167,11 +171,16 @@ Place resolvePlace(const ProgramDir& dir, const PlaceOptions& o) {
         qEnvironmentVariableIsSet("ISC_USER") ? qEnvironmentVariable("ISC_USER") : s.loginNetName.trimmed();
     place.server.password = qEnvironmentVariableIsSet("ISC_PASSWORD") ? qEnvironmentVariable("ISC_PASSWORD")
                                                                       : s.serverPassword.trimmed();
+    place.servicePort = o.servicePort ? o.servicePort : s.servicePort;
+    // The service's key, like the passwords, never comes from the command line.
+    place.serviceKey = qEnvironmentVariableIsSet("CHENGLAN_SERVICE_KEY")
+                           ? servicekey::derive(qEnvironmentVariable("CHENGLAN_SERVICE_KEY"))
+                           : servicekey::fromStored(s.serviceKey);
     place.folder = o.folder;
     if (place.folder.isEmpty()) {
         const QString host = place.server.server.section(QLatin1Char('/'), 0, 0).trimmed();
         try {
-            place.folder = db::askDataFolder(host, o.servicePort);
+            place.folder = db::askDataFolder(host, place.servicePort);
         } catch (const db::DbError& e) {
             throw db::DbError(QStringLiteral("连接到远程服务器失败。无法从服务器取得数据目录：") +
                                   e.message(),
@@ -364,7 +373,7 @@ int cmdVerify(const Place& place, const QString& name) {
 // then), checked to open as an account set, packed and the copy removed.
 // On a server: the directory service makes a consistent packed backup through the Firebird server's
 // own backup and sends it; it is written under a temporary name and renamed when complete.
-int cmdBackupFromServer(const Place& place, quint16 servicePort, const QString& name, QString file) {
+int cmdBackupFromServer(const Place& place, const QString& name, QString file) {
     if (!isSafeFileName(name.trimmed())) return fail(kNoAccountSet);
     if (!file.endsWith(QLatin1String(".fbz"), Qt::CaseInsensitive)) file += QStringLiteral(".fbz");
     const QString host = place.server.server.section(QLatin1Char('/'), 0, 0).trimmed();
@@ -372,7 +381,7 @@ int cmdBackupFromServer(const Place& place, quint16 servicePort, const QString& 
     if (!packed.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("数据备份失败：") + packed.errorString());
     try {
-        backup::downloadBackup(host, servicePort, name.trimmed(), packed, {});
+        backup::downloadBackup(host, place.servicePort, place.serviceKey, name.trimmed(), packed, {});
     } catch (const db::DbError& e) {
         packed.cancelWriting();
         return fail(QStringLiteral("数据备份失败：") + e.message());
@@ -601,7 +610,7 @@ int main(int argc, char** argv) {
             return cmdAudit(place, args[0], args[1], user, false);
         if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(place, args[0]);
         if (cmd == QLatin1String("backup") && args.size() == 2)
-            return place.remote ? cmdBackupFromServer(place, placeOptions.servicePort, args[0], args[1])
+            return place.remote ? cmdBackupFromServer(place, args[0], args[1])
                                 : cmdBackup(dir, args[0], args[1]);
         if (cmd == QLatin1String("restore") && args.size() == 2) return cmdRestore(dir, args[0], args[1]);
         if (cmd == QLatin1String("import")) return cmdImport(place, user, args);

@@ -1,5 +1,6 @@
 #include "core/Defaults.h"
 #include "core/IniFile.h"
+#include "core/ServiceKey.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
 
@@ -127,6 +128,49 @@ private Q_SLOTS:
         s = loadOrCreateSysSettings(ini, prog);
         QCOMPARE(s.dbType, 929);
         QCOMPARE(ini.keys("SysSet"), QStringList{"DBType"});
+    }
+
+    void servicePort_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << QByteArray("[Servercfg]\nServerIP=10.0.0.2\n") << 9290;
+        QTest::newRow("set") << QByteArray("[Servercfg]\nServicePort= 9300 \n") << 9300;
+        QTest::newRow("not a number") << QByteArray("[Servercfg]\nServicePort=x\n") << 9290;
+        QTest::newRow("beyond the ports") << QByteArray("[Servercfg]\nServicePort=70000\n") << 9290;
+        QTest::newRow("zero") << QByteArray("[Servercfg]\nServicePort=0\n") << 9290;
+    }
+    void servicePort() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath("SysSet.ini"));
+        put(ini.path(), file);
+        QCOMPARE(int(loadSysSettings(ini).servicePort), expected);
+        QCOMPARE(int(loadServerSettings(ini).servicePort), expected);
+    }
+
+    // The service key is stored derived, never as typed, in a file only its owner reads; a key
+    // written by hand still works.
+    void serviceKeyIsNotStoredInTheClear() {
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath("SysSet.ini"));
+        put(ini.path(), "[Servercfg]\nServerIP=10.0.0.2\n");
+        QVERIFY(writeServiceKey(ini, QStringLiteral(" 澄岚 secret ")));
+        QFile f(ini.path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY2(!text.contains("secret") && text.contains("ServiceKey=hmac1:"), text.constData());
+        QCOMPARE(QFile::permissions(ini.path()) & 0x0077, QFileDevice::Permissions()); // group, others
+        const QString stored = loadSysSettings(ini).serviceKey;
+        QCOMPARE(stored.size(), 6 + 64);
+        QCOMPARE(servicekey::fromStored(stored), servicekey::derive(QStringLiteral("澄岚 secret")));
+        QCOMPARE(servicekey::fromStored(QStringLiteral("澄岚 secret")), servicekey::derive(QStringLiteral("澄岚 secret")));
+        QVERIFY(servicekey::fromStored(QStringLiteral("hmac1:zz")).isEmpty());
+        // HMAC-SHA256 with the fixed label as key, worked out with another tool:
+        // printf 'k' | openssl dgst -sha256 -hmac chenglan-service-key
+        QCOMPARE(servicekey::derive(QStringLiteral("k")).toHex(), QByteArray("3a72f9ebb0f569cd69e401644bb77d7d6b3994f7798892d28643aff233f4f247"));
+        QVERIFY(writeServiceKey(ini, QString()));
+        QVERIFY(loadSysSettings(ini).serviceKey.isEmpty());
     }
 
     void dbType_data() {

@@ -46,10 +46,9 @@ class TstAdminServer : public QObject {
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
-    // The same command through the home's LAN settings, with the test's directory service.
-    Run lan(const QStringList& args) {
-        return run(QStringList{"--service-port", QString::number(service->port())} + args);
-    }
+    // The same command through the home's LAN settings, which name the test's directory service
+    // (its port and key).
+    Run lan(const QStringList& args) { return run(args); }
 
     // Reads the server's copy directly, not through the command.
     QString serverScalar(const QString& sql) {
@@ -70,6 +69,8 @@ class TstAdminServer : public QObject {
         ini.writeString(sysset::SectionServer, sysset::ServerPort, QString::number(server.port()));
         ini.writeString(sysset::SectionServer, sysset::LoginNetName, "SYSDBA");
         ini.writeString(sysset::SectionServer, sysset::PWD, base64EncodeText(password));
+        ini.writeString(sysset::SectionServer, sysset::ServicePort, QString::number(service->port()));
+        writeServiceKey(ini, QStringLiteral("TestKey, KeyOfTests"));
     }
 
 private Q_SLOTS:

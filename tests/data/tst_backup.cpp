@@ -4,6 +4,7 @@
 #include "core/Fbz.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
+#include "core/ServiceKey.h"
 #include "core/TextCodec.h"
 #include "data/Backup.h"
 #include "data/FbDatabase.h"
@@ -330,6 +331,7 @@ private Q_SLOTS:
         QVERIFY2(service.start(&why), qPrintable(why));
         backup::SessionOptions options;
         options.servicePort = service.port();
+        s.dm().settings().serviceKey = servicekey::toStored(QStringLiteral("TestKey, KeyOfTests"));
 
         // LAN: only the code "admin" exactly.
         s.dm().settings().dbType = sysset::DbTypeLan;
@@ -362,7 +364,8 @@ private Q_SLOTS:
 
         // Names that are not plain file names are refused by the service.
         for (const QString& bad : {QStringLiteral("../x"), QStringLiteral("a/b"), QStringLiteral("..")}) {
-            const QString reply = backup::requestServerBackup(service.host(), service.port(), bad, 20000);
+            const QString reply = backup::requestServerBackup(service.host(), service.port(),
+                                                              cltest::DirService::testKey(), bad, 20000);
             QVERIFY2(reply.startsWith(QStringLiteral("备份失败：账套名称不合法")), qPrintable(reply));
         }
         QCOMPARE(filesIn(service.backupFolder()).size(), 1);
@@ -409,28 +412,10 @@ private Q_SLOTS:
         QCOMPARE(filesIn(service.backupFolder()).size(), 2);
 
         const QStringList log = service.log();
-        QVERIFY2(log.filter(QStringLiteral(" bak ../x -> 备份失败")).size() == 1, qPrintable(log.join('\n')));
+        QVERIFY2(log.filter(QStringLiteral(" bak ../x refused: 账套名称不合法")).size() == 1, qPrintable(log.join('\n')));
         QVERIFY2(log.filter(QStringLiteral(" DBK 总店 done at")).size() == 1, qPrintable(log.join('\n')));
     }
 
-    // "DBK" hands out a whole account set: only the allowed client addresses get it.
-    void downloadRefusedForOtherAddresses() {
-        cltest::DirService service(QStringLiteral("/nowhere/"));
-        service.setAllowedClients(QStringLiteral("10.1.2.0/24"));
-        QString why;
-        QVERIFY2(service.start(&why), qPrintable(why));
-        QByteArray sink;
-        QBuffer out(&sink);
-        out.open(QIODevice::WriteOnly);
-        try {
-            backup::downloadBackup(service.host(), service.port(), QStringLiteral("总店"), out, {}, 10000);
-            QFAIL("downloaded");
-        } catch (const db::DbError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("拒绝")), qPrintable(e.message()));
-        }
-        QVERIFY(sink.isEmpty());
-        QVERIFY(service.log().filter(QStringLiteral("refused: address not allowed")).size() == 1);
-    }
 };
 
 QTEST_GUILESS_MAIN(TstBackup)

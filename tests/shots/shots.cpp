@@ -41,6 +41,7 @@
 #include "app/shell/Unit_NetConfig.h"
 #include "app/shell/Unit_UI.h"
 #include "app/shell/Unit_YunConfig.h"
+#include "core/ServiceKey.h"
 #include "core/Decimal.h"
 #include "core/IMCode.h"
 #include "core/ScriptedPrompter.h"
@@ -885,6 +886,7 @@ void exitDialog() {
     d.settings().dbType = sysset::DbTypeCloud;
     d.settings().autoDir = autoDir.path();
     d.settings().ukey = base64EncodeText(QStringLiteral("a b c 127.0.0.1 x"));
+    d.settings().serviceKey = servicekey::toStored(QStringLiteral("TestKey, KeyOfTests"));
     TfrmClose frm(d);
     frm.options.servicePort = service.port();
     bool taken = false;

@@ -2,6 +2,8 @@
 
 #include "FbServer.h"
 
+#include "core/ServiceKey.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -36,15 +38,27 @@ bool DirService::start(QString* error) {
     {
         QFile f(config);
         if (!f.open(QIODevice::WriteOnly)) return failed(f.errorString());
-        f.write(
-            QStringLiteral("[Server]\nPort=0\nListen=127.0.0.1\nDataFolder=%1\nBackupFolder=%2\n"
-                           "AllowedClients=%3\nFirebirdServer=%4\nFirebirdUser=SYSDBA\nFirebirdPassword=%5\n")
-                .arg(m_dataFolder, backupFolder(), m_allowed, m_fbServer, m_fbPassword)
-                .toUtf8());
+        QStringList lines = {QStringLiteral("[Server]"), QStringLiteral("Port=0"), QStringLiteral("Listen=127.0.0.1"),
+                             QStringLiteral("DataFolder=") + m_dataFolder,
+                             QStringLiteral("BackupFolder=") + backupFolder(),
+                             QStringLiteral("AllowedClients=") + m_allowed,
+                             QStringLiteral("FirebirdServer=") + m_fbServer, QStringLiteral("FirebirdUser=SYSDBA"),
+                             QStringLiteral("FirebirdPassword=") + m_fbPassword};
+        auto given = [&](const char* key) { return !m_extra.filter(QRegularExpression(QLatin1Char('^') + QLatin1String(key) + '=')).isEmpty(); };
+        if (!given("ServiceKey")) lines << QStringLiteral("ServiceKey=TestKey, KeyOfTests");
+        if (!given("BackupClients")) lines << QStringLiteral("BackupClients=127.0.0.1");
+        lines << m_extra;
+        f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     }
     const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
-    m_process.setProgram(bin + QStringLiteral("/chenglan-server"));
-    m_process.setArguments({QStringLiteral("--config"), config});
+    if (m_fileLimit > 0) {
+        m_process.setProgram(QStringLiteral("prlimit"));
+        m_process.setArguments({QStringLiteral("--nofile=%1").arg(m_fileLimit), QStringLiteral("--"),
+                                bin + QStringLiteral("/chenglan-server"), QStringLiteral("--config"), config});
+    } else {
+        m_process.setProgram(bin + QStringLiteral("/chenglan-server"));
+        m_process.setArguments({QStringLiteral("--config"), config});
+    }
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     m_process.start();
@@ -71,6 +85,19 @@ void DirService::stop() {
         m_process.waitForFinished(5000);
     }
     m_port = 0;
+}
+
+int DirService::stopWith(int signal, int waitMs) {
+    if (m_process.state() == QProcess::NotRunning) return -1;
+    ::kill(pid_t(m_process.processId()), signal);
+    if (!m_process.waitForFinished(waitMs)) return -1;
+    m_output += QString::fromUtf8(m_process.readAll());
+    m_port = 0;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+QByteArray DirService::testKey() {
+    return cl::servicekey::derive(QStringLiteral("TestKey, KeyOfTests"));
 }
 
 QStringList DirService::log() {

@@ -23,9 +23,19 @@ public:
     void setFirebird(const FbServer& server);
     // Addresses or subnets allowed to download backups (default "127.0.0.1").
     void setAllowedClients(const QString& list) { m_allowed = list; }
+    // Further [Server] lines of the settings file, e.g. "ServiceKey=..." or "RequestTimeout=1".
+    // The fixture sets ServiceKey=TestKey, KeyOfTests and BackupClients=127.0.0.1 unless given here.
+    void addSetting(const QString& line) { m_extra << line; }
+    // Starts the service with this limit of open files (through prlimit); 0 for the inherited one.
+    void setFileLimit(int files) { m_fileLimit = files; }
+    // The key of the fixture's service, derived as clients store it.
+    static QByteArray testKey();
 
     bool start(QString* error = nullptr);
     void stop();
+    // Sends `signal` and waits up to `waitMs` for the process to end; its exit code, or -1 when
+    // it did not end (or crashed).
+    int stopWith(int signal, int waitMs);
     QString host() const { return QStringLiteral("127.0.0.1"); }
     quint16 port() const { return m_port; }
     QString backupFolder() const;
@@ -38,6 +48,8 @@ private:
     QString m_dataFolder, m_allowed = QStringLiteral("127.0.0.1"), m_fbServer, m_fbPassword;
     quint16 m_port = 0;
     QString m_output;
+    QStringList m_extra;
+    int m_fileLimit = 0;
 };
 
 } // namespace cltest

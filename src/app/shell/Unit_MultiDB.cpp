@@ -34,7 +34,7 @@ QString errorText(const std::exception& e) {
 } // namespace
 
 TfrmSelectDB::TfrmSelectDB(const cl::ProgramDir& dir, int dbType, QWidget* parent)
-    : QDialog(parent), m_dir(dir), m_dbType(dbType), m_dirServicePort(cl::db::kDirServicePort) {
+    : QDialog(parent), m_dir(dir), m_dbType(dbType) {
     setObjectName(QStringLiteral("frmSelectDB"));
     setWindowTitle(QStringLiteral("账套文件管理"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -148,7 +148,7 @@ bool TfrmSelectDB::openLan() {
     try {
         cl::ProgressScope progress(QStringLiteral("正在连接到账套列表..."));
         const QString host = s.serverIP.trimmed();
-        m_serverFolder = cl::db::askDataFolder(host, m_dirServicePort);
+        m_serverFolder = cl::db::askDataFolder(host, m_dirServicePort ? m_dirServicePort : s.servicePort);
         cl::db::ConnectParams p;
         p.protocol = QStringLiteral("TCPIP");
         p.server = host + QLatin1Char('/') + s.serverPort.trimmed();
@@ -175,7 +175,9 @@ bool TfrmSelectDB::openCloud() {
     } else {
         try {
             cl::ProgressScope progress(QStringLiteral("正在连接到账套列表..."));
-            m_serverFolder = cl::db::askDataFolder(key.host, m_dirServicePort);
+            const quint16 port = m_dirServicePort ? m_dirServicePort
+                                                  : cl::loadServerSettings(cl::IniFile(m_dir.iniFile())).servicePort;
+            m_serverFolder = cl::db::askDataFolder(key.host, port);
             cl::db::ConnectParams p;
             p.protocol = QStringLiteral("TCPIP");
             p.server = key.host.trimmed() + QStringLiteral("/9291");

@@ -54,7 +54,8 @@ public:
     const QVector<cl::AccountSetRow>& rows() const { return m_rows; }
     cl::AccountSetCatalogue& catalogue() { return m_catalogue; }
 
-    // Port of the directory service on the server host (9290 unless a test runs its own).
+    // Port of the directory service on the server host; 0 (the default) takes [Servercfg]
+    // ServicePort of the settings file.
     void setDirServicePort(quint16 port) { m_dirServicePort = port; }
 
     QTableWidget* grid = nullptr;
@@ -81,5 +82,5 @@ private:
     QString m_accountSetName;
     bool m_canLogin = false;
     cl::startup::ConfigWindow m_configWindow = cl::startup::ConfigWindow::None;
-    quint16 m_dirServicePort = 9290;
+    quint16 m_dirServicePort = 0;
 };
