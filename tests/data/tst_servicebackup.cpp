@@ -1,0 +1,164 @@
+// Snapshots of the directory service (chenglan-server with a private Firebird server) under
+// concurrency and at shutdown: two clients downloading two account sets at once each get their
+// own; old backups are pruned; SIGTERM during a backup ends the service with status 0 and no
+// partial file, also after the Firebird client library has been in use.
+#include "core/Fbz.h"
+#include "data/Backup.h"
+#include "data/FbDatabase.h"
+#include "support/DirService.h"
+#include "support/FbServer.h"
+#include "support/ProgramFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <thread>
+
+using namespace cl;
+using cltest::DirService;
+
+namespace {
+
+const QString kMarker = QStringLiteral("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04 = :t");
+
+db::ConnectParams local(const QString& fdb) {
+    db::ConnectParams p;
+    p.database = fdb;
+    return p;
+}
+
+void mark(const QString& fdb, const QString& text) {
+    db::Connection c;
+    c.open(local(fdb));
+    db::Query(c).exec(QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD04) VALUES ('t', :t)"), {{"t", text}});
+}
+
+int marks(const QString& fdb, const QString& text) {
+    db::Connection c;
+    c.open(local(fdb));
+    return db::Query::scalar(c, kMarker, {{"t", text}}).toInt();
+}
+
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A Firebird server holding the account sets `names` (each marked with its own name) and the
+// service in front of it.
+struct Fixture {
+    cltest::FbServer server;
+    cltest::ProgramFixture program;
+    std::unique_ptr<DirService> service;
+    QString folder;
+
+    bool start(const QStringList& names, const QStringList& settings, QString* why) {
+        if (!cltest::FbServer::installed(why) || !server.start(why)) return false;
+        folder = server.dataDir() + '/';
+        for (const QString& name : names) {
+            program.addAccountSet(name);
+            const QString fdb = program.dir().accountSetFile(name);
+            mark(fdb, name);
+            if (!QFile::copy(fdb, folder + name + ".FDB")) return false;
+        }
+        service = std::make_unique<DirService>(folder);
+        service->setFirebird(server);
+        for (const QString& line : settings)
+            service->addSetting(line);
+        return service->start(why);
+    }
+    QString bak(const QString& name) {
+        return backup::requestServerBackup(service->host(), service->port(), DirService::testKey(), name, 60000);
+    }
+};
+
+} // namespace
+
+class TstServiceBackup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Rounds of two downloads at the same moment, one per account set: each client unpacks the
+    // set it asked for, and no work file stays behind.
+    void concurrentDownloadsGetTheirOwnSet() {
+        Fixture fx;
+        QString why;
+        QVERIFY2(fx.start({QStringLiteral("甲店"), QStringLiteral("乙店")}, {}, &why), qPrintable(why));
+        QTemporaryDir out;
+        for (int round = 0; round < 3; ++round) {
+            QByteArray got[2];
+            QString errors[2];
+            const QString names[2] = {QStringLiteral("甲店"), QStringLiteral("乙店")};
+            std::thread clients[2];
+            for (int i = 0; i < 2; ++i)
+                clients[i] = std::thread([&, i] {
+                    QBuffer buffer(&got[i]);
+                    buffer.open(QIODevice::WriteOnly);
+                    try {
+                        backup::downloadBackup(fx.service->host(), fx.service->port(), DirService::testKey(),
+                                               names[i], buffer, {}, 60000);
+                    } catch (const db::DbError& e) {
+                        errors[i] = e.message();
+                    }
+                });
+            for (auto& t : clients)
+                t.join();
+            for (int i = 0; i < 2; ++i) {
+                QVERIFY2(errors[i].isEmpty(), qPrintable(errors[i]));
+                const QString fdb = out.filePath(QStringLiteral("%1-%2.fdb").arg(round).arg(i));
+                QVERIFY(fbz::unpackStream(got[i]));
+                QFile f(fdb);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(got[i]);
+                f.close();
+                QCOMPARE(marks(fdb, names[i]), 1);
+                QCOMPARE(marks(fdb, names[1 - i]), 0);
+            }
+        }
+        QCOMPARE(filesIn(fx.service->backupFolder() + ".work"), QStringList{});
+        QCOMPARE(filesIn(fx.service->backupFolder()), QStringList{});
+    }
+
+    // KeepBackups=1 keeps the newest backup only; SIGTERM during the next backup (the Firebird
+    // client library has been used by then) ends the service at once with status 0, and neither
+    // a partial backup nor a work file is left.
+    void pruningAndSigtermDuringBackup() {
+        Fixture fx;
+        QString why;
+        QVERIFY2(fx.start({QStringLiteral("甲店")}, {QStringLiteral("KeepBackups=1")}, &why), qPrintable(why));
+        const QString first = fx.bak(QStringLiteral("甲店"));
+        QVERIFY2(first.startsWith(QStringLiteral("账套已成功备份至服务器：")), qPrintable(first));
+        const QString second = fx.bak(QStringLiteral("甲店"));
+        QVERIFY2(second.startsWith(QStringLiteral("账套已成功备份至服务器：")), qPrintable(second));
+        const QString kept = QFileInfo(second.section(QStringLiteral("："), 1)).fileName();
+        QCOMPARE(filesIn(fx.service->backupFolder()), QStringList{kept});
+
+        QString reply;
+        std::thread client([&] {
+            try {
+                reply = fx.bak(QStringLiteral("甲店"));
+            } catch (const db::DbError& e) {
+                reply = QStringLiteral("error: ") + e.message();
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (fx.service->log().filter(QStringLiteral("bak 甲店 started")).size() < 3 && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        QThread::msleep(300); // Firebird's backup is under way
+        clock.restart();
+        const int code = fx.service->stopWith(SIGTERM, 10000);
+        const qint64 stopping = clock.elapsed();
+        client.join();
+        const QStringList log = fx.service->log();
+        QVERIFY2(code == 0, qPrintable(log.join('\n')));
+        QVERIFY2(stopping < 5000, qPrintable(QString::number(stopping)));
+        QVERIFY2(!reply.startsWith(QStringLiteral("账套已成功备份至服务器：")), qPrintable(reply));
+        QCOMPARE(filesIn(fx.service->backupFolder()), QStringList{kept});
+        QCOMPARE(filesIn(fx.service->backupFolder() + ".work"), QStringList{});
+        QVERIFY2(log.filter(QStringLiteral("stopping on signal 15")).size() == 1, qPrintable(log.join('\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstServiceBackup)
+#include "tst_servicebackup.moc"
