@@ -6,6 +6,7 @@
 #include "core/ServiceKey.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
+#include "data/BackupCandidate.h"
 #include "data/DirServiceClient.h"
 #include "data/UnitDm.h"
 
@@ -113,37 +114,62 @@ bool copyNew(const QString& source, const QString& target, QString* error) {
 }
 
 bool restoreAccountSet(const QString& source, const QString& target, const std::function<void()>& release,
-                       RestoreFailure* failure, QString* error) {
+                       RestoreFailure* failure, QString* error, db::Connection* own) {
     RestoreFailure dummy;
     if (!failure) failure = &dummy;
     *failure = RestoreFailure::None;
+    const QString folder = QFileInfo(target).absolutePath();
+    removeRestoreLeftovers(folder);
+    QString refusal = inUseRefusal(target, own);
+    if (!refusal.isEmpty()) {
+        *failure = RestoreFailure::InUse;
+        return setError(error, refusal);
+    }
     const QString temp = freshName(target, QStringLiteral("restore"));
+    struct Cleanup {
+        QString file;
+        ~Cleanup() { QFile::remove(file); }
+    } cleanup{temp};
     const bool packed = QFileInfo(source).suffix().toLower() == QLatin1String("fbz");
     if (packed) {
         if (!fbz::unpackFile(source, temp, error)) {
-            QFile::remove(temp);
             *failure = RestoreFailure::Unpack;
             return false;
         }
     } else {
         QFile in(source);
         if (!in.copy(temp)) {
-            QFile::remove(temp);
             *failure = RestoreFailure::Replace;
             return setError(error, in.errorString());
         }
     }
-    if (!isAccountSetFile(temp, error)) {
-        QFile::remove(temp);
+    // The candidate must be whole and sound before anything is replaced.
+    if (!sizeMatchesHeader(temp, error) || !isAccountSetFile(temp, error)) {
         *failure = RestoreFailure::NotAccountSet;
         return false;
     }
-    if (release) release();
-    if (!replaceFile(temp, target, error)) {
-        QFile::remove(temp);
+    try {
+        serviceValidate(temp);
+    } catch (const db::DbError& e) {
+        *failure = RestoreFailure::NotAccountSet;
+        return setError(error, e.message());
+    }
+    if (!copyModeAndOwner(target, temp, error) || !syncFile(temp, error)) {
         *failure = RestoreFailure::Replace;
         return false;
     }
+    if (release) release();
+    // Somebody may have attached while the candidate was checked.
+    refusal = inUseRefusal(target, nullptr);
+    if (!refusal.isEmpty()) {
+        *failure = RestoreFailure::InUse;
+        return setError(error, refusal);
+    }
+    if (!replaceFile(temp, target, error)) {
+        *failure = RestoreFailure::Replace;
+        return false;
+    }
+    syncFolder(folder);
     return true;
 }
 
@@ -209,7 +235,9 @@ public:
     // timeout of one second, so a cancelled run is left within about a second: the service is
     // then detached (the Firebird server stops the action at its next output line) and Cancelled
     // is thrown.
-    void run(const QByteArray& request, const std::atomic<bool>* cancel) {
+    // Returns what the action wrote to its output.
+    QByteArray run(const QByteArray& request, const std::atomic<bool>* cancel) {
+        QByteArray output;
         ISC_STATUS_ARRAY status{};
         isc_service_start(status, &m_handle, nullptr, ushort(request.size()), request.constData());
         check(status);
@@ -222,9 +250,12 @@ public:
             check(status);
             if (buf[0] != isc_info_svc_line) break;
             const int len = isc_vax_integer(buf + 1, 2);
+            if (len < 0 || len > int(sizeof buf) - 4) break;
+            output.append(buf + 3, len);
             const char after = buf[3 + len];
             if (len == 0 && after != isc_info_svc_timeout && after != isc_info_data_not_ready) break;
         }
+        return output;
     }
 
 private:
@@ -254,6 +285,23 @@ void serviceRestore(const ServiceParams& params, const QString& fbk, const QStri
     appendInt(req, isc_spb_options, isc_spb_res_create);
     req.append(char(isc_spb_verbose));
     svc.run(req, cancel);
+}
+
+void serviceValidate(const QString& database) {
+    const QString found = QStringLiteral("数据库校验发现错误。");
+    QByteArray report;
+    try {
+        Service svc(ServiceParams{});
+        QByteArray req;
+        req.append(char(isc_action_svc_repair));
+        appendString(req, isc_spb_dbname, database.toUtf8());
+        appendInt(req, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
+        report = svc.run(req, nullptr);
+    } catch (const db::DbError& e) {
+        throw db::DbError(found + e.message().simplified(), e.sqlCode(), e.gdsCode());
+    }
+    // A sound database gives no output; any report is an error found.
+    if (!report.isEmpty()) throw db::DbError(found + QString::fromUtf8(report).simplified());
 }
 
 bool snapshotPacked(const ServiceParams& params, const QString& database, const QString& workPrefix,
@@ -502,6 +550,15 @@ bool menuBackup(Tdm& dm, const SessionOptions& options) {
     return made;
 }
 
+QString exitBackupQuestion(const QString& accountSet) {
+    return QStringLiteral("确定要备份账套“%1”后退出吗？").arg(accountSet);
+}
+
+QString restoreQuestion(const QString& accountSet, const QString& file) {
+    return QStringLiteral("确定要用备份文件“%1”恢复账套“%2”吗？该账套现有的数据将被替换，不能撤销。")
+        .arg(QDir::toNativeSeparators(file), accountSet);
+}
+
 void menuRestore(Tdm& dm) {
     if (dm.settings().dbType != sysset::DbTypeLocal) {
         ShowWarnMsg(QStringLiteral("提示：网络版请在服务器端的帐套管理程序中恢复帐套信息。"));
@@ -517,7 +574,7 @@ void menuRestore(Tdm& dm) {
         if (!chosen.isEmpty()) {
             if (!QFileInfo::exists(chosen)) {
                 ShowErrorMsg(QStringLiteral("源文件不存在。"));
-            } else {
+            } else if (AskYesNo(restoreQuestion(dm.accountSetName, chosen))) {
                 const QString target = dm.programDir().accountSetFile(dm.accountSetName);
                 std::unique_ptr<ConnectionPause> closed;
                 RestoreFailure failure;
@@ -526,13 +583,13 @@ void menuRestore(Tdm& dm) {
                     isSafeFileName(dm.accountSetName) &&
                     restoreAccountSet(
                         chosen, target, [&] { closed = std::make_unique<ConnectionPause>(dm.conn()); },
-                        &failure, &why);
+                        &failure, &why, &dm.conn());
                 closed.reset(); // reconnect in every case
                 if (ok)
                     ShowInfoMsg(QStringLiteral("数据恢复成功，请重新启动本软件。"));
                 else if (failure == RestoreFailure::Unpack)
                     ShowErrorMsg(QStringLiteral("恢复失败。"));
-                else if (failure == RestoreFailure::NotAccountSet)
+                else if (failure == RestoreFailure::NotAccountSet || failure == RestoreFailure::InUse)
                     ShowErrorMsg(QStringLiteral("恢复失败。") + why);
                 else
                     ShowErrorMsg(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。"));

@@ -61,13 +61,19 @@ private:
 // Copies `source` (a closed database file) to `target`, refusing to overwrite an existing file.
 bool copyNew(const QString& source, const QString& target, QString* error = nullptr);
 
-enum class RestoreFailure { None, Unpack, NotAccountSet, Replace };
+enum class RestoreFailure { None, InUse, Unpack, NotAccountSet, Replace };
 
-// Restores `source` (".fbz" packed, anything else a database file) over `target`. `release` runs
-// just before the replacement (the caller closes its connection there). On failure the target
-// is unchanged, no temporary file is left and *failure says which step failed.
+// Restores `source` (".fbz" packed, anything else a database file) over `target`:
+// - refused while the account set is in use (`own`, when given, is the caller's connection to it
+//   and does not count), checked again just before the replacement;
+// - the candidate is unpacked or copied into a temporary file beside the target, and must match
+//   its own header in size, open as an account set and pass the engine's full validation;
+// - it takes the target's mode and owner, is written to disk and renamed over the target in one
+//   step. `release` runs just before that (the caller closes its connection there).
+// Temporary files of an earlier, killed restore in the target's folder are removed first. On
+// failure the target is unchanged, no temporary file is left and *failure says which step failed.
 bool restoreAccountSet(const QString& source, const QString& target, const std::function<void()>& release,
-                       RestoreFailure* failure, QString* error = nullptr);
+                       RestoreFailure* failure, QString* error = nullptr, db::Connection* own = nullptr);
 
 // --------------------------------------------------------------------- Firebird's services interface
 
@@ -87,6 +93,10 @@ void serviceBackup(const ServiceParams& params, const QString& database, const Q
                    const std::atomic<bool>* cancel = nullptr);
 void serviceRestore(const ServiceParams& params, const QString& fbk, const QString& database,
                     const std::atomic<bool>* cancel = nullptr);
+
+// The engine's full validation of a closed local database file (the embedded engine needs it
+// to itself). Throws db::DbError when it finds anything wrong.
+void serviceValidate(const QString& database);
 
 // The work files of a snapshot: workPrefix + ".fbk", ".fdb" and ".fbz.part".
 struct SnapshotFiles {
@@ -145,7 +155,11 @@ void exitBackup(Tdm& dm, const QDateTime& now, const SessionOptions& options = {
 // as an account set; LAN: the service reported the backup as made). A cancelled file dialog, a
 // refusal, a failure and cloud mode (which has no menu backup) give false. "恢复旧的账套".
 bool menuBackup(Tdm& dm, const SessionOptions& options = {});
+// "恢复旧的账套" asks restoreQuestion before anything is replaced.
 void menuRestore(Tdm& dm);
+QString restoreQuestion(const QString& accountSet, const QString& file);
+// The question of "备份退出", naming the account set.
+QString exitBackupQuestion(const QString& accountSet);
 
 // The server-side backup of LAN mode, asked for through the service (admin only). True only when
 // the request completed and the service reported the backup as made.

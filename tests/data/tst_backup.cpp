@@ -36,6 +36,33 @@ QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files, QDir::Name);
 }
 
+// From a packed backup: "short.fdb", its first 60 %, and "damaged.fdb", whole but with three
+// data pages of a user table overwritten after their page header.
+void writeDamagedCopies(const QString& fbzFile, const QString& dir) {
+    QByteArray bytes;
+    {
+        QFile f(fbzFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    QVERIFY(fbz::unpackStream(bytes));
+    QFile cut(dir + "/short.fdb");
+    QVERIFY(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() * 6 / 10));
+    const int pageSize = uchar(bytes[16]) | uchar(bytes[17]) << 8;
+    QList<int> dataPages; // page type 5, relation id (at 20) of a user table (128 and above)
+    for (int p = 0; p < bytes.size() / pageSize; ++p)
+        if (bytes[p * pageSize] == 5 && (uchar(bytes[p * pageSize + 20]) | uchar(bytes[p * pageSize + 21]) << 8) >= 128)
+            dataPages << p;
+    QVERIFY(dataPages.size() >= 3);
+    for (int p : dataPages.mid(dataPages.size() / 2, 3))
+        for (int i = 24; i < 88; ++i)
+            bytes[p * pageSize + i] = char(0xEE);
+    QFile damaged(dir + "/damaged.fdb");
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+}
+
 QString bin() {
     return qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
 }
@@ -193,13 +220,24 @@ private Q_SLOTS:
         }
         s.exec("INSERT INTO TABLE_EX2 (FIELD02, FIELD04) VALUES ('t', 'new state')");
         const QString dataDir = s.dm().programDir().dataDir();
+        const QString fdb = s.dm().programDir().accountSetFile("thu");
         const QStringList dataFiles = filesIn(dataDir);
+        // The file keeps its mode; what a killed restore left is removed.
+        QVERIFY(QFile::setPermissions(fdb, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::WriteGroup));
+        QFile left(fdb + ".restore12345678");
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
         ScriptedPrompter prompts;
         prompts.pushFile(saved + "  ");
+        prompts.pushAnswer(true);
         backup::menuRestore(s.dm());
         QCOMPARE(prompts.entries().first().title, QStringLiteral("恢复当前帐套文件"));
+        QCOMPARE(prompts.entries().at(1).text,
+                 QStringLiteral("确定要用备份文件“%1”恢复账套“thu”吗？该账套现有的数据将被替换，不能撤销。").arg(saved));
         QCOMPARE(prompts.last().text, QStringLiteral("数据恢复成功，请重新启动本软件。"));
         QCOMPARE(filesIn(dataDir), dataFiles);                       // no temporary file left
+        QCOMPARE(QFile::permissions(fdb) & 0x0777, QFileDevice::Permissions(0x0660));
         QCOMPARE(filesIn(out.path()), QStringList{"saved." + kind}); // nothing unpacked beside it
         QVERIFY(s.dm().conn().isOpen());
         QCOMPARE(s.count(kMarker, {{"t", "old state"}}), 1);
@@ -207,19 +245,26 @@ private Q_SLOTS:
         QCOMPARE(s.count(kMarker, {{"t", QStringLiteral("执行账套恢复操作")}}), 1);
     }
 
-    // Every failing restore leaves the account set as it was, with no temporary file, and still
-    // writes the log entry.
+    // Every failing or declined restore leaves the account set as it was, with no temporary file,
+    // and still writes the log entry.
     void restoreFailureKeepsAccountSet_data() {
         QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancelled") << QString() << QString();
-        QTest::newRow("missing") << "missing.fbz" << QStringLiteral("源文件不存在。");
-        QTest::newRow("damaged midway") << "cut.fbz" << QStringLiteral("恢复失败。");
-        QTest::newRow("not an account set (packed)") << "other.fbz" << QStringLiteral("恢复失败。");
-        QTest::newRow("not an account set (plain)") << "catalogue.fdb" << QStringLiteral("恢复失败。");
+        QTest::newRow("cancelled") << QString() << true << QString();
+        QTest::newRow("missing") << "missing.fbz" << true << QStringLiteral("源文件不存在。");
+        QTest::newRow("answered no") << "full.fbz" << false << QStringLiteral("确定要用备份文件");
+        QTest::newRow("damaged midway") << "cut.fbz" << true << QStringLiteral("恢复失败。");
+        QTest::newRow("not an account set (packed)") << "other.fbz" << true << QStringLiteral("恢复失败。");
+        QTest::newRow("not an account set (plain)") << "catalogue.fdb" << true << QStringLiteral("恢复失败。");
+        QTest::newRow("truncated database") << "short.fdb" << true
+                                            << QStringLiteral("恢复失败。数据库文件不完整（大小与文件头不符）。");
+        QTest::newRow("damaged pages") << "damaged.fdb" << true << QStringLiteral("恢复失败。数据库校验发现错误。");
+        QTest::newRow("in use") << "full.fbz" << true << QStringLiteral("恢复失败。该账套正在使用中");
     }
     void restoreFailureKeepsAccountSet() {
         QFETCH(QString, file);
+        QFETCH(bool, answer);
         QFETCH(QString, message);
         cltest::Session s(QStringLiteral("fri"));
         s.exec("INSERT INTO TABLE_EX2 (FIELD02, FIELD04) VALUES ('t', 'keep me')");
@@ -237,16 +282,25 @@ private Q_SLOTS:
         }
         QVERIFY(fbz::packFile(s.dm().programDir().catalogueFile(), out.filePath("other.fbz")));
         QVERIFY(QFile::copy(s.dm().programDir().catalogueFile(), out.filePath("catalogue.fdb")));
+        writeDamagedCopies(out.filePath("full.fbz"), out.path());
         const QString dataDir = s.dm().programDir().dataDir();
         const QStringList dataFiles = filesIn(dataDir);
+        db::Connection holder; // another attachment of this process
+        if (QTest::currentDataTag() == QLatin1String("in use")) {
+            db::ConnectParams p;
+            p.database = s.dm().programDir().accountSetFile("fri");
+            holder.open(p);
+        }
 
         ScriptedPrompter prompts;
         prompts.pushFile(file.isEmpty() ? QString() : out.filePath(file));
+        prompts.pushAnswer(answer);
         backup::menuRestore(s.dm());
         if (message.isEmpty())
             QCOMPARE(prompts.messages().size(), 0);
         else
             QVERIFY2(prompts.last().text.startsWith(message), qPrintable(prompts.last().text));
+        holder.close();
         QCOMPARE(filesIn(dataDir), dataFiles);
         QCOMPARE(s.count(kMarker, {{"t", "keep me"}}), 1);
         QCOMPARE(s.count(kMarker, {{"t", QStringLiteral("执行账套恢复操作")}}), 1);
@@ -282,6 +336,19 @@ private Q_SLOTS:
         QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
         QCOMPARE(filesIn(out.path()), QStringList{"n.fbz"});
 
+        // Refused while this process has the set open (the command is another engine).
+        {
+            db::Connection holder;
+            db::ConnectParams p;
+            p.database = fdb;
+            holder.open(p);
+            admin.start(bin() + "/chenglan-admin",
+                        {"--home", program.path(), "restore", "nightly", out.filePath("n.fbz")});
+            QVERIFY(admin.waitForFinished(60000));
+            QCOMPARE(admin.exitCode(), 1);
+            const QString err = QString::fromUtf8(admin.readAllStandardError());
+            QVERIFY2(err.contains(QStringLiteral("恢复失败。该账套正在使用中")), qPrintable(err));
+        }
         admin.start(bin() + "/chenglan-admin",
                     {"--home", program.path(), "restore", "nightly", out.filePath("n.fbz")});
         QVERIFY(admin.waitForFinished(60000));
@@ -314,6 +381,13 @@ private Q_SLOTS:
         admin.waitForFinished();
         QVERIFY2(seen, "the restore ended before it could be killed");
         QCOMPARE(markerCount(fdb, "nightly row"), 1);
+        // The next restore removes what the killed one left.
+        QVERIFY(filesIn(program.dir().dataDir()).size() > before.size());
+        admin.start(bin() + "/chenglan-admin",
+                    {"--home", program.path(), "restore", "nightly", out.filePath("n.fbz")});
+        QVERIFY(admin.waitForFinished(60000));
+        QVERIFY2(admin.exitCode() == 0, admin.readAllStandardError().constData());
+        QCOMPARE(filesIn(program.dir().dataDir()), before);
     }
 
     // LAN backup and cloud download through the real service and a private Firebird server.

@@ -1,6 +1,7 @@
 #include "app/shell/Unit_Close.h"
 
 #include "app/forms/base/PageRegistry.h"
+#include "core/Prompter.h"
 #include "data/UnitDm.h"
 #include "ui/ModalRunner.h"
 
@@ -75,6 +76,8 @@ void TfrmClose::btnExitClick() {
 }
 
 void TfrmClose::btnBackupExitClick() {
+    // Answered no: the dialog stays, so the user can still choose.
+    if (!cl::AskYesNo(cl::backup::exitBackupQuestion(m_dm.accountSetName))) return;
     m_mayClose = true;
     btnExit->setEnabled(false);
     btnBackupExit->setEnabled(false);

@@ -33,28 +33,33 @@ private Q_SLOTS:
         QVERIFY(frm.pbBackup->isHidden());
     }
 
-    // The close check answers what the user chose; only "备份退出" makes a backup, and a failed
-    // backup still lets the program end.
+    // The close check answers what the user chose; only "备份退出" makes a backup, after a
+    // question naming the account set (answered no, the dialog stays and nothing is backed up),
+    // and a failed backup still lets the program end.
     void closeCheck_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("autoDirExists");
         QTest::addColumn<bool>("mayClose");
         QTest::addColumn<QString>("message");
-        QTest::newRow("X") << "btnClose" << true << false << QString();
-        QTest::newRow("直接退出") << "btnExit" << true << true << QString();
-        QTest::newRow("备份退出") << "btnBackupExit" << true << true << QStringLiteral("数据已成功备份至：");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("X") << "btnClose" << true << false << QString() << false;
+        QTest::newRow("直接退出") << "btnExit" << true << true << QString() << false;
+        QTest::newRow("备份退出") << "btnBackupExit" << true << true << QStringLiteral("数据已成功备份至：") << true;
         QTest::newRow("备份退出, folder missing")
-            << "btnBackupExit" << false << true << QStringLiteral("指定的备份目录不存在");
+            << "btnBackupExit" << false << true << QStringLiteral("指定的备份目录不存在") << true;
+        QTest::newRow("备份退出, answered no") << "btnBackupExit" << true << false << QString() << true;
     }
     void closeCheck() {
         QFETCH(QString, button);
         QFETCH(bool, autoDirExists);
         QFETCH(bool, mayClose);
         QFETCH(QString, message);
+        QFETCH(bool, asked);
         cltest::Session s(QStringLiteral("关闭"));
         QTemporaryDir autoDir;
         s.dm().settings().autoDir = autoDirExists ? autoDir.path() : autoDir.filePath("missing");
         ScriptedPrompter prompts;
+        prompts.pushAnswer(!message.isEmpty());
         installExitDialog();
         int shown = 0;
         ScopedDialogRunner runner([&](QDialog& d) {
@@ -66,12 +71,13 @@ private Q_SLOTS:
         QCOMPARE(PageRegistry::instance().closeCheck()(&main), mayClose);
         PageRegistry::instance().setCloseCheck({});
         QCOMPARE(shown, 1);
-        if (message.isEmpty()) {
-            QCOMPARE(prompts.messages().size(), 0);
-        } else {
-            QCOMPARE(prompts.messages().size(), 1);
-            QVERIFY2(prompts.last().text.startsWith(message), qPrintable(prompts.last().text));
+        QCOMPARE(prompts.messages().size(), int(asked) + int(!message.isEmpty()));
+        if (asked) {
+            QCOMPARE(prompts.messages().first().kind, ScriptedPrompter::Kind::Question);
+            QCOMPARE(prompts.messages().first().text, QStringLiteral("确定要备份账套“关闭”后退出吗？"));
         }
+        if (!message.isEmpty())
+            QVERIFY2(prompts.last().text.startsWith(message), qPrintable(prompts.last().text));
         QCOMPARE(QDir(autoDir.path()).entryList(QDir::Files).size(),
                  autoDirExists && !message.isEmpty() ? 1 : 0);
         QVERIFY(s.dm().conn().isOpen());
@@ -93,6 +99,7 @@ private Q_SLOTS:
 
         s.exec("DELETE FROM TABLE_EX2 WHERE FIELD04 = 'menu row'");
         prompts.pushFile(out.filePath("monday.fbz"));
+        prompts.pushAnswer(true);
         const PageRegistry::Action restore = PageRegistry::instance().action(QStringLiteral("mmRest"));
         QVERIFY(restore);
         restore(nullptr);
