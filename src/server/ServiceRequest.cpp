@@ -25,7 +25,8 @@ bool isHex(const QByteArray& text) {
 
 // The name after a three-letter command; false unless it is valid UTF-8 without control characters.
 bool nameAfter(const QByteArray& line, QString* name) {
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading byte-order mark stays part of the name (it would otherwise be dropped silently).
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     *name = decode(line.mid(3));
     if (decode.hasError()) return false;
     for (const QChar c : *name)

@@ -57,6 +57,8 @@ private Q_SLOTS:
                                        << QStringLiteral("总店 2") << qint64(-1);
         QTest::newRow("bak, path kept for the caller to refuse")
             << QByteArray("bak../x") << int(K::Backup) << QStringLiteral("../x") << qint64(-1);
+        QTest::newRow("bak, leading byte-order mark kept")
+            << QByteArray("bak\xEF\xBB\xBFx") << int(K::Backup) << QStringLiteral("\uFEFFx") << qint64(-1);
         QTest::newRow("bak, no name") << QByteArray("bak") << int(K::Backup) << QString() << qint64(-1);
         QTest::newRow("DBK") << QByteArray("DBKshop") << int(K::Download) << QStringLiteral("shop") << qint64(-1);
         QTest::newRow("DBK, invalid UTF-8") << QByteArray("DBK\xff\xfe") << int(K::Unknown) << QString()

@@ -281,6 +281,7 @@ namespace {
 const Target kTargets[] = {
     {"inifile", iniFile}, {"terminalfile", terminalFile}, {"reporttemplate", reportTemplate},
     {"pinyin", pinyin},   {"decimal", decimalParse},
+    {"servicerequest", serviceRequest},
 };
 } // namespace
 

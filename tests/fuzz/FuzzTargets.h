@@ -25,6 +25,7 @@ void terminalFile(const uint8_t* data, size_t size);
 void reportTemplate(const uint8_t* data, size_t size);
 void pinyin(const uint8_t* data, size_t size);
 void decimalParse(const uint8_t* data, size_t size);
+void serviceRequest(const uint8_t* data, size_t size); // FuzzServiceRequest.cpp
 
 // Seeds made by the program itself (the built-in report templates as saved), besides the files of
 // the seed corpus.

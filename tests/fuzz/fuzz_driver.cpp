@@ -58,6 +58,9 @@ QVector<QByteArray> tokensFor(const QString& target) {
         return {"-",        "+",     ".",     ",",     "0", "9", "922337203685477",
                 "5807",     "99999", "00005", "1,234", "e", " ", "\xEF\xBC\x91",
                 "\xD9\xA3", "0x",    "1e4",   ",000"};
+    if (target == QLatin1String("servicerequest"))
+        return {"dir", "bak", "DBK", "END", "AUTH ", "\r\n", "\n", "\r", "0", "65536", "-1",
+                "99999999999999999999", "\xE6\x80\xBB", "\xFF", "\x00", "../", QByteArray(64, 'a')};
     return {};
 }
 
