@@ -10,6 +10,7 @@
 #include "data/DirServiceClient.h"
 #include "data/UnitDm.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,7 +126,8 @@ bool restoreAccountSet(const QString& source, const QString& target, const std::
         *failure = RestoreFailure::InUse;
         return setError(error, refusal);
     }
-    const QString temp = freshName(target, QStringLiteral("restore"));
+    // The process id in the name tells a later restore whether its writer is still running.
+    const QString temp = freshName(target, QStringLiteral("restore%1_").arg(QCoreApplication::applicationPid()));
     struct Cleanup {
         QString file;
         ~Cleanup() { QFile::remove(file); }

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,12 +73,18 @@ bool sizeMatchesHeader(const QString& fdb, QString* error) {
 }
 
 int removeRestoreLeftovers(const QString& dataDir) {
-    static const QRegularExpression pattern(QStringLiteral("\\.fdb\\.restore\\d+$"),
+    static const QRegularExpression pattern(QStringLiteral("\\.fdb\\.restore(?:(\\d+)_)?\\d+$"),
                                             QRegularExpression::CaseInsensitiveOption);
     QDir dir(dataDir);
     int removed = 0;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-        if (pattern.match(name).hasMatch() && dir.remove(name)) ++removed;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = pattern.match(name);
+        if (!m.hasMatch()) continue;
+        // A restore still running (its process id in the name) keeps its file.
+        const QString pid = m.captured(1);
+        if (!pid.isEmpty() && (::kill(pid_t(pid.toLongLong()), 0) == 0 || errno != ESRCH)) continue;
+        if (dir.remove(name)) ++removed;
+    }
     return removed;
 }
 

@@ -22,7 +22,7 @@ QString inUseRefusal(const QString& fdb, db::Connection* own);
 bool sizeMatchesHeader(const QString& fdb, QString* error);
 
 // Removes the temporary files a killed restore left in `dataDir` (account-set name + ".FDB" +
-// ".restore" + digits); returns how many.
+// ".restore" + process id + "_" + digits, the process no longer running); returns how many.
 int removeRestoreLeftovers(const QString& dataDir);
 
 // Gives `to` the mode and (where the process may) the owner and group of `from`.

@@ -7,6 +7,7 @@
 #include "core/ServiceKey.h"
 #include "core/TextCodec.h"
 #include "data/Backup.h"
+#include "data/BackupCandidate.h"
 #include "data/FbDatabase.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
@@ -304,6 +305,21 @@ private Q_SLOTS:
         QCOMPARE(filesIn(dataDir), dataFiles);
         QCOMPARE(s.count(kMarker, {{"t", "keep me"}}), 1);
         QCOMPARE(s.count(kMarker, {{"t", QStringLiteral("执行账套恢复操作")}}), 1);
+    }
+
+    // What a killed restore left is removed; the file of a restore still running is not.
+    void restoreLeftovers() {
+        QTemporaryDir dir;
+        const QString running = QStringLiteral("a.FDB.restore%1_123").arg(QCoreApplication::applicationPid());
+        for (const QString& name : {QStringLiteral("a.FDB.restore99999999_42"), QStringLiteral("b.fdb.restore77"),
+                                    running, QStringLiteral("a.FDB"), QStringLiteral("a.FDB.restore"),
+                                    QStringLiteral("notes.restore12")}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(backup::removeRestoreLeftovers(dir.path()), 2);
+        QCOMPARE(filesIn(dir.path()),
+                 (QStringList{"a.FDB", "a.FDB.restore", running, "notes.restore12"}));
     }
 
     void networkModesDoNotRestore() {

@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
+#include "data/BackupCandidate.h"
 #include "data/DirServiceClient.h"
 
 #include <QHBoxLayout>
@@ -131,6 +132,7 @@ bool TfrmSelectDB::openLocal() {
     QString failure;
     try {
         cl::ProgressScope progress(QStringLiteral("正在连接到账套..."));
+        cl::backup::removeRestoreLeftovers(m_dir.dataDir()); // of a restore killed last time
         m_catalogue.openLocal(m_dir);
     } catch (const std::exception& e) {
         failure = errorText(e);
