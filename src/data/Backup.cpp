@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTcpSocket>
 #include <filesystem>
 #include <ibase.h>
 

@@ -248,10 +248,11 @@ void TestMultiDB::lanListsServerCatalogue() {
     QVERIFY(ini.writeString("Servercfg", "ServerPort", QString::number(server.port())));
     QVERIFY(ini.writeString("Servercfg", "LoginNetName", QStringLiteral("SYSDBA")));
     QVERIFY(ini.writeString("Servercfg", "PWD", cl::base64EncodeText(server.password())));
+    // The service is reached at the port of the settings file.
+    QVERIFY(ini.writeString("Servercfg", "ServicePort", QString::number(dirService.port())));
 
     ScriptedPrompter prompts;
     TfrmSelectDB frm(folder->dir(), cl::sysset::DbTypeLan);
-    frm.setDirServicePort(dirService.port());
     QVERIFY2(frm.initialize(), qPrintable(prompts.last().text));
     QCOMPARE(prompts.messages().size(), 0);
     QCOMPARE(dirService.log().filter(QStringLiteral(" dir")).size(), 1);
