@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -117,6 +118,39 @@ private Q_SLOTS:
         }
         QCOMPARE(filesIn(fx.service->backupFolder() + ".work"), QStringList{});
         QCOMPARE(filesIn(fx.service->backupFolder()), QStringList{});
+    }
+
+    // On the server host, "chenglan-admin restore" is refused while the Firebird server holds the
+    // account set for a client, and the set is kept.
+    void restoreRefusedWhileTheServerHoldsTheSet() {
+        QString why;
+        QVERIFY2(cltest::FbServer::installed(&why), qPrintable(why));
+        cltest::FbServer server;
+        QVERIFY2(server.start(&why), qPrintable(why));
+        cltest::ProgramFixture program;
+        program.addAccountSet(QStringLiteral("总店"));
+        const QString fdb = program.dir().accountSetFile(QStringLiteral("总店"));
+        mark(fdb, QStringLiteral("old"));
+        QTemporaryDir out;
+        const QString saved = out.filePath("saved.fdb");
+        QVERIFY(QFile::copy(fdb, saved));
+        QProcess admin;
+        const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
+        {
+            db::Connection client;
+            db::ConnectParams p = local(fdb);
+            p.server = server.server();
+            p.protocol = QStringLiteral("TCPIP");
+            p.password = server.password();
+            client.open(p);
+            admin.start(bin + "/chenglan-admin", {"--home", program.path(), "restore", QStringLiteral("总店"), saved});
+            QVERIFY(admin.waitForFinished(60000));
+            QCOMPARE(admin.exitCode(), 1);
+            const QString err = QString::fromUtf8(admin.readAllStandardError());
+            QVERIFY2(err.contains(QStringLiteral("该账套正在使用中")), qPrintable(err));
+            db::Query(client).exec(QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD04) VALUES ('t', 'later')"));
+        }
+        QCOMPARE(marks(fdb, QStringLiteral("later")), 1);
     }
 
     // KeepBackups=1 keeps the newest backup only; SIGTERM during the next backup (the Firebird
