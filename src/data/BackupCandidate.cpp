@@ -10,6 +10,7 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,14 @@ bool copyModeAndOwner(const QString& from, const QString& to, QString* error) {
     // Only root may give a file away; a user restoring a set of their own keeps the owner anyway.
     if (::chown(dst.constData(), st.st_uid, st.st_gid) != 0 && errno != EPERM)
         return setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+    return true;
+}
+
+bool replaceFile(const QString& source, const QString& target, QString* error) {
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(source.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), ec);
+    if (ec) return setError(error, QString::fromLocal8Bit(ec.message().c_str()));
     return true;
 }
 

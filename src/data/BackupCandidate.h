@@ -28,6 +28,9 @@ int removeRestoreLeftovers(const QString& dataDir);
 // Gives `to` the mode and (where the process may) the owner and group of `from`.
 bool copyModeAndOwner(const QString& from, const QString& to, QString* error);
 
+// Replaces `target` by `source` in one step (the old file stays until the rename succeeds).
+bool replaceFile(const QString& source, const QString& target, QString* error);
+
 // Writes a file's data, or a folder's entries, to the disk.
 bool syncFile(const QString& path, QString* error);
 void syncFolder(const QString& dir);
