@@ -230,6 +230,23 @@ private Q_SLOTS:
         }
         QVERIFY(closed.log().filter(QStringLiteral("refused: address not allowed")).size() == 2);
 
+        // A snapshot needs about three times the database on the backup disk: a (sparse) set of
+        // 4 TiB is refused before anything is written.
+        {
+            QTemporaryDir data;
+            QFile huge(data.filePath(QStringLiteral("大店.FDB")));
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(qint64(4) << 40));
+            huge.close();
+            DirService full(data.path() + '/');
+            QVERIFY2(full.start(&why), qPrintable(why));
+            const QString reply = backup::requestServerBackup(full.host(), full.port(), DirService::testKey(),
+                                                              QStringLiteral("大店"), 5000);
+            QVERIFY2(reply.startsWith(QStringLiteral("备份失败：服务器磁盘空间不足：需要约12582976 MB")),
+                     qPrintable(reply));
+            QCOMPARE(QDir(full.backupFolder()).entryList(QDir::Files), QStringList{});
+        }
+
         // A service without a key refuses both to everybody.
         DirService keyless(QStringLiteral("/nowhere/"));
         keyless.addSetting(QStringLiteral("ServiceKey="));
