@@ -107,11 +107,11 @@ private Q_SLOTS:
 
     // Under a file limit of 100 the service keeps at most 52 connections (100 less the 48 it
     // keeps for itself); 400 idle clients get the rest refused, the service lives, and once the
-    // idle ones are dropped at the request timeout (4 s) "dir" is answered again.
+    // idle ones are dropped at the request timeout (6 s) "dir" is answered again.
     void idleConnectionsUnderLowFileLimit() {
         DirService service(kFolder);
         service.setFileLimit(100);
-        service.addSetting(QStringLiteral("RequestTimeout=4"));
+        service.addSetting(QStringLiteral("RequestTimeout=6"));
         QString why;
         QVERIFY2(service.start(&why), qPrintable(why));
         std::vector<std::unique_ptr<QTcpSocket>> idle;
@@ -135,9 +135,9 @@ private Q_SLOTS:
         QVERIFY2(service.log().filter(QStringLiteral("at most 52 connections")).size() == 1,
                  qPrintable(service.log().join('\n')));
         QVERIFY(dirWithin(service, 0).startsWith(QStringLiteral("拒绝：服务器连接数已满")));
-        QCOMPARE(dirWithin(service, 8000), kFolder);
+        QCOMPARE(dirWithin(service, 10000), kFolder);
         const QStringList log = service.log();
-        QVERIFY2(log.filter(QStringLiteral("dropped: no complete request within 4 s")).size() == 52,
+        QVERIFY2(log.filter(QStringLiteral("dropped: no complete request within 6 s")).size() == 52,
                  qPrintable(log.join('\n')));
         QVERIFY2(!log.filter(QStringLiteral("refused ")).isEmpty(), qPrintable(log.join('\n')));
     }
