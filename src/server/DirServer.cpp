@@ -2,6 +2,7 @@
 
 #include "core/AccountSetName.h"
 #include "core/IniFile.h"
+#include "data/EngineErrors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -194,7 +195,7 @@ void serveConnection(qintptr socketDescriptor, const Settings& s, Log& log) {
             if (backup::snapshotPacked(s.firebird, database, s.backupFolder, file, &why))
                 reply = QStringLiteral("账套已成功备份至服务器：") + file;
             else
-                reply = QStringLiteral("备份失败：") + why;
+                reply = QStringLiteral("备份失败：") + db::adviseEngineError(why, db::EngineSite::Service);
         }
         reply = oneLine(reply);
         log.write(peer + QStringLiteral(" bak ") + shown.mid(3) + QStringLiteral(" -> ") + reply);
@@ -218,7 +219,9 @@ void serveConnection(qintptr socketDescriptor, const Settings& s, Log& log) {
             } else if (!backup::snapshotPacked(s.firebird, database, s.backupFolder, file, &why)) {
                 log.write(peer + QStringLiteral(" DBK ") + shown.mid(3) + QStringLiteral(" failed: ") +
                           oneLine(why));
-                send(socket, (QStringLiteral("备份失败：") + oneLine(why) + QStringLiteral("\r\n")).toUtf8());
+                send(socket, (QStringLiteral("备份失败：") + oneLine(db::adviseEngineError(why, db::EngineSite::Service)) +
+                              QStringLiteral("\r\n"))
+                                 .toUtf8());
             } else {
                 QFile packed(file);
                 packed.open(QIODevice::ReadOnly);
