@@ -7,17 +7,18 @@
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
+#include "data/Backup.h"
 #include "data/EngineErrors.h"
 #include "data/LanSetup.h"
 #include "data/ProgramDir.h"
 #include "data/UnitDm.h"
 #include "support/AdminRun.h"
+#include "support/ClosedPort.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -29,12 +30,6 @@ using cltest::runAdmin;
 namespace {
 
 const QString kClientPassword = QStringLiteral("店里的密码 1");
-
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -206,7 +201,7 @@ private Q_SLOTS:
     void refusedConnectionsLeadInChinese() {
         IniFile ini(client.path() + "/SysSet.ini");
         lan::ServerSettings s = clientSettings();
-        s.firebirdPort = QString::number(closedPort());
+        s.firebirdPort = QString::number(cltest::closedPort());
         QVERIFY(lan::saveLan(ini, s));
         {
             ScriptedPrompter prompts;
@@ -226,7 +221,7 @@ private Q_SLOTS:
         QVERIFY2(failure.startsWith(QStringLiteral("连接测试失败。数据库服务器拒绝了登录")), qPrintable(failure));
 
         s = clientSettings();
-        s.servicePort = QString::number(closedPort());
+        s.servicePort = QString::number(cltest::closedPort());
         QVERIFY(lan::saveLan(ini, s));
         failure = lan::testConnection(s);
         QVERIFY2(failure.startsWith(QStringLiteral("连接测试失败。无法连接到服务器上的澄岚服务")), qPrintable(failure));
@@ -234,6 +229,19 @@ private Q_SLOTS:
         QVERIFY(r.code != 0);
         QVERIFY2(r.err.contains(QStringLiteral("无法连接到服务器上的澄岚服务（chenglan-server）")), qPrintable(r.err));
         QVERIFY(lan::saveLan(ini, clientSettings()));
+    }
+
+    // A backup the service cannot take says in Chinese what to check on the host, then the engine's text.
+    void serviceBackupFailureLeadsInChinese() {
+        cltest::DirService broken(folder);
+        broken.setFirebird("127.0.0.1/" + QString::number(cltest::closedPort()), server.password());
+        QString why;
+        QVERIFY2(broken.start(&why), qPrintable(why));
+        const QString reply = backup::requestServerBackup(broken.host(), broken.port(), "总店", 60000);
+        QVERIFY2(reply.startsWith(QStringLiteral("备份失败：澄岚服务连接不到本机的 Firebird 数据库服务：请检查 "
+                                                 "chenglan-server.ini 中的 FirebirdServer")),
+                 qPrintable(reply));
+        QVERIFY2(reply.contains("Unable to complete network request"), qPrintable(reply));
     }
 
     // The host and its clients find one catalogue whatever the case of its name; a missing one is

@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "core/TextCodec.h"
+#include "support/ClosedPort.h"
 #include "ui/ModalRunner.h"
 
 #include <QDir>
@@ -12,22 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using cl::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
 
-namespace {
-
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-} // namespace
 
 class TestConfigWindows : public QObject {
     Q_OBJECT
@@ -189,7 +180,7 @@ void TestConfigWindows::netConfigSaves() {
     frm.edtPort->setText(QStringLiteral("3050"));
     frm.edtName->setText(QStringLiteral(" SYSDBA "));
     frm.edtPwd->setText(QStringLiteral(" 密码x "));
-    const QString servicePort = QString::number(closedPort());
+    const QString servicePort = QString::number(cltest::closedPort());
     frm.edtServicePort->setText(servicePort);
     frm.edtServiceKey->setText(QStringLiteral(" 钥匙 "));
     // Nothing answers: the test says so and the user keeps the settings anyway.
@@ -222,7 +213,7 @@ void TestConfigWindows::netConfigSaves() {
 void TestConfigWindows::netConfigUnreachableNotKept() {
     ScriptedPrompter prompts;
     TfrmNetConfig frm(dir());
-    frm.edtServicePort->setText(QString::number(closedPort()));
+    frm.edtServicePort->setText(QString::number(cltest::closedPort()));
     prompts.pushAnswer(false);
     frm.btnSave->click();
     QCOMPARE(prompts.messages().size(), 1);
@@ -236,7 +227,7 @@ void TestConfigWindows::netConfigWriteFailure() {
     QVERIFY(QDir().mkpath(dir().iniFile()));
     ScriptedPrompter prompts;
     TfrmNetConfig frm(dir());
-    frm.edtServicePort->setText(QString::number(closedPort()));
+    frm.edtServicePort->setText(QString::number(cltest::closedPort()));
     prompts.pushAnswer(true);
     frm.btnSave->click();
     QCOMPARE(prompts.messages().size(), 2);

@@ -10,6 +10,7 @@
 #include "data/FbDatabase.h"
 #include "data/SchemaBuilder.h"
 #include "support/AdminRun.h"
+#include "support/ClosedPort.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
 #include "ui/ModalRunner.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -73,11 +73,6 @@ struct AddScript {
     }
 };
 
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -214,7 +209,7 @@ void TestMultiDB::lanUnreachableShowsServerConfig() {
     auto folder = freshFolder();
     ScriptedPrompter prompts;
     TfrmSelectDB frm(folder->dir(), cl::sysset::DbTypeLan);
-    frm.setDirServicePort(closedPort());
+    frm.setDirServicePort(cltest::closedPort());
     QVERIFY(!frm.initialize());
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.last().kind, Kind::Warn);
