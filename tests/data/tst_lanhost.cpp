@@ -215,6 +215,17 @@ private Q_SLOTS:
         QString failure = lan::testConnection(s);
         QVERIFY2(failure.startsWith(QStringLiteral("连接测试失败。无法连接到数据库服务器")), qPrintable(failure));
 
+        // A set the server does not have.
+        QVERIFY(lan::saveLan(ini, clientSettings()));
+        {
+            ScriptedPrompter prompts;
+            Tdm dm{ProgramDir(client.path())};
+            const ConnectOutcome o = dm.connect(sysset::DbTypeLan, "没有这个账套", folder);
+            QVERIFY2(o.message.startsWith(QStringLiteral("连接到远程服务器失败。数据库服务器打不开账套文件：")),
+                     qPrintable(o.message));
+            QVERIFY2(o.message.contains("I/O error"), qPrintable(o.message));
+        }
+
         s = clientSettings();
         s.password = "wrong";
         failure = lan::testConnection(s);

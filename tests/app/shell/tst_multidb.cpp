@@ -213,7 +213,8 @@ void TestMultiDB::lanUnreachableShowsServerConfig() {
     QVERIFY(!frm.initialize());
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.last().kind, Kind::Warn);
-    QVERIFY2(prompts.last().text.startsWith(QStringLiteral("连接到远程服务器失败。")),
+    QVERIFY2(prompts.last().text.startsWith(
+                 QStringLiteral("连接到远程服务器失败。无法连接到服务器上的澄岚服务（chenglan-server）：请检查")),
              qPrintable(prompts.last().text));
     QCOMPARE(frm.configWindow(), cl::startup::ConfigWindow::NetConfig);
     QCOMPARE(prompts.progressTexts(), QStringList{QStringLiteral("正在连接到账套列表...")});
