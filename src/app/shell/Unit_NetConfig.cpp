@@ -113,22 +113,21 @@ TfrmNetConfig::TfrmNetConfig(const cl::ProgramDir& dir, QWidget* parent) : QDial
     };
     const Row rows[] = {
         {"edtPort", QStringLiteral("服务器端口号："),
-         QStringLiteral("Firebird 数据库服务的端口，默认 9291（服务器 firebird.conf 中的 RemoteServicePort）。")},
+         QStringLiteral("服务器上 Firebird 数据库服务的端口，默认 9291。")},
         {"edtName", QStringLiteral("数据库用户名："),
-         QStringLiteral("服务器上为本软件建立的数据库用户，默认 CHENGLAN（chenglan-admin dbuser 建立）；"
-                        "不要填写 SYSDBA。")},
+         QStringLiteral("服务器上为本软件建立的数据库用户，默认 CHENGLAN；不要用 SYSDBA。")},
         {"edtPwd", QStringLiteral("SA用户密码："), QStringLiteral("上面这个数据库用户的密码。")},
         {"edtServicePort", QStringLiteral("服务端口号："),
-         QStringLiteral("澄岚服务（chenglan-server）的端口，默认 9290（chenglan-server.ini 中的 Port）。")},
+         QStringLiteral("澄岚服务（chenglan-server）的端口，默认 9290。")},
         {"edtServiceKey", QStringLiteral("服务密钥："),
-         QStringLiteral("澄岚服务的共享密钥，用于备份；与服务器 chenglan-server.ini 中的一致，没有则留空。")},
+         QStringLiteral("澄岚服务的共享密钥（备份用），没有则留空。")},
     };
     QLineEdit** edits[] = {&edtPort, &edtName, &edtPwd, &edtServicePort, &edtServiceKey};
     for (int i = 0; i < 5; ++i) {
-        const int y = 12 + i * 56;
+        const int y = 10 + i * 62;
         fieldLabel(rows[i].label, m_more, QRect(20, y, labelW, 28));
         *edits[i] = lineEdit(rows[i].name, m_more, QRect(editX, y, editW, 28));
-        hintLabel(rows[i].hint, m_more, QRect(20, y + 28, hintW, 28));
+        hintLabel(rows[i].hint, m_more, QRect(20, y + 30, hintW, 30));
     }
     digitsOnly(edtPort);
     digitsOnly(edtServicePort);

@@ -18,7 +18,7 @@ class TfrmNetConfig : public QDialog {
 public:
     static constexpr int kWidth = 440;
     static constexpr int kCompactHeight = 285;
-    static constexpr int kFullHeight = 585;
+    static constexpr int kFullHeight = 620;
 
     explicit TfrmNetConfig(const cl::ProgramDir& dir, QWidget* parent = nullptr);
 

@@ -104,7 +104,7 @@ void TestConfigWindows::netConfigMoreSwitchesHeight() {
     QVERIFY(frm.edtIP->isVisible() && frm.btnSave->isVisible() && frm.btnMore->isVisible());
     QCOMPARE(frm.btnMore->text(), QStringLiteral("更多(&M)..."));
     frm.btnMore->click();
-    QCOMPARE(frm.height(), 585);
+    QCOMPARE(frm.height(), 620);
     QVERIFY(frm.edtPort->isVisible() && frm.edtName->isVisible() && frm.edtPwd->isVisible());
     QVERIFY(frm.edtServicePort->isVisible() && frm.edtServiceKey->isVisible());
     // Every control lies inside the window.
