@@ -54,6 +54,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
@@ -476,7 +477,7 @@ int cmdDbUser(const Place& place, const QString& rawName) {
     cat.openRemote(place.server, place.folder);
     dbuser::createOrAlterUser(cat.connection(), name, password.trimmed());
     dbuser::grantCatalogueRead(cat.connection(), name);
-    QStringList files{QStringLiteral("ziZido.FDB")};
+    QStringList files{QFileInfo(place.dir.templateFile()).fileName()};
     for (const AccountSetRow& r : cat.list())
         if (isSafeFileName(r.name.trimmed())) files << r.name.trimmed() + QStringLiteral(".FDB");
     cat.close();

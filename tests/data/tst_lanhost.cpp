@@ -98,6 +98,10 @@ private Q_SLOTS:
         // A set made after the grant gets it from the template.
         r = runAdmin({"--home", host, "create", "分店"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        // Run again (a new set, a new password): nothing refuses what is already there.
+        r = asAdministrator({"dbuser", "chenglan"}, kClientPassword.toUtf8() + "\n");
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("分店.FDB\t"), qPrintable(r.out));
 
         IniFile ini(client.path() + "/SysSet.ini");
         QVERIFY(lan::saveLan(ini, clientSettings()));
