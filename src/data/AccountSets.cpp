@@ -8,10 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace cl {
 
 namespace {
+
+// isc_io_error: the engine could not open the file (for a catalogue name that is not there).
+constexpr long kIoError = 335544344L;
 
 const QString kNameWarning = QStringLiteral("请输入账套名称，请使用数字或字母。");
 
@@ -47,9 +51,21 @@ void AccountSetCatalogue::openLocal(const ProgramDir& dir) {
 }
 
 void AccountSetCatalogue::openRemote(const db::ConnectParams& server, const QString& serverFolder) {
+    // The client cannot list the server's folder: it tries the catalogue's names in the order the
+    // server host's own lookup prefers them, going on only while the file is not there.
     db::ConnectParams p = server;
-    p.database = serverFolder.trimmed() + QStringLiteral("Mutildb.FDB");
-    m_conn.open(p);
+    std::optional<db::DbError> first;
+    for (const QString& name : ProgramDir::catalogueNames()) {
+        p.database = serverFolder.trimmed() + name;
+        try {
+            m_conn.open(p);
+            return;
+        } catch (const db::DbError& e) {
+            if (!first) first = e;
+            if (e.gdsCode() != kIoError) break;
+        }
+    }
+    throw *first;
 }
 
 QVector<AccountSetRow> AccountSetCatalogue::list(const QString& cloudKey) {

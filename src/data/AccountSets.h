@@ -28,7 +28,9 @@ class AccountSetCatalogue {
 public:
     // Local mode: the catalogue file of the program directory.
     void openLocal(const ProgramDir& dir);
-    // LAN and cloud mode: "Mutildb.FDB" in the server's data folder.
+    // LAN and cloud mode: the catalogue in the server's data folder, "Mutildb.FDB" or, when the
+    // server has no file of that name, "MUTILDB.FDB" (ProgramDir::catalogueNames()). A failure
+    // throws the first name's error.
     void openRemote(const db::ConnectParams& server, const QString& serverFolder);
     bool isOpen() const { return m_conn.isOpen(); }
     void close() { m_conn.close(); }

@@ -1,5 +1,7 @@
 #include "data/Backup.h"
 
+#include "data/EngineErrors.h"
+
 #include "core/AccountSetName.h"
 #include "core/Fbz.h"
 #include "core/Prompter.h"
@@ -282,7 +284,7 @@ void cloudDownload(Tdm& dm, const QDateTime& now, const SessionOptions& options)
     } catch (const db::DbError& e) {
         QFile::remove(part);
         if (options.showProgress) options.showProgress(false);
-        ShowErrorMsg(e.message());
+        ShowErrorMsg(db::adviseServiceError(e.message()));
     }
 }
 
@@ -302,7 +304,7 @@ bool serverBackup(Tdm& dm, const SessionOptions& options) {
         // (a refusal or failure starts with "备份失败：").
         return reply.startsWith(QStringLiteral("账套已成功备份至服务器："));
     } catch (const db::DbError& e) {
-        prompter().message(MsgKind::Notice, e.message(), QString());
+        prompter().message(MsgKind::Notice, db::adviseServiceError(e.message()), QString());
         return false;
     }
 }

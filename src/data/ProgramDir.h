@@ -3,6 +3,7 @@
 #include "core/SysSet.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace cl {
 
@@ -16,7 +17,12 @@ public:
     QString path() const { return m_dir; } // with trailing '/'
     QString iniFile() const { return m_dir + sysset::FileName; }
     QString dataDir() const { return m_dir + "data/"; }
-    QString catalogueFile() const { return dataDir() + "MUTILDB.FDB"; }
+    // The catalogue of data/: the file that is there under one of catalogueNames() (in that
+    // order), else under any other mix of case, else data/MUTILDB.FDB, the name a new one gets.
+    // A server's clients open the same file by trying catalogueNames() in the same order.
+    QString catalogueFile() const;
+    // The catalogue's names, the LAN name first: "Mutildb.FDB", "MUTILDB.FDB", "mutildb.fdb".
+    static QStringList catalogueNames();
     QString templateFile() const { return dataDir() + "ziZido.FDB"; }
     QString accountSetFile(const QString& name) const { return dataDir() + name + ".FDB"; }
     QString gridDbDir() const { return m_dir + "GridDB/"; }

@@ -1,5 +1,7 @@
 #include "data/UnitDm.h"
 
+#include "data/EngineErrors.h"
+
 #include "core/AccountSetName.h"
 #include "core/CodeRules.h"
 #include "core/Common.h"
@@ -96,7 +98,9 @@ void Tdm::ConnToLocalFireBird(const QString& name) {
     try {
         m_conn.open(p);
     } catch (const db::DbError& e) {
-        throw db::DbError(QStringLiteral("连接到账套文件失败。") + e.message(), e.sqlCode(), e.gdsCode());
+        throw db::DbError(QStringLiteral("连接到账套文件失败。") +
+                              db::adviseEngineError(e.message(), db::EngineSite::Local),
+                          e.sqlCode(), e.gdsCode());
     }
 }
 
@@ -112,7 +116,9 @@ void Tdm::ConnToNetFireBird(const QString& name, const QString& folder) {
     try {
         m_conn.open(p);
     } catch (const db::DbError& e) {
-        throw db::DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.sqlCode(), e.gdsCode());
+        throw db::DbError(QStringLiteral("连接到远程服务器失败。") +
+                              db::adviseEngineError(e.message(), db::EngineSite::Server),
+                          e.sqlCode(), e.gdsCode());
     }
 }
 
@@ -129,7 +135,9 @@ void Tdm::ConnToYunFireBird(const QString& name, const QString& folder) {
     try {
         m_conn.open(p);
     } catch (const db::DbError& e) {
-        throw db::DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.sqlCode(), e.gdsCode());
+        throw db::DbError(QStringLiteral("连接到远程服务器失败。") +
+                              db::adviseEngineError(e.message(), db::EngineSite::Server),
+                          e.sqlCode(), e.gdsCode());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/AccountSetName.h"
 #include "core/ServiceKey.h"
 #include "data/Backup.h"
+#include "data/EngineErrors.h"
 #include "server/BackupJobs.h"
 #include "server/ServiceLog.h"
 #include "server/ServiceSettings.h"
@@ -198,14 +199,15 @@ void ServiceConnection::snapshotDone(const JobResult& result) {
     m_state = State::Request; // lets the replies below close the connection
     if (m_kind == RequestKind::Backup) {
         const QString reply = result.ok ? QStringLiteral("账套已成功备份至服务器：") + result.file
-                                        : oneLine(QStringLiteral("备份失败：") + result.error);
+                                        : oneLine(QStringLiteral("备份失败：") + db::adviseEngineError(result.error, db::EngineSite::Service));
         m_log.write(what + QStringLiteral(" -> ") + reply);
         replyAndClose(reply);
         return;
     }
     if (!result.ok) {
         m_log.write(what + QStringLiteral(" failed: ") + oneLine(result.error));
-        replyAndClose(QStringLiteral("备份失败：") + oneLine(result.error));
+        replyAndClose(QStringLiteral("备份失败：") +
+                      oneLine(db::adviseEngineError(result.error, db::EngineSite::Service)));
         return;
     }
     m_packed.setFileName(result.file);

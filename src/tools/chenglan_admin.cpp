@@ -24,6 +24,11 @@
 //   chenglan-admin [--home DIR] print NAME KIND BILLCODE --pdf FILE [--template NAME]
 //     KIND: outbound|inbound|transfer|stocktake or the report kind 0, 12, 20, 19
 //   any of them with [--server HOST/PORT] [--folder DIR] [--service-port N]
+//   chenglan-admin --server HOST/PORT --folder DIR dbuser [NAME]
+//     on the server host, with the administrator's login in ISC_USER/ISC_PASSWORD: creates the
+//     clients' database user (default CHENGLAN; its password from CHENGLAN_DBUSER_PASSWORD or the
+//     first line of standard input) and grants it the catalogue's list, every account set and
+//     the template
 //
 // Errors go to stderr with a non-zero exit status.
 #include "app/printing/BillReports.h"
@@ -35,7 +40,9 @@
 #include "core/SysSet.h"
 #include "data/AccountSets.h"
 #include "data/Backup.h"
+#include "data/DbUser.h"
 #include "data/DirServiceClient.h"
+#include "data/EngineErrors.h"
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
 #include "data/SchemaBuilder.h"
@@ -49,11 +56,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace cl;
 
@@ -78,7 +88,8 @@ int usage() {
             "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | restore NAME FILE | "
             "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
             "print NAME KIND BILLCODE --pdf FILE [--template NAME]\n"
-            "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command"),
+            "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command\n"
+            "       on the server host: --server HOST/PORT --folder DIR dbuser [NAME]"),
         2);
 }
 
@@ -183,7 +194,7 @@ Place resolvePlace(const ProgramDir& dir, const PlaceOptions& o) {
             place.folder = db::askDataFolder(host, place.servicePort);
         } catch (const db::DbError& e) {
             throw db::DbError(QStringLiteral("连接到远程服务器失败。无法从服务器取得数据目录：") +
-                                  e.message(),
+                                  db::adviseServiceError(e.message()),
                               e.sqlCode(), e.gdsCode());
         }
     } else if (!place.folder.endsWith(QLatin1Char('/')) && !place.folder.endsWith(QLatin1Char('\\'))) {
@@ -201,8 +212,9 @@ bool openAccountSet(const Place& place, const QString& name, db::Connection& con
         try {
             conn.open(place.file(n + QStringLiteral(".FDB")));
         } catch (const db::DbError& e) {
-            throw db::DbError(QStringLiteral("连接到远程服务器失败。") + e.message(), e.sqlCode(),
-                              e.gdsCode());
+            throw db::DbError(QStringLiteral("连接到远程服务器失败。") +
+                                  db::adviseEngineError(e.message(), db::EngineSite::Server),
+                              e.sqlCode(), e.gdsCode());
         }
         return true;
     }
@@ -249,7 +261,8 @@ int cmdList(const Place& place) {
         try {
             cat.openRemote(place.server, place.folder);
         } catch (const db::DbError& e) {
-            return fail(QStringLiteral("连接到远程服务器失败。") + e.message());
+            return fail(QStringLiteral("连接到远程服务器失败。") +
+                        db::adviseEngineError(e.message(), db::EngineSite::Server));
         }
     } else {
         cat.openLocal(place.dir);
@@ -384,7 +397,7 @@ int cmdBackupFromServer(const Place& place, const QString& name, QString file) {
         backup::downloadBackup(host, place.servicePort, place.serviceKey, name.trimmed(), packed, {});
     } catch (const db::DbError& e) {
         packed.cancelWriting();
-        return fail(QStringLiteral("数据备份失败：") + e.message());
+        return fail(QStringLiteral("数据备份失败：") + db::adviseServiceError(e.message()));
     }
     if (!packed.commit()) return fail(QStringLiteral("数据备份失败：") + packed.errorString());
     out() << file << Qt::endl;
@@ -424,6 +437,55 @@ int cmdRestore(const ProgramDir& dir, const QString& name, const QString& file) 
     if (!backup::restoreAccountSet(file, target, {}, &failure, &why))
         return fail(QStringLiteral("恢复失败。") + why);
     out() << QStringLiteral("数据恢复成功。") << Qt::endl;
+    return 0;
+}
+
+// One line of standard input; typed at a terminal, it is asked for and not echoed.
+QString readSecretLine(const QString& prompt) {
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    QTextStream err(stderr);
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        err << prompt << Qt::flush;
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    const QString line = QTextStream(stdin).readLine();
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        err << Qt::endl;
+    }
+    return line;
+}
+
+// The clients' database user on the server (see data/DbUser.h): created or given its new password
+// through the server's catalogue, granted the catalogue's list, every account set it lists and the
+// template, so sets made later by `create` carry the grant. The password never travels on the
+// command line: CHENGLAN_DBUSER_PASSWORD, else the first line of standard input.
+int cmdDbUser(const Place& place, const QString& rawName) {
+    if (!place.remote)
+        return fail(QStringLiteral("请用--server和--folder指定服务器上的Firebird数据库服务和数据目录。"));
+    const QString name = rawName.trimmed().toUpper();
+    if (!dbuser::isAcceptableName(name))
+        return fail(QStringLiteral("数据库用户名只能由字母开头的字母、数字和下划线组成（不超过31个），且不能是SYSDBA。"));
+    QString password = qEnvironmentVariable("CHENGLAN_DBUSER_PASSWORD");
+    if (password.isEmpty()) password = readSecretLine(QStringLiteral("数据库用户%1的密码：").arg(name));
+    if (password.trimmed().isEmpty()) return fail(QStringLiteral("请输入数据库用户的密码。"));
+    AccountSetCatalogue cat;
+    cat.openRemote(place.server, place.folder);
+    dbuser::createOrAlterUser(cat.connection(), name, password.trimmed());
+    dbuser::grantCatalogueRead(cat.connection(), name);
+    QStringList files{QFileInfo(place.dir.templateFile()).fileName()};
+    for (const AccountSetRow& r : cat.list())
+        if (isSafeFileName(r.name.trimmed())) files << r.name.trimmed() + QStringLiteral(".FDB");
+    cat.close();
+    for (const QString& file : files) {
+        db::Connection target;
+        target.open(place.file(file));
+        out() << file << '\t' << dbuser::grantAccountSet(target, name) << Qt::endl;
+    }
+    out() << QStringLiteral("数据库用户%1已可使用。").arg(name) << Qt::endl;
     return 0;
 }
 
@@ -582,8 +644,8 @@ int main(int argc, char** argv) {
     if (placeOptions.bad || args.isEmpty()) return usage();
     const ProgramDir dir(home);
     const QString cmd = args.takeFirst();
+    const bool remote = !placeOptions.server.isEmpty() || readDbType(dir.iniFile()) == sysset::DbTypeLan;
     try {
-        const bool remote = !placeOptions.server.isEmpty() || readDbType(dir.iniFile()) == sysset::DbTypeLan;
         if (remote && (cmd == QLatin1String("init") || cmd == QLatin1String("create") ||
                        cmd == QLatin1String("restore")))
             return fail(kServerSide.arg(cmd));
@@ -614,9 +676,12 @@ int main(int argc, char** argv) {
                                 : cmdBackup(dir, args[0], args[1]);
         if (cmd == QLatin1String("restore") && args.size() == 2) return cmdRestore(dir, args[0], args[1]);
         if (cmd == QLatin1String("import")) return cmdImport(place, user, args);
+        if (cmd == QLatin1String("dbuser") && args.size() <= 1)
+            return cmdDbUser(place, args.isEmpty() ? dbuser::DefaultName : args[0]);
         if (cmd == QLatin1String("print")) return cmdPrint(place, args);
     } catch (const db::DbError& e) {
-        return fail(e.message());
+        // Engine texts lead with what to check, in Chinese; the program's own messages pass as they are.
+        return fail(db::adviseEngineError(e.message(), remote ? db::EngineSite::Server : db::EngineSite::Local));
     } catch (const DecimalError& e) {
         return fail(e.message());
     }

@@ -7,9 +7,9 @@
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
 #include "data/FbDatabase.h"
+#include "support/AdminRun.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
-#include "support/ProgramFixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,7 +28,6 @@ class TstAdminServer : public QObject {
 
     cltest::FbServer server;
     std::unique_ptr<cltest::DirService> service;
-    std::unique_ptr<cltest::ProgramFixture> fx;
     QTemporaryDir home, work;
     QString folder;
 
@@ -77,16 +76,12 @@ private Q_SLOTS:
     void initTestCase() {
         QString why;
         QVERIFY2(server.start(&why), qPrintable(why));
-        fx.reset(new cltest::ProgramFixture);
+        // The server host's program folder is the server's root; its data folder is the service's.
         folder = server.dataDir() + '/';
-        QVERIFY(QFile::copy(fx->dir().catalogueFile(), folder + "Mutildb.FDB"));
-        QVERIFY(QFile::copy(fx->dir().templateFile(), folder + kSet + ".FDB"));
-        db::Connection c;
-        db::ConnectParams p;
-        p.database = folder + "Mutildb.FDB";
-        c.open(p);
-        db::Query(c).exec("INSERT INTO MUTILDBTABLE (DBNAME, DBNOTE) VALUES ('总部', '服务器账套')");
-        c.close();
+        for (const QStringList& step : {QStringList{"init"}, QStringList{"create", kSet, "--note", "服务器账套"}}) {
+            const cltest::AdminRun r = cltest::runAdmin(QStringList{"--home", server.rootDir()} + step);
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        }
         service = std::make_unique<cltest::DirService>(folder);
         service->setFirebird(server);
         QVERIFY2(service->start(&why), qPrintable(why));
@@ -94,7 +89,6 @@ private Q_SLOTS:
     }
     void cleanupTestCase() {
         service.reset();
-        fx.reset();
         server.stop();
     }
 

@@ -5,6 +5,7 @@
 #include "core/TextCodec.h"
 #include "data/AccountSets.h"
 #include "data/DirServiceClient.h"
+#include "data/SchemaBuilder.h"
 #include "data/UnitDm.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
@@ -27,15 +28,15 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(server.start(&why), qPrintable(why));
         fx.reset(new cltest::ProgramFixture);
-        folder = server.dataDir() + '/';
-        // The server's data folder holds the catalogue and an account set made from the template.
-        QVERIFY(QFile::copy(fx->dir().catalogueFile(), folder + "Mutildb.FDB"));
-        QVERIFY(QFile::copy(fx->dir().templateFile(), folder + "总部.FDB"));
-        db::Connection c;
-        db::ConnectParams p;
-        p.database = folder + "Mutildb.FDB";
-        c.open(p);
-        db::Query(c).exec("INSERT INTO MUTILDBTABLE (DBNAME, DBNOTE) VALUES ('总部', '服务器账套')");
+        // The server host's program folder is the server's root: its data folder holds the
+        // catalogue and an account set, made there as init and create make them.
+        const ProgramDir host(server.rootDir());
+        folder = host.dataDir();
+        QCOMPARE(folder, server.dataDir() + '/');
+        ensureDataFiles(host);
+        AccountSetCatalogue cat;
+        cat.openLocal(host);
+        QVERIFY(cat.create(host, "总部", "服务器账套").ok());
     }
     void cleanupTestCase() {
         fx.reset();

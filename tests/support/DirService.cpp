@@ -20,8 +20,12 @@ DirService::~DirService() {
 }
 
 void DirService::setFirebird(const FbServer& server) {
-    m_fbServer = server.server();
-    m_fbPassword = server.password();
+    setFirebird(server.server(), server.password());
+}
+
+void DirService::setFirebird(const QString& server, const QString& password) {
+    m_fbServer = server;
+    m_fbPassword = password;
 }
 
 QString DirService::backupFolder() const {

@@ -21,6 +21,8 @@ public:
 
     // Backups go through this Firebird server (default: none, backups then fail).
     void setFirebird(const FbServer& server);
+    // Or through the server at "host/port" with this SYSDBA password (a wrong one, to see failures).
+    void setFirebird(const QString& server, const QString& password);
     // Addresses or subnets allowed to download backups (default "127.0.0.1").
     void setAllowedClients(const QString& list) { m_allowed = list; }
     // Further [Server] lines of the settings file, e.g. "ServiceKey=..." or "RequestTimeout=1".

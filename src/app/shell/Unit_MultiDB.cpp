@@ -2,6 +2,7 @@
 #include "ui/ModalRunner.h"
 
 #include "app/shell/Unit_AddDB.h"
+#include "app/shell/Unit_NetConfig.h"
 #include "core/Defaults.h"
 #include "core/IniFile.h"
 #include "core/Prompter.h"
@@ -9,6 +10,8 @@
 #include "core/TextCodec.h"
 #include "data/BackupCandidate.h"
 #include "data/DirServiceClient.h"
+#include "data/EngineErrors.h"
+#include "data/LanSetup.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,10 +35,19 @@ QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+// A failure on the way to a server's catalogue: the service's answer for the data folder, or the
+// database server itself. Either way the text leads with what to check.
+QString remoteFailure(const std::exception& e, bool folderKnown) {
+    const QString text = errorText(e);
+    return folderKnown ? cl::db::adviseEngineError(text, cl::db::EngineSite::Server)
+                       : cl::db::adviseServiceError(text);
+}
+
 } // namespace
 
 TfrmSelectDB::TfrmSelectDB(const cl::ProgramDir& dir, int dbType, QWidget* parent)
-    : QDialog(parent), m_dir(dir), m_dbType(dbType) {
+    : QDialog(parent), m_dir(dir), m_dbType(dbType),
+      m_dirServicePort(cl::lan::servicePort(cl::IniFile(dir.iniFile()))) {
     setObjectName(QStringLiteral("frmSelectDB"));
     setWindowTitle(QStringLiteral("账套文件管理"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -67,16 +79,20 @@ TfrmSelectDB::TfrmSelectDB(const cl::ProgramDir& dir, int dbType, QWidget* paren
     btnDel->setObjectName(QStringLiteral("btnDel"));
     btnModPwd = new QPushButton(QStringLiteral("修改账套密码"), this);
     btnModPwd->setObjectName(QStringLiteral("btnModPwd"));
+    btnServer = new QPushButton(QStringLiteral("服务器设置"), this);
+    btnServer->setObjectName(QStringLiteral("btnServer"));
+    btnServer->setToolTip(QStringLiteral("选择单机版、网络版或云版，填写服务器地址和数据库用户"));
     btnLogin = new QPushButton(QStringLiteral("登陆当前账套"), this);
     btnLogin->setObjectName(QStringLiteral("btnLogin"));
     btnLogin->setDefault(true);
-    for (QPushButton* b : {btnAdd, btnDel, btnModPwd, btnLogin})
+    for (QPushButton* b : {btnAdd, btnDel, btnModPwd, btnServer, btnLogin})
         b->setMinimumSize(110, 30);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnAdd);
     buttons->addWidget(btnDel);
     buttons->addWidget(btnModPwd);
+    buttons->addWidget(btnServer);
     buttons->addStretch();
     buttons->addWidget(btnLogin);
 
@@ -85,11 +101,12 @@ TfrmSelectDB::TfrmSelectDB(const cl::ProgramDir& dir, int dbType, QWidget* paren
     root->setSpacing(10);
     root->addWidget(grid);
     root->addLayout(buttons);
-    resize(520 + 2 * 10, 340);
+    resize(640 + 2 * 10, 340);
 
     connect(btnAdd, &QPushButton::clicked, this, &TfrmSelectDB::btnAddClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmSelectDB::btnDelClick);
     connect(btnModPwd, &QPushButton::clicked, this, &TfrmSelectDB::btnModPwdClick);
+    connect(btnServer, &QPushButton::clicked, this, &TfrmSelectDB::btnServerClick);
     connect(btnLogin, &QPushButton::clicked, this, &TfrmSelectDB::btnLoginClick);
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int, int) { btnLoginClick(); });
 }
@@ -138,7 +155,8 @@ bool TfrmSelectDB::openLocal() {
         failure = errorText(e);
     }
     if (failure.isNull()) return true;
-    cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") + failure);
+    cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") +
+                    cl::db::adviseEngineError(failure, cl::db::EngineSite::Local));
     return false;
 }
 
@@ -147,10 +165,11 @@ bool TfrmSelectDB::openLan() {
         b->hide();
     const cl::SysSettings s = cl::loadSysSettings(cl::IniFile(m_dir.iniFile()), m_dir.path());
     QString failure;
+    m_serverFolder.clear();
     try {
         cl::ProgressScope progress(QStringLiteral("正在连接到账套列表..."));
         const QString host = s.serverIP.trimmed();
-        m_serverFolder = cl::db::askDataFolder(host, m_dirServicePort ? m_dirServicePort : s.servicePort);
+        m_serverFolder = cl::db::askDataFolder(host, m_dirServicePort);
         cl::db::ConnectParams p;
         p.protocol = QStringLiteral("TCPIP");
         p.server = host + QLatin1Char('/') + s.serverPort.trimmed();
@@ -158,7 +177,7 @@ bool TfrmSelectDB::openLan() {
         p.password = s.serverPassword.trimmed();
         m_catalogue.openRemote(p, m_serverFolder);
     } catch (const std::exception& e) {
-        failure = errorText(e);
+        failure = remoteFailure(e, !m_serverFolder.isEmpty());
     }
     if (failure.isNull()) return true;
     cl::ShowWarnMsg(QStringLiteral("连接到远程服务器失败。") + failure);
@@ -177,9 +196,7 @@ bool TfrmSelectDB::openCloud() {
     } else {
         try {
             cl::ProgressScope progress(QStringLiteral("正在连接到账套列表..."));
-            const quint16 port = m_dirServicePort ? m_dirServicePort
-                                                  : cl::loadServerSettings(cl::IniFile(m_dir.iniFile())).servicePort;
-            m_serverFolder = cl::db::askDataFolder(key.host, port);
+            m_serverFolder = cl::db::askDataFolder(key.host, m_dirServicePort);
             cl::db::ConnectParams p;
             p.protocol = QStringLiteral("TCPIP");
             p.server = key.host.trimmed() + QStringLiteral("/9291");
@@ -187,7 +204,7 @@ bool TfrmSelectDB::openCloud() {
             p.password = key.password.trimmed();
             m_catalogue.openRemote(p, m_serverFolder);
         } catch (const std::exception& e) {
-            failure = errorText(e);
+            failure = remoteFailure(e, !m_serverFolder.isEmpty());
         }
     }
     if (failure.isNull()) return true;
@@ -294,6 +311,13 @@ void TfrmSelectDB::btnModPwdClick() {
     }
     cl::ShowOutcome(outcome);
     if (outcome.ok()) LoadMultiDB();
+}
+
+void TfrmSelectDB::btnServerClick() {
+    // The mode and the server are written at once and used from the next start on, as the
+    // window's own message says.
+    TfrmNetConfig frm(m_dir, this);
+    cl::runModal(frm);
 }
 
 void TfrmSelectDB::btnLoginClick() {

@@ -41,6 +41,7 @@ public:
     void btnAddClick();    // "建立新的账套"
     void btnDelClick();    // "删除选中账套"
     void btnModPwdClick(); // "修改账套密码"
+    void btnServerClick(); // "服务器设置": the connection mode and the server (TfrmNetConfig)
     void btnLoginClick();  // "登陆当前账套", also a double-click on the grid
 
     // After the window has closed: whether the user entered an account set, which one, and the
@@ -54,14 +55,14 @@ public:
     const QVector<cl::AccountSetRow>& rows() const { return m_rows; }
     cl::AccountSetCatalogue& catalogue() { return m_catalogue; }
 
-    // Port of the directory service on the server host; 0 (the default) takes [Servercfg]
-    // ServicePort of the settings file.
+    // Port of the directory service on the server host (the ServicePort setting, else 9290).
     void setDirServicePort(quint16 port) { m_dirServicePort = port; }
 
     QTableWidget* grid = nullptr;
     QPushButton* btnAdd = nullptr;
     QPushButton* btnDel = nullptr;
     QPushButton* btnModPwd = nullptr;
+    QPushButton* btnServer = nullptr;
     QPushButton* btnLogin = nullptr;
 
     void done(int result) override;
@@ -82,5 +83,5 @@ private:
     QString m_accountSetName;
     bool m_canLogin = false;
     cl::startup::ConfigWindow m_configWindow = cl::startup::ConfigWindow::None;
-    quint16 m_dirServicePort = 0;
+    quint16 m_dirServicePort;
 };

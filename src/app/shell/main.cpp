@@ -6,6 +6,7 @@
 #include "app/shell/Unit_MultiDB.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
+#include "data/EngineErrors.h"
 #include "data/SchemaBuilder.h"
 #include "data/UnitDm.h"
 #include "ui/ModalRunner.h"
@@ -35,7 +36,8 @@ int main(int argc, char* argv[]) {
         try {
             cl::ensureDataFiles(dir);
         } catch (const cl::db::DbError& e) {
-            cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") + e.message());
+            cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") +
+                            cl::db::adviseEngineError(e.message(), cl::db::EngineSite::Local));
             return StartupFailed;
         } catch (const std::exception& e) {
             cl::ShowWarnMsg(QStringLiteral("连接到账套管理文件失败。") + QString::fromUtf8(e.what()));

@@ -3,7 +3,10 @@
 #include "app/shell/Unit_YunConfig.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
+#include "core/ServiceKey.h"
 #include "core/TextCodec.h"
+#include "support/ClosedPort.h"
+#include "ui/ModalRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,7 @@
 
 using cl::ScriptedPrompter;
 using Kind = ScriptedPrompter::Kind;
+
 
 class TestConfigWindows : public QObject {
     Q_OBJECT
@@ -30,7 +34,10 @@ private Q_SLOTS:
     void netConfigChecks_data();
     void netConfigChecks();
     void netConfigSaves();
+    void netConfigUnreachableNotKept();
     void netConfigWriteFailure();
+    void netConfigOtherModes_data();
+    void netConfigOtherModes();
     void netConfigCancel();
 
     void yunConfigEmptyKey_data();
@@ -57,21 +64,34 @@ void TestConfigWindows::netConfigProposals() {
     TfrmNetConfig frm(dir());
     QCOMPARE(frm.windowTitle(), QStringLiteral("服务器配置程序"));
     QCOMPARE(frm.edtIP->text(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(frm.edtPort->text(), QStringLiteral("9296"));
-    QCOMPARE(frm.edtName->text(), QStringLiteral("sa"));
+    // The values the program itself uses when a key is absent.
+    QCOMPARE(frm.edtPort->text(), QStringLiteral("9291"));
+    QCOMPARE(frm.edtName->text(), QStringLiteral("SYSDBA"));
     QCOMPARE(frm.edtPwd->text(), QStringLiteral("947"));
+    QCOMPARE(frm.edtServicePort->text(), QStringLiteral("9290"));
+    QCOMPARE(frm.edtServiceKey->text(), QString());
     QCOMPARE(frm.edtPwd->echoMode(), QLineEdit::Password);
+    QCOMPARE(frm.edtServiceKey->echoMode(), QLineEdit::Password);
     QVERIFY(frm.btnLan->isChecked());
     QCOMPARE(frm.btnLan->text(), QStringLiteral("局域网服务器"));
+    QCOMPARE(frm.btnLocal->text(), QStringLiteral("单机版"));
+    QCOMPARE(frm.btnYun->text(), QStringLiteral("云版"));
     QVERIFY(!QFile::exists(dir().iniFile())); // showing writes nothing
 }
 
 void TestConfigWindows::netConfigReadsSettings() {
     QFile f(dir().iniFile());
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[servercfg]\nServerIP=db.example\nSERVERPORT=3050\nLoginNetName=SYSDBA\nPWD=MTIz5a+G\n");
+    f.write("[sysset]\nDBType=326\n[servercfg]\nServerIP=db.example\nSERVERPORT=3050\nLoginNetName=SYSDBA\n"
+            "PWD=MTIz5a+G\nServicePort=9390\nServiceKey=k1\n");
     f.close();
     TfrmNetConfig frm(dir());
+    QVERIFY(frm.btnLocal->isChecked());
+    QVERIFY(!frm.edtIP->isEnabled());
+    QCOMPARE(frm.edtServicePort->text(), QStringLiteral("9390"));
+    // The stored key is never shown back; the field says that one is set.
+    QCOMPARE(frm.edtServiceKey->text(), QString());
+    QVERIFY(!frm.edtServiceKey->placeholderText().isEmpty());
     QCOMPARE(frm.edtIP->text(), QStringLiteral("db.example"));
     QCOMPARE(frm.edtPort->text(), QStringLiteral("3050"));
     QCOMPARE(frm.edtName->text(), QStringLiteral("SYSDBA"));
@@ -87,10 +107,11 @@ void TestConfigWindows::netConfigMoreSwitchesHeight() {
     QVERIFY(frm.edtIP->isVisible() && frm.btnSave->isVisible() && frm.btnMore->isVisible());
     QCOMPARE(frm.btnMore->text(), QStringLiteral("更多(&M)..."));
     frm.btnMore->click();
-    QCOMPARE(frm.height(), 446);
+    QCOMPARE(frm.height(), 620);
     QVERIFY(frm.edtPort->isVisible() && frm.edtName->isVisible() && frm.edtPwd->isVisible());
+    QVERIFY(frm.edtServicePort->isVisible() && frm.edtServiceKey->isVisible());
     // Every control lies inside the window.
-    for (QWidget* w : {static_cast<QWidget*>(frm.edtPwd), static_cast<QWidget*>(frm.btnCancel)})
+    for (QWidget* w : {static_cast<QWidget*>(frm.edtServiceKey), static_cast<QWidget*>(frm.btnCancel)})
         QVERIFY(frm.rect().contains(QRect(w->mapTo(&frm, QPoint(0, 0)), w->size())));
     frm.btnMore->click();
     QCOMPARE(frm.height(), 285);
@@ -158,20 +179,33 @@ void TestConfigWindows::netConfigSaves() {
     QVERIFY(cl::IniFile(dir().iniFile()).writeInt("SysSet", "DBType", 929));
     ScriptedPrompter prompts;
     TfrmNetConfig frm(dir());
-    frm.edtIP->setText(QStringLiteral(" 192.168.1.5 "));
+    frm.edtIP->setText(QStringLiteral(" 127.0.0.1 "));
     frm.edtPort->setText(QStringLiteral("3050"));
     frm.edtName->setText(QStringLiteral(" SYSDBA "));
     frm.edtPwd->setText(QStringLiteral(" 密码x "));
+    const QString servicePort = QString::number(cltest::closedPort());
+    frm.edtServicePort->setText(servicePort);
+    frm.edtServiceKey->setText(QStringLiteral(" 钥匙 "));
+    // Nothing answers: the test says so and the user keeps the settings anyway.
+    prompts.pushAnswer(true);
     frm.btnSave->click();
 
-    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.messages().size(), 2);
+    QCOMPARE(prompts.messages().first().kind, Kind::Question);
+    QVERIFY2(prompts.messages().first().text.startsWith(
+                 QStringLiteral("连接测试失败。无法连接到服务器上的澄岚服务（chenglan-server）：请检查")),
+             qPrintable(prompts.messages().first().text));
+    QVERIFY(prompts.messages().first().text.endsWith(QStringLiteral("仍然保存这些设置吗？")));
     QCOMPARE(prompts.last().kind, Kind::Info);
     QCOMPARE(prompts.last().text, QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"));
     QCOMPARE(prompts.last().title, QStringLiteral("友情提示"));
     QCOMPARE(frm.result(), int(QDialog::Accepted));
 
     const cl::IniFile ini(dir().iniFile());
-    QCOMPARE(ini.readString("Servercfg", "ServerIP"), QStringLiteral("192.168.1.5"));
+    QCOMPARE(ini.readString("Servercfg", "ServerIP"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(ini.readString("Servercfg", "ServicePort"), servicePort);
+    QCOMPARE(ini.readString("Servercfg", "ServiceKey"), cl::servicekey::toStored(QStringLiteral("钥匙")));
+    QVERIFY(!iniText().contains(QStringLiteral("钥匙"))); // kept derived, never as typed
     QCOMPARE(ini.readString("Servercfg", "ServerPort"), QStringLiteral("3050"));
     QCOMPARE(ini.readString("Servercfg", "LoginNetName"), QStringLiteral("SYSDBA"));
     QCOMPARE(ini.readString("Servercfg", "PWD"), cl::base64EncodeText(QStringLiteral("密码x")));
@@ -180,16 +214,70 @@ void TestConfigWindows::netConfigSaves() {
     QVERIFY(!iniText().contains(QStringLiteral("密码x"))); // never in plain text
 }
 
+void TestConfigWindows::netConfigUnreachableNotKept() {
+    ScriptedPrompter prompts;
+    TfrmNetConfig frm(dir());
+    frm.edtServicePort->setText(QString::number(cltest::closedPort()));
+    prompts.pushAnswer(false);
+    frm.btnSave->click();
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().kind, Kind::Question);
+    QCOMPARE(frm.result(), int(QDialog::Rejected));
+    QVERIFY(!QFile::exists(dir().iniFile()));
+}
+
 void TestConfigWindows::netConfigWriteFailure() {
     // A folder where the settings file should be: the write fails and says why.
     QVERIFY(QDir().mkpath(dir().iniFile()));
     ScriptedPrompter prompts;
     TfrmNetConfig frm(dir());
+    frm.edtServicePort->setText(QString::number(cltest::closedPort()));
+    prompts.pushAnswer(true);
     frm.btnSave->click();
-    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.messages().size(), 2);
     QCOMPARE(prompts.last().kind, Kind::Error);
     QVERIFY(!prompts.last().text.isEmpty());
     QCOMPARE(frm.result(), int(QDialog::Rejected));
+}
+
+// 单机版 writes the mode alone; 云版 writes it once its key window has saved a key, and not when
+// that window is closed without one.
+void TestConfigWindows::netConfigOtherModes_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("key"); // typed into the key window; empty: the window is cancelled
+    QTest::addColumn<int>("dbType");  // stored afterwards; 0: none
+    QTest::addColumn<QString>("ukey");
+    QTest::newRow("单机版") << "btnLocal" << QString() << 326 << QString();
+    QTest::newRow("云版") << "btnYun" << "QUJD" << 912 << "QUJD";
+    QTest::newRow("云版, key window cancelled") << "btnYun" << QString() << 0 << QString();
+}
+
+void TestConfigWindows::netConfigOtherModes() {
+    QFETCH(QString, mode);
+    QFETCH(QString, key);
+    QFETCH(int, dbType);
+    QFETCH(QString, ukey);
+    ScriptedPrompter prompts;
+    cl::ScopedDialogRunner runner([&](QDialog& d) {
+        auto& yun = dynamic_cast<TfrmYunConfig&>(d);
+        if (key.isEmpty()) return int(QDialog::Rejected);
+        yun.edtKey->setPlainText(key);
+        yun.btnSave->click();
+        return yun.result();
+    });
+    TfrmNetConfig frm(dir());
+    frm.findChild<QRadioButton*>(mode)->click();
+    QVERIFY(!frm.edtIP->isEnabled() && !frm.btnTest->isEnabled());
+    frm.btnSave->click();
+    const cl::IniFile ini(dir().iniFile());
+    QCOMPARE(ini.readInt("SysSet", "DBType", 0), dbType);
+    QCOMPARE(ini.readString("Servercfg", "UKEY"), ukey);
+    QVERIFY(!ini.contains("Servercfg", "ServerIP"));
+    QCOMPARE(frm.result(), int(dbType ? QDialog::Accepted : QDialog::Rejected));
+    if (dbType) {
+        QCOMPARE(prompts.messages().size(), 1);
+        QCOMPARE(prompts.last().text, QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"));
+    }
 }
 
 void TestConfigWindows::netConfigCancel() {

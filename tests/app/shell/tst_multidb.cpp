@@ -2,12 +2,15 @@
 // catalogue and template files; every prompt is scripted.
 #include "app/shell/Unit_AddDB.h"
 #include "app/shell/Unit_MultiDB.h"
+#include "app/shell/Unit_NetConfig.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
 #include "data/FbDatabase.h"
 #include "data/SchemaBuilder.h"
+#include "support/AdminRun.h"
+#include "support/ClosedPort.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
 #include "ui/ModalRunner.h"
@@ -18,8 +21,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -70,11 +73,6 @@ struct AddScript {
     }
 };
 
-quint16 closedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 } // namespace
 
@@ -93,6 +91,7 @@ private Q_SLOTS:
     void lanUnreachableShowsServerConfig();
     void lanListsServerCatalogue();
 
+    void serverButtonChoosesLanMode();
     void createAccountSet_data();
     void createAccountSet();
     void enterKeyWalksThroughFields();
@@ -210,11 +209,12 @@ void TestMultiDB::lanUnreachableShowsServerConfig() {
     auto folder = freshFolder();
     ScriptedPrompter prompts;
     TfrmSelectDB frm(folder->dir(), cl::sysset::DbTypeLan);
-    frm.setDirServicePort(closedPort());
+    frm.setDirServicePort(cltest::closedPort());
     QVERIFY(!frm.initialize());
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.last().kind, Kind::Warn);
-    QVERIFY2(prompts.last().text.startsWith(QStringLiteral("连接到远程服务器失败。")),
+    QVERIFY2(prompts.last().text.startsWith(
+                 QStringLiteral("连接到远程服务器失败。无法连接到服务器上的澄岚服务（chenglan-server）：请检查")),
              qPrintable(prompts.last().text));
     QCOMPARE(frm.configWindow(), cl::startup::ConfigWindow::NetConfig);
     QCOMPARE(prompts.progressTexts(), QStringList{QStringLiteral("正在连接到账套列表...")});
@@ -230,10 +230,12 @@ void TestMultiDB::lanListsServerCatalogue() {
     QVERIFY2(server.start(&why), qPrintable(why));
     const QString folderOnServer = server.dataDir() + QLatin1Char('/');
     {
-        cl::buildCatalogue(folderOnServer + QStringLiteral("Mutildb.FDB"));
+        // Built where and as the server host's init builds it.
+        const cl::ProgramDir host(server.rootDir());
+        cl::ensureDataFiles(host);
         cl::db::Connection conn;
         cl::db::ConnectParams p;
-        p.database = folderOnServer + QStringLiteral("Mutildb.FDB");
+        p.database = host.catalogueFile();
         conn.open(p);
         cl::db::Query q(conn);
         q.exec(QStringLiteral("INSERT INTO MUTILDBTABLE (DBNAME, DBPWD, DBDATE, DBNOTE) "
@@ -265,6 +267,64 @@ void TestMultiDB::lanListsServerCatalogue() {
     QVERIFY(frm.canLogin());
     QCOMPARE(frm.accountSetName(), QStringLiteral("总店"));
     QCOMPARE(frm.serverFolder(), folderOnServer);
+}
+
+// A computer in local mode is switched to LAN mode from the account-set window: the settings window
+// tests the server, writes the mode and a service port of the shop's choosing, and from the next
+// start on the window and chenglan-admin both reach the server through them.
+void TestMultiDB::serverButtonChoosesLanMode() {
+    QString why;
+    cltest::FbServer server;
+    QVERIFY2(server.start(&why), qPrintable(why));
+    const cl::ProgramDir host(server.rootDir());
+    for (const QStringList& step : {QStringList{"init"}, QStringList{"create", QStringLiteral("总店")}}) {
+        const cltest::AdminRun r = cltest::runAdmin(QStringList{"--home", server.rootDir()} + step);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+    }
+    cltest::DirService service(host.dataDir()); // on a free port, not 9290
+    QVERIFY2(service.start(&why), qPrintable(why));
+
+    auto folder = freshFolder();
+    ScriptedPrompter prompts;
+    {
+        TfrmSelectDB local(folder->dir(), cl::sysset::DbTypeLocal);
+        QVERIFY(local.initialize());
+        QVERIFY(!local.btnServer->isHidden());
+        cl::ScopedDialogRunner runner([&](QDialog& d) {
+            auto& net = dynamic_cast<TfrmNetConfig&>(d);
+            net.btnLan->click();
+            net.edtIP->setText(QStringLiteral("127.0.0.1"));
+            net.btnMore->click();
+            net.edtPort->setText(QString::number(server.port()));
+            net.edtName->setText(QStringLiteral("SYSDBA"));
+            net.edtPwd->setText(server.password());
+            net.edtServicePort->setText(QString::number(service.port()));
+            net.btnSave->click();
+            return net.result();
+        });
+        local.btnServer->click();
+    }
+    // The server answered, so nothing was asked; only the spec'd message.
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().text, QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"));
+    QCOMPARE(cl::readDbType(folder->dir().iniFile()), 929);
+    QCOMPARE(service.log().filter(QStringLiteral(" dir")).size(), 1);
+
+    // The next start.
+    TfrmSelectDB lan(folder->dir(), cl::readDbType(folder->dir().iniFile()));
+    QVERIFY2(lan.initialize(), qPrintable(prompts.last().text));
+    QCOMPARE(lan.grid->rowCount(), 1);
+    QCOMPARE(lan.grid->item(0, TfrmSelectDB::ColName)->text(), QStringLiteral("总店"));
+    QVERIFY(lan.btnAdd->isHidden());
+    QCOMPARE(service.log().filter(QStringLiteral(" dir")).size(), 2);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ISC_USER"));
+    env.remove(QStringLiteral("ISC_PASSWORD"));
+    const cltest::AdminRun r = cltest::runAdmin({"--home", folder->path(), "list"}, env);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.startsWith(QStringLiteral("总店\t")), qPrintable(r.out));
+    QCOMPARE(service.log().filter(QStringLiteral(" dir")).size(), 3);
 }
 
 void TestMultiDB::createAccountSet_data() {
