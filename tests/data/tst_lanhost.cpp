@@ -252,7 +252,7 @@ private Q_SLOTS:
         broken.setFirebird("127.0.0.1/" + QString::number(cltest::closedPort()), server.password());
         QString why;
         QVERIFY2(broken.start(&why), qPrintable(why));
-        const QString reply = backup::requestServerBackup(broken.host(), broken.port(), "总店", 60000);
+        const QString reply = backup::requestServerBackup(broken.host(), broken.port(), cltest::DirService::testKey(), "总店", 60000);
         QVERIFY2(reply.startsWith(QStringLiteral("备份失败：澄岚服务连接不到本机的 Firebird 数据库服务：请检查 "
                                                  "chenglan-server.ini 中的 FirebirdServer")),
                  qPrintable(reply));
