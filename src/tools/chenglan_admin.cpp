@@ -479,7 +479,7 @@ int cmdImport(const Place& place, const QString& user, QStringList args) {
     choices.sex = QStringLiteral("男性");
     const import::Mapping mapping = import::mapByHeaders(target, sh.columns);
     const import::ChoiceCheck cc = import::checkChoices(target, mapping, choices);
-    if (!cc.ok()) return fail(cc.warning);
+    if (!cc.ok()) return fail(cc.warning + QLatin1Char('\n') + import::headingsNote(target, sh.columns, mapping));
     const import::Plan plan = import::check(module, target, sh, mapping, choices);
     if (!plan.ok()) return fail(plan.errorReport());
     const import::Result r = import::run(module, plan);

@@ -100,16 +100,16 @@ public:
         unsigned short cols = 0;
         rc = freexl_worksheet_dimensions(m_handle, &rows, &cols);
         if (rc != FREEXL_OK) throw SheetError(prefix() + freexlErrorText(rc));
-        QVector<QVector<Cell>> grid;
+        QVector<Row> grid;
         grid.resize(int(rows));
         for (unsigned int r = 0; r < rows; ++r) {
-            QVector<Cell>& line = grid[int(r)];
-            line.resize(cols);
+            Row& line = grid[int(r)];
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
                 rc = freexl_get_cell_value(m_handle, r, c, &v);
                 if (rc != FREEXL_OK) throw SheetError(prefix() + freexlErrorText(rc));
-                line[c] = toCell(v);
+                Cell cell = toCell(v);
+                if (cell.type != Cell::Empty) line.set(c, std::move(cell));
             }
         }
         return makeSheet(m_names[index], std::move(grid));
@@ -128,14 +128,15 @@ private:
         case FREEXL_CELL_SST_TEXT:
             return v.value.text_value ? Cell::ofText(QString::fromUtf8(v.value.text_value)) : Cell();
         case FREEXL_CELL_DATE: {
-            const QDate d =
-                QDate::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("yyyy-MM-dd"));
-            return d.isValid() ? Cell{Cell::Date, {}, 0, QDateTime(d, QTime(0, 0))} : Cell();
+            const QString shown = v.value.text_value ? QString::fromLatin1(v.value.text_value) : QString();
+            const QDate d = QDate::fromString(shown, QStringLiteral("yyyy-MM-dd"));
+            return d.isValid() ? Cell{Cell::Date, {}, 0, QDateTime(d, QTime(0, 0))}
+                               : Cell::ofError(Cell::DateOutOfRange, shown);
         }
         case FREEXL_CELL_DATETIME: {
-            const QDateTime dt = QDateTime::fromString(QString::fromLatin1(v.value.text_value),
-                                                       QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            return dt.isValid() ? Cell{Cell::DateTime, {}, 0, dt} : Cell();
+            const QString shown = v.value.text_value ? QString::fromLatin1(v.value.text_value) : QString();
+            const QDateTime dt = QDateTime::fromString(shown, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            return dt.isValid() ? Cell{Cell::DateTime, {}, 0, dt} : Cell::ofError(Cell::DateOutOfRange, shown);
         }
         case FREEXL_CELL_TIME:
             return v.value.text_value ? Cell::ofText(QString::fromLatin1(v.value.text_value)) : Cell();
