@@ -15,6 +15,10 @@ QString Layout::pageText(int page) const {
     return lines.join(QLatin1Char('\n'));
 }
 
+QString Layout::errorText() const {
+    return errors.isEmpty() ? QString() : ErrorPrefix + errors.join(QStringLiteral("；"));
+}
+
 namespace {
 
 struct Placement {
@@ -200,7 +204,10 @@ Layout LayoutReport(const ReportTemplate& report, const ReportData& data) {
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
                 QString err;
                 it.text = compiled[&o].evaluate(data, s, &err);
-                if (!err.isEmpty() && !out.errors.contains(err)) out.errors.append(err);
+                if (!err.isEmpty()) {
+                    it.text = ErrorPrefix + err;
+                    if (!out.errors.contains(err)) out.errors.append(err);
+                }
             }
             items.append(it);
         }

@@ -19,6 +19,9 @@
 
 namespace cl::report {
 
+// What a failing expression shows, and the start of every report error message.
+inline const QString ErrorPrefix = QStringLiteral("错误信息：");
+
 struct DrawItem {
     ObjectKind kind = ObjectKind::Text;
     QRectF rect;  // Text, Rect, Image, Barcode
@@ -41,8 +44,11 @@ struct Layout {
     double pageWidth = 210, pageHeight = 297; // millimetres, orientation applied
     QVector<LaidOutPage> pages;
     // Reasons of expressions that could not be evaluated ("从表没有字段“X”"), each once. The
-    // objects concerned show an empty text.
+    // objects concerned show "错误信息：" and the reason instead of their text. A layout with
+    // errors is not a finished report: the report window and the admin command refuse to print it.
     QStringList errors;
+    // "错误信息：" and the reasons, for a message box or the command line; empty without errors.
+    QString errorText() const;
 
     // All texts of a page in drawing order, one per line: for tests and text search.
     QString pageText(int page) const;

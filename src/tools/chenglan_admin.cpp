@@ -520,6 +520,7 @@ int cmdPrint(const Place& place, QStringList args) {
     const CompanyInfo company = loadCompany(module.conn());
     report::Layout layout;
     QString error;
+    // A template whose expressions fail writes no file: the error goes to stderr, exit 1.
     if (!printing::layoutBill(module, company, kind, args[2].trimmed(), templateName, &layout, &error))
         return fail(error);
     if (!report::RenderPdf(layout, pdf, &error, args[2].trimmed())) return fail(error);

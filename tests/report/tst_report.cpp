@@ -477,7 +477,11 @@ private Q_SLOTS:
         t.addBand(BandType::DetailData, 5).objects << o;
         const Layout layout = LayoutReport(t, MakeBill(3));
         QCOMPARE(layout.errors, QStringList{QStringLiteral("从表没有字段“NOSUCH”")});
+        QCOMPARE(layout.errorText(), QStringLiteral("错误信息：从表没有字段“NOSUCH”"));
         QCOMPARE(layout.pages.size(), 1);
+        // The objects say so on the page rather than print a blank.
+        QCOMPARE(layout.pageText(0), QStringLiteral("错误信息：从表没有字段“NOSUCH”\n错误信息：从表没有字段“NOSUCH”\n"
+                                                    "错误信息：从表没有字段“NOSUCH”"));
     }
 
     void barcodes_data() {
