@@ -785,6 +785,18 @@ private Q_SLOTS:
         QCOMPARE(w.DBGrid->rowCount(), 4);
         QCOMPARE(w.items()[3].code, QStringLiteral("P1"));
         QCOMPARE(w.items()[3].copies, 1);
+
+        // Copies beyond the cap (the grid's editor takes up to 2^31-1): the message, no window.
+        w.DBGrid->item(3, 8)->setData(Qt::EditRole, 2147483647);
+        prompts->clear();
+        kind = -1;
+        w.btnPrint->click();
+        QCOMPARE(kind, -1);
+        QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Warn),
+                 QStringList{QStringLiteral("一次最多打印10000张标签，现在共2147483650张。请减少“打印份数”后再打印。")});
+        w.DBGrid->item(3, 8)->setData(Qt::EditRole, 9997);
+        QVERIFY(labelCountProblem(w.items()).isEmpty());
+        QCOMPARE(labelRows(w.items()).rowCount(), 10000);
         w.btnClear->click();
         QCOMPARE(w.DBGrid->rowCount(), 0);
         QVERIFY(w.items().isEmpty());
