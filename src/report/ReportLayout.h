@@ -9,6 +9,11 @@
 // header keeps with the first row, a group header with the first row of its group, and the
 // detail header is repeated at the top of every page the rows continue on. The page count is
 // known only when all bands are placed, so texts are evaluated afterwards.
+//
+// A text object with word wrap whose lines need more height than it has grows; objects below it
+// in its band move down by as much, the band grows with it, and objects that reach the band's
+// bottom stretch to the new bottom (the cells of a table row stay one row). The page footer
+// keeps its designed height.
 #include "report/ReportData.h"
 #include "report/ReportModel.h"
 
@@ -27,6 +32,10 @@ struct DrawItem {
     QRectF rect;  // Text, Rect, Image, Barcode
     QLineF line;  // Line
     QString text; // Text: the evaluated text; Barcode: the code to encode
+    // A text object with word wrap: its text broken into the lines the painter draws, each
+    // `lineHeight` millimetres high (empty when fonts were not available to measure).
+    QStringList lines;
+    double lineHeight = 0;
     Font font;
     HAlign align = HAlign::Left;
     bool wordWrap = false;
