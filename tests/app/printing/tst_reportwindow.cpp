@@ -628,9 +628,10 @@ private Q_SLOTS:
                           "CKNAME",   "BILLMAN", "OPERMAN", "SHMAN",    "BILLNOTE"};
         header.addRow({QStringLiteral(" %1 ").arg(otherBill), QDate(2024, 6, 3), QStringLiteral("窗口中的客户"),
                        QString(), QString(), QStringLiteral("总仓"), QString(), QString(), QString(), QString()});
-        lines.columns = {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPQTY", "SPPRICE", "SPMONEY"};
+        lines.columns = {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPQTY", "SPPRICE", "JK", "JKPRICE", "SPMONEY"};
         lines.addRow({"W1", QStringLiteral("窗口商品"), QString(), QStringLiteral("个"), QVariant::fromValue(d("2")),
-                      QVariant::fromValue(d("3")), QVariant::fromValue(d("6"))});
+                      QVariant::fromValue(d("3")), QVariant::fromValue(d("1")), QVariant::fromValue(d("3")),
+                      QVariant::fromValue(d("6"))});
         const QString pdf = tmp.filePath(QStringLiteral("own.pdf"));
         QString shownCode;
         ScopedDialogRunner runner([&](QDialog& dialog) -> int {
