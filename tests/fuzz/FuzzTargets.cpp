@@ -281,11 +281,13 @@ namespace {
 const Target kTargets[] = {
     {"inifile", iniFile}, {"terminalfile", terminalFile}, {"reporttemplate", reportTemplate},
     {"pinyin", pinyin},   {"decimal", decimalParse},
+    {"xlsx", xlsxFile},   {"xls", xlsFile},
+    {"fbz", fbzFile},
 };
 } // namespace
 
 QVector<QByteArray> builtinSeeds(const char* target) {
-    QVector<QByteArray> seeds;
+    QVector<QByteArray> seeds = fileSeeds(target);
     if (std::strcmp(target, "reporttemplate") == 0)
         for (report::BillForm f : {report::BillForm::Outbound, report::BillForm::Inbound})
             seeds << report::SaveTemplate(report::DefaultBillTemplate(f));

@@ -25,6 +25,11 @@ void terminalFile(const uint8_t* data, size_t size);
 void reportTemplate(const uint8_t* data, size_t size);
 void pinyin(const uint8_t* data, size_t size);
 void decimalParse(const uint8_t* data, size_t size);
+// Files a user picks (FuzzFileTargets.cpp): workbooks for the import, packed backups.
+void xlsxFile(const uint8_t* data, size_t size);
+void xlsFile(const uint8_t* data, size_t size);
+void fbzFile(const uint8_t* data, size_t size);
+QVector<QByteArray> fileSeeds(const char* target);
 
 // Seeds made by the program itself (the built-in report templates as saved), besides the files of
 // the seed corpus.
