@@ -132,6 +132,48 @@ private Q_SLOTS:
         }
     }
 
+    // Formula cells of an .xls file take their stored results, as in an .xlsx file (libfreexl
+    // reports them empty: a formula price imported as 0 and a formula code as blank); error
+    // values, as formula results or as constants, are refused with their row and column.
+    void xlsFormulaResults() {
+        fixture::XlsSheet sheet{QStringLiteral("商品"),
+                                {row({"商品编码", "商品名称", "送货单价", "入职日期"}),
+                                 row({QVariant(), "扳手", QVariant(), QVariant()}),
+                                 row({"F2", "钳子", QVariant()}),
+                                 row({QVariant(), "锤子"}),
+                                 row({"F4", "锯子", 2.0})}};
+        sheet.formulas = {{1, 0, QStringLiteral("F1")},        {1, 2, 12.5},
+                          {1, 3, 45366.0, false, true},         {2, 2, 7, true},
+                          {4, 3, QVariant(true)}};
+        sheet.errorCells = {{QPoint(0, 3), 0x2A}};
+        const QString p = path(QStringLiteral("formulas.xls"));
+        QVERIFY(fixture::writeXls(p, {sheet}));
+        const sheet::Sheet s = sheet::Workbook::open(p)->read(0);
+        QCOMPARE(texts(s, 0), (QStringList{"F1", "扳手", "12.5", "2024-03-15"}));
+        QCOMPARE(texts(s, 1), (QStringList{"F2", "钳子", "#DIV/0!", ""}));
+        QCOMPARE(texts(s, 2), (QStringList{"#N/A", "锤子", "", ""}));
+        QCOMPARE(texts(s, 3), (QStringList{"F4", "锯子", "2", "TRUE"}));
+        const Plan plan = check(session->dm(), Target::Products, s, mapByHeaders(Target::Products, s.columns),
+                                productChoices());
+        QStringList got;
+        for (const RowError& e : plan.errors)
+            got << e.toText();
+        QCOMPARE(got, (QStringList{QStringLiteral("第3行\t送货单价\t“#DIV/0!”\t单元格是错误值（公式出错），请在EXCEL中改正"),
+                                   QStringLiteral("第4行\t商品编码\t“#N/A”\t单元格是错误值（公式出错），请在EXCEL中改正")}));
+
+        // Without the bad rows the formulas' results go in.
+        sheet.rows.resize(2);
+        sheet.formulas.resize(3);
+        sheet.errorCells.clear();
+        QVERIFY(fixture::writeXls(p, {sheet}));
+        const sheet::Sheet clean = sheet::Workbook::open(p)->read(0);
+        const Plan ok = check(session->dm(), Target::Products, clean,
+                              mapByHeaders(Target::Products, clean.columns), productChoices());
+        QVERIFY2(ok.ok(), qPrintable(ok.errorReport()));
+        QVERIFY(run(session->dm(), ok).done);
+        QCOMPARE(session->text("SELECT SPCODE || '|' || SPOUTPRICE FROM ZLSPINFO"), QStringLiteral("F1|12.5000"));
+    }
+
     // Files that are not readable workbooks say what is wrong with them.
     void refusedFiles() {
         const QString locked = path(QStringLiteral("加密.xls"));

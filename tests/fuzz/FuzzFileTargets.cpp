@@ -168,7 +168,10 @@ QVector<QByteArray> fileSeeds(const char* target) {
                      "<c t=\"inlineStr\"><is><r><t>a</t></r><rPh><t>b</t></rPh></is></c></row>\x01<si><t>x</t></si>";
         seeds << QByteArray("\x03<row><c><v>1</v></c><c t=\"d\"><v>2024-01-01T10:00:00</v></c></row>");
     } else if (t == QLatin1String("xls")) {
-        seeds << fixture::writeXlsBytes({{QStringLiteral("商品"), grid}, {QStringLiteral("二"), {{QStringLiteral("a")}}}});
+        fixture::XlsSheet withFormulas{QStringLiteral("商品"), grid};
+        withFormulas.formulas = {{1, 3, QStringLiteral("文本结果")}, {2, 1, 12.5}, {2, 3, 7, true}};
+        withFormulas.errorCells = {{QPoint(1, 1), 0x2A}};
+        seeds << fixture::writeXlsBytes({withFormulas, {QStringLiteral("二"), {{QStringLiteral("a")}}}});
         seeds << fixture::writeXlsBytes({{QStringLiteral("S"), grid}}, true);
     } else if (t == QLatin1String("fbz")) {
         for (const QByteArray& plain : {QByteArray("x"), QByteArray(5000, 'a'), QByteArray("SQLite format 3\0", 16)}) {

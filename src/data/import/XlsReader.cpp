@@ -1,7 +1,10 @@
 // BIFF workbooks (.xls) through libfreexl. The library reads the compound file, the shared
 // strings, the code page and the date mode (1900 or 1904) itself and hands dates over as text;
-// a workbook with a password (FILEPASS) is refused, since its cells cannot be read.
+// a workbook with a password (FILEPASS) is refused, since its cells cannot be read. Formula
+// cells and error values, which the library does not give, come from the file's own records
+// (XlsCells.h): a formula takes its stored result as in an .xlsx file.
 #include "data/import/SheetReader.h"
+#include "data/import/XlsCells.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,10 +115,26 @@ public:
                 if (cell.type != Cell::Empty) line.set(c, std::move(cell));
             }
         }
+        const XlsExtraCells extra = readXlsExtraCells(fileBytes(), m_names[index]);
+        for (auto it = extra.cells.constBegin(); it != extra.cells.constEnd(); ++it) {
+            if (it.value().type == Cell::Empty || it.key().row >= 65536 || it.key().column >= 256) continue;
+            if (it.key().row >= grid.size()) grid.resize(it.key().row + 1);
+            grid[it.key().row].set(it.key().column, it.value());
+        }
         return makeSheet(m_names[index], std::move(grid));
     }
 
 private:
+    // The file's bytes, for the records libfreexl leaves out (read once).
+    const QByteArray& fileBytes() {
+        if (!m_bytesRead) {
+            m_bytesRead = true;
+            QFile f(m_path);
+            if (f.open(QIODevice::ReadOnly) && f.size() <= MaxPartBytes) m_bytes = f.readAll();
+        }
+        return m_bytes;
+    }
+
     QString prefix() const { return QStringLiteral("文件“%1”：").arg(QDir::toNativeSeparators(m_path)); }
 
     static Cell toCell(const FreeXL_CellValue& v) {
@@ -146,6 +165,8 @@ private:
     }
 
     QString m_path;
+    QByteArray m_bytes;
+    bool m_bytesRead = false;
     const void* m_handle = nullptr;
     QStringList m_names;
 };
