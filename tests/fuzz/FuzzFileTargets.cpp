@@ -17,10 +17,6 @@
 #include "../data/SheetFixtures.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace cl;
@@ -29,23 +25,8 @@ namespace clfuzz {
 
 namespace {
 
-[[noreturn]] void fault(const char* target, const QString& what) {
-    std::fprintf(stderr, "fuzz target %s: check failed: %s\n", target, qPrintable(what));
-    std::fflush(stderr);
-    std::abort();
-}
-
-const QString& scratch() {
-    static std::unique_ptr<QTemporaryDir> dir =
-        std::make_unique<QTemporaryDir>(QDir(QStringLiteral("/dev/shm")).exists()
-                                            ? QStringLiteral("/dev/shm/chenglan-fuzz-sheet-XXXXXX")
-                                            : QDir::tempPath() + QStringLiteral("/chenglan-fuzz-sheet-XXXXXX"));
-    static const QString path = dir->path();
-    return path;
-}
-
 QString writeScratch(const char* target, const QString& name, const QByteArray& bytes) {
-    const QString path = scratch() + QLatin1Char('/') + name;
+    const QString path = scratchFolder() + QLatin1Char('/') + name;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) fault(target, "cannot write scratch file");
     return path;
@@ -88,7 +69,7 @@ void xlsxFile(const uint8_t* data, size_t size) {
         const QString sheetXml = QString::fromUtf8(split < 0 ? rest : rest.left(split));
         const QStringList strings =
             split < 0 ? QStringList() : QStringList{QString::fromUtf8(rest.mid(split + 1))};
-        path = scratch() + QStringLiteral("/fuzz.xlsx");
+        path = scratchFolder() + QStringLiteral("/fuzz.xlsx");
         QFile::remove(path);
         if (!fixture::writeXlsx(path, {{QStringLiteral("S"), sheetXml}}, strings))
             fault(T, "cannot write the archive");
@@ -154,7 +135,7 @@ QVector<QByteArray> fileSeeds(const char* target) {
         {6901234567890.0, QVariant(), 1e308, QDate(1900, 2, 28)},
     };
     if (t == QLatin1String("xlsx")) {
-        const QString path = scratch() + QStringLiteral("/seed.xlsx");
+        const QString path = scratchFolder() + QStringLiteral("/seed.xlsx");
         QFile::remove(path);
         if (fixture::writeXlsx(path, {{QStringLiteral("Sheet1"), fixture::gridXml(grid)}},
                                {QStringLiteral("<si><t>编码</t></si>")})) {

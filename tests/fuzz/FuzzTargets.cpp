@@ -21,21 +21,10 @@ using namespace cl;
 
 namespace clfuzz {
 
-namespace {
-
-[[noreturn]] void fault(const char* target, const QString& what) {
+void fault(const char* target, const QString& what) {
     std::fprintf(stderr, "fuzz target %s: check failed: %s\n", target, qPrintable(what));
     std::fflush(stderr);
     std::abort();
-}
-
-#define CHECK(target, cond, what)                                                                            \
-    do {                                                                                                     \
-        if (!(cond)) fault(target, what);                                                                    \
-    } while (0)
-
-QByteArray bytesOf(const uint8_t* data, size_t size) {
-    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
 // One scratch folder per process for the targets that read files.
@@ -47,6 +36,17 @@ const QString& scratchFolder() {
                                             : QDir::tempPath() + QStringLiteral("/chenglan-fuzz-XXXXXX"));
     static const QString path = dir->path();
     return path;
+}
+
+namespace {
+
+#define CHECK(target, cond, what)                                                                            \
+    do {                                                                                                     \
+        if (!(cond)) fault(target, what);                                                                    \
+    } while (0)
+
+QByteArray bytesOf(const uint8_t* data, size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
 } // namespace

@@ -9,11 +9,17 @@
 // called by the libFuzzer entry points (clang, with AddressSanitizer and UndefinedBehaviorSanitizer)
 // and by the random-input driver of the normal build.
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 #include <cstddef>
 #include <cstdint>
 
 namespace clfuzz {
+
+// Ends the process with a message naming the target: a failed check, recorded like a crash.
+[[noreturn]] void fault(const char* target, const QString& what);
+// One scratch folder per process for the targets that read files (in memory where it can).
+const QString& scratchFolder();
 
 struct Target {
     const char* name; // also the corpus folder's name
