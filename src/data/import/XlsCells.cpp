@@ -143,6 +143,75 @@ bool nextRecord(const QByteArray& s, qsizetype& at, Record& r) {
     return true;
 }
 
+// What the globals substream tells about one sheet: where its records start, the date mode and
+// which cell styles show dates.
+struct Globals {
+    qint64 sheetAt = -1;
+    bool date1904 = false;
+    QHash<int, QString> formats;
+    QVector<int> xfFormat;
+    bool isDate(int xf) const {
+        const int fmt = xfFormat.value(xf, 0);
+        return isDateFormat(fmt, formats.value(fmt));
+    }
+};
+
+Globals readGlobals(const QByteArray& wb, qsizetype at, const QString& sheetName) {
+    Globals g;
+    Record r;
+    while (nextRecord(wb, at, r) && r.type != 0x000A) {
+        switch (r.type) {
+        case 0x0085: { // BOUNDSHEET
+            const QString name = r.body.size() > 6 ? biffChars(r.body, 7, quint8(r.body[6])) : QString();
+            if (name == sheetName && g.sheetAt < 0) g.sheetAt = u32(r.body, 0);
+            break;
+        }
+        case 0x0022: // DATEMODE
+            g.date1904 = u16(r.body, 0) == 1;
+            break;
+        case 0x041E: // FORMAT
+            g.formats.insert(u16(r.body, 0), biffChars(r.body, 4, u16(r.body, 2)));
+            break;
+        case 0x00E0: // XF
+            g.xfFormat << u16(r.body, 2);
+            break;
+        default:
+            break;
+        }
+    }
+    return g;
+}
+
+// The stored result of a FORMULA record; *textFollows when it is a text in the next STRING
+// record (the cell is refused until that record is found).
+Cell formulaResult(const Record& r, const Globals& g, bool* textFollows) {
+    *textFollows = false;
+    const QByteArray result = r.body.mid(6, 8);
+    const Cell unreadable = Cell::ofError(Cell::FormulaWithoutResult, QStringLiteral("=…"));
+    if (u16(result, 6) == 0xFFFF) {
+        switch (quint8(result[0])) {
+        case 0:
+            *textFollows = true;
+            return unreadable;
+        case 1:
+            return Cell{Cell::Bool, {}, quint8(result[2]) ? 1.0 : 0.0, {}};
+        case 2:
+            return Cell::ofError(Cell::ErrorValue, errorName(quint8(result[2])));
+        case 3: // the empty text
+            return Cell();
+        default:
+            return unreadable;
+        }
+    }
+    double v = 0;
+    const quint64 bits = qFromLittleEndian<quint64>(result.constData());
+    std::memcpy(&v, &bits, 8);
+    if (!g.isDate(u16(r.body, 4))) return Cell::ofNumber(v);
+    const QDateTime dt = serialToDateTime(v, g.date1904);
+    if (!dt.isValid()) return Cell::ofError(Cell::DateOutOfRange, QString::number(v));
+    return Cell{dt.time() == QTime(0, 0) ? Cell::Date : Cell::DateTime, {}, v, dt};
+}
+
 } // namespace
 
 XlsExtraCells readXlsExtraCells(const QByteArray& file, const QString& sheetName) {
@@ -153,77 +222,18 @@ XlsExtraCells readXlsExtraCells(const QByteArray& file, const QString& sheetName
     Record r;
     qsizetype at = 0;
     if (!nextRecord(wb, at, r) || r.type != 0x0809 || u16(r.body, 0) != 0x0600) return out; // BIFF8 only
+    const Globals g = readGlobals(wb, at, sheetName);
+    if (g.sheetAt < 0 || g.sheetAt >= wb.size()) return out;
 
-    // Globals: sheets, number formats, cell styles, the date mode.
-    qint64 sheetAt = -1;
-    bool date1904 = false;
-    QHash<int, QString> formats;
-    QVector<int> xfFormat;
-    while (nextRecord(wb, at, r) && r.type != 0x000A) {
-        switch (r.type) {
-        case 0x0085: { // BOUNDSHEET
-            const QString name = r.body.size() > 6 ? biffChars(r.body, 7, quint8(r.body[6])) : QString();
-            if (name == sheetName && sheetAt < 0) sheetAt = u32(r.body, 0);
-            break;
-        }
-        case 0x0022: // DATEMODE
-            date1904 = u16(r.body, 0) == 1;
-            break;
-        case 0x041E: // FORMAT
-            formats.insert(u16(r.body, 0), biffChars(r.body, 4, u16(r.body, 2)));
-            break;
-        case 0x00E0: // XF
-            xfFormat << u16(r.body, 2);
-            break;
-        default:
-            break;
-        }
-    }
-    if (sheetAt < 0 || sheetAt >= wb.size()) return out;
-    const auto isDate = [&](int xf) {
-        const int fmt = xfFormat.value(xf, 0);
-        return isDateFormat(fmt, formats.value(fmt));
-    };
-
-    at = sheetAt;
+    at = g.sheetAt;
     if (!nextRecord(wb, at, r) || r.type != 0x0809) return out;
     XlsCellPos pendingString{-1, -1}; // a FORMULA whose text result follows in a STRING record
     while (nextRecord(wb, at, r) && r.type != 0x000A) {
         if (r.type == 0x0006 && r.body.size() >= 14) { // FORMULA
             const XlsCellPos pos{u16(r.body, 0), u16(r.body, 2)};
-            pendingString = {-1, -1};
-            const QByteArray result = r.body.mid(6, 8);
-            if (u16(result, 6) == 0xFFFF) {
-                switch (quint8(result[0])) {
-                case 0: // text: in the STRING record after this one
-                    pendingString = pos;
-                    out.cells.insert(pos, Cell::ofError(Cell::FormulaWithoutResult, QStringLiteral("=…")));
-                    break;
-                case 1:
-                    out.cells.insert(pos, Cell{Cell::Bool, {}, quint8(result[2]) ? 1.0 : 0.0, {}});
-                    break;
-                case 2:
-                    out.cells.insert(pos, Cell::ofError(Cell::ErrorValue, errorName(quint8(result[2]))));
-                    break;
-                case 3: // the empty text
-                    out.cells.insert(pos, Cell());
-                    break;
-                default:
-                    out.cells.insert(pos, Cell::ofError(Cell::FormulaWithoutResult, QStringLiteral("=…")));
-                }
-                continue;
-            }
-            double v = 0;
-            const quint64 bits = qFromLittleEndian<quint64>(result.constData());
-            std::memcpy(&v, &bits, 8);
-            if (isDate(u16(r.body, 4))) {
-                const QDateTime dt = serialToDateTime(v, date1904);
-                out.cells.insert(pos, dt.isValid() ? Cell{dt.time() == QTime(0, 0) ? Cell::Date : Cell::DateTime,
-                                                          {}, v, dt}
-                                                   : Cell::ofError(Cell::DateOutOfRange, QString::number(v)));
-            } else {
-                out.cells.insert(pos, Cell::ofNumber(v));
-            }
+            bool textFollows = false;
+            out.cells.insert(pos, formulaResult(r, g, &textFollows));
+            pendingString = textFollows ? pos : XlsCellPos{-1, -1};
         } else if (r.type == 0x0207 && pendingString.row >= 0) { // STRING
             out.cells.insert(pendingString, Cell::ofText(biffChars(r.body, 2, u16(r.body, 0))));
             pendingString = {-1, -1};
