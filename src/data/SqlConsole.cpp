@@ -9,7 +9,60 @@ namespace cl {
 
 namespace {
 constexpr int LogColumnLength = 500;
+
+// The words of a statement: unquoted ones in upper case, quoted names as written; strings and
+// comments left out.
+QStringList wordsOf(const QString& sql) {
+    QStringList words;
+    const int n = int(sql.size());
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // 'it''s' and "A""B": a doubled quote stays inside. A quoted name is a word as it
+            // is written; a string is no word at all.
+            QString inner;
+            for (++i; i < n; ++i) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+                inner += sql[i];
+            }
+            ++i;
+            if (c == QLatin1Char('"')) words << inner;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = end < 0 ? n : end + 2;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            const int from = i;
+            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('$')))
+                ++i;
+            words << sql.mid(from, i - from).toUpper();
+        } else {
+            ++i;
+        }
+    }
+    return words;
 }
+
+bool hasSequence(const QStringList& words, std::initializer_list<const char*> seq) {
+    const int len = int(seq.size());
+    for (int i = 0; i + len <= words.size(); ++i) {
+        int k = 0;
+        for (const char* w : seq) {
+            if (words[i + k] != QLatin1String(w)) break;
+            ++k;
+        }
+        if (k == len) return true;
+    }
+    return false;
+}
+} // namespace
 
 SqlConsole::SqlConsole(Tdm& dm) : m_dm(dm) {}
 
@@ -41,8 +94,60 @@ QString SqlConsole::checked(const QString& typed) const {
     return sql;
 }
 
+QString SqlConsole::transactionStatement(const QString& statement) {
+    const QStringList words = wordsOf(statement);
+    if (words.isEmpty()) return {};
+    const QString first = words.first();
+    if (first == QLatin1String("COMMIT") || first == QLatin1String("ROLLBACK") ||
+        first == QLatin1String("SAVEPOINT") || first == QLatin1String("RELEASE"))
+        return first;
+    if (first == QLatin1String("SET") && words.size() > 1 && words[1] == QLatin1String("TRANSACTION"))
+        return QStringLiteral("SET TRANSACTION");
+    return {};
+}
+
+QStringList SqlConsole::selfCommittingRoutines() {
+    QStringList names;
+    db::Transaction tr(m_dm.conn(), db::Transaction::ReadOnly);
+    db::Query q(m_dm.conn(), tr);
+    q.exec(QStringLiteral(
+        "SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_SOURCE CONTAINING 'AUTONOMOUS' "
+        "OR RDB$PROCEDURE_SOURCE CONTAINING 'EXTERNAL' "
+        "UNION SELECT TRIM(RDB$FUNCTION_NAME) FROM RDB$FUNCTIONS WHERE RDB$FUNCTION_SOURCE CONTAINING "
+        "'AUTONOMOUS' OR RDB$FUNCTION_SOURCE CONTAINING 'EXTERNAL' "
+        "UNION SELECT TRIM(RDB$RELATION_NAME) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME IS NOT NULL AND "
+        "(RDB$TRIGGER_SOURCE CONTAINING 'AUTONOMOUS' OR RDB$TRIGGER_SOURCE CONTAINING 'EXTERNAL')"));
+    while (q.next())
+        names << q.value(0).toString().toUpper();
+    q.close();
+    tr.commit();
+    return names;
+}
+
+QString SqlConsole::selfCommitReason(const QString& statement) {
+    const QStringList words = wordsOf(statement);
+    if (words.contains(QLatin1String("AUTONOMOUS")))
+        return QStringLiteral("命令中含有自治事务（AUTONOMOUS TRANSACTION），其中的更改在执行时就已提交，不能撤销。");
+    if (hasSequence(words, {"ON", "EXTERNAL"}))
+        return QStringLiteral("命令通过外部连接（ON EXTERNAL DATA SOURCE）执行，其中的更改在执行时就已提交，不能撤销。");
+    if (words.contains(QLatin1String("GEN_ID")) || hasSequence(words, {"NEXT", "VALUE", "FOR"}) ||
+        hasSequence(words, {"SET", "GENERATOR"}) || hasSequence(words, {"ALTER", "SEQUENCE"}) ||
+        hasSequence(words, {"ALTER", "GENERATOR"}))
+        return QStringLiteral("命令会改变序列（生成器）的值，序列的更改不随事务撤销。");
+    for (const QString& name : selfCommittingRoutines())
+        if (words.contains(name))
+            return QStringLiteral("命令会执行“%1”，其中含有自治事务或外部连接，那部分更改在执行时就已提交，不能撤销。")
+                .arg(name);
+    return {};
+}
+
 db::RowSet SqlConsole::query(const QString& typed) {
     const QString sql = checked(typed);
+    if (!transactionStatement(sql).isEmpty())
+        throw SqlConsoleRefusal(QStringLiteral("查询命令只能执行查询语句，修改数据请选择“更新命令”。"));
+    const QString reason = selfCommitReason(sql);
+    if (!reason.isEmpty())
+        throw SqlConsoleRefusal(reason + QStringLiteral("查询命令不执行这样的语句。"));
     db::Transaction tr(m_dm.conn(), db::Transaction::ReadOnly);
     db::Query q(m_dm.conn(), tr);
     q.prepare(sql);
@@ -55,9 +160,18 @@ db::RowSet SqlConsole::query(const QString& typed) {
     return rows;
 }
 
-SqlConsole::UpdateResult SqlConsole::update(const QString& typed, const std::function<bool(int)>& confirm) {
+SqlConsole::UpdateResult SqlConsole::update(const QString& typed, const std::function<bool(int)>& confirm,
+                                            const std::function<bool(const QString&)>& confirmSelfCommit) {
     const QString sql = checked(typed);
+    const QString control = transactionStatement(sql);
+    if (!control.isEmpty())
+        throw SqlConsoleRefusal(QStringLiteral("控制台不执行事务语句 %1：每条更新命令都在自己的事务中执行，"
+                                               "执行后由您确认提交或撤销。")
+                                    .arg(control));
     UpdateResult result;
+    const QString reason = selfCommitReason(sql);
+    if (!reason.isEmpty() && (!confirmSelfCommit || !confirmSelfCommit(reason))) return result;
+    result.ran = true;
     db::UnitOfWork work(m_dm.conn());
     {
         db::Query q(m_dm.conn());
@@ -65,7 +179,7 @@ SqlConsole::UpdateResult SqlConsole::update(const QString& typed, const std::fun
         result.rows = q.exec();
         q.close();
     }
-    if (!confirm || !confirm(result.rows)) {
+    if (reason.isEmpty() && (!confirm || !confirm(result.rows))) {
         work.rollback();
         return result;
     }

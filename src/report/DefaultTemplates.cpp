@@ -37,7 +37,13 @@ struct Column {
     double width;
     QString field;
     HAlign align;
+    bool wrap = false;
 };
+
+ReportObject wrapping(ReportObject o) {
+    o.wordWrap = true;
+    return o;
+}
 
 } // namespace
 
@@ -68,13 +74,13 @@ void setColumn(ReportTemplate& t, int index, const QString& caption, const QStri
     bandOf(t, BandType::DetailData)->objects[index].text = field;
 }
 
-ReportTemplate businessForm(bool out);
+ReportTemplate businessForm(bool out, bool discount);
 
 // The transfer and stock-take forms: the outbound form with the warehouses in place of the
 // partner and, for a stock-take, the book, counted and difference quantities in place of the
 // quantity, price and amount.
 ReportTemplate warehouseForm(bool transfer) {
-    ReportTemplate t = businessForm(true);
+    ReportTemplate t = businessForm(true, false);
     t.name = transfer ? QStringLiteral("调拨单") : QStringLiteral("盘点单");
     named(t, QStringLiteral("title"))->text =
         transfer ? QStringLiteral("调  拨  单") : QStringLiteral("盘  点  单");
@@ -102,7 +108,11 @@ ReportTemplate warehouseForm(bool transfer) {
     return t;
 }
 
-ReportTemplate businessForm(bool out) {
+// The outbound and inbound forms print the price, the discount and the price after discount, so
+// that quantity × the printed price gives the printed amount on every line; prices, quantities
+// and amounts show up to the four places they are kept in. Long texts (partner, address, product
+// code, name and model, note) wrap inside their objects and the rows grow.
+ReportTemplate businessForm(bool out, bool discount) {
     ReportTemplate t;
     t.name = out ? QStringLiteral("出库单") : QStringLiteral("入库单");
     t.page.marginLeft = t.page.marginRight = 12;
@@ -122,10 +132,10 @@ ReportTemplate businessForm(bool out) {
     // The right column is wide enough for "单据编号：" and a full bill number.
     const double c2 = 110;
     head.objects
-        << text(QStringLiteral("partner"), 0, 22, c2, 6, partner + QStringLiteral("：[主表.CUSNAME]"))
+        << wrapping(text(QStringLiteral("partner"), 0, 22, c2, 6, partner + QStringLiteral("：[主表.CUSNAME]")))
         << text(QStringLiteral("billcode"), c2, 22, W - c2, 6, QStringLiteral("单据编号：[主表.BILLCODE]"))
-        << text(QStringLiteral("phone"), 0, 28, c2, 6,
-                QStringLiteral("电话：[主表.CUSPHONE]    地址：[主表.CUSADDR]"))
+        << wrapping(text(QStringLiteral("phone"), 0, 28, c2, 6,
+                         QStringLiteral("电话：[主表.CUSPHONE]    地址：[主表.CUSADDR]")))
         << text(QStringLiteral("date"), c2, 28, W - c2, 6,
                 QStringLiteral("单据日期：[主表.DDATE|yyyy-MM-dd]"))
         << text(QStringLiteral("warehouse"), 0, 34, 60, 6,
@@ -135,36 +145,58 @@ ReportTemplate businessForm(bool out) {
         << text(QStringLiteral("pageno"), c2, 34, W - c2, 6,
                 QStringLiteral("第 [Page] 页 / 共 [PageCount] 页"));
 
-    const Column cols[] = {
-        {"序号", 11, QStringLiteral("[Line]"), HAlign::Center},
-        {"商品编码", 25, QStringLiteral("[从表.SPCODE]"), HAlign::Left},
-        {"商品名称", 45, QStringLiteral("[从表.SPNAME]"), HAlign::Left},
-        {"规格型号", 28, QStringLiteral("[从表.SPKG]"), HAlign::Left},
-        {"单位", 12, QStringLiteral("[从表.SPDW]"), HAlign::Center},
-        {"数量", 19, QStringLiteral("[从表.SPQTY|#,##0.##]"), HAlign::Right},
-        {"单价", 21, QStringLiteral("[从表.SPPRICE|#,##0.00]"), HAlign::Right},
-        {"金额", 25, QStringLiteral("[从表.SPMONEY|#,##0.00]"), HAlign::Right},
-    };
+    QVector<Column> cols;
+    if (discount)
+        cols = {
+            {"序号", 9, QStringLiteral("[Line]"), HAlign::Center},
+            {"商品编码", 22, QStringLiteral("[从表.SPCODE]"), HAlign::Left, true},
+            {"商品名称", 38, QStringLiteral("[从表.SPNAME]"), HAlign::Left, true},
+            {"规格型号", 22, QStringLiteral("[从表.SPKG]"), HAlign::Left, true},
+            {"单位", 10, QStringLiteral("[从表.SPDW]"), HAlign::Center, true},
+            {"数量", 17, QStringLiteral("[从表.SPQTY|#,##0.####]"), HAlign::Right},
+            {"单价", 18, QStringLiteral("[从表.SPPRICE|#,##0.00##]"), HAlign::Right},
+            {"折扣", 12, QStringLiteral("[从表.JK|0.####]"), HAlign::Right},
+            {"折后价", 18, QStringLiteral("[从表.JKPRICE|#,##0.00##]"), HAlign::Right},
+            {"金额", 20, QStringLiteral("[从表.SPMONEY|#,##0.00##]"), HAlign::Right},
+        };
+    else
+        cols = {
+            {"序号", 11, QStringLiteral("[Line]"), HAlign::Center},
+            {"商品编码", 25, QStringLiteral("[从表.SPCODE]"), HAlign::Left, true},
+            {"商品名称", 45, QStringLiteral("[从表.SPNAME]"), HAlign::Left, true},
+            {"规格型号", 28, QStringLiteral("[从表.SPKG]"), HAlign::Left, true},
+            {"单位", 12, QStringLiteral("[从表.SPDW]"), HAlign::Center, true},
+            {"数量", 19, QStringLiteral("[从表.SPQTY|#,##0.####]"), HAlign::Right},
+            {"单价", 21, QStringLiteral("[从表.SPPRICE|#,##0.00##]"), HAlign::Right},
+            {"金额", 25, QStringLiteral("[从表.SPMONEY|#,##0.00##]"), HAlign::Right},
+        };
     Band& colHead = t.addBand(BandType::DetailHeader, 7.5);
     Band& row = t.addBand(BandType::DetailData, 6.5);
     double x = 0;
+    QVector<double> colX;
     for (const Column& c : cols) {
+        colX << x;
         colHead.objects << text(QStringLiteral("h_") + QLatin1String(c.caption), x, 0, c.width, 7.5,
                                 QString::fromUtf8(c.caption), 10, HAlign::Center, true, FrameAll);
-        row.objects << text({}, x, 0, c.width, 6.5, c.field, 9.5, c.align, false, FrameAll);
+        ReportObject cell = text({}, x, 0, c.width, 6.5, c.field, 9.5, c.align, false, FrameAll);
+        cell.wordWrap = c.wrap;
+        row.objects << cell;
         x += c.width;
     }
 
-    // Totals under the table, after the last line only.
+    // Totals under the table, after the last line only: the quantity under its column, the
+    // amount under its own, one empty cell between them.
     Band& totals = t.addBand(BandType::DetailFooter, 7.5);
-    const double qtyX = 11 + 25 + 45 + 28 + 12;
+    const int qtyCol = 5, moneyCol = int(cols.size()) - 1;
+    const double qtyX = colX[qtyCol], moneyX = colX[moneyCol];
     totals.objects << text(QStringLiteral("total_caption"), 0, 0, qtyX, 7.5, QStringLiteral("合    计"), 10,
                            HAlign::Center, true, FrameAll)
-                   << text(QStringLiteral("total_qty"), qtyX, 0, 19, 7.5,
-                           QStringLiteral("[SUM(从表.SPQTY)|#,##0.##]"), 10, HAlign::Right, true, FrameAll)
-                   << text({}, qtyX + 19, 0, 21, 7.5, {}, 10, HAlign::Right, false, FrameAll)
-                   << text(QStringLiteral("total_money"), qtyX + 40, 0, 25, 7.5,
-                           QStringLiteral("[SUM(从表.SPMONEY)|#,##0.00]"), 10, HAlign::Right, true, FrameAll);
+                   << text(QStringLiteral("total_qty"), qtyX, 0, cols[qtyCol].width, 7.5,
+                           QStringLiteral("[SUM(从表.SPQTY)|#,##0.####]"), 10, HAlign::Right, true, FrameAll)
+                   << text({}, qtyX + cols[qtyCol].width, 0, moneyX - qtyX - cols[qtyCol].width, 7.5, {}, 10,
+                           HAlign::Right, false, FrameAll)
+                   << text(QStringLiteral("total_money"), moneyX, 0, cols[moneyCol].width, 7.5,
+                           QStringLiteral("[SUM(从表.SPMONEY)|#,##0.00##]"), 10, HAlign::Right, true, FrameAll);
 
     Band& sum = t.addBand(BandType::Summary, 34);
     sum.objects << text(QStringLiteral("capitals_caption"), 0, 0, 36, 7.5, QStringLiteral("金额大写"), 10,
@@ -173,8 +205,8 @@ ReportTemplate businessForm(bool out) {
                         QStringLiteral("[SmallToBig(SUM(从表.SPMONEY))]"), 10, HAlign::Left, true, FrameAll)
                 << text(QStringLiteral("note_caption"), 0, 7.5, 36, 7.5, QStringLiteral("备    注"), 10,
                         HAlign::Center, true, FrameAll)
-                << text(QStringLiteral("note"), 36, 7.5, W - 36, 7.5, QStringLiteral("[主表.BILLNOTE]"), 10,
-                        HAlign::Left, false, FrameAll);
+                << wrapping(text(QStringLiteral("note"), 36, 7.5, W - 36, 7.5, QStringLiteral("[主表.BILLNOTE]"),
+                                 10, HAlign::Left, false, FrameAll));
     const double q = W / 4;
     sum.objects << text(QStringLiteral("sign_oper"), 0, 22, q, 7, QStringLiteral("制单人：[主表.OPERMAN]"))
                 << text(QStringLiteral("sign_check"), q, 22, q, 7, QStringLiteral("审核人：[主表.SHMAN]"))
@@ -343,15 +375,15 @@ ReportTemplate smallLabel() {
 ReportTemplate DefaultBillTemplate(BillForm form) {
     switch (form) {
     case BillForm::Outbound:
-        return businessForm(true);
+        return businessForm(true, true);
     case BillForm::Inbound:
-        return businessForm(false);
+        return businessForm(false, true);
     case BillForm::Transfer:
         return warehouseForm(true);
     case BillForm::StockTake:
         return warehouseForm(false);
     }
-    return businessForm(true);
+    return businessForm(true, true);
 }
 
 const QVector<int>& PrintedReportKinds() {

@@ -63,12 +63,7 @@ private:
         if (m_fontSet && f == m_font) return;
         m_font = f;
         m_fontSet = true;
-        QFont qf(f.family.isEmpty() ? DefaultFontFamily : f.family);
-        qf.setStyleHint(QFont::SansSerif);
-        qf.setPointSizeF(f.pointSize);
-        qf.setBold(f.bold);
-        qf.setItalic(f.italic);
-        m_p.setFont(qf);
+        m_p.setFont(QFontOf(f));
     }
     // Lines, rectangles and object frames go first, gathered by pen width, so that a device gets
     // them in a few strokes (a bill's table has hundreds of cell frames, and a PDF stroke per
@@ -114,16 +109,27 @@ private:
             m_p.drawLines(it.value().constData(), int(it.value().size()));
         }
     }
+    // A text is never clipped to its object: one that does not fit runs past it, and a wrapped
+    // text comes with the lines the layout made room for, drawn one by one and centred as a block.
     void text(const DrawItem& it) {
         if (it.text.isEmpty()) return;
         setFont(it.font);
         setPen(0.01);
-        const double pad = 0.8 * m_dpmm;
+        const double pad = TextPaddingMm * m_dpmm;
         const QRectF r = scaled(it.rect).adjusted(pad, 0, -pad, 0);
-        int flags = Qt::AlignVCenter;
+        int flags = Qt::AlignVCenter | Qt::TextDontClip;
         flags |= it.align == HAlign::Left    ? Qt::AlignLeft
                  : it.align == HAlign::Right ? Qt::AlignRight
                                              : Qt::AlignHCenter;
+        if (it.wordWrap && !it.lines.isEmpty()) {
+            const double lineHeight = it.lineHeight * m_dpmm;
+            double y = r.center().y() - lineHeight * it.lines.size() / 2;
+            for (const QString& line : it.lines) {
+                m_p.drawText(QRectF(r.x(), y, r.width(), lineHeight), flags, line);
+                y += lineHeight;
+            }
+            return;
+        }
         if (it.wordWrap) flags |= Qt::TextWordWrap;
         m_p.drawText(r, flags, it.text);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Painting laid-out pages: on any QPainter (preview, printer, image) and to PDF files.
 #include "report/ReportLayout.h"
+#include "report/ReportText.h"
 
 #include <QString>
 
@@ -10,8 +11,6 @@ class QPainter;
 
 namespace cl::report {
 
-// The family used for objects that name none; CJK glyphs come from the system's fallback.
-inline const QString DefaultFontFamily = QStringLiteral("WenQuanYi Micro Hei");
 
 // Paints one page with the painter's origin at the paper's top-left corner and `dotsPerMm`
 // device units per millimetre.

@@ -550,7 +550,7 @@ int cmdImport(const Place& place, const QString& user, QStringList args) {
     choices.sex = QStringLiteral("男性");
     const import::Mapping mapping = import::mapByHeaders(target, sh.columns);
     const import::ChoiceCheck cc = import::checkChoices(target, mapping, choices);
-    if (!cc.ok()) return fail(cc.warning);
+    if (!cc.ok()) return fail(cc.warning + QLatin1Char('\n') + import::headingsNote(target, sh.columns, mapping));
     const import::Plan plan = import::check(module, target, sh, mapping, choices);
     if (!plan.ok()) return fail(plan.errorReport());
     const import::Result r = import::run(module, plan);
@@ -591,6 +591,7 @@ int cmdPrint(const Place& place, QStringList args) {
     const CompanyInfo company = loadCompany(module.conn());
     report::Layout layout;
     QString error;
+    // A template whose expressions fail writes no file: the error goes to stderr, exit 1.
     if (!printing::layoutBill(module, company, kind, args[2].trimmed(), templateName, &layout, &error))
         return fail(error);
     if (!report::RenderPdf(layout, pdf, &error, args[2].trimmed())) return fail(error);

@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFile>
+#include <QHash>
+#include <QPair>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -248,9 +251,20 @@ inline QByteArray compoundFile(QByteArray stream) {
     return h + stream + dir + fat;
 }
 
+// A formula cell as a spreadsheet program saves it: a FORMULA record with its stored result
+// (number, text in a STRING record after it, truth value, or error code) and a small formula.
+struct XlsFormula {
+    int row = 0, col = 0;
+    QVariant result;   // double, QString, bool; with `error`, the error code (int)
+    bool error = false;
+    bool date = false; // the date style
+};
+
 struct XlsSheet {
     QString name;
     QVector<QVector<QVariant>> rows; // QString text, number, QDate (date style); null: no cell
+    QVector<XlsFormula> formulas = {};
+    QVector<QPair<QPoint, int>> errorCells = {}; // BOOLERR records: (column, row) and error code
 };
 
 // The shared string table with CONTINUE records where it outgrows a record; a string is never
@@ -320,6 +334,45 @@ inline QByteArray writeXlsBytes(const QVector<XlsSheet>& sheets, bool date1904 =
                     w.rec(0x0203, b);
                 }
             }
+        for (const XlsFormula& f : s.formulas) {
+            QByteArray b;
+            Biff::put16(b, quint16(f.row));
+            Biff::put16(b, quint16(f.col));
+            Biff::put16(b, f.date ? 16 : 15);
+            const bool text = f.result.typeId() == QMetaType::QString;
+            if (f.error || text || f.result.typeId() == QMetaType::Bool) {
+                QByteArray r(8, '\0');
+                r[0] = char(f.error ? 2 : text ? 0 : 1);
+                r[2] = char(f.error ? f.result.toInt() : f.result.toBool() ? 1 : 0);
+                r[6] = r[7] = char(0xFF);
+                b += r;
+            } else {
+                Biff::putDouble(b, f.result.toDouble());
+            }
+            Biff::put16(b, 0);
+            Biff::put32(b, 0);
+            Biff::put16(b, 3);
+            b.append('\x1E'); // ptgInt 1
+            Biff::put16(b, 1);
+            w.rec(0x0006, b);
+            if (text && !f.error) {
+                QByteArray str;
+                Biff::put16(str, quint16(f.result.toString().size()));
+                str.append('\x01');
+                for (QChar ch : f.result.toString())
+                    Biff::put16(str, ch.unicode());
+                w.rec(0x0207, str);
+            }
+        }
+        for (const auto& e : s.errorCells) {
+            QByteArray b;
+            Biff::put16(b, quint16(e.first.y()));
+            Biff::put16(b, quint16(e.first.x()));
+            Biff::put16(b, 15);
+            b.append(char(e.second));
+            b.append('\x01');
+            w.rec(0x0205, b);
+        }
         w.rec(0x000A, {});
         sheetStreams << w.data();
     }

@@ -9,6 +9,8 @@
 #include "SheetFixtures.h"
 
 #include <QProcess>
+#include <QtEndian>
+#include <sys/resource.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,8 +23,8 @@ const QString kSet = QStringLiteral("导入测试");
 
 QStringList texts(const sheet::Sheet& s, int row) {
     QStringList out;
-    for (const Cell& c : s.rows[row])
-        out << sheet::cellText(c);
+    for (int c = 0; c < s.columns.size(); ++c)
+        out << sheet::cellText(s.rows[row][c]);
     return out;
 }
 
@@ -128,6 +130,48 @@ private Q_SLOTS:
             QCOMPARE(texts(s, 800), (QStringList{"6901234567890", "", "1001", ""}));
             QCOMPARE(book->read(1).name, QStringLiteral("第二页"));
         }
+    }
+
+    // Formula cells of an .xls file take their stored results, as in an .xlsx file (libfreexl
+    // reports them empty: a formula price imported as 0 and a formula code as blank); error
+    // values, as formula results or as constants, are refused with their row and column.
+    void xlsFormulaResults() {
+        fixture::XlsSheet sheet{QStringLiteral("商品"),
+                                {row({"商品编码", "商品名称", "送货单价", "入职日期"}),
+                                 row({QVariant(), "扳手", QVariant(), QVariant()}),
+                                 row({"F2", "钳子", QVariant()}),
+                                 row({QVariant(), "锤子"}),
+                                 row({"F4", "锯子", 2.0})}};
+        sheet.formulas = {{1, 0, QStringLiteral("F1")},        {1, 2, 12.5},
+                          {1, 3, 45366.0, false, true},         {2, 2, 7, true},
+                          {4, 3, QVariant(true)}};
+        sheet.errorCells = {{QPoint(0, 3), 0x2A}};
+        const QString p = path(QStringLiteral("formulas.xls"));
+        QVERIFY(fixture::writeXls(p, {sheet}));
+        const sheet::Sheet s = sheet::Workbook::open(p)->read(0);
+        QCOMPARE(texts(s, 0), (QStringList{"F1", "扳手", "12.5", "2024-03-15"}));
+        QCOMPARE(texts(s, 1), (QStringList{"F2", "钳子", "#DIV/0!", ""}));
+        QCOMPARE(texts(s, 2), (QStringList{"#N/A", "锤子", "", ""}));
+        QCOMPARE(texts(s, 3), (QStringList{"F4", "锯子", "2", "TRUE"}));
+        const Plan plan = check(session->dm(), Target::Products, s, mapByHeaders(Target::Products, s.columns),
+                                productChoices());
+        QStringList got;
+        for (const RowError& e : plan.errors)
+            got << e.toText();
+        QCOMPARE(got, (QStringList{QStringLiteral("第3行\t送货单价\t“#DIV/0!”\t单元格是错误值（公式出错），请在EXCEL中改正"),
+                                   QStringLiteral("第4行\t商品编码\t“#N/A”\t单元格是错误值（公式出错），请在EXCEL中改正")}));
+
+        // Without the bad rows the formulas' results go in.
+        sheet.rows.resize(2);
+        sheet.formulas.resize(3);
+        sheet.errorCells.clear();
+        QVERIFY(fixture::writeXls(p, {sheet}));
+        const sheet::Sheet clean = sheet::Workbook::open(p)->read(0);
+        const Plan ok = check(session->dm(), Target::Products, clean,
+                              mapByHeaders(Target::Products, clean.columns), productChoices());
+        QVERIFY2(ok.ok(), qPrintable(ok.errorReport()));
+        QVERIFY(run(session->dm(), ok).done);
+        QCOMPARE(session->text("SELECT SPCODE || '|' || SPOUTPRICE FROM ZLSPINFO"), QStringLiteral("F1|12.5000"));
     }
 
     // Files that are not readable workbooks say what is wrong with them.
@@ -251,7 +295,9 @@ private Q_SLOTS:
             return true;
         });
         QVERIFY2(r.done, qPrintable(r.message));
-        QCOMPARE(r.message, QStringLiteral("本次导入操作已完成。\n共导入2条记录，跳过2个空行。"));
+        QCOMPARE(r.message, QStringLiteral("本次导入操作已完成。\n共导入2条记录，跳过2个空行。\n"
+                                           "使用的列：商品编码、商品名称、条形码→商品条码、送货单价、库存下限\n"
+                                           "忽略的列：无关列"));
         QCOMPARE(seen, (QVector<int>{0, 2, 2, 2}));
         QCOMPARE(session->text(
                      "SELECT SPNAME || '|' || SPSN || '|' || SPOUTPRICE || '|' || SPINPRICE || '|' || SPLOW "
@@ -262,6 +308,126 @@ private Q_SLOTS:
             session->count("SELECT COUNT(*) FROM ZLSPINFO WHERE SPCODE='A-2' AND SPSN='' AND SPNOTE='' AND "
                            "SPPINPAI='' AND SPINPRICE=0"),
             1);
+    }
+
+    // Memory follows the cells in the file, not the extent they claim: every row holding a stray
+    // cell in the last column (XFD) reads as three cells a row. Padded to the sheet's width these
+    // 2,000 rows took 1.5 GB.
+    void wideSheetStaysSmall() {
+        QString data = QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>商品编码</t></is></c>"
+                                      "<c r=\"B1\" t=\"inlineStr\"><is><t>商品名称</t></is></c></row>");
+        for (int r = 2; r <= 2001; ++r)
+            data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\" t=\"inlineStr\">"
+                                   "<is><t>名</t></is></c><c r=\"XFD%1\"><v>1</v></c></row>")
+                        .arg(r);
+        const QString p = path(QStringLiteral("wide.xlsx"));
+        QVERIFY(fixture::writeXlsx(p, {{QStringLiteral("Sheet1"), data}}));
+        QVERIFY(QFileInfo(p).size() < 100000);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const sheet::Sheet s = sheet::Workbook::open(p)->read(0);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        QCOMPARE(s.columns.size(), 16384);
+        QCOMPARE(s.rows.size(), 2000);
+        QCOMPARE(s.rows[1999].cellCount(), 3);
+        QCOMPARE(sheet::cellText(s.rows[1999][16383]), QStringLiteral("1"));
+        QVERIFY(s.rows[1999][500].isEmpty());
+        const long grownKb = after.ru_maxrss - before.ru_maxrss;
+        QVERIFY2(grownKb < 100 * 1024, qPrintable(QString::number(grownKb)));
+        // The check walks the mapped columns only.
+        const Plan plan = check(session->dm(), Target::Products, s, mapByHeaders(Target::Products, s.columns),
+                                productChoices());
+        QVERIFY2(plan.ok(), qPrintable(plan.errorReport()));
+        QCOMPARE(plan.rows.size(), 2000);
+    }
+
+    // A zip part that would decompress past the cap is refused by its declared size before any of
+    // it is read (2.5 GiB of shared strings in a small file).
+    void oversizedPartRefused() {
+        const QString p = path(QStringLiteral("bomb.xlsx"));
+        QVERIFY(fixture::writeXlsx(p, {{QStringLiteral("Sheet1"), fixture::gridXml({row({"商品编码"})})}},
+                                   {QStringLiteral("<si><t>x</t></si>")}));
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        const QByteArray name("xl/sharedStrings.xml");
+        int patched = 0;
+        for (qsizetype at = bytes.indexOf(name); at >= 0; at = bytes.indexOf(name, at + 1)) {
+            // The local header has 30 bytes before the name (size at 22), the central one 46 (at 24).
+            const qsizetype local = at - 30, central = at - 46;
+            if (local >= 0 && bytes.mid(local, 4) == QByteArray("PK\x03\x04", 4))
+                qToLittleEndian<quint32>(0xA0000000u, bytes.data() + local + 22), ++patched;
+            else if (central >= 0 && bytes.mid(central, 4) == QByteArray("PK\x01\x02", 4))
+                qToLittleEndian<quint32>(0xA0000000u, bytes.data() + central + 24), ++patched;
+        }
+        QCOMPARE(patched, 2);
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        try {
+            sheet::Workbook::open(p);
+            QFAIL("an oversized part was read");
+        } catch (const sheet::SheetError& e) {
+            QCOMPARE(e.message(), QStringLiteral("工作簿的“xl/sharedStrings.xml”部分解压后超过256 MB，不能导入。"
+                                                 "请把数据分成几个较小的工作簿再导入。"));
+        }
+    }
+
+    // Cells that cannot be imported are refused with their row and column, never imported as
+    // something else: error values, a date far out of range (1e308 in a date-styled cell), numbers
+    // of more than 15 significant digits in a text column. A 15-digit number is still a code.
+    void unreadableCellsRefused() {
+        const auto str = [](const char* ref, const QString& t) {
+            return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, t);
+        };
+        const auto cell = [](const char* ref, const char* attrs, const char* v) {
+            return QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>").arg(ref, attrs, v);
+        };
+        const QString data =
+            "<row r=\"1\">" + str("A1", "商品编码") + str("B1", "商品名称") + str("C1", "预设出库价") +
+            str("D1", "条形码") + "</row><row r=\"2\">" + cell("A2", " t=\"e\"", "#N/A") + str("B2", "甲") +
+            "</row><row r=\"3\">" + str("A3", "C3") + str("B3", "乙") + cell("C3", " t=\"e\"", "#DIV/0!") +
+            "</row><row r=\"4\">" + str("A4", "C4") + str("B4", "丙") + cell("C4", " s=\"1\"", "1e308") +
+            cell("D4", "", "6901234567890123456") + "</row><row r=\"5\">" + str("A5", "C5") + str("B5", "丁") +
+            cell("D5", "", "1234567890123456") + "</row><row r=\"6\">" + cell("A6", "", "0.12345678901234567") +
+            str("B6", "戊") + cell("D6", "", "690123456789012") + "</row>";
+        const QString p = path(QStringLiteral("cells.xlsx"));
+        QVERIFY(fixture::writeXlsx(p, {{QStringLiteral("Sheet1"), data}}));
+        const sheet::Sheet s = sheet::Workbook::open(p)->read(0);
+        const Plan plan = check(session->dm(), Target::Products, s, mapByHeaders(Target::Products, s.columns),
+                                productChoices());
+        QStringList got;
+        for (const RowError& e : plan.errors)
+            got << e.toText();
+        const QString digits =
+            QStringLiteral("数字超过15位有效数字，EXCEL已丢失末尾的数字，请将该列设置为文本格式后重新输入");
+        QCOMPARE(got, (QStringList{
+                          QStringLiteral("第2行\t商品编码\t“#N/A”\t单元格是错误值（公式出错），请在EXCEL中改正"),
+                          QStringLiteral("第3行\t预设出库价\t“#DIV/0!”\t单元格是错误值（公式出错），请在EXCEL中改正"),
+                          QStringLiteral("第4行\t条形码\t“6901234567890124000”\t") + digits,
+                          QStringLiteral("第4行\t预设出库价\t“1e308”\t日期超出范围（1900年至9999年），"
+                                         "请将该列设置为文本格式或改正日期"),
+                          QStringLiteral("第5行\t条形码\t“1234567890123456”\t") + digits,
+                          QStringLiteral("第6行\t商品编码\t“0.12345678901234566”\t") + digits,
+                      }));
+        QCOMPARE(session->count("SELECT COUNT(*) FROM ZLSPINFO"), 0);
+        // The date conversion refuses what no spreadsheet shows as a date.
+        QVERIFY(!sheet::serialToDateTime(1e308, false).isValid());
+        QVERIFY(!sheet::serialToDateTime(-1, false).isValid());
+        QCOMPARE(sheet::serialToDateTime(2958465, false).date(), QDate(9999, 12, 31));
+    }
+
+    // The headings: the import names those it used and those it left out; when the code column is
+    // not found (a heading of two rows) it says the headings belong in the first row.
+    void headingsNamed() {
+        const QStringList twoRows{QStringLiteral("商品"), QStringLiteral("F2"), QStringLiteral("价格")};
+        QCOMPARE(headingsNote(Target::Products, twoRows, mapByHeaders(Target::Products, twoRows)),
+                 QStringLiteral("没有找到“商品编码”列：列标题必须写在工作表的第一行（只用一行标题，不要合并单元格），"
+                                "数据从第二行开始。第一行的标题是：商品、F2、价格"));
+        const QStringList cols{QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("电话")};
+        QCOMPARE(headingsNote(Target::Partners, cols, mapByHeaders(Target::Partners, cols)),
+                 QStringLiteral("使用的列：编码→客户编码、名称→客户名称\n忽略的列：电话"));
     }
 
     // An empty sheet commits an empty import.
@@ -304,13 +470,19 @@ private Q_SLOTS:
         Mapping m = mapByHeaders(Target::Partners, s.columns);
         QCOMPARE(checkChoices(Target::Partners, m, {0, {}, {}}).warning, QStringLiteral("请选择使用状态。"));
         Plan plan = check(session->dm(), Target::Partners, s, m, {1, text::StateInUse, {}});
+        // 19 digits are beyond the exact range of a number cell: its last digits are gone already.
+        QCOMPARE(plan.errors.size(), 1);
+        QCOMPARE(plan.errors[0].sheetRow, 2);
+        QCOMPARE(plan.errors[0].column, QStringLiteral("开户账号"));
+        s = sheetOf({row({"编码", "名称", "联系电话", "开户账号", "联系人"}),
+                     row({"K1", "华东五金", 13812345678.0, "6222020200112233445", "李四"})});
+        plan = check(session->dm(), Target::Partners, s, m, {1, text::StateInUse, {}});
         Result r = run(session->dm(), plan);
         QVERIFY2(r.done, qPrintable(r.message));
-        // 19 digits are beyond the exact range of a number cell: the shortest form of the double it holds.
         QCOMPARE(
             session->text("SELECT CUSPHONE || '|' || CUSACCNO || '|' || CUSMAN || '|' || YSMONEY || '|' || "
                           "CUSSTATE || '|' || IMCODE FROM ZLCUSTOM"),
-            QStringLiteral("13812345678|6222020200112233000|李四|0.0000|TRUE|HDWJ"));
+            QStringLiteral("13812345678|6222020200112233445|李四|0.0000|TRUE|HDWJ"));
 
         s = sheetOf({row({"工号", "姓名", "入职日期"}), row({"E1", "王五", QDate(2021, 5, 6)}),
                      row({"E2", "赵六", "2022/7/8"}), row({"E3", "钱七"}), row({"E4", "孙八", "去年"})});

@@ -88,6 +88,86 @@ private Q_SLOTS:
         QCOMPARE(logRows(), 1);
     }
 
+    // Statements whose changes would outlive a rollback are put to the user before they run:
+    // declined, nothing runs and nothing changed; agreed, they run and commit without the second
+    // question. Words inside strings and comments do not count; transaction statements are
+    // refused; query mode refuses them all.
+    void selfCommittingStatementsAskFirst() {
+        s->exec(QStringLiteral("CREATE PROCEDURE P_AUTO AS BEGIN IN AUTONOMOUS TRANSACTION DO "
+                               "DELETE FROM ZLTYPE WHERE \"TYPE\" = 77; END"));
+        s->exec(QStringLiteral("CREATE SEQUENCE G_TEST"));
+        SqlConsole console(s->dm());
+        const QString block = QStringLiteral(
+            "EXECUTE BLOCK AS BEGIN\n  IN AUTONOMOUS TRANSACTION DO\n"
+            "    DELETE FROM ZLTYPE WHERE \"TYPE\" = 77;\nEND");
+        struct Case {
+            QString sql;
+            QString reasonPart;
+        };
+        const QVector<Case> cases{
+            {block, QStringLiteral("自治事务")},
+            {QStringLiteral("EXECUTE PROCEDURE P_AUTO"), QStringLiteral("“P_AUTO”")},
+            {QStringLiteral("EXECUTE PROCEDURE \"P_AUTO\""), QStringLiteral("“P_AUTO”")},
+            {QStringLiteral("EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'DELETE FROM ZLTYPE' ON EXTERNAL "
+                            "'localhost:x.fdb'; END"),
+             QStringLiteral("外部连接")},
+            {QStringLiteral("UPDATE ZLTYPE SET TYPENAME = GEN_ID(G_TEST, 1) WHERE \"TYPE\" = 77"),
+             QStringLiteral("序列")},
+        };
+        for (const Case& c : cases) {
+            QString asked;
+            bool rowsAsked = false;
+            const SqlConsole::UpdateResult r = console.update(
+                c.sql, [&](int) { return rowsAsked = true; },
+                [&](const QString& reason) {
+                    asked = reason;
+                    return false;
+                });
+            QVERIFY2(asked.contains(c.reasonPart), qPrintable(c.sql + " → " + asked));
+            QVERIFY(!r.ran && !r.committed && !rowsAsked);
+            QCOMPARE(types(), 3);
+            QCOMPARE(s->count(QStringLiteral("SELECT GEN_ID(G_TEST, 0) FROM RDB$DATABASE")), 0);
+            // No function to ask: refused the same way.
+            QVERIFY(!console.update(c.sql, [](int) { return true; }).ran);
+            bool refused = false;
+            try {
+                console.query(c.sql);
+            } catch (const SqlConsoleRefusal&) {
+                refused = true;
+            }
+            QVERIFY2(refused, qPrintable(c.sql));
+        }
+        QCOMPARE(types(), 3);
+        QCOMPARE(logRows(), 0);
+
+        // Agreed: it runs and is committed and logged, without the question about rows.
+        bool rowsAsked = false;
+        const SqlConsole::UpdateResult r =
+            console.update(block, [&](int) { return rowsAsked = true; }, [](const QString&) { return true; });
+        QVERIFY(r.ran && r.committed && !rowsAsked);
+        QCOMPARE(types(), 0);
+        QCOMPARE(logRows(), 1);
+
+        // The words in strings and comments are text, not commands.
+        bool asked = false;
+        const SqlConsole::UpdateResult plain = console.update(
+            QStringLiteral("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('IN AUTONOMOUS TRANSACTION', 77) "
+                           "/* GEN_ID(G_TEST, 1) */ -- ON EXTERNAL"),
+            [](int) { return false; }, [&](const QString&) { return asked = true; });
+        QVERIFY(plain.ran && !plain.committed && !asked);
+        QCOMPARE(types(), 0);
+
+        for (const char* control : {"COMMIT", "rollback work", "SET TRANSACTION READ COMMITTED", "SAVEPOINT A"}) {
+            bool refused = false;
+            try {
+                console.update(QString::fromLatin1(control), [](int) { return true; }, [](const QString&) { return true; });
+            } catch (const SqlConsoleRefusal& e) {
+                refused = e.text().startsWith(QStringLiteral("控制台不执行事务语句"));
+            }
+            QVERIFY2(refused, control);
+        }
+    }
+
     void commentEndsAtItsLine() {
         // Joined without line breaks, the comment would swallow the WHERE and delete every row.
         SqlConsole console(s->dm());

@@ -21,21 +21,10 @@ using namespace cl;
 
 namespace clfuzz {
 
-namespace {
-
-[[noreturn]] void fault(const char* target, const QString& what) {
+void fault(const char* target, const QString& what) {
     std::fprintf(stderr, "fuzz target %s: check failed: %s\n", target, qPrintable(what));
     std::fflush(stderr);
     std::abort();
-}
-
-#define CHECK(target, cond, what)                                                                            \
-    do {                                                                                                     \
-        if (!(cond)) fault(target, what);                                                                    \
-    } while (0)
-
-QByteArray bytesOf(const uint8_t* data, size_t size) {
-    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
 // One scratch folder per process for the targets that read files.
@@ -47,6 +36,17 @@ const QString& scratchFolder() {
                                             : QDir::tempPath() + QStringLiteral("/chenglan-fuzz-XXXXXX"));
     static const QString path = dir->path();
     return path;
+}
+
+namespace {
+
+#define CHECK(target, cond, what)                                                                            \
+    do {                                                                                                     \
+        if (!(cond)) fault(target, what);                                                                    \
+    } while (0)
+
+QByteArray bytesOf(const uint8_t* data, size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
 }
 
 } // namespace
@@ -282,11 +282,13 @@ const Target kTargets[] = {
     {"inifile", iniFile}, {"terminalfile", terminalFile}, {"reporttemplate", reportTemplate},
     {"pinyin", pinyin},   {"decimal", decimalParse},
     {"servicerequest", serviceRequest},
+    {"xlsx", xlsxFile},   {"xls", xlsFile},
+    {"fbz", fbzFile},
 };
 } // namespace
 
 QVector<QByteArray> builtinSeeds(const char* target) {
-    QVector<QByteArray> seeds;
+    QVector<QByteArray> seeds = fileSeeds(target);
     if (std::strcmp(target, "reporttemplate") == 0)
         for (report::BillForm f : {report::BillForm::Outbound, report::BillForm::Inbound})
             seeds << report::SaveTemplate(report::DefaultBillTemplate(f));

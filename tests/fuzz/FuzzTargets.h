@@ -9,11 +9,17 @@
 // called by the libFuzzer entry points (clang, with AddressSanitizer and UndefinedBehaviorSanitizer)
 // and by the random-input driver of the normal build.
 #include <QByteArray>
+#include <QString>
 #include <QVector>
 #include <cstddef>
 #include <cstdint>
 
 namespace clfuzz {
+
+// Ends the process with a message naming the target: a failed check, recorded like a crash.
+[[noreturn]] void fault(const char* target, const QString& what);
+// One scratch folder per process for the targets that read files (in memory where it can).
+const QString& scratchFolder();
 
 struct Target {
     const char* name; // also the corpus folder's name
@@ -26,6 +32,11 @@ void reportTemplate(const uint8_t* data, size_t size);
 void pinyin(const uint8_t* data, size_t size);
 void decimalParse(const uint8_t* data, size_t size);
 void serviceRequest(const uint8_t* data, size_t size); // FuzzServiceRequest.cpp
+// Files a user picks (FuzzFileTargets.cpp): workbooks for the import, packed backups.
+void xlsxFile(const uint8_t* data, size_t size);
+void xlsFile(const uint8_t* data, size_t size);
+void fbzFile(const uint8_t* data, size_t size);
+QVector<QByteArray> fileSeeds(const char* target);
 
 // Seeds made by the program itself (the built-in report templates as saved), besides the files of
 // the seed corpus.

@@ -61,6 +61,15 @@ QVector<QByteArray> tokensFor(const QString& target) {
     if (target == QLatin1String("servicerequest"))
         return {"dir", "bak", "DBK", "END", "AUTH ", "\r\n", "\n", "\r", "0", "65536", "-1",
                 "99999999999999999999", "\xE6\x80\xBB", "\xFF", "\x00", "../", QByteArray(64, 'a')};
+    if (target == QLatin1String("xlsx"))
+        return {"<row>", "</row>", "<c r=\"XFD1048576\">", "<c r=\"A1\" t=\"s\">", "<v>", "</v>", "</c>",
+                "t=\"e\"", "s=\"1\"", "t=\"inlineStr\"", "<is><t>", "</t></is>", "1e308", "-1", "4294967296",
+                "<si><t>", "</t></si>", "\x01", "PK\x03\x04", "&#0;", "<![CDATA[", "]]>"};
+    if (target == QLatin1String("xls"))
+        return {"\x06\x00", "\xFD\x00", "\x03\x02", "\x05\x02", "\x7E\x02", "\xFC\x00", "\x3C\x00",
+                "\x00\x02", "\x09\x08", "\xFF\xFF", "\xFE\xFF\xFF\xFF", "\x00\x00\x00\x00"};
+    if (target == QLatin1String("fbz"))
+        return {"\xFF\xFF\xFF\xFF", "\x00\x00\x00\x00", "\x78\xDA", "\x78\x9C", "\x01\x00\x00\x00"};
     return {};
 }
 

@@ -21,13 +21,15 @@ inline cl::report::ReportData MakeBill(int lines) {
                      "李主管",
                      "月底前付清",
                      {}});
-    d.detail.columns = {"SH", "SPCODE", "SPNAME", "SPKG", "SPDW", "SPQTY", "SPPRICE", "SPMONEY"};
+    d.detail.columns = {"SH",    "SPCODE",  "SPNAME", "SPKG",    "SPDW",
+                        "SPQTY", "SPPRICE", "JK",     "JKPRICE", "SPMONEY"};
     for (int i = 1; i <= lines; ++i) {
         const Decimal qty = Decimal::fromInt(i % 7 + 1);
         const Decimal price = Decimal::fromScaled(1250 + i * 3, 2); // 12.53, 12.56, ...
         d.detail.addRow({i, QStringLiteral("SP%1").arg(i, 4, 10, QLatin1Char('0')),
                          QStringLiteral("不锈钢螺丝%1号").arg(i), QStringLiteral("M%1x20").arg(i % 12 + 3),
                          "盒", QVariant::fromValue(qty), QVariant::fromValue(price),
+                         QVariant::fromValue(Decimal::fromInt(1)), QVariant::fromValue(price),
                          QVariant::fromValue(qty * price)});
     }
     d.setStandardVariables(QDate(2024, 3, 1), QDate(2024, 3, 31),

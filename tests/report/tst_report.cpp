@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
+#include <functional>
 
 using namespace cl;
 using namespace cl::report;
@@ -245,6 +247,81 @@ private Q_SLOTS:
         for (const LaidOutPage& page : layout.pages)
             for (const DrawItem& it : page.items)
                 QVERIFY(it.kind == ObjectKind::Line ? it.line.p1().y() <= 287 : it.rect.bottom() <= 287.0001);
+    }
+
+    // Printed bills add up and show every text: price, discount and price after discount stand
+    // beside the amount (quantity × printed price = printed amount, four-place prices included);
+    // a 31-character customer name, a long product name and a long note wrap inside their
+    // objects, the rows grow with every cell of the row, what follows moves down, and every
+    // line of the wrapped texts is in the PDF.
+    void longTextsWrapAndLinesAddUp() {
+        ReportData d = MakeBill(3);
+        const QString customer = QStringLiteral("上海浦东新区张江高科技园区华东五金机电设备贸易有限公司总部甲乙");
+        const QString product = QStringLiteral("不锈钢六角头螺栓全螺纹加长型M12x200高强度镀锌防锈工业级");
+        const QString note = QStringLiteral("月底前付清。货到后三日内验收，如有质量问题请保留包装并联系业务员更换；"
+                                            "逾期未付按合同约定收取滞纳金，本单一式三联，客户联请妥善保管。");
+        QCOMPARE(customer.size(), 31);
+        d.master.rows[0][d.master.columns.indexOf("CUSNAME")] = customer;
+        d.master.rows[0][d.master.columns.indexOf("BILLNOTE")] = note;
+        QVector<QVariant>& line = d.detail.rows[1];
+        line[d.detail.columns.indexOf("SPNAME")] = product;
+        const auto dec = [](const char* v) { return QVariant::fromValue(*Decimal::parse(QLatin1String(v))); };
+        line[d.detail.columns.indexOf("SPQTY")] = dec("60");
+        line[d.detail.columns.indexOf("SPPRICE")] = dec("2.9163");
+        line[d.detail.columns.indexOf("JK")] = dec("0.8");
+        line[d.detail.columns.indexOf("JKPRICE")] = dec("2.333");
+        line[d.detail.columns.indexOf("SPMONEY")] = dec("139.98");
+        const Layout layout = LayoutReport(DefaultBillTemplate(BillForm::Outbound), d);
+        QCOMPARE(layout.errors, QStringList());
+        QCOMPARE(layout.pages.size(), 1);
+        const QVector<DrawItem>& items = layout.pages[0].items;
+        const auto find = [&](const std::function<bool(const DrawItem&)>& match) {
+            for (const DrawItem& it : items)
+                if (match(it)) return it;
+            return DrawItem();
+        };
+        const DrawItem partner = find([](const DrawItem& it) { return it.objectName == "partner"; });
+        const DrawItem phone = find([](const DrawItem& it) { return it.objectName == "phone"; });
+        const DrawItem noteItem = find([](const DrawItem& it) { return it.objectName == "note"; });
+        const DrawItem name = find([&](const DrawItem& it) { return it.text == product; });
+        QCOMPARE(partner.lines.size(), 2);
+        QCOMPARE(partner.lines.join(QString()), QStringLiteral("客户名称：") + customer);
+        QVERIFY(partner.rect.height() > 6);
+        QVERIFY2(phone.rect.top() >= partner.rect.bottom() - 1e-6, "the address line moves below the name");
+        QVERIFY(name.lines.size() >= 2);
+        QCOMPARE(name.lines.join(QString()), product);
+        QVERIFY(noteItem.lines.size() >= 2);
+        QCOMPARE(noteItem.lines.join(QString()), note);
+        // Every cell of the grown row has the row's height; the next row starts below it.
+        int cells = 0;
+        double nextTop = 1e9;
+        for (const DrawItem& it : items) {
+            if (it.kind != ObjectKind::Text || it.frame != FrameAll) continue;
+            if (std::abs(it.rect.top() - name.rect.top()) < 1e-6) {
+                ++cells;
+                QCOMPARE(it.rect.height(), name.rect.height());
+            } else if (it.rect.top() > name.rect.top()) {
+                nextTop = qMin(nextTop, it.rect.top());
+            }
+        }
+        QCOMPARE(cells, 10);
+        QVERIFY(name.rect.height() >= name.lines.size() * name.lineHeight);
+        QVERIFY(std::abs(nextTop - name.rect.bottom()) < 1e-6);
+        // The line as printed: 60 × 2.333 = 139.98, beside the price 2.9163 and the discount 0.8.
+        const QString text = layout.pageText(0);
+        QVERIFY2(text.contains(QStringLiteral("\n60\n2.9163\n0.8\n2.333\n139.98\n")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("\n折扣\n折后价\n")));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("wrap.pdf"));
+        QString error;
+        QVERIFY2(RenderPdf(layout, pdf, &error), qPrintable(error));
+        if (!qEnvironmentVariableIsEmpty("CHENGLAN_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("CHENGLAN_KEEP_PDF") + QStringLiteral("/wrap.pdf"));
+        const QString printed = pdfText(pdf);
+        for (const QString& l : partner.lines + name.lines + noteItem.lines)
+            QVERIFY2(printed.contains(l.trimmed()), qPrintable(l + "\n" + printed));
+        QVERIFY(printed.contains(QStringLiteral("139.98")));
     }
 
     void billToPdf() {
@@ -477,7 +554,11 @@ private Q_SLOTS:
         t.addBand(BandType::DetailData, 5).objects << o;
         const Layout layout = LayoutReport(t, MakeBill(3));
         QCOMPARE(layout.errors, QStringList{QStringLiteral("从表没有字段“NOSUCH”")});
+        QCOMPARE(layout.errorText(), QStringLiteral("错误信息：从表没有字段“NOSUCH”"));
         QCOMPARE(layout.pages.size(), 1);
+        // The objects say so on the page rather than print a blank.
+        QCOMPARE(layout.pageText(0), QStringLiteral("错误信息：从表没有字段“NOSUCH”\n错误信息：从表没有字段“NOSUCH”\n"
+                                                    "错误信息：从表没有字段“NOSUCH”"));
     }
 
     void barcodes_data() {

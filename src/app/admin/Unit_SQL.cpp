@@ -119,11 +119,18 @@ void TfrmSQL::runQuery() {
 void TfrmSQL::runUpdate() {
     cl::SqlConsole console(cl::dm());
     try {
-        const cl::SqlConsole::UpdateResult r = console.update(mmSQL->toPlainText(), [](int rows) {
-            return cl::AskYesNo(QStringLiteral("命令已执行，共影响 %1 行数据。确认提交？").arg(rows));
-        });
+        const cl::SqlConsole::UpdateResult r = console.update(
+            mmSQL->toPlainText(),
+            [](int rows) {
+                return cl::AskYesNo(QStringLiteral("命令已执行，共影响 %1 行数据。确认提交？").arg(rows));
+            },
+            [](const QString& reason) {
+                return cl::AskYesNo(reason + QStringLiteral("\n确定要执行吗？"));
+            });
         if (r.committed)
             cl::ShowInfoMsg(QStringLiteral("更新成功。"));
+        else if (!r.ran)
+            cl::ShowInfoMsg(QStringLiteral("已取消，命令没有执行。"));
         else
             cl::ShowInfoMsg(QStringLiteral("已取消，数据没有更改。"));
     } catch (const cl::SqlConsoleRefusal& r) {

@@ -21,7 +21,17 @@ struct LabelItem {
 // SPOUTPRICE, SPPRINTQTY, SPNOTE.
 const QStringList& labelColumns();
 
-// One row per label: each item `copies` times (none for 0 or less), items in their order.
+// The most labels one print makes (all products together): more is a typing slip, and a table
+// of millions of rows would exhaust the memory before the first page.
+constexpr int MaxLabels = 10000;
+
+// The labels the items make (copies of 0 or less count none).
+qint64 labelCount(const QVector<LabelItem>& items);
+// The message when the items make more than MaxLabels labels; empty otherwise.
+QString labelCountProblem(const QVector<LabelItem>& items);
+
+// One row per label: each item `copies` times (none for 0 or less), items in their order. At
+// most MaxLabels rows: the caller checks labelCountProblem() first.
 report::RowSet labelRows(const QVector<LabelItem>& items);
 
 } // namespace cl::printing

@@ -127,6 +127,10 @@ bool layoutBill(Tdm& dm, const CompanyInfo& company, BillKind kind, const QStrin
     ReportTemplate t;
     if (!loadKindTemplate(dm.conn(), kind, templateName, &t, error)) return false;
     *layout = LayoutReport(t, data);
+    if (!layout->errors.isEmpty()) {
+        *error = layout->errorText();
+        return false;
+    }
     return true;
 }
 

@@ -42,7 +42,8 @@ bool loadKindTemplate(db::Connection& conn, BillKind kind, const QString& name, 
                       QString* error);
 
 // Lays a stored bill out with a template of its kind (first visible one when `templateName` is
-// empty). False with *error: the bill missing, no template, a damaged template.
+// empty). False with *error: the bill missing, no template, a damaged template, an expression
+// that fails ("错误信息：从表没有字段“X”"; *layout holds the pages with the error texts then).
 bool layoutBill(Tdm& dm, const CompanyInfo& company, BillKind kind, const QString& billCode,
                 const QString& templateName, report::Layout* layout, QString* error);
 

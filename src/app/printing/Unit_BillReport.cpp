@@ -229,7 +229,14 @@ bool TfrmBillReport::prepare(report::ReportTemplate* tpl, report::Layout* layout
             ShowErrorMsg(error);
             return false;
         }
-        if (layout) *layout = report::LayoutReport(*tpl, m_job.data);
+        if (layout) {
+            *layout = report::LayoutReport(*tpl, m_job.data);
+            // A failing expression would print blanks as if all was well: nothing is printed.
+            if (!layout->errors.isEmpty()) {
+                ShowErrorMsg(layout->errorText());
+                return false;
+            }
+        }
     } catch (const std::exception& ex) {
         ShowErrorMsg(QStringLiteral("错误信息：") + errorText(ex));
         return false;

@@ -117,6 +117,11 @@ void TfrmPrintBarCode::btnPrintClick() {
         return;
     }
     DBGrid->setCurrentItem(nullptr); // an open editor commits its number first
+    const QString tooMany = labelCountProblem(m_items);
+    if (!tooMany.isEmpty()) {
+        ShowWarnMsg(tooMany);
+        return;
+    }
     const QDate today = QDate::currentDate();
     ShowReport(10, labelRows(m_items), today, today, this);
 }

@@ -5,6 +5,7 @@
 #include "core/IMCode.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <cmath>
@@ -72,6 +73,18 @@ std::optional<Decimal> numberOf(const sheet::Cell& cell, QString& why) {
     }
     if (!d) why = QStringLiteral("数值超出范围");
     return d;
+}
+
+// Whether a number has more significant digits than a spreadsheet keeps (15): a long code or
+// barcode typed into a number cell, whose last digits are already lost.
+bool beyondFifteenDigits(double v) {
+    if (!std::isfinite(v)) return false;
+    if (std::fabs(v) >= 1e15) return true;
+    QString digits = QString::number(v, 'e', QLocale::FloatingPointShortest);
+    digits = digits.left(digits.indexOf(QLatin1Char('e')));
+    digits.remove(QLatin1Char('-'));
+    digits.remove(QLatin1Char('.'));
+    return digits.size() > 15;
 }
 
 std::optional<QDate> dateOf(const sheet::Cell& cell) {
@@ -255,6 +268,30 @@ Mapping mapByHeaders(Target target, const QStringList& columns) {
     return m;
 }
 
+QString headingsNote(Target target, const QStringList& columns, const Mapping& mapping) {
+    const QVector<FieldDef>& defs = fields(target);
+    const int codeColumn = mapping.value(defs[0].key, -1);
+    if (codeColumn < 0 || codeColumn >= columns.size())
+        return QStringLiteral("没有找到“%1”列：列标题必须写在工作表的第一行（只用一行标题，不要合并单元格），"
+                              "数据从第二行开始。第一行的标题是：%2")
+            .arg(defs[0].headers.value(0, defs[0].label),
+                 columns.isEmpty() ? QStringLiteral("（空）") : columns.join(QStringLiteral("、")));
+    QStringList used;
+    QVector<bool> taken(columns.size());
+    for (const FieldDef& f : defs) {
+        const int c = mapping.value(f.key, -1);
+        if (c < 0 || c >= columns.size()) continue;
+        taken[c] = true;
+        used << (columns[c] == f.label ? columns[c] : columns[c] + QStringLiteral("→") + f.label);
+    }
+    QStringList ignored;
+    for (int c = 0; c < columns.size(); ++c)
+        if (!taken[c]) ignored << columns[c];
+    QString note = QStringLiteral("使用的列：") + used.join(QStringLiteral("、"));
+    if (!ignored.isEmpty()) note += QStringLiteral("\n忽略的列：") + ignored.join(QStringLiteral("、"));
+    return note;
+}
+
 QString RowError::toText() const {
     return QStringLiteral("第%1行\t%2\t“%3”\t%4").arg(sheetRow).arg(column, value, reason);
 }
@@ -359,6 +396,7 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
            const Choices& choices) {
     Plan plan;
     plan.target = target;
+    plan.headings = headingsNote(target, sheet.columns, mapping);
     const QVector<FieldDef>& defs = fields(target);
     // Codes already in the table.
     QSet<QString> existing;
@@ -391,7 +429,6 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
     const bool state = choices.state == text::StateInUse || choices.state == text::Employed;
     const QVariant zero = dec(Decimal());
     const QString emptyText = QStringLiteral("");
-    const sheet::Cell noCell;
     QVector<QVariant> v(defs.size());
     seen.reserve(sheet.rows.size());
     plan.rows.reserve(sheet.rows.size());
@@ -399,11 +436,11 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
     plan.codes.reserve(sheet.rows.size());
 
     for (int r = 0; r < sheet.rows.size(); ++r) {
-        const QVector<sheet::Cell>& row = sheet.rows[r];
+        const sheet::Row& row = sheet.rows[r];
         const int sheetRow = sheet::Sheet::sheetRow(r);
         bool allEmpty = true;
         for (const Mapped& m : mapped)
-            if (m.column < row.size() && !row[m.column].isEmpty()) allEmpty = false;
+            if (!row[m.column].isEmpty()) allEmpty = false;
         if (allEmpty) {
             ++plan.skipped;
             continue;
@@ -416,12 +453,20 @@ Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& map
             rowOk = false;
         };
         for (const Mapped& m : mapped) {
-            const sheet::Cell& cell = m.column < row.size() ? row[m.column] : noCell;
+            const sheet::Cell& cell = row[m.column];
             const QString shown = sheet::cellText(cell);
+            if (cell.type == sheet::Cell::Error) {
+                refuse(m, shown, sheet::problemText(cell.problem));
+                continue;
+            }
             switch (m.def->type) {
             case FieldType::Text: {
                 const QString t = shown.trimmed();
-                if (m.field == 0 && t.isEmpty())
+                if (cell.type == sheet::Cell::Number && beyondFifteenDigits(cell.number))
+                    refuse(m, t,
+                           QStringLiteral("数字超过15位有效数字，EXCEL已丢失末尾的数字，请将该列设置为文本格式后"
+                                          "重新输入"));
+                else if (m.field == 0 && t.isEmpty())
                     refuse(m, shown, text::BlankCode);
                 else if (m.field == 1 && t.isEmpty())
                     refuse(m, shown, nameBlankText(target));
@@ -577,6 +622,7 @@ Result run(Tdm& dm, const Plan& plan, const Progress& progress) {
     res.imported = total;
     res.message = text::Done + QLatin1Char('\n') +
                   QStringLiteral("共导入%1条记录，跳过%2个空行。").arg(total).arg(plan.skipped);
+    if (!plan.headings.isEmpty()) res.message += QLatin1Char('\n') + plan.headings;
     return res;
 }
 

@@ -76,6 +76,11 @@ ChoiceCheck checkChoices(Target target, const Mapping& mapping, const Choices& c
 // Maps every field whose caption or label matches a sheet heading (blanks and case ignored).
 Mapping mapByHeaders(Target target, const QStringList& columns);
 
+// Which headings of the sheet an import uses (and for which field) and which it leaves out:
+// "使用的列：商品编码→商品编码、条形码→商品条码\n忽略的列：F4、价格". When the code field is not
+// mapped it says instead that the headings must stand in the first row, and lists that row.
+QString headingsNote(Target target, const QStringList& columns, const Mapping& mapping);
+
 // One refused cell: the row as the spreadsheet numbers it, the column's heading, the cell's text
 // and why.
 struct RowError {
@@ -96,6 +101,7 @@ struct Plan {
     QVector<int> sheetRows;
     QStringList codes;
     int skipped = 0;
+    QString headings; // headingsNote() of the check
     QVector<RowError> errors;
     bool ok() const { return errors.isEmpty(); }
     // The heading of the error list and one line per error.
@@ -106,7 +112,10 @@ struct Plan {
 QString insertSql(Target target);
 
 // Checks the whole sheet: blank codes and names, numbers and dates that do not parse, texts longer
-// than their columns, codes repeated in the sheet, codes that exist in the table already. Rows
+// than their columns, codes repeated in the sheet, codes that exist in the table already, cells
+// that cannot be imported (error values, dates out of range, formulas without a result), and
+// numbers of more than 15 significant digits in text columns (the spreadsheet has already lost
+// their last digits: the column must be formatted as text). Rows
 // whose mapped cells are all empty are skipped and counted. The choices must have passed
 // checkChoices. Throws DbError when the table cannot be read.
 Plan check(Tdm& dm, Target target, const sheet::Sheet& sheet, const Mapping& mapping, const Choices& choices);
@@ -124,7 +133,8 @@ struct Result {
 
 // Writes a clean plan in one transaction (the prepared INSERT executed as an array), committing
 // only when every row went in. A failure rolls everything back and names the row; a cancel
-// rolls back. Success: "本次导入操作已完成。" and a second line with the numbers.
+// rolls back. Success: "本次导入操作已完成。", a second line with the numbers and the plan's
+// headings note.
 Result run(Tdm& dm, const Plan& plan, const Progress& progress = {});
 
 // The failure prefix of a kind ("导入商品资料失败：").

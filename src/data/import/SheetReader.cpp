@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace cl::sheet {
@@ -17,6 +18,7 @@ QString cellText(const Cell& cell) {
     case Cell::Empty:
         return {};
     case Cell::Text:
+    case Cell::Error:
         return cell.text;
     case Cell::Bool:
         return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -33,6 +35,43 @@ QString cellText(const Cell& cell) {
     }
     }
     return {};
+}
+
+QString problemText(Cell::Problem problem) {
+    switch (problem) {
+    case Cell::ErrorValue:
+        return QStringLiteral("单元格是错误值（公式出错），请在EXCEL中改正");
+    case Cell::DateOutOfRange:
+        return QStringLiteral("日期超出范围（1900年至9999年），请将该列设置为文本格式或改正日期");
+    case Cell::FormulaWithoutResult:
+        return QStringLiteral("公式单元格的结果无法从该.xls文件读取，请在EXCEL中另存为.xlsx格式后再导入");
+    case Cell::NoProblem:
+        break;
+    }
+    return {};
+}
+
+const Cell& Row::operator[](int column) const {
+    static const Cell empty;
+    const auto it = std::lower_bound(m_columns.cbegin(), m_columns.cend(), column);
+    if (it == m_columns.cend() || *it != column) return empty;
+    return m_cells[int(it - m_columns.cbegin())];
+}
+
+void Row::set(int column, Cell cell) {
+    if (m_columns.isEmpty() || m_columns.last() < column) {
+        m_columns.push_back(column);
+        m_cells.push_back(std::move(cell));
+        return;
+    }
+    const auto it = std::lower_bound(m_columns.begin(), m_columns.end(), column);
+    const int at = int(it - m_columns.begin());
+    if (*it == column) {
+        m_cells[at] = std::move(cell);
+        return;
+    }
+    m_columns.insert(at, column);
+    m_cells.insert(at, std::move(cell));
 }
 
 Format detectFormat(const QString& path) {
@@ -64,20 +103,16 @@ std::unique_ptr<Workbook> Workbook::open(const QString& path) {
         QStringLiteral("文件“%1”不是EXCEL工作簿（.xls或.xlsx）。").arg(QDir::toNativeSeparators(path)));
 }
 
-Sheet makeSheet(const QString& name, QVector<QVector<Cell>> grid) {
+Sheet makeSheet(const QString& name, QVector<Row> grid) {
     Sheet s;
     s.name = name;
     int width = 0;
-    for (const auto& r : grid)
-        for (int c = r.size() - 1; c >= 0; --c)
-            if (!r[c].isEmpty()) {
-                width = qMax(width, c + 1);
-                break;
-            }
+    for (const Row& r : grid)
+        width = qMax(width, r.size());
     QSet<QString> seen;
-    const QVector<Cell> head = grid.isEmpty() ? QVector<Cell>() : grid.first();
+    const Row head = grid.isEmpty() ? Row() : grid.first();
     for (int c = 0; c < width; ++c) {
-        QString title = c < head.size() ? cellText(head[c]).trimmed() : QString();
+        QString title = cellText(head[c]).trimmed();
         if (title.isEmpty()) title = QStringLiteral("F%1").arg(c + 1);
         QString unique = title;
         for (int n = 2; seen.contains(unique.toLower()); ++n)
@@ -86,15 +121,15 @@ Sheet makeSheet(const QString& name, QVector<QVector<Cell>> grid) {
         s.columns << unique;
     }
     if (grid.size() > 1) s.rows.reserve(grid.size() - 1);
-    for (int r = 1; r < grid.size(); ++r) {
-        QVector<Cell>& row = grid[r];
-        row.resize(width);
-        s.rows.push_back(std::move(row));
-    }
+    for (int r = 1; r < grid.size(); ++r)
+        s.rows.push_back(std::move(grid[r]));
     return s;
 }
 
 QDateTime serialToDateTime(double serial, bool date1904) {
+    // 9999-12-31 is serial 2958465 (1900 system); the 1904 system counts 1462 days less.
+    const double last = date1904 ? 2958465.0 - 1462 : 2958465.0;
+    if (!std::isfinite(serial) || serial < 0 || serial >= last + 1) return {};
     const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
     double days = std::floor(serial);
     // The 1900 system counts a 29 February 1900 that never was: serials before 1 March 1900

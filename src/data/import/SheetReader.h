@@ -5,8 +5,13 @@
 // ("PK\3\4") is read as an Office Open XML workbook (.xlsx: the zip reader plus the XML stream
 // reader), an OLE2 compound file (D0 CF 11 E0) as a BIFF workbook (.xls, through libfreexl).
 //
-// A sheet is a grid of cells: empty, text, number, date (or date and time), or a truth value.
-// The first row of a sheet holds the column names; the rows after it are the data rows.
+// A sheet is a grid of cells: empty, text, number, date (or date and time), a truth value, or a
+// cell that cannot be imported (an error value such as "#N/A", a date out of range, a formula
+// whose result the file does not give). The first row of a sheet holds the column names; the
+// rows after it are the data rows.
+//
+// Memory follows the content, never the extent a file claims: a row keeps only the cells the
+// file has, and every part of a zip archive is read up to a fixed size (MaxPartBytes).
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -27,15 +32,38 @@ private:
 };
 
 struct Cell {
-    enum Type { Empty, Text, Number, Date, DateTime, Bool };
+    enum Type { Empty, Text, Number, Date, DateTime, Bool, Error };
+    // Why an Error cell cannot be imported.
+    enum Problem : quint8 { NoProblem, ErrorValue, DateOutOfRange, FormulaWithoutResult };
     Type type = Empty;
-    QString text;      // Text
+    QString text;      // Text; Error: what the cell shows ("#N/A", "1e+308", "=公式")
     double number = 0; // Number, Bool (0/1)
     QDateTime when;    // Date, DateTime (local time, no zone)
+    Problem problem = NoProblem; // Error
 
     static Cell ofText(const QString& t) { return {Text, t, 0, {}}; }
     static Cell ofNumber(double v) { return {Number, {}, v, {}}; }
+    static Cell ofError(Problem p, const QString& shown) { return {Error, shown, 0, {}, p}; }
     bool isEmpty() const { return type == Empty || (type == Text && text.trimmed().isEmpty()); }
+};
+
+// The reason an Error cell is refused, in the user's words.
+QString problemText(Cell::Problem problem);
+
+// One row of a sheet: the cells the file holds, by column; every other column is empty.
+class Row {
+public:
+    // One past the last column that has a cell (0 for a row without cells).
+    int size() const { return m_columns.isEmpty() ? 0 : m_columns.last() + 1; }
+    int cellCount() const { return int(m_cells.size()); }
+    // The cell of a column; an empty cell where the row has none.
+    const Cell& operator[](int column) const;
+    // Sets the cell of a column (cells usually come in column order; any order works).
+    void set(int column, Cell cell);
+
+private:
+    QVector<int> m_columns; // ascending
+    QVector<Cell> m_cells;
 };
 
 // The text a cell gives a text column: whole numbers up to 15 digits as plain integers
@@ -46,7 +74,7 @@ QString cellText(const Cell& cell);
 struct Sheet {
     QString name;
     QStringList columns;         // names from the first row; "F<n>" for a blank heading
-    QVector<QVector<Cell>> rows; // data rows (the row after the headings first), padded to columns.size()
+    QVector<Row> rows;   // data rows (the row after the headings first)
     // The row number the user sees in the spreadsheet for data row `index` (headings are row 1).
     static int sheetRow(int index) { return index + 2; }
 };
@@ -75,10 +103,15 @@ std::unique_ptr<Workbook> openXls(const QString& path);
 QString freexlErrorText(int code);
 
 // Turns a grid of raw rows (the first being the headings) into a sheet.
-Sheet makeSheet(const QString& name, QVector<QVector<Cell>> grid);
+Sheet makeSheet(const QString& name, QVector<Row> grid);
+
+// The largest part of a workbook that is read (after decompression); a larger part is refused
+// with a message instead of filling the memory.
+constexpr qint64 MaxPartBytes = qint64(256) << 20;
 
 // The spreadsheet serial day number (days since 1899-12-30, or since 1904-01-01 with the 1904
-// flag) as a date and time.
+// flag) as a date and time; an invalid QDateTime for a serial outside the years 1900..9999 (or
+// not a number), which no spreadsheet shows as a date.
 QDateTime serialToDateTime(double serial, bool date1904);
 // Whether a number format shows a date or time: the built-in date formats by id, or a format
 // code with date/time letters outside quotes, escapes and brackets.

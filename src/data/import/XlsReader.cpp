@@ -1,7 +1,10 @@
 // BIFF workbooks (.xls) through libfreexl. The library reads the compound file, the shared
 // strings, the code page and the date mode (1900 or 1904) itself and hands dates over as text;
-// a workbook with a password (FILEPASS) is refused, since its cells cannot be read.
+// a workbook with a password (FILEPASS) is refused, since its cells cannot be read. Formula
+// cells and error values, which the library does not give, come from the file's own records
+// (XlsCells.h): a formula takes its stored result as in an .xlsx file.
 #include "data/import/SheetReader.h"
+#include "data/import/XlsCells.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,22 +103,38 @@ public:
         unsigned short cols = 0;
         rc = freexl_worksheet_dimensions(m_handle, &rows, &cols);
         if (rc != FREEXL_OK) throw SheetError(prefix() + freexlErrorText(rc));
-        QVector<QVector<Cell>> grid;
+        QVector<Row> grid;
         grid.resize(int(rows));
         for (unsigned int r = 0; r < rows; ++r) {
-            QVector<Cell>& line = grid[int(r)];
-            line.resize(cols);
+            Row& line = grid[int(r)];
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
                 rc = freexl_get_cell_value(m_handle, r, c, &v);
                 if (rc != FREEXL_OK) throw SheetError(prefix() + freexlErrorText(rc));
-                line[c] = toCell(v);
+                Cell cell = toCell(v);
+                if (cell.type != Cell::Empty) line.set(c, std::move(cell));
             }
+        }
+        const XlsExtraCells extra = readXlsExtraCells(fileBytes(), m_names[index]);
+        for (auto it = extra.cells.constBegin(); it != extra.cells.constEnd(); ++it) {
+            if (it.value().type == Cell::Empty || it.key().row >= 65536 || it.key().column >= 256) continue;
+            if (it.key().row >= grid.size()) grid.resize(it.key().row + 1);
+            grid[it.key().row].set(it.key().column, it.value());
         }
         return makeSheet(m_names[index], std::move(grid));
     }
 
 private:
+    // The file's bytes, for the records libfreexl leaves out (read once).
+    const QByteArray& fileBytes() {
+        if (!m_bytesRead) {
+            m_bytesRead = true;
+            QFile f(m_path);
+            if (f.open(QIODevice::ReadOnly) && f.size() <= MaxPartBytes) m_bytes = f.readAll();
+        }
+        return m_bytes;
+    }
+
     QString prefix() const { return QStringLiteral("文件“%1”：").arg(QDir::toNativeSeparators(m_path)); }
 
     static Cell toCell(const FreeXL_CellValue& v) {
@@ -128,14 +147,15 @@ private:
         case FREEXL_CELL_SST_TEXT:
             return v.value.text_value ? Cell::ofText(QString::fromUtf8(v.value.text_value)) : Cell();
         case FREEXL_CELL_DATE: {
-            const QDate d =
-                QDate::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("yyyy-MM-dd"));
-            return d.isValid() ? Cell{Cell::Date, {}, 0, QDateTime(d, QTime(0, 0))} : Cell();
+            const QString shown = v.value.text_value ? QString::fromLatin1(v.value.text_value) : QString();
+            const QDate d = QDate::fromString(shown, QStringLiteral("yyyy-MM-dd"));
+            return d.isValid() ? Cell{Cell::Date, {}, 0, QDateTime(d, QTime(0, 0))}
+                               : Cell::ofError(Cell::DateOutOfRange, shown);
         }
         case FREEXL_CELL_DATETIME: {
-            const QDateTime dt = QDateTime::fromString(QString::fromLatin1(v.value.text_value),
-                                                       QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            return dt.isValid() ? Cell{Cell::DateTime, {}, 0, dt} : Cell();
+            const QString shown = v.value.text_value ? QString::fromLatin1(v.value.text_value) : QString();
+            const QDateTime dt = QDateTime::fromString(shown, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            return dt.isValid() ? Cell{Cell::DateTime, {}, 0, dt} : Cell::ofError(Cell::DateOutOfRange, shown);
         }
         case FREEXL_CELL_TIME:
             return v.value.text_value ? Cell::ofText(QString::fromLatin1(v.value.text_value)) : Cell();
@@ -145,6 +165,8 @@ private:
     }
 
     QString m_path;
+    QByteArray m_bytes;
+    bool m_bytesRead = false;
     const void* m_handle = nullptr;
     QStringList m_names;
 };

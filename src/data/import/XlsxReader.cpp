@@ -26,16 +26,18 @@ public:
         if (m_zip) unzClose(m_zip);
     }
     bool has(const QString& name) { return unzLocateFile(m_zip, name.toUtf8().constData(), 2) == UNZ_OK; }
-    // The part's bytes; a missing part gives nothing (found = false).
+    // The part's bytes; a missing part gives nothing (found = false). A part that is (or claims
+    // to be) larger than MaxPartBytes once decompressed is refused before it fills the memory.
     QByteArray read(const QString& name, bool* found = nullptr) {
         if (found) *found = false;
         if (unzLocateFile(m_zip, name.toUtf8().constData(), 2) != UNZ_OK) return {};
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return {};
+        if (info.uncompressed_size > quint64(MaxPartBytes)) throw tooLarge(name);
         if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             throw SheetError(QStringLiteral("工作簿的“%1”部分无法读取。").arg(name));
         QByteArray data;
-        data.reserve(int(qMin<quint64>(info.uncompressed_size, 512u << 20)));
+        data.reserve(int(info.uncompressed_size));
         char buf[65536];
         for (;;) {
             const int n = unzReadCurrentFile(m_zip, buf, sizeof buf);
@@ -44,6 +46,11 @@ public:
                 throw SheetError(QStringLiteral("工作簿的“%1”部分已损坏。").arg(name));
             }
             if (n == 0) break;
+            // The size in the directory is the file's word only: the data itself is counted.
+            if (data.size() + n > MaxPartBytes) {
+                unzCloseCurrentFile(m_zip);
+                throw tooLarge(name);
+            }
             data.append(buf, n);
         }
         if (unzCloseCurrentFile(m_zip) == UNZ_CRCERROR)
@@ -53,8 +60,19 @@ public:
     }
 
 private:
+    static SheetError tooLarge(const QString& name) {
+        return SheetError(QStringLiteral("工作簿的“%1”部分解压后超过%2 MB，不能导入。请把数据分成几个较小的"
+                                         "工作簿再导入。")
+                              .arg(name)
+                              .arg(MaxPartBytes >> 20));
+    }
+
     unzFile m_zip = nullptr;
 };
+
+// The limits of a worksheet (XFD1048576).
+constexpr int MaxColumns = 16384;
+constexpr int MaxRows = 1048576;
 
 // "AB12" → column 27 (0-based), row 11 (0-based); false when it is not a cell reference.
 bool parseRef(QStringView ref, int& col, int& row) {
@@ -169,11 +187,10 @@ public:
     Sheet read(int index) override {
         if (index < 0 || index >= m_parts.size()) throw SheetError(QStringLiteral("工作表不存在。"));
         const QByteArray data = m_zip.read(m_parts[index]);
-        QVector<QVector<Cell>> grid;
+        QVector<Row> grid;
         QXmlStreamReader x(data);
         int rowIndex = -1;
         int nextCol = 0;
-        int width = 0; // of the sheet's <dimension>, to size each row once
         QString value; // text of the current <v>, reused from cell to cell
         while (!x.atEnd()) {
             x.readNext();
@@ -187,6 +204,8 @@ public:
                 if (!ref.isEmpty() && !parseRef(ref, col, row))
                     throw SheetError(QStringLiteral("工作表“%1”中的单元格引用“%2”无效。")
                                          .arg(m_names[index], ref.toString()));
+                if (col >= MaxColumns)
+                    throw SheetError(QStringLiteral("工作表“%1”的列数超过EXCEL的上限。").arg(m_names[index]));
                 if (row < rowIndex) row = rowIndex; // a cell belongs to its row
                 rowIndex = row;
                 nextCol = col + 1;
@@ -195,28 +214,14 @@ public:
                 Cell cell = readCell(x, kind, style, value);
                 if (cell.type == Cell::Empty) continue;
                 if (row >= grid.size()) grid.resize(row + 1);
-                QVector<Cell>& line = grid[row];
-                if (col >= line.size()) {
-                    if (line.isEmpty() && col < width) line.reserve(width);
-                    line.resize(col + 1);
-                }
-                line[col] = std::move(cell);
+                grid[row].set(col, std::move(cell));
             } else if (name == QLatin1String("row")) {
                 bool ok = false;
                 const int r = x.attributes().value(QLatin1String("r")).toInt(&ok);
-                rowIndex = ok && r > 0 ? r - 1 : rowIndex + 1;
+                rowIndex = ok && r > 0 && r <= MaxRows ? r - 1 : rowIndex + 1;
+                if (rowIndex >= MaxRows)
+                    throw SheetError(QStringLiteral("工作表“%1”的行数超过EXCEL的上限。").arg(m_names[index]));
                 nextCol = 0;
-            } else if (name == QLatin1String("dimension")) {
-                // "A1:L10001": room for the rows and columns it claims (a hint only; a wrong
-                // or missing dimension reads the same).
-                const QXmlStreamAttributes attrs = x.attributes();
-                const QStringView ref = attrs.value(QLatin1String("ref"));
-                const qsizetype colon = ref.indexOf(QLatin1Char(':'));
-                int lastCol = 0, lastRow = 0;
-                if (colon > 0 && parseRef(ref.mid(colon + 1), lastCol, lastRow)) {
-                    grid.reserve(qMin(lastRow + 1, 200000));
-                    width = lastCol + 1;
-                }
             }
         }
         if (x.hasError())
@@ -277,8 +282,9 @@ private:
             return Cell::ofText(m_strings[i]);
         }
         case CellKind::Str:
-        case CellKind::Error:
             return value.isEmpty() ? Cell() : Cell::ofText(value);
+        case CellKind::Error:
+            return Cell::ofError(Cell::ErrorValue, value.isEmpty() ? QStringLiteral("#VALUE!") : value);
         case CellKind::Bool:
             return Cell{Cell::Bool, {}, trimmed == QLatin1String("1") ? 1.0 : 0.0, {}};
         case CellKind::IsoDate: {
@@ -296,6 +302,7 @@ private:
         if (!ok) return Cell::ofText(value);
         if (style >= 0 && style < m_dateStyles.size() && m_dateStyles[style]) {
             const QDateTime dt = serialToDateTime(v, m_date1904);
+            if (!dt.isValid()) return Cell::ofError(Cell::DateOutOfRange, value.trimmed());
             return Cell{dt.time() == QTime(0, 0) ? Cell::Date : Cell::DateTime, {}, v, dt};
         }
         return Cell::ofNumber(v);
@@ -336,7 +343,8 @@ private:
                 m_strings.push_back(readStringItem(x, QLatin1String("si")));
             } else if (x.name() == QLatin1String("sst")) {
                 const int count = x.attributes().value(QLatin1String("uniqueCount")).toInt();
-                if (count > 0) m_strings.reserve(qMin(count, 1 << 20));
+                // The count is the file's word: room for no more items than the part can hold.
+                if (count > 0) m_strings.reserve(qMin<qsizetype>(count, data.size() / 8 + 1));
             }
         }
         if (x.hasError())

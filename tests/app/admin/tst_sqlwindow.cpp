@@ -158,6 +158,28 @@ private Q_SLOTS:
         QCOMPARE(prompts.unscriptedCount(), 0);
     }
 
+    // A block in an autonomous transaction is asked about before it runs: No leaves the rows and
+    // says the command did not run.
+    void autonomousBlockAskedFirst() {
+        cl::ScriptedPrompter prompts;
+        TfrmSQL frm;
+        frm.mmSQL->setPlainText(QStringLiteral("EXECUTE BLOCK AS BEGIN IN AUTONOMOUS TRANSACTION DO\n"
+                                               "DELETE FROM ZLTYPE WHERE \"TYPE\" = 77; END"));
+        prompts.pushAnswer(false);
+        frm.btnExec->click();
+        QCOMPARE(prompts.count(Kind::Question), 1);
+        QVERIFY2(prompts.texts(Kind::Question).first().contains(QStringLiteral("自治事务")),
+                 qPrintable(prompts.texts(Kind::Question).first()));
+        QCOMPARE(prompts.last().text, QStringLiteral("已取消，命令没有执行。"));
+        QCOMPARE(types(), 3);
+        prompts.clear();
+        prompts.pushAnswer(true);
+        frm.btnExec->click();
+        QCOMPARE(prompts.count(Kind::Question), 1);
+        QCOMPARE(prompts.last().text, QStringLiteral("更新成功。"));
+        QCOMPARE(types(), 0);
+    }
+
     // A comment line ends at its line: the WHERE below it still applies.
     void commentLineKeepsTheWhere() {
         cl::ScriptedPrompter prompts;

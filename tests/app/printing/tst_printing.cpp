@@ -10,6 +10,7 @@
 #include "core/ScriptedPrompter.h"
 #include "data/ReportStore.h"
 #include "data/bills/BillStore.h"
+#include "report/DefaultTemplates.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
 #include "support/Session.h"
@@ -328,6 +329,16 @@ private Q_SLOTS:
         const QString admin = bin + "/chenglan-admin";
         const QString home = session->program().path();
         const QString pdf = tmp.filePath(QStringLiteral("admin.pdf"));
+        {
+            report::ReportTemplate bad = report::DefaultBillTemplate(report::BillForm::Outbound);
+            report::ReportObject o;
+            o.text = QStringLiteral("[从表.NOSUCH|0.00]");
+            o.width = 20;
+            o.height = 5;
+            bad.bands.last().objects << o;
+            ReportStore(dm().conn()).add(reportkind::Outbound, QStringLiteral("坏表达式"),
+                                         report::SaveTemplate(bad), 9);
+        }
         dm().conn().close();
         int rc = -1;
         QString out = run(admin, {"--home", home, "print", kSet, "outbound", bigBill, "--pdf", pdf}, &rc);
@@ -349,11 +360,15 @@ private Q_SLOTS:
              QStringLiteral("没有报表格式")},
             {{"print", kSet, "sales", bigBill, "--pdf", pdf}, QStringLiteral("单据类型")},
             {{"print", kSet, "0", bigBill}, QStringLiteral("usage")},
+            // A failing expression: reported, exit 1, and no file written.
+            {{"print", kSet, "0", bigBill, "--pdf", pdf + "x", "--template", "坏表达式"},
+             QStringLiteral("错误信息：从表没有字段“NOSUCH”")},
         };
         for (const Case& c : failures) {
             out = run(admin, QStringList{"--home", home} + c.args, &rc);
             QVERIFY2(rc != 0 && out.contains(c.message), qPrintable(c.args.join(' ') + ": " + out));
         }
+        QVERIFY(!QFile::exists(pdf + "x"));
         dm().ConnToLocalFireBird(kSet);
     }
 };

@@ -242,6 +242,30 @@ private Q_SLOTS:
         QVERIFY(!printed(bill)); // a preview is not a print
     }
 
+    // A template whose expression fails is not previewed or printed with blanks: the error box
+    // names the reason and no preview opens.
+    void expressionErrorStopsPreview() {
+        report::ReportTemplate t = report::DefaultBillTemplate(report::BillForm::Outbound);
+        report::ReportObject o;
+        o.text = QStringLiteral("[主表.NOSUCH]");
+        o.width = 20;
+        o.height = 5;
+        t.bands[0].objects << o;
+        store().add(reportkind::Outbound, QStringLiteral("坏表达式"), report::SaveTemplate(t), 0);
+        int previews = 0;
+        ScopedDialogRunner runner([&](QDialog&) {
+            ++previews;
+            return int(QDialog::Rejected);
+        });
+        TfrmBillReport w(billJob(bill));
+        w.DBGrid->setCurrentCell(0, 1);
+        w.btnYes->click();
+        QCOMPARE(previews, 0);
+        QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Error),
+                 QStringList{QStringLiteral("错误信息：主表没有字段“NOSUCH”")});
+        QVERIFY(!printed(bill));
+    }
+
     // "直接打印": no printer chosen warns; a printer name that is not installed brings the print
     // dialog; printing marks that bill printed by its number, not another.
     void directPrint() {
@@ -276,9 +300,14 @@ private Q_SLOTS:
         session->exec(QStringLiteral("UPDATE BUSBILL SET ISPRINT=FALSE"));
         ReportJob list;
         list.kind = 21;
-        list.data.detail.columns = list.data.master.columns = {"BILLCODE"};
-        list.data.detail.addRow({otherBill});
+        // The columns the stock list names (a missing one would stop the print with its error).
+        list.data.detail.columns = list.data.master.columns = {"BILLCODE", "CKNAME", "SPCODE", "SPNAME", "SPKG",
+                                                               "SPDW",     "SPQTY",  "SPPRICE", "SPMONEY"};
+        list.data.detail.addRow({otherBill, QStringLiteral("总仓"), "S1", QStringLiteral("商品"), QString(),
+                                 QStringLiteral("个"), QVariant::fromValue(d("1")), QVariant::fromValue(d("2")),
+                                 QVariant::fromValue(d("2"))});
         list.data.master = list.data.detail;
+        list.data.setStandardVariables(QDate(2024, 1, 1), QDate(2024, 1, 31), companyFields(dm().company()));
         seedDefaultReports(dm().conn(), 21);
         TfrmBillReport listWindow(list);
         QCOMPARE(listWindow.listed().size(), 1); // the account set's own stock list
@@ -594,12 +623,15 @@ private Q_SLOTS:
         session->exec(QStringLiteral("UPDATE BUSBILL SET ISPRINT=FALSE"));
         dm().settings().printer = QStringLiteral("不存在的打印机");
         report::RowSet header, lines;
-        header.columns = {"BILLCODE", "DDATE", "CUSNAME"};
-        header.addRow(
-            {QStringLiteral(" %1 ").arg(otherBill), QDate(2024, 6, 3), QStringLiteral("窗口中的客户")});
-        lines.columns = {"SPCODE", "SPNAME", "SPQTY", "SPPRICE", "SPMONEY"};
-        lines.addRow({"W1", QStringLiteral("窗口商品"), QVariant::fromValue(d("2")),
-                      QVariant::fromValue(d("3")), QVariant::fromValue(d("6"))});
+        // Every field the outbound form names (a missing one would stop the print with its error).
+        header.columns = {"BILLCODE", "DDATE",   "CUSNAME", "CUSPHONE", "CUSADDR",
+                          "CKNAME",   "BILLMAN", "OPERMAN", "SHMAN",    "BILLNOTE"};
+        header.addRow({QStringLiteral(" %1 ").arg(otherBill), QDate(2024, 6, 3), QStringLiteral("窗口中的客户"),
+                       QString(), QString(), QStringLiteral("总仓"), QString(), QString(), QString(), QString()});
+        lines.columns = {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPQTY", "SPPRICE", "JK", "JKPRICE", "SPMONEY"};
+        lines.addRow({"W1", QStringLiteral("窗口商品"), QString(), QStringLiteral("个"), QVariant::fromValue(d("2")),
+                      QVariant::fromValue(d("3")), QVariant::fromValue(d("1")), QVariant::fromValue(d("3")),
+                      QVariant::fromValue(d("6"))});
         const QString pdf = tmp.filePath(QStringLiteral("own.pdf"));
         QString shownCode;
         ScopedDialogRunner runner([&](QDialog& dialog) -> int {
@@ -754,6 +786,18 @@ private Q_SLOTS:
         QCOMPARE(w.DBGrid->rowCount(), 4);
         QCOMPARE(w.items()[3].code, QStringLiteral("P1"));
         QCOMPARE(w.items()[3].copies, 1);
+
+        // Copies beyond the cap (the grid's editor takes up to 2^31-1): the message, no window.
+        w.DBGrid->item(3, 8)->setData(Qt::EditRole, 2147483647);
+        prompts->clear();
+        kind = -1;
+        w.btnPrint->click();
+        QCOMPARE(kind, -1);
+        QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Warn),
+                 QStringList{QStringLiteral("一次最多打印10000张标签，现在共2147483650张。请减少“打印份数”后再打印。")});
+        w.DBGrid->item(3, 8)->setData(Qt::EditRole, 9997);
+        QVERIFY(labelCountProblem(w.items()).isEmpty());
+        QCOMPARE(labelRows(w.items()).rowCount(), 10000);
         w.btnClear->click();
         QCOMPARE(w.DBGrid->rowCount(), 0);
         QVERIFY(w.items().isEmpty());
