@@ -502,6 +502,7 @@ private Q_SLOTS:
         s.btnAdd->click();
         QCOMPARE(opened, 1);
         QCOMPARE(listed(s.DBGrid, "SPCODE"), (QStringList{"P1", "P2", "P3", "P4", "P5", "P7", "P8", "P9"}));
+        QCOMPARE(s.focusWidget(), static_cast<QWidget*>(s.DBGrid)); // back in the list for Enter
         exec("DELETE FROM ZLSPINFO WHERE SPCODE='P9'");
 
         // Nothing registered: the window cannot be opened, said once.

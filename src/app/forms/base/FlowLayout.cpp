@@ -22,7 +22,9 @@ QWidget* FlowLayout::addGroup(std::initializer_list<QWidget*> widgets) {
     row->setSpacing(4);
     bool stretches = false;
     for (QWidget* w : widgets) {
-        const bool grows = w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        // A box given a fixed width keeps its (expanding) policy but cannot grow.
+        const bool grows = (w->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag) &&
+                           w->maximumWidth() > w->minimumWidth();
         stretches = stretches || grows;
         row->addWidget(w, grows ? 1 : 0);
     }
