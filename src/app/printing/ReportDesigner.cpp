@@ -461,7 +461,9 @@ QWidget* TfrmReportDesigner::buildLeftPanel() {
         }
         group->setExpanded(g == 0);
     }
+    // The names take what they need; the captions the rest (the panel can be widened).
     trFields->resizeColumnToContents(0);
+    trFields->setColumnWidth(0, qMin(trFields->columnWidth(0), 110));
     btnInsertField = button(QStringLiteral("插入到文本(&N)"), "btnInsertField", panel);
     auto* hint = new QLabel(QStringLiteral("双击或回车插入；拖到设计区生成文本"), panel);
     hint->setWordWrap(true);
