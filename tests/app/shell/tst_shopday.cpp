@@ -99,6 +99,25 @@ class TstShopDay : public QObject {
         key(Qt::Key_Return); // note
     }
 
+    // The bill's partner by Enter (the partner picker), its type by F4 (the type list), then the
+    // cursor into the lines.
+    void header(TfrmBusBillForm& f, const QString& partner, const QString& type) {
+        f.edtCustom->setFocus();
+        key(Qt::Key_Return);
+        QCOMPARE(f.edtCustom->text(), partner);
+        f.edtShType->setFocus();
+        key(Qt::Key_F4);
+        QCOMPARE(f.edtShType->text(), type);
+        f.strGrid->setFocus();
+    }
+    // "保存" from the keyboard, "是" to the audit question.
+    void saveAndAudit(TfrmBusBillForm& f, cl::ScriptedPrompter& prompts) {
+        prompts.pushAnswer(true);
+        f.btnSave->setFocus();
+        key(Qt::Key_Space);
+        QVERIFY(f.isAuditedStampShown());
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         cl::ScriptedPrompter quiet;
@@ -200,13 +219,7 @@ private Q_SLOTS:
         windows.on<TfrmCKJHBill>() = [&](TfrmCKJHBill& f) {
             showActive(f);
             [&] {
-                f.edtCustom->setFocus();
-                key(Qt::Key_Return);
-                QCOMPARE(f.edtCustom->text(), QStringLiteral("K1)长城五金"));
-                f.edtShType->setFocus();
-                key(Qt::Key_F4);
-                QCOMPARE(f.edtShType->text(), QStringLiteral("采购入库"));
-                f.strGrid->setFocus();
+                header(f, QStringLiteral("K1)长城五金"), QStringLiteral("采购入库"));
                 pickerRow = 0;
                 typeLine(QStringLiteral("S0000"), QStringLiteral("10"), QStringLiteral("5"));
                 pickerRow = 1;
@@ -214,10 +227,7 @@ private Q_SLOTS:
                 QCOMPARE(f.strGrid->cell(0, 1), QStringLiteral("S00001"));
                 QCOMPARE(f.strGrid->cell(1, 1), QStringLiteral("S00002"));
                 QCOMPARE(f.edtSumMoney->text(), QStringLiteral("82.00"));
-                prompts.pushAnswer(true); // audit now
-                f.btnSave->setFocus();
-                key(Qt::Key_Space);
-                QVERIFY(f.isAuditedStampShown());
+                saveAndAudit(f, prompts);
             }();
             return 0;
         };
@@ -242,21 +252,12 @@ private Q_SLOTS:
         windows.on<TfrmSXCHBill>() = [&](TfrmSXCHBill& f) {
             showActive(f);
             [&] {
-                f.edtCustom->setFocus();
-                key(Qt::Key_Return);
-                QCOMPARE(f.edtCustom->text(), QStringLiteral("K2)厦门联达"));
-                f.edtShType->setFocus();
-                key(Qt::Key_F4);
-                QCOMPARE(f.edtShType->text(), QStringLiteral("销售出库"));
-                f.strGrid->setFocus();
+                header(f, QStringLiteral("K2)厦门联达"), QStringLiteral("销售出库"));
                 pickerRow = 0;
                 typeLine(QStringLiteral("S0000"), QStringLiteral("3"), QStringLiteral("9"));
                 QCOMPARE(f.strGrid->cell(0, 1), QStringLiteral("S00001"));
                 QCOMPARE(f.edtSumMoney->text(), QStringLiteral("27.00"));
-                prompts.pushAnswer(true);
-                f.btnSave->setFocus();
-                key(Qt::Key_Space);
-                QVERIFY(f.isAuditedStampShown());
+                saveAndAudit(f, prompts);
             }();
             return 0;
         };
