@@ -26,7 +26,8 @@ struct Master {
     QString order;
     QString activeCondition;
     QStringList searchColumns; // compared as written
-    QStringList upperColumns;  // compared without regard to case
+    QStringList upperColumns;  // compared without regard to case (the pinyin initials, stored in
+                               // upper case and typed in either)
 };
 
 // "col LIKE :sKey ESCAPE '\'" for every column, and UPPER(col) against the upper-cased word.
@@ -114,8 +115,8 @@ db::Select partnerList(db::Connection& conn, const PickerFilter& filter) {
                    QStringLiteral("ZlCustomClass"),
                    QStringLiteral("CUSCODE ASC"),
                    QStringLiteral("CUSSTATE = TRUE"),
-                   {"CUSCODE", "CUSNAME", "CUSMAN", "CUSPHONE", "CUSADDR", "IMCODE"},
-                   {}};
+                   {"CUSCODE", "CUSNAME", "CUSMAN", "CUSPHONE", "CUSADDR"},
+                   {QStringLiteral("IMCODE")}};
     return masterList(conn, m, filter);
 }
 
@@ -125,8 +126,8 @@ db::Select employeeList(db::Connection& conn, const PickerFilter& filter) {
                    QStringLiteral("ZlEmployeeClass"),
                    QStringLiteral("EMPCODE ASC"),
                    QStringLiteral("EMPSTATE = TRUE"),
-                   {"EMPCODE", "EMPNAME", "EMPPHONE", "EMPADDR", "IMCODE"},
-                   {}};
+                   {"EMPCODE", "EMPNAME", "EMPPHONE", "EMPADDR"},
+                   {QStringLiteral("IMCODE")}};
     return masterList(conn, m, filter);
 }
 

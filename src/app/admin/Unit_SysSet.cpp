@@ -6,6 +6,8 @@
 #include "data/UnitDm.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,10 +66,15 @@ TfrmSysSet::TfrmSysSet(QWidget* parent) : TfrmBase(parent) {
     connect(btnSave, &QPushButton::clicked, this, &TfrmSysSet::btnSaveClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnAutoDir, &QPushButton::clicked, this, &TfrmSysSet::btnAutoDirClick);
-    connect(MainPage, &QTabWidget::currentChanged, this, &TfrmSysSet::loadTab);
+    connect(MainPage, &QTabWidget::currentChanged, this, &TfrmSysSet::showTab);
 
     MainPage->setCurrentIndex(TabCompany);
-    loadTab(TabCompany);
+    showTab(TabCompany);
+}
+
+void TfrmSysSet::showTab(int tab) {
+    if (m_loaded.contains(tab)) return;
+    loadTab(tab);
 }
 
 void TfrmSysSet::execute(QWidget* parent) {
@@ -282,6 +289,56 @@ void TfrmSysSet::loadTab(int tab) {
         cbbIme->setCurrentIndex(o.ime.isEmpty() ? -1 : cbbIme->findText(o.ime));
         edtAutoDir->setText(o.autoDir);
     }
+    if (tab >= TabCompany && tab <= TabOptions) m_loaded[tab] = tabValues(tab);
+}
+
+QStringList TfrmSysSet::tabValues(int tab) const {
+    QStringList v;
+    if (tab == TabCompany) {
+        for (const QLineEdit* e : {edtName, edtAddr, edtMan, edtPhone, edtFax, edtEmail, edtYB, edtURL, edtNote})
+            v << e->text();
+    } else if (tab == TabDecimals) {
+        for (const TComboBox* c : {cbbPrice, cbbCnt, cbbMoney})
+            v << QString::number(c->currentIndex());
+    } else if (tab == TabOptions) {
+        for (const QCheckBox* b : findChildren<QCheckBox*>())
+            v << b->objectName() + (b->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0"));
+        for (const TComboBox* c : {cbbFontSize, cbbPage, cbbDefaultUI, cbbIme})
+            v << c->currentText();
+        v << edtAutoDir->text();
+    }
+    return v;
+}
+
+QList<int> TfrmSysSet::unsavedTabs() const {
+    QList<int> tabs;
+    for (int tab = TabCompany; tab <= TabOptions; ++tab)
+        if (m_loaded.contains(tab) && m_loaded.value(tab) != tabValues(tab)) tabs << tab;
+    return tabs;
+}
+
+bool TfrmSysSet::mayDiscardChanges(int exceptTab) {
+    QStringList names;
+    int first = -1;
+    for (int tab : unsavedTabs()) {
+        if (tab == exceptTab) continue;
+        if (first < 0) first = tab;
+        names << QStringLiteral("“") + MainPage->tabText(tab) + QStringLiteral("”");
+    }
+    if (names.isEmpty()) return true;
+    if (cl::AskYesNo(names.join(QStringLiteral("、")) + QStringLiteral("中的修改还没有保存，确定要放弃这些修改吗？")))
+        return true;
+    MainPage->setCurrentIndex(first);
+    return false;
+}
+
+void TfrmSysSet::reject() {
+    if (mayDiscardChanges(-1)) TfrmBase::reject();
+}
+
+void TfrmSysSet::savedAndClose(int tab) {
+    m_loaded[tab] = tabValues(tab);
+    if (mayDiscardChanges(tab)) accept();
 }
 
 void TfrmSysSet::fillImeList() {
@@ -334,7 +391,7 @@ void TfrmSysSet::saveCompany() {
     }
     cl::dm().setCompany(c);
     cl::ShowInfoMsg(QStringLiteral("公司信息保存成功！"));
-    accept();
+    savedAndClose(TabCompany);
 }
 
 void TfrmSysSet::saveDecimals() {
@@ -348,7 +405,7 @@ void TfrmSysSet::saveDecimals() {
         return;
     }
     cl::ShowInfoMsg(QStringLiteral("小数点设置成功！"));
-    accept();
+    savedAndClose(TabDecimals);
 }
 
 void TfrmSysSet::saveOptions() {
@@ -378,11 +435,23 @@ void TfrmSysSet::saveOptions() {
     o.defaultUI = qMax(0, cbbDefaultUI->currentIndex());
     o.ime = cbbIme->currentIndex() >= 0 ? cbbIme->currentText().trimmed() : QString();
     o.autoDir = edtAutoDir->text().trimmed();
+    if (!backupFolderReady(o.autoDir)) return;
     if (!store.saveOptions(o)) {
         cl::ShowErrorMsg(QStringLiteral("保存失败，错误信息：") + store.error());
         return;
     }
     TfrmBaseManager::applyFontSizeToOpenGrids();
     cl::ShowInfoMsg(QStringLiteral("参数已更改成功！"));
-    accept();
+    savedAndClose(TabOptions);
+}
+
+bool TfrmSysSet::backupFolderReady(const QString& folder) {
+    // An empty name or a folder that cannot be written to is the store's refusal.
+    if (folder.isEmpty() || QFileInfo::exists(folder)) return true;
+    const QString path = QDir::toNativeSeparators(folder);
+    if (!cl::AskYesNo(QStringLiteral("自动备份目录不存在：") + path + QStringLiteral("\n是否现在创建这个目录？")))
+        return false;
+    if (QDir().mkpath(folder)) return true;
+    cl::ShowErrorMsg(QStringLiteral("创建自动备份目录失败：") + path);
+    return false;
 }

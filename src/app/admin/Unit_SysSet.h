@@ -1,8 +1,13 @@
 #pragma once
 // "系统设置": the company details of the account set and the options of the settings file, on
-// three tabs. Each tab is loaded when it is shown and "保存(&S)" saves only the visible tab; a
-// save that succeeds closes the window, one that fails says why and keeps what was entered.
+// three tabs. Each tab is loaded when it is first shown and keeps what was entered while the
+// window is open; "保存(&S)" saves only the visible tab. A save that succeeds closes the window,
+// one that fails says why and keeps what was entered. Closing (also after a save) while another
+// tab holds changes that were not saved asks first; answered "否", the window stays on that tab.
+// A backup folder that does not exist is offered to be created when the options are saved.
 #include "app/forms/base/UnitBaseForm.h"
+
+#include <QHash>
 
 class QCheckBox;
 class QLabel;
@@ -21,6 +26,10 @@ public:
 
     // Loads the tab from the database or the settings file.
     void loadTab(int tab);
+    // The tabs whose controls differ from what was loaded or last saved.
+    QList<int> unsavedTabs() const;
+    // "关闭(&C)", Esc and the window's close button: asks before unsaved changes are lost.
+    void reject() override;
     // "保存(&S)".
     void btnSaveClick();
     // "...": the folder picker of the backup folder.
@@ -47,6 +56,17 @@ public:
     QPushButton* btnClose = nullptr;
 
 private:
+    // The loaded tab once (later visits keep what was entered).
+    void showTab(int tab);
+    // What the tab's controls hold, to compare with what was loaded.
+    QStringList tabValues(int tab) const;
+    // After a save of `tab`: closes unless another tab's changes would be lost and the operator
+    // keeps them.
+    void savedAndClose(int tab);
+    // True when nothing unsaved would be lost or the operator lets it go.
+    bool mayDiscardChanges(int exceptTab);
+    // The backup folder exists, or the operator had it created.
+    bool backupFolderReady(const QString& folder);
     void saveCompany();
     void saveDecimals();
     void saveOptions();
@@ -54,4 +74,5 @@ private:
     QWidget* buildDecimalsTab();
     QWidget* buildOptionsTab();
     QList<QWidget*> m_pageLabels; // the labels of the hidden rows-per-batch list
+    QHash<int, QStringList> m_loaded; // per loaded tab: its values as loaded or last saved
 };

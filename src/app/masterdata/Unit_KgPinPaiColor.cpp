@@ -1,4 +1,5 @@
 #include "app/masterdata/Unit_KgPinPaiColor.h"
+#include "app/forms/base/ListChoice.h"
 
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/PageRegistry.h"
@@ -48,6 +49,7 @@ TfrmGroup::TfrmGroup(QWidget* parent) : TfrmBase(parent) {
 
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmGroup::BitBtn1Click);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, &TfrmGroup::BitBtn1Click);
+    cl::chooseFromList(DBGrid, [this] { BitBtn1Click(); });
     connect(btnAdd, &QPushButton::clicked, this, &TfrmGroup::btnAddClick);
     connect(btnMod, &QPushButton::clicked, this, &TfrmGroup::btnModClick);
     connect(btnDel, &QPushButton::clicked, this, &TfrmGroup::btnDelClick);

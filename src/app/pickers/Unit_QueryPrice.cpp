@@ -1,4 +1,5 @@
 #include "app/pickers/Unit_QueryPrice.h"
+#include "app/forms/base/ListChoice.h"
 #include "app/pickers/PickerGrid.h"
 
 #include "app/forms/base/GridSupport.h"
@@ -53,6 +54,7 @@ TfrmQueryPrice::TfrmQueryPrice(QWidget* parent) : TfrmBase(parent) {
     connect(btnQuery, &QPushButton::clicked, this, [this] { btnQueryClick(); });
     connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, [this] { btnSelectClick(); });
+    cl::chooseFromList(DBGrid, [this] { btnSelectClick(); });
 }
 
 void TfrmQueryPrice::init(const QString& billType, const QString& spCode, const QString& cusCode) {

@@ -3,6 +3,7 @@
 
 #include "app/forms/base/ClassTree.h"
 #include "app/forms/base/GridSupport.h"
+#include "app/forms/base/ListChoice.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/ToolBarHelpers.h"
 #include "core/Prompter.h"
@@ -17,6 +18,15 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Where the keyboard starts: the list when it lists something, otherwise the search box.
+QWidget* listOrSearchBox(const TfrmSelectBase& w) {
+    return w.hasRows() ? static_cast<QWidget*>(w.DBGrid) : static_cast<QWidget*>(w.edtKey);
+}
+
+} // namespace
 
 TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent), m_setup(std::move(setup)) {
     setObjectName(m_setup.objectName);
@@ -91,6 +101,12 @@ TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent),
     connect(tvClass, &QTreeWidget::currentItemChanged, this, [this] {
         if (!m_fillingTree) tvClassChange();
     });
+    connect(&cl::classTreeEvents(), &cl::ClassTreeEvents::changed, this, [this](const QString& table) {
+        if (cl::ReloadClassTreeFor(table, m_setup.classTable, tvClass)) tvClassChange();
+    });
+    // The window opens in the list when it lists something (arrows move, Enter chooses),
+    // otherwise in the search box.
+    cl::chooseFromList(DBGrid, [this] { btnSelectClick(); }, [this] { return listOrSearchBox(*this); });
 }
 
 QToolButton* TfrmSelectBase::addTool(const char* name, const QString& caption, int icon) {
@@ -174,7 +190,11 @@ void TfrmSelectBase::btnAddClick() {
         m_fillingTree = false;
     }
     loadList(cl::pickers::PickerFilter::all());
+    // Back in the list, the new record among the rows.
+    activateWindow();
+    listOrSearchBox(*this)->setFocus(Qt::OtherFocusReason);
 }
+
 
 void TfrmSelectBase::done(int result) {
     try {
@@ -196,9 +216,15 @@ bool TfrmSelectBase::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     } else if (watched == DBGrid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            btnSelectClick();
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // A letter or digit typed in the list starts a search word (Space stays the grid's tick).
+        const QString text = keyEvent->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace() &&
+                           !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typed) {
+            edtKey->setFocus(Qt::OtherFocusReason);
+            edtKey->clear();
+            edtKey->insert(text);
             return true;
         }
     }

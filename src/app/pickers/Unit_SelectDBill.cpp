@@ -1,4 +1,5 @@
 #include "app/pickers/Unit_SelectDBill.h"
+#include "app/forms/base/ListChoice.h"
 #include "app/pickers/PickerGrid.h"
 
 #include "app/forms/base/GridSupport.h"
@@ -100,6 +101,7 @@ TfrmSelectDBill::TfrmSelectDBill(QWidget* parent) : TfrmBase(parent) {
     connect(btnNone, &QPushButton::clicked, this, [this] { btnNoneClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { btnOKClick(); });
+    cl::chooseFromList(DBGrid1, [this] { btnOKClick(); });
     connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { loadLines(); });
 }
 

@@ -7,6 +7,7 @@
 #include "ui/DataGrid.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
@@ -60,7 +61,9 @@ TfrmSelectSp::TfrmSelectSp(QWidget* parent) : TfrmSelectBase(productSetup(), par
 
     connect(btnAll, &QToolButton::clicked, this, [this] { btnAllClick(); });
     connect(btnClean, &QToolButton::clicked, this, [this] { btnCleanClick(); });
-    connect(DBGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { showStock(i.row()); });
+    // The stock follows the highlighted row, whether a click or the keyboard moved it.
+    connect(DBGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { showStock(current.row()); });
 }
 
 cl::db::Select TfrmSelectSp::listQuery(const cl::pickers::PickerFilter& filter) {
@@ -96,6 +99,7 @@ void TfrmSelectSp::ShowSpInfo(const QString& billType) {
         DBGrid->setColumnVisible(in, type == QLatin1String("RK") || type == QLatin1String("PD") ||
                                          type == QLatin1String("DB"));
     if (out >= 0) DBGrid->setColumnVisible(out, type == QLatin1String("CK"));
+    showStock(DBGrid->currentRow());
 }
 
 void TfrmSelectSp::showStock(int row) {

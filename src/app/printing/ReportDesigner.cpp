@@ -1,6 +1,7 @@
 #include "app/printing/ReportDesigner.h"
 
 #include "core/Prompter.h"
+#include "data/UnitDm.h"
 #include "report/ReportExpression.h"
 #include "report/ReportRenderer.h"
 #include "ui/ModalRunner.h"
@@ -175,6 +176,26 @@ public:
     QScrollArea* scroll;
     QLabel* view;
 };
+
+namespace {
+
+// The caption the grids show for a column of the master (group 0) or detail (group 1) dataset:
+// the caption of that field name in the bill tables of the group, else in any table; empty
+// without a session or a caption.
+QString fieldCaption(int group, const QString& column) {
+    if (!cl::hasDm() || group > 1) return {};
+    static const QStringList billTables[2] = {{"BUSBILL", "DBBILL", "PDBILL"}, {"BUSBILL_2", "DBBILL_2", "PDBILL_2"}};
+    QString any;
+    for (const cl::FieldCaption& c : cl::dm().captions()) {
+        if (c.field.trimmed().compare(column, Qt::CaseInsensitive) != 0 || c.showName.trimmed().isEmpty())
+            continue;
+        if (billTables[group].contains(c.table.trimmed(), Qt::CaseInsensitive)) return c.showName.trimmed();
+        if (any.isEmpty()) any = c.showName.trimmed();
+    }
+    return any;
+}
+
+} // namespace
 
 // ------------------------------------------------------------------------------ the designer
 
@@ -421,7 +442,9 @@ QWidget* TfrmReportDesigner::buildLeftPanel() {
     fields->catalogue = &m_catalogue;
     trFields = fields;
     trFields->setObjectName(QStringLiteral("trFields"));
-    trFields->setHeaderLabel(QStringLiteral("字段、变量和函数"));
+    // Fields show their column caption (the grids' titles) beside the raw name.
+    trFields->setColumnCount(2);
+    trFields->setHeaderLabels({QStringLiteral("字段、变量和函数"), QStringLiteral("说明")});
     trFields->setDragEnabled(true);
     trFields->setDragDropMode(QAbstractItemView::DragOnly);
     for (int g = 0; g < m_catalogue.size(); ++g) {
@@ -429,7 +452,7 @@ QWidget* TfrmReportDesigner::buildLeftPanel() {
         group->setFlags(Qt::ItemIsEnabled);
         for (int i = 0; i < m_catalogue[g].items.size(); ++i) {
             const CatalogueItem& item = m_catalogue[g].items[i];
-            auto* it = new QTreeWidgetItem(group, {item.label});
+            auto* it = new QTreeWidgetItem(group, {item.label, fieldCaption(g, item.label)});
             it->setData(0, Qt::UserRole, g);
             it->setData(0, Qt::UserRole + 1, i);
             it->setToolTip(0, item.tip.isEmpty() ? item.expression
@@ -438,6 +461,9 @@ QWidget* TfrmReportDesigner::buildLeftPanel() {
         }
         group->setExpanded(g == 0);
     }
+    // The names take what they need; the captions the rest (the panel can be widened).
+    trFields->resizeColumnToContents(0);
+    trFields->setColumnWidth(0, qMin(trFields->columnWidth(0), 110));
     btnInsertField = button(QStringLiteral("插入到文本(&N)"), "btnInsertField", panel);
     auto* hint = new QLabel(QStringLiteral("双击或回车插入；拖到设计区生成文本"), panel);
     hint->setWordWrap(true);

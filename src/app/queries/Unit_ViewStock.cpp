@@ -1,6 +1,7 @@
 #include "app/queries/Unit_ViewStock.h"
 
 #include "app/forms/base/ClassTree.h"
+#include "app/forms/base/FlowLayout.h"
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
@@ -66,9 +67,10 @@ TfrmViewStock::TfrmViewStock(QWidget* parent) : TfrmBaseQueryNotLeftManager(pare
     // Top: warehouse, search, colour legend.
     auto* top = new QFrame(this);
     top->setObjectName(QStringLiteral("pnlTop"));
-    auto* row = new QHBoxLayout(top);
+    // The bar wraps its groups onto a second line when the page is narrow (beside the class tree
+    // on a 1024×768 screen), instead of widening the main window or squeezing the search box.
+    auto* row = new cl::FlowLayout(top);
     row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(QStringLiteral("按仓库查"), top));
     cbbStock = new TComboBox(top);
     cbbStock->setObjectName(QStringLiteral("cbbStock"));
     cbbStock->setEditable(true);
@@ -89,40 +91,33 @@ TfrmViewStock::TfrmViewStock(QWidget* parent) : TfrmBaseQueryNotLeftManager(pare
     });
     connect(cbbStock, qOverload<int>(&QComboBox::activated), this,
             [this] { guarded([this] { cbbStockSelect(); }); });
-    row->addWidget(cbbStock);
-    row->addWidget(new QLabel(QStringLiteral("查询字段 "), top));
+    row->addGroup({new QLabel(QStringLiteral("按仓库查"), top), cbbStock});
     cbbField = new TComboBox(top);
     cbbField->setObjectName(QStringLiteral("cbbField"));
     cbbField->addItems(cl::stock::searchFields());
     cbbField->setCurrentIndex(-1);
     cbbField->setTypingSwallowed(true);
-    row->addWidget(cbbField);
-    row->addWidget(new QLabel(QStringLiteral("查询内容"), top));
+    row->addGroup({new QLabel(QStringLiteral("查询字段 "), top), cbbField});
     edtKey = new QLineEdit(top);
     edtKey->setObjectName(QStringLiteral("edtKey"));
-    row->addWidget(edtKey);
+    edtKey->setMinimumWidth(160);
+    edtKey->setMaximumWidth(320);
+    edtKey->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cbxLike = new QCheckBox(QStringLiteral("精确查询"), top);
     cbxLike->setObjectName(QStringLiteral("cbxLike"));
-    row->addWidget(cbxLike);
     btnSearch = new QPushButton(QStringLiteral("查询(&S)"), top);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     connect(btnSearch, &QPushButton::clicked, this, [this] { guarded([this] { btnSearchClick(); }); });
-    row->addWidget(btnSearch);
-    row->addSpacing(12);
-    row->addWidget(legendBox(top, Qt::black));
-    row->addWidget(new QLabel(QStringLiteral("正常"), top));
-    row->addWidget(legendBox(top, QColor(192, 192, 192)));
-    row->addWidget(new QLabel(QStringLiteral("停用"), top));
-    row->addWidget(legendBox(top, Qt::red));
-    row->addWidget(new QLabel(QStringLiteral("数量小于"), top));
+    row->addGroup({new QLabel(QStringLiteral("查询内容"), top), edtKey, cbxLike, btnSearch});
     edtQty = new QLineEdit(top);
     edtQty->setObjectName(QStringLiteral("edtQty"));
     edtQty->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtQty));
     edtQty->setFixedWidth(60);
     connect(edtQty, &QLineEdit::textChanged, DBGrid->viewport(), [this] { DBGrid->viewport()->update(); });
-    row->addWidget(edtQty);
-    row->addStretch();
+    row->addGroup({legendBox(top, Qt::black), new QLabel(QStringLiteral("正常"), top),
+                   legendBox(top, QColor(192, 192, 192)), new QLabel(QStringLiteral("停用"), top),
+                   legendBox(top, Qt::red), new QLabel(QStringLiteral("数量小于"), top), edtQty});
     topLayout()->insertWidget(0, top);
 
     // Alerts.

@@ -151,7 +151,7 @@ private:
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     cl::ensureApplicationPages();
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(titleFor(cl::hasDm() ? cl::dm().company().name : QString()));
+    refreshTitle();
     resize(1024, 768);
 
     MainPage = new QTabWidget(this);
@@ -193,6 +193,10 @@ QString TfrmMain::version2() {
 QString TfrmMain::titleFor(const QString& companyName) {
     return cl::startup::ApplicationTitle + QLatin1Char(' ') + version2() + QStringLiteral(" - 【") +
            companyName + QStringLiteral("】");
+}
+
+void TfrmMain::refreshTitle() {
+    setWindowTitle(titleFor(cl::hasDm() ? cl::dm().company().name : QString()));
 }
 
 void TfrmMain::buildMenu() {
@@ -296,6 +300,8 @@ void TfrmMain::runMenuEntry(const QString& name) {
         } catch (const std::exception& e) {
             cl::ShowErrorMsg(cl::PageRegistry::openFailedText(QString::fromUtf8(e.what())));
         }
+        // The settings window may have saved another company name.
+        refreshTitle();
         return;
     }
     // Defaults of the help menu until a window of their own is registered.

@@ -35,6 +35,9 @@ public:
 
     // "澄岚库存管理软件 1.0 - 【company】"
     static QString titleFor(const QString& companyName);
+    // The title for the company details in memory (after a window of the menu has run, so that
+    // a saved company name shows at once).
+    void refreshTitle();
     static QString version4(); // the program's four-part version
     static QString version2(); // major.minor
 

@@ -262,8 +262,11 @@ void TfrmSelectDB::btnAddClick() {
         cl::runModal(frm);
     }
     LoadMultiDB();
-    // Put the cursor on the set just created (the last row).
-    if (m_rows.size() > before) selectRow(int(m_rows.size()) - 1);
+    // Put the cursor on the set just created (the last row), ready for Enter.
+    if (m_rows.size() > before) {
+        selectRow(int(m_rows.size()) - 1);
+        grid->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TfrmSelectDB::btnDelClick() {

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHorizontalBarSeries>
@@ -348,6 +349,7 @@ void TfrmBaseSaleReport::updateChart(bool loaded) {
     if (m_bars.labels.isEmpty()) {
         m_chart->setTitle(m_set->label());
         m_amounts->setRange(0, 1);
+        m_chart->setMargins(QMargins(2, 2, 8, 2));
         return;
     }
     m_chart->setTitle(m_set->label() + QStringLiteral("（") + periodWord(m_bars.period) +
@@ -368,4 +370,9 @@ void TfrmBaseSaleReport::updateChart(bool loaded) {
     m_set->append(values);
     m_amounts->setRange(low, high > low ? high : low + 1);
     m_amounts->applyNiceNumbers();
+    // The amount labels are centred on their ticks, the last one on the plot's right edge: the
+    // right margin leaves room for its right half (else "1000" is cut to "10").
+    const QFontMetrics metrics(m_amounts->labelsFont());
+    const int half = metrics.horizontalAdvance(QString::number(m_amounts->max(), 'f', 0)) / 2 + 4;
+    m_chart->setMargins(QMargins(2, 2, qMax(2, half), 2));
 }

@@ -7,12 +7,25 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using Kind = cl::ScriptedPrompter::Kind;
+
+namespace cltest {
+// The texts of the last `n` prompts, oldest first.
+QStringList lastTexts(const cl::ScriptedPrompter& prompts, int n) {
+    QStringList out;
+    const auto all = prompts.messages();
+    for (int i = qMax(0, int(all.size()) - n); i < all.size(); ++i)
+        out << all[i].text;
+    return out;
+}
+} // namespace cltest
 
 class TstSysSet : public QObject {
     Q_OBJECT
@@ -140,7 +153,9 @@ private Q_SLOTS:
         QCOMPARE(s->dm().settings().priceSet, memoryBefore.priceSet);
         QCOMPARE(iniBytes(), before);
 
+        QTemporaryDir backup;
         frm.MainPage->setCurrentIndex(TfrmSysSet::TabOptions);
+        frm.edtAutoDir->setText(backup.path());
         frm.btnSameKg->setChecked(true);
         frm.btnSaveClick();
         QCOMPARE(prompts.last().kind, Kind::Error);
@@ -148,24 +163,93 @@ private Q_SLOTS:
         QCOMPARE(iniBytes(), before);
     }
 
-    void backupFolderMustExist() {
+    // A missing backup folder (a fresh program folder has none) is offered to be created; refused,
+    // nothing is written and the window stays; accepted, the folder is made and everything saved.
+    void missingBackupFolderIsOffered() {
         cl::ScriptedPrompter prompts;
         const QByteArray before = iniBytes();
+        QTemporaryDir root;
+        const QString missing = root.path() + QStringLiteral("/备份/每日");
         TfrmSysSet frm;
         frm.MainPage->setCurrentIndex(TfrmSysSet::TabOptions);
-        frm.edtAutoDir->setText(QStringLiteral("/no/such/folder"));
+        frm.edtAutoDir->setText(missing);
         frm.btnSameKg->setChecked(true);
+        prompts.pushAnswer(false);
         frm.btnSaveClick();
-        QCOMPARE(prompts.last().kind, Kind::Error);
-        QVERIFY(prompts.last().text.contains(QStringLiteral("/no/such/folder")));
+        QCOMPARE(prompts.last().kind, Kind::Question);
+        QCOMPARE(prompts.last().text, QStringLiteral("自动备份目录不存在：") + missing +
+                                          QStringLiteral("\n是否现在创建这个目录？"));
+        QVERIFY(!QFileInfo::exists(missing));
         QVERIFY(!s->dm().settings().sameSpKg);
         QCOMPARE(iniBytes(), before);
+        QVERIFY(frm.result() != int(QDialog::Accepted));
+
+        prompts.pushAnswer(true);
+        frm.btnSaveClick();
+        QCOMPARE(prompts.last().text, QStringLiteral("参数已更改成功！"));
+        QVERIFY(QFileInfo(missing).isDir());
+        QVERIFY(s->dm().settings().sameSpKg);
+        QCOMPARE(s->dm().settings().autoDir, missing);
+        QCOMPARE(frm.result(), int(QDialog::Accepted));
 
         QTemporaryDir readOnly;
         QVERIFY(QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(!cl::backupFolderProblem(readOnly.path()).isEmpty());
         QFile::setPermissions(readOnly.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(cl::backupFolderProblem(readOnly.path()).isEmpty());
+    }
+
+    // What was entered on one tab stays while another is visible; closing with unsaved changes
+    // asks, and so does a save that would close the window over another tab's changes.
+    void tabsKeepWhatWasEntered() {
+        cl::ScriptedPrompter prompts;
+        TfrmSysSet frm;
+        frm.edtAddr->setText(QStringLiteral("新地址"));
+        frm.MainPage->setCurrentIndex(TfrmSysSet::TabOptions);
+        frm.btnShowZero->setChecked(true);
+        frm.MainPage->setCurrentIndex(TfrmSysSet::TabCompany);
+        QCOMPARE(frm.edtAddr->text(), QStringLiteral("新地址"));
+        frm.MainPage->setCurrentIndex(TfrmSysSet::TabOptions);
+        QVERIFY(frm.btnShowZero->isChecked());
+        QCOMPARE(frm.unsavedTabs(), (QList<int>{TfrmSysSet::TabCompany, TfrmSysSet::TabOptions}));
+
+        // "关闭" answered "否": the window stays, showing the first tab with changes.
+        frm.show();
+        prompts.pushAnswer(false);
+        frm.btnClose->click();
+        QCOMPARE(prompts.last().kind, Kind::Question);
+        QCOMPARE(prompts.last().text,
+                 QStringLiteral("“公司信息”、“系统参数”中的修改还没有保存，确定要放弃这些修改吗？"));
+        QVERIFY(frm.isVisible());
+        QCOMPARE(frm.MainPage->currentIndex(), int(TfrmSysSet::TabCompany));
+
+        // Saving the options keeps the window open while the company tab's change is kept.
+        QTemporaryDir backup;
+        frm.MainPage->setCurrentIndex(TfrmSysSet::TabOptions);
+        frm.edtAutoDir->setText(backup.path());
+        prompts.pushAnswer(false);
+        frm.btnSaveClick();
+        QCOMPARE(cltest::lastTexts(prompts, 2),
+                 (QStringList{"参数已更改成功！", "“公司信息”中的修改还没有保存，确定要放弃这些修改吗？"}));
+        QVERIFY(s->dm().settings().iShowZero);
+        QVERIFY(frm.isVisible());
+        QCOMPARE(frm.unsavedTabs(), QList<int>{TfrmSysSet::TabCompany});
+
+        // Answered "是", the window closes without saving the company tab.
+        prompts.pushAnswer(true);
+        QTest::keyClick(&frm, Qt::Key_Escape);
+        QVERIFY(!frm.isVisible());
+        QCOMPARE(frm.result(), int(QDialog::Rejected));
+        QVERIFY(s->dm().company().addr.isEmpty());
+
+        // Nothing changed: closing asks nothing.
+        const int asked = prompts.messages().size();
+        TfrmSysSet clean;
+        clean.MainPage->setCurrentIndex(TfrmSysSet::TabDecimals);
+        clean.show();
+        clean.btnClose->click();
+        QVERIFY(!clean.isVisible());
+        QCOMPARE(prompts.messages().size(), asked);
     }
 
     void storedInputMethodStaysSelected() {

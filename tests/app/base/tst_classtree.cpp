@@ -181,6 +181,44 @@ private Q_SLOTS:
                                                 "  电器", "  工具", "  O'Neil's 配件"}));
     }
 
+    // Another tree of the same table on screen (a list page under the dialog that changed the
+    // classes) hears of every change and reloads, keeping its selection while it exists.
+    void otherTreesFollowChanges() {
+        const QString t = QStringLiteral("ZlSpClass");
+        seed(t);
+        QTreeWidget page;
+        QVERIFY(LoadClassTree(t, &page));
+        page.setCurrentItem(page.findItems(QStringLiteral("螺丝"), Qt::MatchExactly | Qt::MatchRecursive).first());
+        QStringList reselected;
+        QObject::connect(&classTreeEvents(), &ClassTreeEvents::changed, &page, [&](const QString& table) {
+            reselected << (ReloadClassTreeFor(table, QStringLiteral("ZLSPCLASS"), &page) ? "other" : "kept");
+        });
+        QTreeWidget partners;
+        QVERIFY(LoadClassTree(QStringLiteral("ZlCustomClass"), &partners));
+        QObject::connect(&classTreeEvents(), &ClassTreeEvents::changed, &partners, [&](const QString& table) {
+            QVERIFY(!ReloadClassTreeFor(table, QStringLiteral("ZlCustomClass"), &partners));
+        });
+
+        select("电器");
+        prompts->pushInput("灯具");
+        QVERIFY(AddChildClass(t, tree.get()));
+        QCOMPARE(treeLines(page), QStringList({"所有类别", "  五金", "    螺丝", "  电器", "    灯具"}));
+        QCOMPARE(page.currentItem()->text(0), QStringLiteral("螺丝"));
+        QCOMPARE(treeLines(partners), QStringList{"所有类别"});
+
+        select("螺丝");
+        prompts->pushInput("螺钉");
+        QVERIFY(RenameClass(t, tree.get()));
+        prompts->clear();
+        QCOMPARE(page.currentItem()->text(0), QStringLiteral("螺钉"));
+        // The selected class deleted: the root is selected and the page is told to list again.
+        select("螺钉");
+        QVERIFY(DeleteClass(t, QStringLiteral("ZlSpInfo"), tree.get()));
+        QCOMPARE(treeLines(page), QStringList({"所有类别", "  五金", "  电器", "    灯具"}));
+        QVERIFY(IsClassTreeRoot(page.currentItem()));
+        QCOMPARE(reselected, (QStringList{"kept", "kept", "other"}));
+    }
+
     void addRefusalsAndEmptyAnswers() {
         const QString t = QStringLiteral("ZlCustomClass");
         seed(t);

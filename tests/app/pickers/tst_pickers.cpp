@@ -209,6 +209,12 @@ private Q_SLOTS:
         QCOMPARE(codes(pickers::partnerList(conn, F::search("%")), "CUSCODE"), QStringList{"K2"});
         QCOMPARE(codes(pickers::partnerList(conn, F::ofClass(1)), "CUSCODE"), (QStringList{"K1", "K4"}));
         QCOMPARE(codes(pickers::employeeList(conn, F::search("Z")), "EMPCODE"), QStringList{"E1"});
+        // Pinyin initials are stored in upper case and found whatever case is typed.
+        QCOMPARE(codes(pickers::employeeList(conn, F::search("ls")), "EMPCODE"), QStringList{"E2"});
+        exec("UPDATE ZLCUSTOM SET IMCODE='XMLD' WHERE CUSCODE='K4'");
+        QCOMPARE(codes(pickers::partnerList(conn, F::search("xmld")), "CUSCODE"), QStringList{"K4"});
+        QCOMPARE(codes(pickers::partnerList(conn, F::search("mL")), "CUSCODE"), QStringList{"K4"});
+        exec("UPDATE ZLCUSTOM SET IMCODE=NULL WHERE CUSCODE='K4'");
         QCOMPARE(codes(pickers::employeeList(conn, F::all()), "EMPCODE"), (QStringList{"E1", "E2"}));
 
         QCOMPARE(pickers::stockQuantity(conn, " 一号仓 ", "P1"),
@@ -377,6 +383,76 @@ private Q_SLOTS:
         QCOMPARE(prompts->messages().size(), 0);
     }
 
+    // The pickers by keyboard alone: each opens with the focus in its list, arrows move the
+    // highlight (the product's stock follows it), Enter chooses, a typed letter starts a search
+    // word, Esc closes without a choice.
+    void pickersByKeyboard() {
+        dialogs->on<TfrmSelectSp>() = [&](TfrmSelectSp& w) {
+            w.show();
+            [&] {
+                QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.DBGrid));
+                QCOMPARE(w.DBGrid->currentRow(), 0);
+                QCOMPARE(w.lbQty->text(), QStringLiteral("12.50")); // P1, before any click
+                QTest::keyClick(w.DBGrid, Qt::Key_Down);
+                QCOMPARE(w.lbQty->text(), QStringLiteral("0")); // P2 has no stock there
+                QTest::keyClick(w.DBGrid, Qt::Key_Up);
+                QCOMPARE(w.lbQty->text(), QStringLiteral("12.50"));
+                QTest::keyClick(w.DBGrid, Qt::Key_Down);
+                QTest::keyClick(w.DBGrid, Qt::Key_Down);
+            }();
+            QTest::keyClick(w.DBGrid, Qt::Key_Return);
+            return 0;
+        };
+        ProductPick p = TfrmSelectSp::pick(nullptr, "CK", QStringLiteral("一号仓"));
+        QVERIFY(p.chosen);
+        QCOMPARE(codesOf(p.selected), QStringList{"P3"});
+
+        // Typing in the list goes to the search box; Enter there searches, Down comes back.
+        dialogs->on<TfrmSelectCustom>() = [&](TfrmSelectCustom& w) {
+            w.show();
+            [&] {
+                QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.DBGrid));
+                QTest::keyClick(w.DBGrid, Qt::Key_J, Qt::NoModifier);
+                QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.edtKey));
+                QTest::keyClicks(w.edtKey, "gs");
+                QCOMPARE(w.edtKey->text(), QStringLiteral("jgs"));
+                QTest::keyClick(w.edtKey, Qt::Key_Return);
+                QCOMPARE(listed(w.DBGrid, "CUSCODE"), QStringList{"K1"});
+                QTest::keyClick(w.edtKey, Qt::Key_Down);
+                QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.DBGrid));
+            }();
+            QTest::keyClick(w.DBGrid, Qt::Key_Enter);
+            return 0;
+        };
+        exec("UPDATE ZLCUSTOM SET IMCODE='JGS' WHERE CUSCODE='K1'");
+        pickers::PickedPartner partner;
+        const bool chosen = TfrmSelectCustom::pick(nullptr, partner);
+        exec("UPDATE ZLCUSTOM SET IMCODE=NULL WHERE CUSCODE='K1'");
+        QVERIFY(chosen);
+        QCOMPARE(partner.code, QStringLiteral("K1"));
+
+        dialogs->on<TfrmSelectEmp>() = [&](TfrmSelectEmp& w) {
+            w.show();
+            [&] { QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.DBGrid)); }();
+            QTest::keyClick(w.DBGrid, Qt::Key_Escape);
+            [&] { QVERIFY(!w.isVisible()); }();
+            return 0;
+        };
+        QString code, name;
+        QVERIFY(!TfrmSelectEmp::pick(nullptr, code, name));
+
+        // An empty list: the search box has the focus.
+        exec("UPDATE ZLEMPLOYEE SET EMPSTATE=FALSE");
+        dialogs->on<TfrmSelectEmp>() = [&](TfrmSelectEmp& w) {
+            w.show();
+            [&] { QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.edtKey)); }();
+            return 0;
+        };
+        QVERIFY(!TfrmSelectEmp::pick(nullptr, code, name));
+        exec("UPDATE ZLEMPLOYEE SET EMPSTATE=TRUE WHERE EMPCODE IN ('E1', 'E2')");
+        QCOMPARE(prompts->messages().size(), 0);
+    }
+
     // "新增" of each picker follows the right of its own master-data list.
     void addFollowsTheListRights() {
         auto row = [](int key, const char* name, bool allowed) {
@@ -426,6 +502,7 @@ private Q_SLOTS:
         s.btnAdd->click();
         QCOMPARE(opened, 1);
         QCOMPARE(listed(s.DBGrid, "SPCODE"), (QStringList{"P1", "P2", "P3", "P4", "P5", "P7", "P8", "P9"}));
+        QCOMPARE(s.focusWidget(), static_cast<QWidget*>(s.DBGrid)); // back in the list for Enter
         exec("DELETE FROM ZLSPINFO WHERE SPCODE='P9'");
 
         // Nothing registered: the window cannot be opened, said once.

@@ -209,6 +209,11 @@ private Q_SLOTS:
             const QList<QTreeWidgetItem*> found =
                 w->trFields->findItems(QStringLiteral("CUSNAME"), Qt::MatchExactly | Qt::MatchRecursive);
             if (found.size() != 1) return int(QDialog::Rejected);
+            // The field's caption stands beside its name.
+            if (found.first()->text(1) != QStringLiteral("单位名称")) {
+                qWarning() << "caption" << found.first()->text(1);
+                return int(QDialog::Rejected);
+            }
             w->trFields->scrollToItem(found.first());
             click(w->trFields->viewport(), w->trFields->visualItemRect(found.first()).center());
             click(w->btnInsertField, w->btnInsertField->rect().center());

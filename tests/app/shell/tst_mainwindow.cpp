@@ -234,6 +234,16 @@ private Q_SLOTS:
         QCOMPARE(w->statusPanel(4)->text(), QStringLiteral("程序版本：1.0.0.0"));
         QCOMPARE(w->statusPanel(5)->text(), QStringLiteral("单机版"));
         QCOMPARE(w->homePage()->windowTitle(), QStringLiteral("软件首页"));
+
+        // A company name saved in a window of the menu shows in the title at once.
+        cl::ScopedRegistration saveName(QStringLiteral("mmSysSet"), cl::PageRegistry::Action([](QWidget*) {
+                                            cl::CompanyInfo c = cl::dm().company();
+                                            c.name = QStringLiteral("澄岚商行");
+                                            cl::dm().setCompany(c);
+                                        }));
+        w->runMenuEntry(QStringLiteral("mmSysSet"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("澄岚库存管理软件 1.0 - 【澄岚商行】"));
+        cl::dm().setCompany(cl::CompanyInfo());
     }
 
     // One slot per kind, the strip shown only beside the home page, closing from the strip and

@@ -64,6 +64,10 @@ struct AddScript {
                 closed = true;
                 result = r;
             });
+            // Shown over the account-set window, as the operator sees it.
+            frm.show();
+            frm.activateWindow();
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == &frm; }, 1000);
             frm.edtName->setText(name);
             frm.edtNote->setPlainText(note);
             frm.btnOK->click();
@@ -357,6 +361,9 @@ void TestMultiDB::createAccountSet() {
     ScriptedPrompter prompts;
     TfrmSelectDB frm(folder->dir(), cl::sysset::DbTypeLocal);
     QVERIFY(frm.initialize());
+    frm.show();
+    frm.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&frm));
     const QStringList filesBefore = QDir(folder->path() + "data").entryList(QDir::Files);
 
     AddScript script;
@@ -381,6 +388,9 @@ void TestMultiDB::createAccountSet() {
         return;
     }
     QCOMPARE(script.result, int(QDialog::Accepted));
+    // The account-set window is active again with the new set's row in focus.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&frm));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frm.grid));
     const QString trimmed = name.trimmed();
     QVERIFY(QFile::exists(folder->dir().accountSetFile(trimmed)));
     QCOMPARE(frm.grid->rowCount(), 1);

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <QtTest>
 #include <memory>
 
@@ -213,6 +214,20 @@ private Q_SLOTS:
         QCOMPARE(page.chartBars().labels.first(), QStringLiteral("03-01"));
         QCOMPARE(drawnBars(page), (QStringList{"03-01=55", "03-31=10"}));
         QVERIFY(page.chartView->chart()->title().contains(QStringLiteral("65.00")));
+
+        // The last amount label, centred on the plot's right edge, is not cut by the chart's edge.
+        page.resize(1000, 600);
+        QCoreApplication::processEvents();
+        QChart* chart = page.chartView->chart();
+        auto* amounts = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
+        QVERIFY(amounts);
+        QCOMPARE(amounts->max(), 100.0);
+        const qreal half = QFontMetricsF(amounts->labelsFont()).horizontalAdvance(QStringLiteral("100")) / 2;
+        QVERIFY2(chart->plotArea().right() + half <= chart->size().width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(chart->plotArea().right())
+                                .arg(half)
+                                .arg(chart->size().width())));
     }
 
     void filtersByKeyboard() {

@@ -6,7 +6,9 @@
 #include "data/UnitDm.h"
 
 #include <QHash>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <stdexcept>
 
 namespace cl {
@@ -34,6 +36,7 @@ bool insertClass(const QString& classTable, int parentId) {
         const QString name = askNewClassName();
         if (name.isEmpty()) return false;
         store.insert(parentId, name);
+        Q_EMIT classTreeEvents().changed(classTable);
         return true;
     } catch (const std::exception& e) {
         ShowErrorMsg(QStringLiteral("保存失败：") + failureText(e), QStringLiteral("错误提示"));
@@ -150,6 +153,7 @@ bool RenameClass(const QString& classTable, QTreeWidget* tree) {
         if (name.isEmpty() || name == current.trimmed()) return false;
         store.rename(ClassIdOf(node), name);
         node->setText(0, name);
+        Q_EMIT classTreeEvents().changed(classTable);
         showNotice(QStringLiteral("修改成功"));
         return true;
     } catch (const std::exception& e) {
@@ -178,11 +182,32 @@ bool DeleteClass(const QString& classTable, const QString& dataTable, QTreeWidge
         }
         store.remove(id);
         delete node;
+        Q_EMIT classTreeEvents().changed(classTable);
         return true;
     } catch (const std::exception& e) {
         ShowErrorMsg(QStringLiteral("删除失败：") + failureText(e), QStringLiteral("错误提示"));
         return false;
     }
+}
+
+ClassTreeEvents& classTreeEvents() {
+    static ClassTreeEvents events;
+    return events;
+}
+
+bool ReloadClassTreeFor(const QString& changedTable, const QString& classTable, QTreeWidget* tree) {
+    if (!tree || changedTable.compare(classTable, Qt::CaseInsensitive) != 0) return false;
+    const int selected = ClassIdOf(tree->currentItem());
+    const QSignalBlocker block(tree);
+    if (!LoadClassTree(classTable, tree)) return false;
+    if (selected <= 0) return false;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (ClassIdOf(*it) == selected) {
+            tree->setCurrentItem(*it);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace cl

@@ -7,6 +7,7 @@
 // ZlEmployeeClass, data tables ZlSpInfo, ZlCustom and ZlEmployee; any other name is refused as a
 // failure of the operation. The statements are the class-tree store's (data/ClassTrees.h); these
 // helpers work on the data module's connection (dm()) and report through the prompt seam.
+#include <QObject>
 #include <QString>
 #include <Qt>
 
@@ -40,5 +41,21 @@ bool RenameClass(const QString& classTable, QTreeWidget* tree);
 // Deletes the selected class unless it has sub-classes or rows of the data table use it. Asks
 // nothing: callers confirm first. True when the row was deleted (its node is removed).
 bool DeleteClass(const QString& classTable, const QString& dataTable, QTreeWidget* tree);
+
+// Every class added, renamed or deleted through the functions above is announced here, so that
+// the other trees of the same table on screen (a list page's tree under the dialog that added the
+// class) show it at once.
+class ClassTreeEvents : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void changed(const QString& classTable);
+};
+ClassTreeEvents& classTreeEvents();
+
+// Reloads the tree of a class table when `changedTable` is that table (names compared without
+// regard to case), keeping the selected class when it still exists. Returns true when the
+// selected class is another one afterwards (it was deleted: the root is selected); the tree's
+// signals are blocked while it is rebuilt.
+bool ReloadClassTreeFor(const QString& changedTable, const QString& classTable, QTreeWidget* tree);
 
 } // namespace cl

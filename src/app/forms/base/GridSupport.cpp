@@ -166,6 +166,9 @@ QVector<GridColumn> gridColumnsOf(const QVector<db::Column>& columns) {
 }
 
 QString columnSampleOf(const db::Column& column) {
+    // A bill number: prefix, date and daily serial.
+    if (column.name.trimmed().compare(QLatin1String("BILLCODE"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("RK.20261228-00008");
     if (isDateTimeText(column.name) || column.sqlType == kSqlTimestamp) return DataGrid::dateTimeSample();
     if (column.sqlType == kSqlDate) return DataGrid::dateSample();
     if (column.sqlType == kSqlTime) return DataGrid::timeSample();

@@ -1,4 +1,5 @@
 #include "app/forms/base/ToolBarHelpers.h"
+#include "app/forms/base/StandardIcons.h"
 
 #include "core/Prompter.h"
 #include "data/FbDatabase.h"
@@ -17,7 +18,7 @@ QToolButton* makeToolButton(QWidget* bar, const char* name, const QString& capti
     auto* b = new QToolButton(bar);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
-    b->setIcon(bar->style()->standardIcon(icon));
+    b->setIcon(standardIcon(icon));
     b->setIconSize(QSize(24, 24));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);

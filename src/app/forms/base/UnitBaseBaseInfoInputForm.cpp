@@ -89,7 +89,19 @@ void TfrmBaseBaseInfoInput::NextRecord() {
     FOpt = otAdd;
     setWindowTitle(QStringLiteral("新增记录"));
     clearFields();
-    if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) edtCode->setFocus();
+    // The cursor goes to the code, or, with automatic codes, to the first box that takes typing
+    // (the name): the next record is entered from the keyboard without a click.
+    if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) {
+        edtCode->setFocus();
+    } else {
+        for (QWidget* w = edtCode->nextInFocusChain(); w && w != edtCode; w = w->nextInFocusChain()) {
+            auto* edit = qobject_cast<QLineEdit*>(w);
+            if (edit && !edit->isReadOnly() && edit->isEnabled() && edit->isVisibleTo(this)) {
+                edit->setFocus();
+                break;
+            }
+        }
+    }
     btnSave->setEnabled(true);
     btnAdd->setEnabled(false);
     AutoCodeRule rule;

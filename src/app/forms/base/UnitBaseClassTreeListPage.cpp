@@ -51,6 +51,10 @@ TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* paren
     connect(tvClass, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { TreePopup->popup(tvClass->viewport()->mapToGlobal(pos)); });
     connect(TreeRefresh, &QAction::triggered, this, [this] { guarded([this] { reloadTree(); }); });
+    // A class added or changed elsewhere (an edit dialog's class chooser) shows up at once.
+    connect(&cl::classTreeEvents(), &cl::ClassTreeEvents::changed, this, [this](const QString& table) {
+        if (cl::ReloadClassTreeFor(table, m_setup.classTable, tvClass)) guarded([this] { tvClassChange(); });
+    });
     connect(btnClass, &QToolButton::clicked, this, [this] { guarded([this] { btnClassClick(); }); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { guarded([this] { btnImportClick(); }); });
     // Writing the initials of every row listed is a change: it needs the "修改" right.

@@ -1,4 +1,5 @@
 #include "app/forms/base/UnitBaseForm.h"
+#include "app/forms/base/ListChoice.h"
 #include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,8 @@ bool TfrmBase::eventFilter(QObject* watched, QEvent* event) {
     auto* w = static_cast<QWidget*>(watched);
     // Only keys of this window's own controls (a dialog over it is a window of its own).
     if (w != this && !isAncestorOf(w)) return QDialog::eventFilter(watched, event);
+    // A list to choose from takes Enter itself (cl::chooseFromList).
+    if (w->property(cl::ChoiceListProperty).toBool()) return QDialog::eventFilter(watched, event);
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)) {
             if (b->isEnabled()) b->click();

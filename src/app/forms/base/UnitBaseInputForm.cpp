@@ -1,4 +1,5 @@
 #include "app/forms/base/UnitBaseInputForm.h"
+#include "app/forms/base/StandardIcons.h"
 
 #include <QAction>
 #include <QFrame>
@@ -12,7 +13,7 @@
 
 TButtonedEdit::TButtonedEdit(QWidget* parent) : QLineEdit(parent) {
     m_button =
-        addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+        addAction(cl::standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     m_button->setToolTip(QStringLiteral("选择"));
     connect(m_button, &QAction::triggered, this, &TButtonedEdit::rightButtonClick);
     setProperty("pickerEdit", true);

@@ -131,15 +131,17 @@ void TfrmBaseManager::StartPage() {
     if (m_mainGrid) {
         const QString file = cl::GridLayoutFile(layoutName());
         const bool firstTime = m_mainGrid->isOpen() && (file.isEmpty() || !QFileInfo::exists(file));
+        // The captions first: the columns are fitted to the titles they show.
+        if (!m_captionTable.isEmpty())
+            cl::applyFieldCaptions(m_mainGrid, cl::captionFilterFor(m_captionTable, m_captionFlag));
         cl::GetDBGridCol(layoutName(), m_mainGrid);
         if (firstTime) {
             // No layout yet: the columns fit their titles and contents (100 to 300 pixels), so the
-            // page opens readable; from then on the saved layout rules. Dates, times and amounts
-            // get room for a whole value even when the first list is empty (that layout is saved).
+            // page opens readable; from then on the saved layout rules. Dates, times, amounts and
+            // bill numbers get room for a whole value even when the first list is empty (that
+            // layout is saved).
             m_mainGrid->fitColumns(100, 300);
         }
-        if (!m_captionTable.isEmpty())
-            cl::applyFieldCaptions(m_mainGrid, cl::captionFilterFor(m_captionTable, m_captionFlag));
     }
     if (!m_moduleName.isEmpty()) ModuleIfTrue(m_moduleName, this);
 }

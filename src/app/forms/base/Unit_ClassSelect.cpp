@@ -1,4 +1,5 @@
 #include "app/forms/base/Unit_ClassSelect.h"
+#include "app/forms/base/ListChoice.h"
 
 #include "app/forms/base/ClassTree.h"
 #include "core/Prompter.h"
@@ -52,6 +53,7 @@ TfrmClassSelect::TfrmClassSelect(QWidget* parent) : TfrmBase(parent) {
 
     connect(btnYes, &QPushButton::clicked, this, &TfrmClassSelect::btnYesClick);
     connect(tvClass, &QTreeWidget::itemDoubleClicked, this, &TfrmClassSelect::btnYesClick);
+    cl::chooseFromList(tvClass, [this] { btnYesClick(); });
     connect(btnRootAdd, &QPushButton::clicked, this, &TfrmClassSelect::btnRootAddClick);
     connect(btnSubAdd, &QPushButton::clicked, this, &TfrmClassSelect::btnSubAddClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmClassSelect::BitBtn1Click);
