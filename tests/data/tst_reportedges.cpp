@@ -3,12 +3,12 @@
 // Outbound bills of one product, audited, one on each edge of March 2024 and one just outside on
 // each side; the quantities are powers of two so that any day taken or dropped shows in a sum:
 //
-//   date        partner        qty   price   amount   cost snapshot (4.0000 a unit)
-//   2024-02-29  K1             1     1       1        4
-//   2024-03-01  K1             2     10      20       8
-//   2024-03-31  K1             4     25      100      16
-//   2024-04-01  K1             8     100     800      32
-//   2024-03-15  K2             16    1       16       64
+//   date        partner        qty   price   amount   cost snapshot       cost amount
+//   2024-02-29  K1             1     1       1        4.0000              4
+//   2024-03-01  K1             2     10      20       4.0000              8
+//   2024-03-31  K1             4     25      100      4.0000              16
+//   2024-04-01  K1             8     100     800      4.0000              32
+//   2024-03-15  K2             16    1       16       1.2118              19.3888
 //
 // K1 was saved as "甲公司" and is "甲集团" in the partner list now; P1 was saved as "螺丝" and is
 // "螺栓" in the product list now. K2 is "乙公司" on both.
@@ -44,7 +44,7 @@ class TestReportEdges : public QObject {
     std::unique_ptr<cltest::Session> session;
 
     void outbound(bills::BillStore& store, const QDate& date, const QString& partner, const char* qty,
-                  const char* price) {
+                  const char* price, const char* cost = "4") {
         const QString code = partner == QLatin1String("K1") ? QStringLiteral("K1") : QStringLiteral("K2");
         const QString name = code == QLatin1String("K1") ? QStringLiteral("甲公司") : QStringLiteral("乙公司");
         bills::BillLine l;
@@ -56,7 +56,7 @@ class TestReportEdges : public QObject {
         l.jk = dec("1");
         l.jkPrice = dec(price);
         l.spMoney = l.spQty * l.spPrice;
-        l.spInPrice = dec("4");
+        l.spInPrice = dec(cost);
         l.spInMoney = l.spQty * l.spInPrice;
         bills::Bill b;
         b.kind = BillKind::Outbound;
@@ -118,7 +118,7 @@ private Q_SLOTS:
         outbound(store, QDate(2024, 3, 1), "K1", "2", "10");
         outbound(store, QDate(2024, 3, 31), "K1", "4", "25");
         outbound(store, QDate(2024, 4, 1), "K1", "8", "100");
-        outbound(store, QDate(2024, 3, 15), "K2", "16", "1");
+        outbound(store, QDate(2024, 3, 15), "K2", "16", "1", "1.2118");
         session->exec("UPDATE ZLCUSTOM SET CUSNAME = '甲集团' WHERE CUSCODE = 'K1'");
         session->exec("UPDATE ZLSPINFO SET SPNAME = '螺栓' WHERE SPCODE = 'P1'");
     }
@@ -154,9 +154,9 @@ private Q_SLOTS:
             {"partner summary", [&] { return accounts::partnerSummaryQuery(r, all, {}); }, "YSMONEY", "136.0000"},
             {"receivables", [&] { return accounts::openAmountsQuery(BillKind::Outbound, r, {}); }, "NOGETMONEY",
              "136.0000"},
-            // Amount less the cost snapshot: 20 - 8 + 100 - 16 + 16 - 64.
-            {"line profit", [&] { return accounts::lineProfitQuery(r, {}); }, "MYMONEY", "48.0000"},
-            {"bill profit", [&] { return accounts::billProfitQuery(r, {}, {}); }, "MYMONEY", "48.0000"},
+            // Amount less the cost of the four-place snapshot: 20 - 8 + 100 - 16 + 16 - 19.3888.
+            {"line profit", [&] { return accounts::lineProfitQuery(r, {}); }, "MYMONEY", "92.6112"},
+            {"bill profit", [&] { return accounts::billProfitQuery(r, {}, {}); }, "MYMONEY", "92.6112"},
         });
     }
 
@@ -201,6 +201,16 @@ private Q_SLOTS:
                 return linereport::lineReportQuery(BillKind::Outbound, f);
             };
         };
+        auto byPartner = [&](const CodeOrText& who, const CodeOrText& product) {
+            return [who, product] {
+                inout::MovementFilter f;
+                f.begin = kFrom;
+                f.end = kTo;
+                f.partner = who;
+                f.spName = product;
+                return inout::detailByUnitQuery(f);
+            };
+        };
         check({
             {"receivable, picked", receivable(pickedK1), "NOGETMONEY", "120.0000"},
             {"receivable, typed new name", receivable("甲集团"), "NOGETMONEY", "120.0000"},
@@ -218,6 +228,9 @@ private Q_SLOTS:
             {"sales, other product name", productSales({}, "垫圈"), "SPQTY", "none"},
             {"line report, picked partner", lines(pickedK1, {}), "SPQTY", "6.0000"},
             {"line report, typed new names", lines("甲集团", "螺栓"), "SPQTY", "6.0000"},
+            {"movement by partner, picked", byPartner(pickedK1, pickedP1), "SPQTY", "-6.0000"},
+            {"movement by partner, typed new names", byPartner("甲集团", "螺栓"), "SPQTY", "-6.0000"},
+            {"movement by partner, typed old names", byPartner("甲公司", "螺丝"), "SPQTY", "-6.0000"},
         });
     }
 };
