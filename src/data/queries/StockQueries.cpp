@@ -318,15 +318,15 @@ bool StockStore::isReferenced(const StockKey& key) {
 }
 
 bool StockStore::deleteUnreferenced(const StockKey& key) {
-    db::Connection& conn = m_dm.conn();
-    db::UnitOfWork work(conn);
-    if (isReferenced(key)) return false;
-    db::Query q(conn);
-    q.exec(
-        QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :sName AND SPCODE = :sCode"),
-        {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
-    work.commit();
-    return true;
+    // Under the stock guard: an audit of a bill naming the row either committed before (and its
+    // bill is seen here) or waits until the row is gone.
+    return withStockReserved([&](db::Connection& conn) {
+        if (isReferenced(key)) return false;
+        db::Query q(conn);
+        q.exec(QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :sName AND SPCODE = :sCode"),
+               {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
+        return true;
+    });
 }
 
 } // namespace cl::stock
