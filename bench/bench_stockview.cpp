@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
     int storeRows = 0, rawRows = 0;
     const int recomputeRounds = std::max(1, std::min(rounds, 3));
     for (int r = 0; r < recomputeRounds; ++r) {
-        auto byStore = [&] { storeMs << bestMs(1, [&] { storeRows = store.recomputeQuantities(); }); };
+        auto byStore = [&] { storeMs << bestMs(1, [&] { storeRows = int(store.recomputeQuantities().size()); }); };
         auto byRaw = [&] { rawMs << bestMs(1, [&] { rawRows = rawRecompute(); }); };
         if (r % 2) {
             byStore(), byRaw();
@@ -260,8 +260,10 @@ int main(int argc, char** argv) {
     std::printf("\nrecompute quantities, ms over %d rounds\n", recomputeRounds);
     std::printf("  %-40s %9s %9s %6s | %9s %9s %6s\n", "", "store best", "raw best", "ratio", "store med",
                 "raw med", "ratio");
-    const QByteArray label = "recompute (" + QByteArray::number(storeRows) + " rows written)";
+    // The store writes only the rows whose quantity differs (none after the first run); the raw
+    // side writes every row with movements.
+    const QByteArray label = "recompute (" + QByteArray::number(rawRows) + " rows with movements, " +
+                             QByteArray::number(storeRows) + " changed last)";
     printRow(label.constData(), storeMs, rawMs);
-    if (storeRows != rawRows) std::printf("  ROWS WRITTEN DIFFER: store %d, raw %d\n", storeRows, rawRows);
     return 0;
 }

@@ -51,12 +51,16 @@ StockState moveStock(BillKind kind, StockRow row, StockDirection direction, cons
     after.price = before.exists ? before.price : std::nullopt;
     if (!movesCost(kind, row)) return after;
 
-    if (q.isZero()) {
+    // Goods arriving onto stock that is gone or oversold bring their own cost: averaging with a
+    // negative quantity gives a meaningless (often negative) cost.
+    const bool fresh = audit ? (q.isZero() || q.isNegative()) : q.isZero();
+    if (fresh) {
         after.price = line.unitCost;
     } else if (!n.isZero()) {
         const Decimal p = after.price.value_or(Decimal());
         const Decimal value = p * q;
-        after.price = (audit ? value + line.amount : value - line.amount) / n;
+        const Decimal average = (audit ? value + line.amount : value - line.amount) / n;
+        if (!average.isNegative()) after.price = average; // a cost below zero is never taken
     }
     return after;
 }

@@ -25,9 +25,13 @@
 // Moving-average cost, with n the new quantity, p the row's cost (0 when it has none), m the
 // line's amount and j the line's unit cost (inbound: the price after discount; transfer: the unit
 // price):
-//   q = 0:             j
-//   otherwise, n != 0: (p * q + m) / n on audit, (p * q - m) / n on cancel
-//   otherwise:         p (the row keeps its cost, or keeps having none)
+//   audit onto q <= 0, cancel from q = 0:  j
+//   otherwise, n != 0:  (p * q + m) / n on audit, (p * q - m) / n on cancel; when that comes out
+//                       below zero the row keeps its cost (or keeps having none)
+//   otherwise:          p (the row keeps its cost, or keeps having none)
+// So no row ever gets a cost below zero: goods received onto an oversold row (issue 5 from an
+// empty row, receive 3 for 30) are valued at their own unit cost (-2 at 10.0000), where averaging
+// with the negative quantity would give (0 * -5 + 30) / -2 = -15.
 // Every value is a four-decimal Decimal: p * q and the quotient are each rounded to four places,
 // to nearest with ties to even. So 10 at 5.0000 plus 10 for 70.00 gives 20 at 6.0000, and
 // cancelling that gives back 10 at (6 * 20 - 70) / 10 = 5.0000. A cancel restores the earlier

@@ -79,6 +79,10 @@ bool DbError::isUniqueViolation() const {
            m_message.contains(QLatin1String("PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
 }
 
+bool DbError::isConflict() const {
+    return m_gdsCode == isc_deadlock || m_gdsCode == isc_lock_conflict || m_gdsCode == isc_update_conflict;
+}
+
 QString ConnectParams::attachString() const {
     if (server.isEmpty()) return database;
     return server + ':' + database;
@@ -276,6 +280,33 @@ Transaction::Transaction(Connection& conn, Mode mode) : d(new Impl) {
     conn.impl()->transactions.push_back(this);
 }
 
+Transaction::Transaction(Connection& conn, const QStringList& tables) : d(new Impl) {
+    if (!conn.isOpen()) throw DbError(QStringLiteral("数据库未连接。"));
+    if (conn.currentTransaction())
+        throw DbError(QStringLiteral("保留数据表的事务不能在其他事务中开始。"));
+    d->conn = &conn;
+    // Snapshot, waiting up to 30 s for a lock, each table reserved for protected write.
+    QByteArray tpb;
+    for (char c : {char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_concurrency), char(isc_tpb_wait),
+                   char(isc_tpb_lock_timeout), char(4), char(30), char(0), char(0), char(0)})
+        tpb.append(c);
+    for (const QString& t : tables) {
+        const QByteArray name = t.trimmed().toUpper().toUtf8();
+        if (name.isEmpty() || name.size() > 63) throw DbError(QStringLiteral("数据表名无效：") + t);
+        tpb.append(char(isc_tpb_lock_write));
+        tpb.append(char(name.size()));
+        tpb.append(name);
+        tpb.append(char(isc_tpb_protected));
+    }
+    ISC_STATUS_ARRAY status;
+    isc_start_transaction(status, &d->handle, 1, &conn.impl()->db, short(tpb.size()), tpb.constData());
+    if (status[0] == 1 && status[1]) {
+        d->handle = 0;
+        raise(status);
+    }
+    conn.impl()->transactions.push_back(this);
+}
+
 Transaction::~Transaction() {
     rollback();
     if (d->conn) {
@@ -341,6 +372,13 @@ bool Transaction::isActive() const {
 // ---------------------------------------------------------------- unit of work
 
 UnitOfWork::UnitOfWork(Connection& conn) : m_conn(conn), m_tr(conn, Transaction::ReadWrite) {
+    m_previous = conn.impl()->current;
+    conn.impl()->current = &m_tr;
+    m_registered = true;
+}
+
+UnitOfWork::UnitOfWork(Connection& conn, const QStringList& reservedTables)
+    : m_conn(conn), m_tr(conn, reservedTables) {
     m_previous = conn.impl()->current;
     conn.impl()->current = &m_tr;
     m_registered = true;

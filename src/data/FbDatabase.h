@@ -45,6 +45,10 @@ public:
     long gdsCode() const { return m_gdsCode; }
     // True for "violation of PRIMARY or UNIQUE KEY constraint".
     bool isUniqueViolation() const;
+    // True for a concurrent change: an update conflict (the row was changed by a transaction that
+    // committed meanwhile), a lock conflict or time-out, a deadlock. Work that meets one can start
+    // again as a whole.
+    bool isConflict() const;
 
 private:
     QString m_message;
@@ -103,6 +107,12 @@ class Transaction {
 public:
     enum Mode { ReadWrite, ReadOnly };
     explicit Transaction(Connection& conn, Mode mode = ReadWrite);
+    // A read-write snapshot transaction holding `tables` reserved for its own writes: other
+    // transactions read them but wait (up to the lock timeout) to change them until this one ends,
+    // and it starts only once no other transaction has uncommitted changes in them. For work that
+    // reads other tables and writes these from what it read, with nothing changing underneath.
+    // Never nested: inside a unit of work it throws DbError.
+    Transaction(Connection& conn, const QStringList& tables);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -126,6 +136,8 @@ private:
 class UnitOfWork {
 public:
     explicit UnitOfWork(Connection& conn);
+    // A unit of work on a snapshot transaction with `tables` reserved (see Transaction).
+    UnitOfWork(Connection& conn, const QStringList& reservedTables);
     ~UnitOfWork();
     UnitOfWork(const UnitOfWork&) = delete;
     UnitOfWork& operator=(const UnitOfWork&) = delete;

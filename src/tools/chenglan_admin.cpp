@@ -17,6 +17,7 @@
 //   chenglan-admin [--home DIR] [--user NAME] audit NAME BILLCODE
 //   chenglan-admin [--home DIR] [--user NAME] unaudit NAME BILLCODE
 //   chenglan-admin [--home DIR] verify NAME
+//   chenglan-admin [--home DIR] recompute NAME
 //   chenglan-admin [--home DIR] backup NAME FILE
 //   chenglan-admin [--home DIR] restore NAME FILE
 //   chenglan-admin [--home DIR] [--user NAME] import NAME products|partners|employees FILE [--class ID]
@@ -49,6 +50,7 @@
 #include "data/SettingsStore.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
+#include "data/queries/StockQueries.h"
 #include "data/import/ImportStore.h"
 #include "report/ReportRenderer.h"
 
@@ -85,7 +87,7 @@ int usage() {
         QStringLiteral(
             "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
             "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
-            "[--user NAME] unaudit NAME BILLCODE | verify NAME | backup NAME FILE | restore NAME FILE | "
+            "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | backup NAME FILE | restore NAME FILE | "
             "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
             "print NAME KIND BILLCODE --pdf FILE [--template NAME]\n"
             "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command\n"
@@ -381,6 +383,20 @@ int cmdVerify(const Place& place, const QString& name) {
     return 0;
 }
 
+// The stock view's "重新计算当前库存数量": every stock row with audited movements gets the quantity
+// the audited bills imply, guarded against concurrent audits as on the page. One line per row it
+// changed (warehouse, product, old and new quantity), then the count.
+int cmdRecompute(const Place& place, const QString& name) {
+    Tdm module(place.dir);
+    openModule(place, module, name);
+    const QVector<stock::QuantityChange> changes = stock::StockStore(module).recomputeQuantities();
+    for (const stock::QuantityChange& c : changes)
+        out() << c.key.ckName << '\t' << c.key.spCode << '\t' << c.before.toString() << '\t'
+              << c.after.toString() << Qt::endl;
+    out() << QStringLiteral("库存数量已重新计算：%1条记录已更改。").arg(changes.size()) << Qt::endl;
+    return 0;
+}
+
 // Packs the account set into FILE (".fbz" appended when missing). The file is copied only when
 // nothing else has it open (a running program or server holds it: use chenglan-server's backup
 // then), checked to open as an account set, packed and the copy removed.
@@ -672,6 +688,7 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("unaudit") && args.size() == 2)
             return cmdAudit(place, args[0], args[1], user, false);
         if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(place, args[0]);
+        if (cmd == QLatin1String("recompute") && args.size() == 1) return cmdRecompute(place, args[0]);
         if (cmd == QLatin1String("backup") && args.size() == 2)
             return place.remote ? cmdBackupFromServer(place, args[0], args[1])
                                 : cmdBackup(dir, args[0], args[1]);

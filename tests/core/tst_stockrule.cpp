@@ -121,16 +121,51 @@ private Q_SLOTS:
                                                            << "70"
                                                            << "10@6"
                                                            << "0.0000@6.0000";
-        QTest::newRow("in audit back to 0 keeps cost") << in << wh << audit << "5"
-                                                       << "7"
-                                                       << "35"
-                                                       << "-5@4"
-                                                       << "0.0000@4.0000";
-        QTest::newRow("in audit back to 0 without cost stays without") << in << wh << audit << "5"
-                                                                       << "7"
-                                                                       << "35"
+        QTest::newRow("in audit onto oversold row takes j") << in << wh << audit << "5"
+                                                            << "7"
+                                                            << "35"
+                                                            << "-5@4"
+                                                            << "0.0000@7.0000";
+        QTest::newRow("in audit onto oversold row without cost takes j") << in << wh << audit << "5"
+                                                                         << "7"
+                                                                         << "35"
+                                                                         << "-5@"
+                                                                         << "0.0000@7.0000";
+        QTest::newRow("in 3 for 30 onto -5 without cost: 10, not -15") << in << wh << audit << "3"
+                                                                       << "10"
+                                                                       << "30"
                                                                        << "-5@"
-                                                                       << "0.0000@";
+                                                                       << "-2.0000@10.0000";
+        QTest::newRow("in return line back to 0 keeps cost") << in << wh << audit << "-5"
+                                                             << "4"
+                                                             << "-20"
+                                                             << "5@6"
+                                                             << "0.0000@6.0000";
+        QTest::newRow("in return line back to 0 without cost stays without") << in << wh << audit << "-5"
+                                                                             << "4"
+                                                                             << "-20"
+                                                                             << "5@"
+                                                                             << "0.0000@";
+        QTest::newRow("in audit average below 0 keeps cost") << in << wh << audit << "1"
+                                                             << "-10"
+                                                             << "-10"
+                                                             << "2@1"
+                                                             << "3.0000@1.0000"; // (2 - 10) / 3
+        QTest::newRow("in cancel average below 0 keeps cost") << in << wh << cancel << "1"
+                                                              << "20"
+                                                              << "20"
+                                                              << "2@5"
+                                                              << "1.0000@5.0000"; // (10 - 20) / 1
+        QTest::newRow("in cancel average below 0 without cost stays without") << in << wh << cancel << "1"
+                                                                              << "20"
+                                                                              << "20"
+                                                                              << "2@"
+                                                                              << "1.0000@";
+        QTest::newRow("in cancel from oversold row averages") << in << wh << cancel << "3"
+                                                              << "10"
+                                                              << "30"
+                                                              << "-2@10"
+                                                              << "-5.0000@10.0000"; // (-20 - 30) / -5
         QTest::newRow("in cancel from 0 takes j") << in << wh << cancel << "10"
                                                   << "7"
                                                   << "70"
@@ -167,11 +202,11 @@ private Q_SLOTS:
             << "0.0001"
             << "0.5@0.0001"
             << "1.0000@0.0001"; // p*q = 0.00005 -> 0.0000; exact would be 0.00015 -> 0.0002
-        QTest::newRow("in onto oversold row without cost counts cost 0") << in << wh << audit << "10"
-                                                                         << "5"
-                                                                         << "50"
-                                                                         << "-5@"
-                                                                         << "5.0000@10.0000";
+        QTest::newRow("in onto oversold row: j, not the average with -5") << in << wh << audit << "10"
+                                                                          << "5"
+                                                                          << "60"
+                                                                          << "-5@8"
+                                                                          << "5.0000@5.0000";
         QTest::newRow("in cancel loses what rounding took") << in << wh << cancel << "2"
                                                             << "1"
                                                             << "2"
@@ -189,6 +224,11 @@ private Q_SLOTS:
                                                      << "20"
                                                      << "missing"
                                                      << "5.0000@4.0000";
+        QTest::newRow("db receive onto oversold row takes j") << db << recv << audit << "5"
+                                                              << "4"
+                                                              << "20"
+                                                              << "-3@7"
+                                                              << "2.0000@4.0000";
         QTest::newRow("db issue keeps cost") << db << issue << audit << "5"
                                              << "4"
                                              << "20"
@@ -269,6 +309,20 @@ private Q_SLOTS:
         apply(StockDirection::Cancel);
         QCOMPARE(show(stock[StockRow::Issuing]), QStringLiteral("10.0000@4.0000"));
         QCOMPARE(show(stock[StockRow::Receiving]), QStringLiteral("0.0000@4.0000"));
+    }
+
+    // Goods issued from a warehouse that never had them, then received: the receipt brings its own
+    // cost, and cancelling both leaves the row empty at that cost.
+    void receiptAfterOversellNeverGoesNegative() {
+        const StockLine issue5 = line("5"), receive3 = line("3", "10", "30");
+        StockState s = moveStock(BillKind::Outbound, StockRow::BillWarehouse, StockDirection::Audit, issue5, {});
+        QCOMPARE(show(s), QStringLiteral("-5.0000@"));
+        s = moveStock(BillKind::Inbound, StockRow::BillWarehouse, StockDirection::Audit, receive3, s);
+        QCOMPARE(show(s), QStringLiteral("-2.0000@10.0000"));
+        s = moveStock(BillKind::Inbound, StockRow::BillWarehouse, StockDirection::Cancel, receive3, s);
+        QCOMPARE(show(s), QStringLiteral("-5.0000@10.0000"));
+        s = moveStock(BillKind::Outbound, StockRow::BillWarehouse, StockDirection::Cancel, issue5, s);
+        QCOMPARE(show(s), QStringLiteral("0.0000@10.0000"));
     }
 
     void onlyInboundAndReceivingMoveCost() {

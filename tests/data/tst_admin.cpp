@@ -202,6 +202,17 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("共2处"), qPrintable(r.err));
         QCOMPARE(run({"sql", "单据", "SELECT SPQTY FROM STOCKINFO WHERE CKNAME = '主仓'"}).out,
                  QString("SPQTY\n9.0000\n"));
+
+        // The stock view's recompute repairs what the audited bills imply and prints it; the row
+        // without movements stays, so the check still finds it.
+        r = run({"recompute", "单据"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString("主仓\tA\t9.0000\t10.0000\n库存数量已重新计算：1条记录已更改。\n"));
+        r = run({"verify", "单据"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString("丙仓\tZ\t1.0000\t0.0000\n"));
+        r = run({"recompute", "单据"});
+        QCOMPARE(r.out, QString("库存数量已重新计算：0条记录已更改。\n"));
     }
 
     void errorsGoToStderr() {

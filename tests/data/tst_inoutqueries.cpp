@@ -207,6 +207,9 @@ private Q_SLOTS:
                                            << "%" << 0;
         QTest::newRow("old name") << ""
                                   << "垫圈" << 1;
+        // The product list's name finds both lines of P2, the one saved as 垫圈 too.
+        QTest::newRow("current name") << ""
+                                      << "平垫圈" << 2;
     }
     void filterValuesAreLiteral() {
         QFETCH(QString, partner);
@@ -221,7 +224,7 @@ private Q_SLOTS:
         l.spName = spName;
         QCOMPARE(run(linereport::lineReportQuery(BillKind::Inbound, l)).rows.size(), rows);
         if (partner.isEmpty()) {
-            f.partner.clear();
+            f.partner = {};
             QCOMPARE(run(detailQuery(f)).rows.size(), rows);
         }
     }

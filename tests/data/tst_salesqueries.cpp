@@ -117,9 +117,22 @@ private Q_SLOTS:
         QTest::newRow("name as stored on the line")
             << Period::Day << f << QStringList{"2024-03-31|P1|红苹果|大|斤|山东|红|6901|1|10"};
         f = march;
+        // A typed name matches the product's current name too, so the line saved as 旧苹果 counts;
+        // a name chosen in the product window stands for the product's code.
         f.spName = QStringLiteral("红苹果");
-        QTest::newRow("current name matches only lines that carry it")
-            << Period::Day << f << QStringList{"2024-03-01|P1|红苹果|大|斤|山东|红|6901|5|50"};
+        QTest::newRow("current name matches the product's lines")
+            << Period::Day << f
+            << QStringList{"2024-03-01|P1|红苹果|大|斤|山东|红|6901|5|50",
+                           "2024-03-31|P1|红苹果|大|斤|山东|红|6901|1|10"};
+        f.spName = cl::queries::CodeOrText::picked(QStringLiteral("P1"), QStringLiteral("红苹果"));
+        QTest::newRow("chosen name matches by code")
+            << Period::Day << f
+            << QStringList{"2024-03-01|P1|红苹果|大|斤|山东|红|6901|5|50",
+                           "2024-03-31|P1|红苹果|大|斤|山东|红|6901|1|10"};
+        f = march;
+        f.partner = cl::queries::CodeOrText::picked(QStringLiteral("K2"), QStringLiteral("乙公司"));
+        QTest::newRow("chosen partner matches by code")
+            << Period::Day << f << QStringList{"2024-03-01|P1|红苹果|大|斤|山东|红|6901|3|30"};
         f = march;
         f.spCode = QStringLiteral("P2");
         f.spKg = QStringLiteral("小");

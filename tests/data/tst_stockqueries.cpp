@@ -8,7 +8,9 @@
 #include "support/Session.h"
 
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace cl;
 using namespace cl::stock;
@@ -57,6 +59,12 @@ class TestStockQueries : public QObject {
                               {"p", QVariant::fromValue(*Decimal::parse(price))}}
                 : QVariantMap{
                       {"c", code}, {"sh", sh}, {"sp", sp}, {"q", QVariant::fromValue(*Decimal::parse(qty))}});
+    }
+    static QStringList changesOf(const QVector<QuantityChange>& changes) {
+        QStringList out;
+        for (const QuantityChange& c : changes)
+            out << c.key.ckName + '|' + c.key.spCode + ' ' + c.before.toString() + " -> " + c.after.toString();
+        return out;
     }
     QStringList keysOf(const StockFilter& f) {
         const db::Select q = stockListQuery(f);
@@ -170,22 +178,29 @@ private Q_SLOTS:
         QCOMPARE(keysOf(f), expected);
     }
 
-    void stockValueAndSums() {
-        const db::Select q = stockListQuery({});
-        const db::RowSet rows = db::Query::select(session->dm().conn(), q.sql(), q.params());
-        Decimal qty, money;
-        for (int r = 0; r < rows.rows.size(); ++r) {
-            qty += rows.value(r, "SPQTY").value<Decimal>();
-            money += rows.value(r, "SPMONEY").value<Decimal>();
-            QCOMPARE(rows.value(r, "SPMONEY").value<Decimal>(),
-                     rows.value(r, "SPQTY").value<Decimal>() * rows.value(r, "SPPRICE").value<Decimal>());
-        }
-        QCOMPARE(qty, *Decimal::parse("17"));
-        QCOMPARE(money, *Decimal::parse("28"));
+    // The stock value is quantity × cost in Decimal, ties to even, empty without a cost; a value
+    // beyond the range is marked in its cell and the other rows still list (the database's own
+    // product fails the whole statement from 9.22 × 10^10 on and rounds ties away from zero).
+    void stockValueIsExact() {
+        exec("UPDATE STOCKINFO SET SPQTY = 2.5, SPPRICE = 1.0001 WHERE CKNAME = 'W1' AND SPCODE = 'P1'");
+        exec("UPDATE STOCKINFO SET SPQTY = 1000000, SPPRICE = 100000 WHERE CKNAME = 'W1' AND SPCODE = 'P2'");
+        exec("UPDATE STOCKINFO SET SPQTY = 100000000, SPPRICE = 10000000 WHERE CKNAME = 'W1' AND SPCODE = 'P3'");
         exec("UPDATE STOCKINFO SET SPPRICE = NULL WHERE SPCODE = 'P4'");
-        const db::RowSet p4 = db::Query::select(session->dm().conn(),
-                                                "SELECT SPMONEY FROM (" + q.sql() + ") WHERE SPCODE = 'P4'");
-        QVERIFY(p4.rows.at(0).at(0).isNull());
+        const db::RowSet rows = stockList(session->dm().conn(), {});
+        QMap<QString, QString> values;
+        for (int r = 0; r < rows.rows.size(); ++r) {
+            const QVariant v = rows.value(r, "SPMONEY");
+            values.insert(rows.value(r, "CKNAME").toString() + '|' + rows.value(r, "SPCODE").toString(),
+                          v.isNull() ? QStringLiteral("null")
+                          : v.userType() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString()
+                                                                   : v.toString());
+        }
+        const QMap<QString, QString> expected = {{"W1|P1", "2.5002"},
+                                                 {"W1|P2", "100000000000.0000"},
+                                                 {"W1|P3", "超出范围"},
+                                                 {"W2|P2", "0.0000"},
+                                                 {"W2|P4", "null"}};
+        QCOMPARE(values, expected);
     }
 
     void costByHandChangesOneRow() {
@@ -259,8 +274,12 @@ private Q_SLOTS:
         expected["W1|P1"] = "6.5000/1.0000";
         expected["W1|P2"] = "-2.0000/2.0000";
         expected["W2|P2"] = "3.0000/2.0000";
-        QCOMPARE(StockStore(session->dm()).recomputeQuantities(), 3);
+        QCOMPARE(changesOf(StockStore(session->dm()).recomputeQuantities()),
+                 (QStringList{"W1|P1 999.0000 -> 6.5000", "W1|P2 12.0000 -> -2.0000", "W2|P2 0.0000 -> 3.0000"}));
         QCOMPARE(snapshot(), expected); // W1|P3 and W2|P4 have no movements and keep theirs
+        // Run again, nothing differs and nothing is written.
+        QCOMPARE(changesOf(StockStore(session->dm()).recomputeQuantities()), QStringList());
+        QCOMPARE(snapshot(), expected);
         // The stock check of the bill store reads the same statement: what differs now is only
         // what the recompute leaves alone (rows without movements, the receipt without a row).
         QStringList differing;
@@ -268,6 +287,49 @@ private Q_SLOTS:
             differing << d.ckName + '|' + d.spCode;
         differing.sort();
         QCOMPARE(differing, (QStringList{"W1|P3", "W2|P1", "W2|P4"}));
+    }
+
+    // Another client audits a bill while the recompute has read the bills but not yet written the
+    // rows. The audit must not be lost: it waits until the recompute has committed and then moves
+    // the recomputed quantity (a recompute that wrote what it read before the audit would leave
+    // W1|P1 at 10 while its bills say 15).
+    void recomputeDoesNotLoseAConcurrentAudit() {
+        bill("BUSBILL", "RK.1", "BILLTYPE, CKNAME='RK', 'W1'", true);
+        line("BUSBILL_2", "RK.1", 1, "P1", "10", "1");
+        bill("BUSBILL", "RK.2", "BILLTYPE, CKNAME='RK', 'W1'", false);
+        line("BUSBILL_2", "RK.2", 1, "P1", "5", "2");
+        exec("UPDATE BUSBILL_2 SET SPMONEY = 10 WHERE BILLCODE = 'RK.2'");
+        exec("UPDATE STOCKINFO SET SPQTY = 999 WHERE CKNAME = 'W1' AND SPCODE = 'P1'");
+
+        auto other = std::make_unique<Tdm>(session->program().dir());
+        QVERIFY(other->connect(sysset::DbTypeLocal, kSet, {}).ok());
+        other->userName = QStringLiteral("李四");
+        bills::BillStore theirs(*other);
+        std::atomic<bool> auditDone{false}, auditWaited{false};
+        QString auditError;
+        std::thread second;
+
+        StockStore store(session->dm());
+        store.setAfterReadHook([&] {
+            second = std::thread([&] {
+                try {
+                    theirs.audit(BillKind::Inbound, QStringLiteral("RK.2"));
+                } catch (const std::exception& e) {
+                    auditError = QString::fromUtf8(e.what());
+                }
+                auditDone = true;
+            });
+            QThread::msleep(600); // time enough for an unguarded audit to commit
+            auditWaited = !auditDone;
+        });
+        const QStringList changes = changesOf(store.recomputeQuantities());
+        second.join();
+        QVERIFY2(auditError.isEmpty(), qPrintable(auditError));
+        QVERIFY(auditWaited);
+        QCOMPARE(changes, QStringList{"W1|P1 999.0000 -> 10.0000"});
+        // 10 at 1.0000 recomputed, then the audit's 5 for 10.00: 15 at (10 + 10) / 15.
+        QCOMPARE(snapshot().value("W1|P1"), QStringLiteral("15.0000/1.3333"));
+        QCOMPARE(session->scalar("SELECT ISSH FROM BUSBILL WHERE BILLCODE = 'RK.2'").toBool(), true);
     }
 
     void recomputeIsAllOrNothing() {

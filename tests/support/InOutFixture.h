@@ -2,19 +2,21 @@
 // A small history of bills of all four kinds for the movement and line reports, saved and audited
 // through the bill store so that the stock rows are the real result of the audits.
 //
-//   products  P1 "螺丝" (class 11, a sub-class of 1), P2 "垫圈" (class 2), P3 "无档案" (on a line
+//   products  P1 "螺丝" (class 11, a sub-class of 1), P2 "平垫圈" (class 2; rk3 says "垫圈"), P3 "无档案" (on a line
 //             only, missing from the product list)
 //   warehouses 一号仓 (A), 二号仓 (B)
 //
-//   bill   kind        date        warehouse     partner       handler lines                     audited
-//   rk0    inbound     2024-02-20  A             甲公司        张三    P1 100 x 1 = 100            yes
-//   (before March) rk1    inbound     2024-03-02  A             甲公司        张三    P1 10 x 2 = 20 yes ck1
-//   outbound    2024-03-05  A             乙公司        李四    P1 3 x 5 = 15, P3 1 x 1 = 1 yes db1 transfer
-//   2024-03-06  A -> B                      张三    P1 2 x 2 = 4                yes pd1    stock-take
-//   2024-03-08  A                           李四    P1 book 105, counted 104, -1 yes rk2    inbound
-//   2024-03-10  A             甲公司        张三    P1 4 x 2 = 8                no rk3    inbound 2024-03-03
-//   A             O'Brien%      张三    P2 "垫圈" 5 x 1 = 5         yes rk4    inbound     2024-03-12  A
-//   O'BrienX      张三    P2 "平垫圈" 3 x 1 = 3       yes
+// clang-format off
+//   bill  kind        date        warehouse  partner    handler  lines                           audited
+//   rk0   inbound     2024-02-20  A          甲公司     张三     P1 100 x 1 = 100                yes (before March)
+//   rk1   inbound     2024-03-02  A          甲公司     张三     P1 10 x 2 = 20                  yes
+//   ck1   outbound    2024-03-05  A          乙公司     李四     P1 3 x 5 = 15, P3 1 x 1 = 1     yes
+//   db1   transfer    2024-03-06  A -> B                张三     P1 2 x 2 = 4                    yes
+//   pd1   stock-take  2024-03-08  A                     李四     P1 book 105, counted 104, -1    yes
+//   rk2   inbound     2024-03-10  A          甲公司     张三     P1 4 x 2 = 8                    no
+//   rk3   inbound     2024-03-03  A          O'Brien%   张三     P2 "垫圈" 5 x 1 = 5             yes
+//   rk4   inbound     2024-03-12  A          O'BrienX   张三     P2 "平垫圈" 3 x 1 = 3           yes
+// clang-format on
 //
 // After the audits the stock is A/P1 104, B/P1 2, A/P2 8 (named "平垫圈" on its stock row), A/P3 -1.
 #include "data/UnitDm.h"

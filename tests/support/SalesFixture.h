@@ -1,18 +1,21 @@
 #pragma once
 // The sales fixture of the statistics tests: outbound bills, audited and not, over the turn of
 // February to April 2024 (and one in 2023), beside inbound bills on the same days that no sales
-// figure may count. Header only.
+// figure may count. Header only. Partners: K1 甲公司, K2 乙公司 (code and name on every bill).
 //
-//   bill  date        partner  handler  audited  settle  out type  BILL  YH  YS  GETED  lines (code qty
-//   money) CK1   2024-03-01  甲公司   张三     yes      现金    销售出库   25    1   24  24     P1 2 20, P2 1
-//   5 CK2   2024-03-01  乙公司   李四     no       转账    销售出库   30    0   30  10     P1 3 30 CK3
-//   2024-03-31  甲公司   李四     yes      现金    赠送       50    0   50  empty  P1 1 10 (named 旧苹果
-//                                                                                       on the line), P9 4 40
-//   CK4   2024-04-01  甲公司   张三     yes      现金    销售出库   30    0   30  30     P2 6 30
-//   CK5   2024-02-29  乙公司   张三     yes      转账    销售出库   50    5   45  45     P2 10 50
-//   CK6   2024-03-15  甲公司   张三     no       现金    销售出库   8     0   8   0      (no lines)
-//   CK7   2023-12-31  甲公司   张三     yes      现金    销售出库   50    0   50  50     P1 5 50
-//   RK1   2024-03-01  inbound, audited, 500: P1 100 500;  RK2 2024-03-31 inbound, not audited: P2 7 21
+// clang-format off
+//   bill date       partner handler audited settle out type BILL YH YS GETED lines (code qty money)
+//   CK1  2024-03-01 甲公司  张三    yes     现金   销售出库 25   1  24 24    P1 2 20, P2 1 5
+//   CK2  2024-03-01 乙公司  李四    no      转账   销售出库 30   0  30 10    P1 3 30
+//   CK3  2024-03-31 甲公司  李四    yes     现金   赠送     50   0  50 empty P1 1 10 (旧苹果 on the line),
+//                                                                          P9 4 40
+//   CK4  2024-04-01 甲公司  张三    yes     现金   销售出库 30   0  30 30    P2 6 30
+//   CK5  2024-02-29 乙公司  张三    yes     转账   销售出库 50   5  45 45    P2 10 50
+//   CK6  2024-03-15 甲公司  张三    no      现金   销售出库 8    0  8  0     (no lines)
+//   CK7  2023-12-31 甲公司  张三    yes     现金   销售出库 50   0  50 50    P1 5 50
+//   RK1  2024-03-01 inbound, audited, 500: P1 100 500
+//   RK2  2024-03-31 inbound, not audited: P2 7 21
+// clang-format on
 //
 // Products: P1 红苹果 (class 1), P2 香蕉 (class 2); P9 is no longer in the product table.
 #include "support/Session.h"
@@ -61,10 +64,11 @@ inline void loadSalesFixture(Session& s) {
         {"RK2", "RK", "2024-03-31", "乙公司", "李四", false, "现金", "采购入库", "21", "0", "21", "0"},
     };
     for (const Header& h : headers)
-        s.exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSNAME, BILLMAN, ISSH, MONEYTYPE, SHTYPE, "
-               "BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY) VALUES (:c, :t, :d, :p, :m, :sh, :mt, :st, :b, :yh, "
-               ":ys, :g)",
+        s.exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CUSCODE, CUSNAME, BILLMAN, ISSH, MONEYTYPE, "
+               "SHTYPE, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY) VALUES (:c, :t, :d, :pc, :p, :m, :sh, :mt, :st, "
+               ":b, :yh, :ys, :g)",
                {{"c", h.code},
+                {"pc", QString::fromUtf8(h.partner) == QStringLiteral("甲公司") ? "K1" : "K2"},
                 {"t", h.type},
                 {"d", QDate::fromString(h.date, Qt::ISODate)},
                 {"p", QString::fromUtf8(h.partner)},

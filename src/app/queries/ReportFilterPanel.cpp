@@ -44,7 +44,10 @@ void ReportFilterPanel::addProductFilter(const QString& name, const QString& cap
     QWidget* page = m_page;
     combo->setOnPick([combo, page, field] {
         const ProductPick p = TfrmSelectSp::pick(page, QString(), QString());
-        if (p.chosen) combo->setEditText(fieldOf(p.current, field));
+        // A chosen name stands for the product itself (matched by its code).
+        if (p.chosen)
+            TfrmBaseQueryLeftManager::setPicked(combo, field == ProductField::Name ? p.current.code : QString(),
+                                                fieldOf(p.current, field));
     });
 }
 
@@ -62,7 +65,8 @@ void ReportFilterPanel::addPartnerFilter(const QString& name, const QString& cap
     QWidget* page = m_page;
     combo->setOnPick([combo, page] {
         pickers::PickedPartner partner;
-        if (TfrmSelectCustom::pick(page, partner)) combo->setEditText(partner.name);
+        if (TfrmSelectCustom::pick(page, partner))
+            TfrmBaseQueryLeftManager::setPicked(combo, partner.code, partner.name);
     });
 }
 

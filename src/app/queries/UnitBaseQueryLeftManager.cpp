@@ -79,6 +79,27 @@ QString TfrmBaseQueryLeftManager::filterText(const QString& name) const {
     return f.combo->currentText().trimmed();
 }
 
+namespace {
+constexpr const char* PickedCode = "clPickedCode";
+constexpr const char* PickedText = "clPickedText";
+} // namespace
+
+void TfrmBaseQueryLeftManager::setPicked(TComboBox* combo, const QString& code, const QString& text) {
+    combo->setProperty(PickedCode, code.trimmed());
+    combo->setProperty(PickedText, text.trimmed());
+    combo->setEditText(text);
+}
+
+cl::queries::CodeOrText TfrmBaseQueryLeftManager::filterPick(const QString& name) const {
+    const QString text = filterText(name);
+    if (text.isEmpty()) return {};
+    const TComboBox* combo = m_filters.value(name).combo;
+    const QString code = combo->property(PickedCode).toString();
+    if (!code.isEmpty() && combo->property(PickedText).toString() == text)
+        return cl::queries::CodeOrText::picked(code, text);
+    return text;
+}
+
 void TfrmBaseQueryLeftManager::applyFilter(cl::db::Select& query, const QString& name,
                                            const QString& column) const {
     const QString text = filterText(name);

@@ -15,6 +15,8 @@
 //     after the page's message prefix.
 #include "app/queries/UnitBaseQueryManager.h"
 
+#include "data/queries/FilterMatch.h"
+
 #include <QDate>
 #include <QHash>
 
@@ -42,6 +44,12 @@ public:
     FilterPair filter(const QString& name) const { return m_filters.value(name); }
     // The filter's text when it is active (checked, non-blank), else empty.
     QString filterText(const QString& name) const;
+    // Puts what a selection window chose into a filter's combo: `text` is shown and the combo
+    // remembers `code` for it.
+    static void setPicked(TComboBox* combo, const QString& code, const QString& text);
+    // The active filter's value: the code a selection window chose, while the combo still shows
+    // the text it put there; otherwise the text as typed (no code). Empty when inactive or blank.
+    cl::queries::CodeOrText filterPick(const QString& name) const;
     // Adds "column = :param" bound to the filter's text when it is active.
     void applyFilter(cl::db::Select& query, const QString& name, const QString& column) const;
     // Adds "column >= :dDate1 AND column < the day after dDate2" (a date or time stamp column).

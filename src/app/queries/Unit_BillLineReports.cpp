@@ -69,12 +69,12 @@ cl::linereport::LineFilter TfrmBillLineReport::lineFilter() const {
     cl::linereport::LineFilter f;
     f.begin = dDate1->date();
     f.end = dDate2->date();
-    f.partner = filterText(QStringLiteral("Unit"));
+    f.partner = filterPick(QStringLiteral("Unit"));
     f.billMan = filterText(QStringLiteral("Man"));
     f.moneyType = filterText(QStringLiteral("MoneyType"));
     f.shType = filterText(QStringLiteral("ShType"));
     f.spCode = filterText(QStringLiteral("SpCode"));
-    f.spName = filterText(QStringLiteral("SpName"));
+    f.spName = filterPick(QStringLiteral("SpName"));
     f.spKg = filterText(QStringLiteral("kg"));
     f.spPinPai = filterText(QStringLiteral("PinPai"));
     f.spColor = filterText(QStringLiteral("Color"));
@@ -92,10 +92,19 @@ void TfrmBillLineReport::RefreshRecord() {
 }
 
 void TfrmBillLineReport::InitGridColumns(cl::DataGrid* grid) {
-    for (const cl::linereport::ReportColumn& c : cl::linereport::columnsOf(m_kind))
+    const QVector<cl::linereport::ReportColumn>& columns = cl::linereport::columnsOf(m_kind);
+    for (const cl::linereport::ReportColumn& c : columns)
         grid->setCaption(c.field, c.caption);
-    // The stored names of the product columns; those of the bill columns follow (caption table).
+    // The stored names of the product's descriptive columns; those of the bill columns follow
+    // (caption table). The line's own values (prices, quantities, the cost snapshot SPINPRICE,
+    // whose product-list caption names the preset purchase price) keep the report's captions.
     cl::applyFieldCaptions(grid, cl::captionFilterFor(QStringLiteral("ZLSPINFO")));
+    static const QStringList described = {QStringLiteral("SPCODE"),   QStringLiteral("SPNAME"),
+                                          QStringLiteral("SPKG"),     QStringLiteral("SPDW"),
+                                          QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"),
+                                          QStringLiteral("SPSN")};
+    for (const cl::linereport::ReportColumn& c : columns)
+        if (!c.header && !described.contains(c.field)) grid->setCaption(c.field, c.caption);
     cl::DataGridModel* m = grid->dataModel();
     QStringList sums;
     if (m_kind == BillKind::Outbound)

@@ -49,14 +49,14 @@ cl::inout::MovementFilter TfrmMovementReport::movementFilter() const {
     f.begin = dDate1->date();
     f.end = dDate2->date();
     f.spCode = filterText(QStringLiteral("SpCode"));
-    f.spName = filterText(QStringLiteral("SpName"));
+    f.spName = filterPick(QStringLiteral("SpName"));
     f.spKg = filterText(QStringLiteral("SpKg"));
     f.spColor = filterText(QStringLiteral("Color"));
     f.spPinPai = filterText(QStringLiteral("PinPai"));
     f.spSn = filterText(QStringLiteral("Sn"));
     f.warehouse = filterText(QStringLiteral("CK"));
     f.billMan = filterText(QStringLiteral("Man"));
-    f.partner = filterText(QStringLiteral("Unit"));
+    f.partner = filterPick(QStringLiteral("Unit"));
     f.audit = m_panel.auditFilter();
     return f;
 }

@@ -257,7 +257,19 @@ void TfrmViewStock::LoadStock(StockFilter filter) {
         filter.inUseOnly = cl::dm().settings().spState;
     }
     cl::ProgressScope progress(QStringLiteral("正在载入库存数据..."));
-    OpenGridQuery(DBGrid, cl::stock::stockListQuery(filter));
+    // Every row is read: the stock value is computed per row in C++ and its footer is their sum.
+    OpenGridRows(DBGrid, [&filter] { return cl::stock::stockList(cl::dm().conn(), filter); });
+    // A value beyond the range shows as a mark in its cell; a sum without it would be wrong, so
+    // the value footer stays empty while such a row is listed.
+    cl::DataGridModel* m = DBGrid->dataModel();
+    const int money = m->columnOf(QStringLiteral("SPMONEY"));
+    if (money < 0) return;
+    bool outOfRange = false;
+    for (int r = 0; r < m->rowCount() && !outOfRange; ++r) {
+        const QVariant v = m->value(r, money);
+        outOfRange = v.userType() == QMetaType::QString && v.toString() == cl::stock::valueOutOfRangeMark();
+    }
+    m->setFooter(money, outOfRange ? cl::FooterKind::None : cl::FooterKind::Sum);
 }
 
 void TfrmViewStock::loadShowingError(const StockFilter& filter) {

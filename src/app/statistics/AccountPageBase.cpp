@@ -23,13 +23,20 @@ using cl::accounts::AuditScope;
 
 namespace {
 
-// The value a selection window hands back for a source; empty when nothing was chosen.
-QString pickValue(QWidget* parent, TfrmAccountQueryPage::Source source) {
+// What a selection window hands back for a source: the text for the box and, for a partner or a
+// product name, the code it stands for; an empty text when nothing was chosen.
+struct Picked {
+    QString code, text;
+    Picked(const QString& t = {}) : text(t) {} // NOLINT: most sources give a text alone
+    Picked(const QString& c, const QString& t) : code(c), text(t) {}
+};
+
+Picked pickValue(QWidget* parent, TfrmAccountQueryPage::Source source) {
     using Source = TfrmAccountQueryPage::Source;
     switch (source) {
     case Source::Partner: {
         cl::pickers::PickedPartner partner;
-        return TfrmSelectCustom::pick(parent, partner) ? partner.name : QString();
+        return TfrmSelectCustom::pick(parent, partner) ? Picked(partner.code, partner.name) : Picked();
     }
     case Source::Employee: {
         QString code, name;
@@ -47,7 +54,7 @@ QString pickValue(QWidget* parent, TfrmAccountQueryPage::Source source) {
     case Source::SpCode:
         return p.code;
     case Source::SpName:
-        return p.name;
+        return Picked(p.code, p.name);
     case Source::SpKg:
         return p.model;
     case Source::SpPinPai:
@@ -63,12 +70,15 @@ QString pickValue(QWidget* parent, TfrmAccountQueryPage::Source source) {
 
 // The combo asks `pick` when it drops down instead of showing a list (a combo without items shows
 // none); a blank answer keeps the text.
-void pickOnDropDown(TComboBox* combo, std::function<QString()> pick) {
+void pickOnDropDown(TComboBox* combo, std::function<Picked()> pick) {
     combo->setOnDropDown([combo, pick = std::move(pick)] {
         const QString text = combo->currentText();
         combo->clear();
-        const QString chosen = pick().trimmed();
-        combo->setEditText(chosen.isEmpty() ? text : chosen);
+        const Picked chosen = pick();
+        if (chosen.text.trimmed().isEmpty())
+            combo->setEditText(text);
+        else
+            TfrmBaseQueryLeftManager::setPicked(combo, chosen.code, chosen.text.trimmed());
     });
 }
 
@@ -136,7 +146,7 @@ TfrmBaseQueryLeftManager::FilterPair TfrmAccountQueryPage::addPickerFilter(const
 TfrmBaseQueryLeftManager::FilterPair
 TfrmAccountQueryPage::addTypeListFilter(const QString& name, const QString& caption, int kind) {
     const FilterPair f = addFilter(name, caption);
-    pickOnDropDown(f.combo, [this, kind] { return TfrmGroup::Pick(this, kind); });
+    pickOnDropDown(f.combo, [this, kind] { return Picked(TfrmGroup::Pick(this, kind)); });
     return f;
 }
 

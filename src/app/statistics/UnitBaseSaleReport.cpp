@@ -130,18 +130,18 @@ void TfrmBaseSaleReport::choosePeriod(const QString& item) {
 }
 
 void TfrmBaseSaleReport::addPickerFilter(const QString& name, const QString& caption,
-                                         std::function<QString()> pick, bool choiceOnly) {
+                                         std::function<cl::queries::CodeOrText()> pick, bool choiceOnly) {
     const FilterPair f = addFilter(name, caption, {}, choiceOnly);
     TComboBox* combo = f.combo;
     combo->setOnDropDown([combo, pick = std::move(pick)] {
-        QString chosen;
+        cl::queries::CodeOrText chosen;
         try {
             chosen = pick();
         } catch (const cl::db::DbError& e) {
             cl::ShowErrorMsg(e.message());
         }
         // A picker closed without a choice leaves the text as it was.
-        if (!chosen.isEmpty()) combo->setEditText(chosen);
+        if (!chosen.text.isEmpty()) setPicked(combo, chosen.code, chosen.text);
     });
 }
 
@@ -151,7 +151,8 @@ void TfrmBaseSaleReport::addFilters() {
         QStringLiteral("Unit"), m_setup.byBill ? QStringLiteral("客户名称") : QStringLiteral("单位名称"),
         [this] {
             cl::pickers::PickedPartner p;
-            return TfrmSelectCustom::pick(this, p) ? p.name : QString();
+            return TfrmSelectCustom::pick(this, p) ? cl::queries::CodeOrText::picked(p.code, p.name)
+                                                   : cl::queries::CodeOrText();
         },
         keys);
     addPickerFilter(
@@ -185,7 +186,12 @@ void TfrmBaseSaleReport::addFilters() {
                 QLatin1String(p.name), QString::fromUtf8(p.caption),
                 [this, field] {
                     const cl::ProductPick pick = TfrmSelectSp::pick(this, QStringLiteral("CK"), QString());
-                    return pick.chosen ? (pick.current.*field).trimmed() : QString();
+                    if (!pick.chosen) return cl::queries::CodeOrText();
+                    // A chosen name stands for the product itself (matched by its code).
+                    const QString text = (pick.current.*field).trimmed();
+                    return field == &cl::pickers::PickedProduct::name
+                               ? cl::queries::CodeOrText::picked(pick.current.code, text)
+                               : cl::queries::CodeOrText(text);
                 },
                 false);
         }
@@ -215,13 +221,13 @@ cl::sales::SalesFilter TfrmBaseSaleReport::currentFilter() const {
     cl::sales::SalesFilter f;
     f.from = dDate1->date();
     f.to = dDate2->date();
-    f.partner = filterText(QStringLiteral("Unit"));
+    f.partner = filterPick(QStringLiteral("Unit"));
     f.handler = filterText(QStringLiteral("Man"));
     if (!m_setup.byBill) {
         f.moneyType = filterText(QStringLiteral("MoneyType"));
         f.outType = filterText(QStringLiteral("ShType"));
         f.spCode = filterText(QStringLiteral("SpCode"));
-        f.spName = filterText(QStringLiteral("SpName"));
+        f.spName = filterPick(QStringLiteral("SpName"));
         f.spKg = filterText(QStringLiteral("SpKg"));
         f.spPinPai = filterText(QStringLiteral("PinPai"));
         f.spColor = filterText(QStringLiteral("Color"));

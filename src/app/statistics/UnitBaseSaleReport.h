@@ -76,8 +76,9 @@ protected:
 
 private:
     void addFilters();
-    void addPickerFilter(const QString& name, const QString& caption, std::function<QString()> pick,
-                         bool choiceOnly);
+    // `pick` gives the text for the box and, for a partner or a product name, the code it stands for.
+    void addPickerFilter(const QString& name, const QString& caption,
+                         std::function<cl::queries::CodeOrText()> pick, bool choiceOnly);
     void addPeriodList();
     void openPage();
     void buildChart();

@@ -27,7 +27,7 @@ TfrmKhSum::TfrmKhSum(QWidget* parent) : TfrmAccountQueryPage(parent) {
 }
 
 void TfrmKhSum::RefreshRecord() {
-    openStatement(partnerSummaryQuery(range(), scope(), filterText(QStringLiteral("Unit"))),
+    openStatement(partnerSummaryQuery(range(), scope(), filterPick(QStringLiteral("Unit"))),
                   QStringLiteral("按往来单位统计报表出错："));
 }
 

@@ -41,13 +41,13 @@ TfrmSpLR::TfrmSpLR(QWidget* parent) : TfrmAccountQueryPage(parent) {
 LineFilter TfrmSpLR::lineFilter() const {
     LineFilter f;
     f.spCode = filterText(QStringLiteral("SpCode"));
-    f.spName = filterText(QStringLiteral("SpName"));
+    f.spName = filterPick(QStringLiteral("SpName"));
     f.spKg = filterText(QStringLiteral("kg"));
     f.spPinPai = filterText(QStringLiteral("PinPai"));
     f.spColor = filterText(QStringLiteral("Color"));
     f.spSn = filterText(QStringLiteral("Sn"));
     f.classId = filterClass(QStringLiteral("Class"));
-    f.cusName = filterText(QStringLiteral("Unit"));
+    f.cusName = filterPick(QStringLiteral("Unit"));
     f.billMan = filterText(QStringLiteral("Man"));
     return f;
 }
@@ -91,6 +91,6 @@ TfrmBillLRSum::TfrmBillLRSum(QWidget* parent) : TfrmAccountQueryPage(parent) {
 
 void TfrmBillLRSum::RefreshRecord() {
     openStatement(
-        billProfitQuery(range(), filterText(QStringLiteral("Unit")), filterText(QStringLiteral("Man"))),
+        billProfitQuery(range(), filterPick(QStringLiteral("Unit")), filterText(QStringLiteral("Man"))),
         QStringLiteral("生成出库单利润报表错误："));
 }

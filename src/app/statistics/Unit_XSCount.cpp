@@ -60,10 +60,10 @@ CountGrouping TfrmXSCount::grouping() const {
 
 LineFilter TfrmXSCount::lineFilter() const {
     LineFilter f;
-    f.cusName = filterText(QStringLiteral("Unit"));
+    f.cusName = filterPick(QStringLiteral("Unit"));
     f.billMan = filterText(QStringLiteral("Man"));
     f.spCode = filterText(QStringLiteral("SpCode"));
-    f.spName = filterText(QStringLiteral("SpName"));
+    f.spName = filterPick(QStringLiteral("SpName"));
     f.spKg = filterText(QStringLiteral("kg"));
     f.spPinPai = filterText(QStringLiteral("PinPai"));
     f.spColor = filterText(QStringLiteral("Color"));

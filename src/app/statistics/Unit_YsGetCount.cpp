@@ -35,7 +35,7 @@ TfrmYsGetCount::TfrmYsGetCount(cl::BillKind kind, QWidget* parent)
 }
 
 void TfrmYsGetCount::RefreshRecord() {
-    openStatement(openAmountsQuery(m_kind, range(), filterText(QStringLiteral("Unit"))),
+    openStatement(openAmountsQuery(m_kind, range(), filterPick(QStringLiteral("Unit"))),
                   m_kind == cl::BillKind::Outbound ? QStringLiteral("统计应收款时发生错误：")
                                                    : QStringLiteral("统计应付款时发生错误："));
 }

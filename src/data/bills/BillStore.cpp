@@ -14,12 +14,6 @@ namespace cl::bills {
 
 namespace {
 
-// Firebird status codes of a concurrent change: the row was changed by a transaction that
-// committed while this one waited for it, or two transactions wait on each other.
-constexpr long kGdsDeadlock = 335544336L;
-constexpr long kGdsLockConflict = 335544345L;
-constexpr long kGdsUpdateConflict = 335544451L;
-
 enum Operation { OpSaveEdited, OpAudit, OpCancel, OpDelete };
 
 const QString kBillMissing = QStringLiteral("单据不存在，原因：没保存或已被删除。");
@@ -191,9 +185,7 @@ void BillStore::retrying(bool uniqueIsConflict, const std::function<void()>& wor
             work();
             return;
         } catch (const db::DbError& e) {
-            const long g = e.gdsCode();
-            const bool conflict = g == kGdsDeadlock || g == kGdsUpdateConflict || g == kGdsLockConflict ||
-                                  (uniqueIsConflict && e.isUniqueViolation());
+            const bool conflict = e.isConflict() || (uniqueIsConflict && e.isUniqueViolation());
             if (!conflict) throw;
             if (attempt >= attempts)
                 throw db::DbError(QStringLiteral("其他用户正在同时修改相同的单据或库存，已重试%1次仍未完成，"

@@ -24,14 +24,10 @@ void applyText(db::Select& q, const QString& column, const QString& param, const
 }
 
 void applyLineFilter(db::Select& q, const LineFilter& f) {
-    applyText(q, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), f.cusName);
+    queries::wherePartner(q, QStringLiteral("a"), QStringLiteral("sCusName"), f.cusName);
     applyText(q, QStringLiteral("a.BILLMAN"), QStringLiteral("sBillMan"), f.billMan);
     applyText(q, QStringLiteral("b.SPCODE"), QStringLiteral("sSpCode"), f.spCode);
-    applyText(q, QStringLiteral("b.SPNAME"), QStringLiteral("sSpName"), f.spName);
-    applyText(q, QStringLiteral("b.SPKG"), QStringLiteral("sSpKg"), f.spKg);
-    applyText(q, QStringLiteral("b.SPPINPAI"), QStringLiteral("sSpPinPai"), f.spPinPai);
-    applyText(q, QStringLiteral("b.SPCOLOR"), QStringLiteral("sSpColor"), f.spColor);
-    applyText(q, QStringLiteral("b.SPSN"), QStringLiteral("sSpSn"), f.spSn);
+    queries::whereProductTexts(q, QStringLiteral("b"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
     if (f.classId) q.where(QStringLiteral("c.CLASSID = :iClass"), {{QStringLiteral("iClass"), *f.classId}});
     applyText(q, QStringLiteral("a.CKNAME"), QStringLiteral("sCkName"), f.ckName);
 }
@@ -109,13 +105,13 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     return q;
 }
 
-db::Select partnerSummaryQuery(const DateRange& range, AuditScope scope, const QString& cusName) {
+db::Select partnerSummaryQuery(const DateRange& range, AuditScope scope, const CodeOrText& cusName) {
     db::Select inner(QStringLiteral("a.CUSCODE, SUM(a.BILLMONEY) AS BILLMONEY, SUM(a.BILLQTY) AS BILLQTY, "
                                     "SUM(a.YHMONEY) AS YHMONEY, SUM(a.YSMONEY) AS YSMONEY, "
                                     "SUM(a.GETEDMONEY) AS GETEDMONEY"),
                      QStringLiteral("BUSBILL a"));
     applyBills(inner, BillKind::Outbound, range);
-    applyText(inner, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), cusName);
+    queries::wherePartner(inner, QStringLiteral("a"), QStringLiteral("sCusName"), cusName);
     applyScope(inner, scope);
     inner.groupBy(QStringLiteral("a.CUSCODE"));
     db::Select q = db::Select::over(inner, QStringLiteral("d"),
@@ -138,7 +134,7 @@ db::Select handlerSummaryQuery(const DateRange& range, AuditScope scope, const Q
     return q;
 }
 
-db::Select openAmountsQuery(BillKind kind, const DateRange& range, const QString& cusName) {
+db::Select openAmountsQuery(BillKind kind, const DateRange& range, const CodeOrText& cusName) {
     // Every amount is summed with empty as 0, so that on each row due − paid = open.
     db::Select inner(
         QStringLiteral("a.CUSCODE, SUM(COALESCE(a.BILLMONEY, 0)) AS BILLMONEY, "
@@ -148,7 +144,7 @@ db::Select openAmountsQuery(BillKind kind, const DateRange& range, const QString
         QStringLiteral("BUSBILL a"));
     inner.where(QStringLiteral("a.ISSH = TRUE"));
     applyBills(inner, kind, range);
-    applyText(inner, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), cusName);
+    queries::wherePartner(inner, QStringLiteral("a"), QStringLiteral("sCusName"), cusName);
     inner.groupBy(QStringLiteral("a.CUSCODE"));
     db::Select q = db::Select::over(inner, QStringLiteral("d"),
                                     QStringLiteral("d.CUSCODE, ") + kPartnerName +
@@ -173,11 +169,11 @@ db::Select lineProfitQuery(const DateRange& range, const LineFilter& filter) {
     return q;
 }
 
-db::Select billProfitQuery(const DateRange& range, const QString& cusName, const QString& billMan) {
+db::Select billProfitQuery(const DateRange& range, const CodeOrText& cusName, const QString& billMan) {
     db::Select inner(QStringLiteral("b.BILLCODE, SUM(COALESCE(b.SPINMONEY, 0)) AS SPINMONEY"), kLines);
     applyBills(inner, BillKind::Outbound, range);
     inner.where(QStringLiteral("a.ISSH = TRUE"));
-    applyText(inner, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), cusName);
+    queries::wherePartner(inner, QStringLiteral("a"), QStringLiteral("sCusName"), cusName);
     applyText(inner, QStringLiteral("a.BILLMAN"), QStringLiteral("sBillMan"), billMan);
     inner.groupBy(QStringLiteral("b.BILLCODE"));
     db::Select q = db::Select::over(

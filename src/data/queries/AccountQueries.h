@@ -9,6 +9,7 @@
 // amounts count as 0 wherever two amounts are subtracted.
 #include "core/StockRule.h"
 #include "data/SelectQuery.h"
+#include "data/queries/FilterMatch.h"
 
 #include <QDate>
 #include <QString>
@@ -29,10 +30,14 @@ struct DateRange {
 enum class CountGrouping { ByPartner, ByHandler, ByProduct };
 
 // Narrowing of the line pages (counts and line profit). Blank texts and an empty class add
-// nothing; texts are compared trimmed with the values stored on the bill (partner and handler on
-// the header, the product columns on the line).
+// nothing; texts are compared trimmed. A partner or product name chosen in a selection window
+// matches by its code; a typed partner name or product text matches the text stored on the bill
+// or the current one of the master list (queries/FilterMatch.h). The handler is compared with the
+// name stored on the bill.
+using queries::CodeOrText;
 struct LineFilter {
-    QString cusName, billMan, spCode, spName, spKg, spPinPai, spColor, spSn, ckName;
+    CodeOrText cusName, spName;
+    QString billMan, spCode, spKg, spPinPai, spColor, spSn, ckName;
     std::optional<int> classId; // the product's class (ZLSPINFO.CLASSID)
 };
 
@@ -52,14 +57,14 @@ QStringList lineCountSums(BillKind kind);
 
 // Outbound header totals per partner: CUSCODE, CUSNAME, BILLMONEY, BILLQTY, YHMONEY, YSMONEY,
 // GETEDMONEY. Bills without lines count.
-db::Select partnerSummaryQuery(const DateRange& range, AuditScope scope, const QString& cusName);
+db::Select partnerSummaryQuery(const DateRange& range, AuditScope scope, const CodeOrText& cusName);
 // Outbound header totals per handler: BILLMAN, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY, BILLQTY.
 db::Select handlerSummaryQuery(const DateRange& range, AuditScope scope, const QString& billMan);
 
 // Receivables (outbound) or payables (inbound) per partner over the audited bills dated in the
 // range: CUSCODE, CUSNAME, BILLMONEY, YHMONEY, YSMONEY, GETEDMONEY and NOGETMONEY, the sum of
 // due − paid per bill with an empty amount counted as 0.
-db::Select openAmountsQuery(BillKind kind, const DateRange& range, const QString& cusName);
+db::Select openAmountsQuery(BillKind kind, const DateRange& range, const CodeOrText& cusName);
 
 // Profit per line of the audited outbound bills whose product still exists: DDATE, BILLCODE,
 // the line's product columns, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY, MYPRICE (the cost price on
@@ -69,6 +74,6 @@ db::Select lineProfitQuery(const DateRange& range, const LineFilter& filter);
 // Profit per audited outbound bill that has lines: BILLCODE, DDATE, CUSCODE, CUSNAME, BILLMAN,
 // BILLMONEY, YHMONEY, YSMONEY, SPINMONEY (the cost of all its lines, empty as 0) and MYMONEY
 // (amount due − cost, empty as 0). The lines are totalled per bill before the header is joined.
-db::Select billProfitQuery(const DateRange& range, const QString& cusName, const QString& billMan);
+db::Select billProfitQuery(const DateRange& range, const CodeOrText& cusName, const QString& billMan);
 
 } // namespace cl::accounts

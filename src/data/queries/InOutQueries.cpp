@@ -33,11 +33,7 @@ void auditOption(db::Select& q, AuditFilter audit) {
 // The filters the detail and by-partner reports share, on the union's columns.
 void movementFilters(db::Select& q, const MovementFilter& f) {
     equalTo(q, QStringLiteral("SPCODE"), QStringLiteral("sSpCode"), f.spCode);
-    equalTo(q, QStringLiteral("SPNAME"), QStringLiteral("sSpName"), f.spName);
-    equalTo(q, QStringLiteral("SPKG"), QStringLiteral("sSpKg"), f.spKg);
-    equalTo(q, QStringLiteral("SPCOLOR"), QStringLiteral("sSpColor"), f.spColor);
-    equalTo(q, QStringLiteral("SPPINPAI"), QStringLiteral("sSpPinPai"), f.spPinPai);
-    equalTo(q, QStringLiteral("SPSN"), QStringLiteral("sSpSn"), f.spSn);
+    queries::whereProductTexts(q, QStringLiteral("SPINOUT"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
     equalTo(q, QStringLiteral("CKNAME"), QStringLiteral("sCkName"), f.warehouse);
     equalTo(q, QStringLiteral("BILLMAN"), QStringLiteral("sBillMan"), f.billMan);
 }
@@ -95,7 +91,7 @@ db::Select detailByUnitQuery(const MovementFilter& f) {
                                           QStringLiteral(") SPINOUT"));
     q.bindValues(periodParams(f));
     movementFilters(q, f);
-    equalTo(q, QStringLiteral("CUSNAME"), QStringLiteral("sCusName"), f.partner);
+    queries::wherePartner(q, QStringLiteral("SPINOUT"), QStringLiteral("sCusName"), f.partner);
     auditOption(q, f.audit);
     return q;
 }
@@ -159,11 +155,7 @@ db::Select summaryQuery(const MovementFilter& f) {
         totals);
     q.join(QStringLiteral("JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE"));
     q.bindValues(params);
-    equalTo(q, QStringLiteral("S.SPNAME"), QStringLiteral("sSpName"), f.spName);
-    equalTo(q, QStringLiteral("S.SPKG"), QStringLiteral("sSpKg"), f.spKg);
-    equalTo(q, QStringLiteral("S.SPCOLOR"), QStringLiteral("sSpColor"), f.spColor);
-    equalTo(q, QStringLiteral("S.SPPINPAI"), QStringLiteral("sSpPinPai"), f.spPinPai);
-    equalTo(q, QStringLiteral("S.SPSN"), QStringLiteral("sSpSn"), f.spSn);
+    queries::whereProductTexts(q, QStringLiteral("S"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
     return q;
 }
 

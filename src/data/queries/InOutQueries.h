@@ -17,6 +17,7 @@
 //
 // Every filter value and date is a bound parameter.
 #include "data/SelectQuery.h"
+#include "data/queries/FilterMatch.h"
 
 #include <QDate>
 #include <QString>
@@ -32,13 +33,17 @@ inline const QString TransferText = QStringLiteral("仓库调货单");
 inline const QString StockTakeText = QStringLiteral("仓库盘点单");
 
 // What a movement report is narrowed to. Texts are compared trimmed and exactly; an empty one adds
-// nothing.
+// nothing. A partner or product name chosen in a selection window matches by its code; a typed
+// one, and the other product texts, match the text on the line (the summary: on the stock row) or
+// the master list's current one (queries/FilterMatch.h).
 struct MovementFilter {
     QDate begin, end;
-    QString spCode, spName, spKg, spColor, spPinPai, spSn;
-    QString warehouse; // the movement's warehouse (the receiving or sending one for a transfer)
-    QString billMan;   // detail and by-partner reports
-    QString partner;   // CUSNAME, by-partner report only
+    QString spCode;
+    queries::CodeOrText spName;
+    QString spKg, spColor, spPinPai, spSn;
+    QString warehouse;           // the movement's warehouse (the receiving or sending one for a transfer)
+    QString billMan;             // detail and by-partner reports
+    queries::CodeOrText partner; // by-partner report only
     AuditFilter audit = AuditFilter::Audited; // detail and by-partner reports
 };
 

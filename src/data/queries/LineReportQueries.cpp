@@ -167,7 +167,7 @@ db::Select lineReportQuery(BillKind kind, const LineFilter& f) {
     q.where(QStringLiteral("a.DDATE BETWEEN :dBegin AND :dEnd"),
             {{QStringLiteral("dBegin"), f.begin}, {QStringLiteral("dEnd"), f.end}});
     if (isBusiness(kind)) {
-        equalTo(q, QStringLiteral("a.CUSNAME"), QStringLiteral("sCusName"), f.partner);
+        queries::wherePartner(q, QStringLiteral("a"), QStringLiteral("sCusName"), f.partner);
     }
     equalTo(q, QStringLiteral("a.BILLMAN"), QStringLiteral("sBillMan"), f.billMan);
     if (isBusiness(kind)) {
@@ -175,11 +175,7 @@ db::Select lineReportQuery(BillKind kind, const LineFilter& f) {
         equalTo(q, QStringLiteral("a.SHTYPE"), QStringLiteral("sShType"), f.shType);
     }
     equalTo(q, QStringLiteral("b.SPCODE"), QStringLiteral("sSpCode"), f.spCode);
-    equalTo(q, QStringLiteral("b.SPNAME"), QStringLiteral("sSpName"), f.spName);
-    equalTo(q, QStringLiteral("b.SPKG"), QStringLiteral("sSpKg"), f.spKg);
-    equalTo(q, QStringLiteral("b.SPPINPAI"), QStringLiteral("sSpPinPai"), f.spPinPai);
-    equalTo(q, QStringLiteral("b.SPCOLOR"), QStringLiteral("sSpColor"), f.spColor);
-    equalTo(q, QStringLiteral("b.SPSN"), QStringLiteral("sSpSn"), f.spSn);
+    queries::whereProductTexts(q, QStringLiteral("b"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
     if (!f.classText.trimmed().isEmpty()) {
         if (const std::optional<int> id = classIdOf(f.classText))
             q.where(QStringLiteral("c.CLASSID = :iClassID"), {{QStringLiteral("iClassID"), *id}});

@@ -6,6 +6,7 @@
 // Every filter value, date and class ID is a bound parameter.
 #include "core/StockRule.h"
 #include "data/SelectQuery.h"
+#include "data/queries/FilterMatch.h"
 #include "data/queries/InOutQueries.h"
 
 #include <QDate>
@@ -29,11 +30,17 @@ const QVector<ReportColumn>& columnsOf(BillKind kind);
 std::optional<int> classIdOf(const QString& classText);
 
 // What a line report is narrowed to. Texts are compared trimmed and exactly; an empty one adds
-// nothing. Members a kind has no column for (partner on a transfer, ...) are ignored.
+// nothing. Members a kind has no column for (partner on a transfer, ...) are ignored. A partner or
+// product name chosen in a selection window matches by its code; a typed one, and the product
+// texts, match the text stored on the bill or the master list's current one
+// (queries/FilterMatch.h).
 struct LineFilter {
     QDate begin, end;
-    QString partner, billMan, moneyType, shType;           // header
-    QString spCode, spName, spKg, spPinPai, spColor, spSn; // line
+    queries::CodeOrText partner;                  // header
+    QString billMan, moneyType, shType;           // header
+    QString spCode;                               // line
+    queries::CodeOrText spName;                   // line
+    QString spKg, spPinPai, spColor, spSn;        // line
     QString classText;                                     // "ID)name": that class only
     QString warehouse;                                     // CKNAME (not transfers)
     QString inCk, outCk;                                   // transfers

@@ -31,7 +31,7 @@ void addHeaderConditions(db::Select& q, const SalesFilter& f) {
     q.where(QStringLiteral("a.BILLTYPE = 'CK'"));
     q.where(QStringLiteral("a.DDATE BETWEEN :dDate1 AND :dDate2"),
             {{QStringLiteral("dDate1"), f.from}, {QStringLiteral("dDate2"), f.to}});
-    addText(q, QStringLiteral("a.CUSNAME"), QStringLiteral("sUnit"), f.partner);
+    queries::wherePartner(q, QStringLiteral("a"), QStringLiteral("sUnit"), f.partner);
     addText(q, QStringLiteral("a.BILLMAN"), QStringLiteral("sMan"), f.handler);
 }
 
@@ -51,11 +51,7 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
     addText(lines, QStringLiteral("a.MONEYTYPE"), QStringLiteral("sMoneyType"), f.moneyType);
     addText(lines, QStringLiteral("a.SHTYPE"), QStringLiteral("sShType"), f.outType);
     addText(lines, QStringLiteral("b.SPCODE"), QStringLiteral("sSpCode"), f.spCode);
-    addText(lines, QStringLiteral("b.SPNAME"), QStringLiteral("sSpName"), f.spName);
-    addText(lines, QStringLiteral("b.SPKG"), QStringLiteral("sSpKg"), f.spKg);
-    addText(lines, QStringLiteral("b.SPPINPAI"), QStringLiteral("sPinPai"), f.spPinPai);
-    addText(lines, QStringLiteral("b.SPCOLOR"), QStringLiteral("sColor"), f.spColor);
-    addText(lines, QStringLiteral("b.SPSN"), QStringLiteral("sSn"), f.spSn);
+    queries::whereProductTexts(lines, QStringLiteral("b"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
     addAuditCondition(lines, f);
 
     // The sums per period and product code. The engine sorts the rows to group them, and a sort

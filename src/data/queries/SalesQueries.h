@@ -9,6 +9,7 @@
 // text columns themselves makes the sort keys several kilobytes long.
 #include "core/Decimal.h"
 #include "data/SelectQuery.h"
+#include "data/queries/FilterMatch.h"
 
 #include <QDate>
 #include <QString>
@@ -21,14 +22,19 @@ namespace cl::sales {
 
 enum class Period { Day, Month, Year };
 
-// What a sales statistic is narrowed to. Empty texts add nothing; texts are compared trimmed.
+// What a sales statistic is narrowed to. Empty texts add nothing; texts are compared trimmed. A
+// partner or product name chosen in a selection window matches by its code; a typed one, and the
+// product texts, match the text stored on the bill or the master list's current one
+// (queries/FilterMatch.h).
 struct SalesFilter {
-    QDate from, to;    // business dates, both included
-    QString partner;   // BUSBILL.CUSNAME
-    QString handler;   // BUSBILL.BILLMAN
-    QString moneyType; // BUSBILL.MONEYTYPE   (per-product statements only)
-    QString outType;   // BUSBILL.SHTYPE      (per-product statements only)
-    QString spCode, spName, spKg, spPinPai, spColor, spSn; // as stored on the bill line (per product)
+    QDate from, to;               // business dates, both included
+    queries::CodeOrText partner;  // BUSBILL.CUSCODE / CUSNAME
+    QString handler;              // BUSBILL.BILLMAN
+    QString moneyType;            // BUSBILL.MONEYTYPE   (per-product statements only)
+    QString outType;              // BUSBILL.SHTYPE      (per-product statements only)
+    QString spCode;               // the line's product code (per product)
+    queries::CodeOrText spName;   // (per product)
+    QString spKg, spPinPai, spColor, spSn; // (per product)
     std::optional<int> classId;  // the product's class ZLSPINFO.CLASSID (per product)
     std::optional<bool> audited; // BUSBILL.ISSH; empty: audited and unaudited alike
 };

@@ -4,6 +4,8 @@
 
 #include <QPair>
 
+#include <algorithm>
+
 namespace cl::stock {
 
 namespace {
@@ -20,6 +22,9 @@ std::optional<Decimal> decimalOf(const QVariant& v) {
 QVariant bound(const std::optional<Decimal>& d) {
     return d ? QVariant::fromValue(*d) : QVariant();
 }
+
+// Attempts of a stock command before a reported conflict is passed on.
+constexpr int kAttempts = 3;
 
 const char kUpdatePrice[] =
     "UPDATE STOCKINFO SET SPPRICE = :spPrice WHERE CKNAME = :sName AND SPCODE = :sCode";
@@ -45,7 +50,7 @@ db::Select stockListQuery(const StockFilter& filter) {
     db::Select q(
         QStringLiteral("a.IMCODE, b.CKNAME, b.SPCOLOR, b.SPPINPAI, a.SPLOW, a.SPHI, b.SPSN, b.SPCODE, "
                        "b.SPNAME, b.SPKG, b.SPDW, b.SPQTY, b.SPPRICE, "
-                       "CAST(b.SPQTY * b.SPPRICE AS NUMERIC(18, 4)) AS SPMONEY, a.SPSTATE, a.SPNOTE"),
+                       "CAST(NULL AS NUMERIC(18, 4)) AS SPMONEY, a.SPSTATE, a.SPNOTE"),
         QStringLiteral("STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE"));
     if (filter.hideZero) q.where(QStringLiteral("COALESCE(b.SPQTY, 0) <> 0"));
     if (!filter.warehouse.trimmed().isEmpty())
@@ -77,6 +82,31 @@ db::Select stockListQuery(const StockFilter& filter) {
     }
     if (filter.inUseOnly) q.where(QStringLiteral("a.SPSTATE = TRUE"));
     return q;
+}
+
+const QString& valueOutOfRangeMark() {
+    static const QString mark = QStringLiteral("超出范围");
+    return mark;
+}
+
+QVariant stockValue(const QVariant& quantity, const QVariant& cost) {
+    const std::optional<Decimal> q = decimalOf(quantity), p = decimalOf(cost);
+    if (!q || !p) return {};
+    try {
+        return QVariant::fromValue(*q * *p);
+    } catch (const DecimalError&) {
+        return valueOutOfRangeMark();
+    }
+}
+
+db::RowSet stockList(db::Connection& conn, const StockFilter& filter) {
+    const db::Select q = stockListQuery(filter);
+    db::RowSet rows = db::Query::select(conn, q.sql(), q.params());
+    const int qty = rows.indexOf(QStringLiteral("SPQTY")), price = rows.indexOf(QStringLiteral("SPPRICE")),
+              money = rows.indexOf(QStringLiteral("SPMONEY"));
+    for (auto& row : rows.rows)
+        row[money] = stockValue(row[qty], row[price]);
+    return rows;
 }
 
 QStringList warehouseNames(Tdm& dm) {
@@ -119,6 +149,28 @@ void countAlert(AlertCounts& counts, const QVariant& qty, const QVariant& low, c
 // ------------------------------------------------------------------------------ StockStore
 
 StockStore::StockStore(Tdm& dm) : m_dm(dm) {}
+
+// Runs `work` (reading bills, then writing stock rows from what it read) in a unit of work that
+// holds STOCKINFO reserved, again as a whole after a conflict.
+template <class Work> auto StockStore::withStockReserved(Work work) {
+    db::Connection& conn = m_dm.conn();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::UnitOfWork unit(conn, {QStringLiteral("STOCKINFO")});
+            auto result = work(conn);
+            unit.commit();
+            return result;
+        } catch (const db::DbError& e) {
+            if (!e.isConflict()) throw;
+            if (attempt >= kAttempts)
+                throw db::DbError(QStringLiteral("其他用户正在审核单据或修改库存，已重试%1次仍未完成，"
+                                                 "库存未作任何更改，请稍后再试。（%2）")
+                                      .arg(kAttempts)
+                                      .arg(e.message()),
+                                  e.sqlCode(), e.gdsCode());
+        }
+    }
+}
 
 bool StockStore::setCost(const StockKey& key, Decimal price) {
     db::Connection& conn = m_dm.conn();
@@ -180,56 +232,71 @@ int StockStore::setCostsToPreset(const QVector<StockKey>& keys) {
 
 int StockStore::setCostsToLastInbound(const QVector<StockKey>& keys) {
     if (keys.isEmpty()) return 0;
-    db::Connection& conn = m_dm.conn();
-    db::UnitOfWork work(conn);
-    QVector<QVariantMap> rows;
-    for (const StockKey& k : keys) {
-        const std::optional<Decimal> price = lastInboundPrice(conn, k);
-        if (!price) continue;
-        rows.append({{QStringLiteral("spPrice"), QVariant::fromValue(*price)},
-                     {QStringLiteral("sName"), k.ckName.trimmed()},
-                     {QStringLiteral("sCode"), k.spCode.trimmed()}});
-    }
-    qint64 n = 0;
-    if (!rows.isEmpty()) {
-        db::Query q(conn);
-        q.prepare(QString::fromLatin1(kUpdatePrice));
-        n = q.execBatch(rows);
-    }
-    work.commit();
-    return int(n);
+    return withStockReserved([&](db::Connection& conn) {
+        QVector<QVariantMap> rows;
+        for (const StockKey& k : keys) {
+            const std::optional<Decimal> price = lastInboundPrice(conn, k);
+            if (!price) continue;
+            rows.append({{QStringLiteral("spPrice"), QVariant::fromValue(*price)},
+                         {QStringLiteral("sName"), k.ckName.trimmed()},
+                         {QStringLiteral("sCode"), k.spCode.trimmed()}});
+        }
+        qint64 n = 0;
+        if (!rows.isEmpty()) {
+            db::Query q(conn);
+            q.prepare(QString::fromLatin1(kUpdatePrice));
+            n = q.execBatch(rows);
+        }
+        return int(n);
+    });
 }
 
-int StockStore::recomputeQuantities() {
-    db::Connection& conn = m_dm.conn();
-    db::UnitOfWork work(conn);
-    // Rows of the same trimmed key are added up, as the stock rows are written trimmed.
-    QMap<QPair<QString, QString>, Decimal> computed;
-    {
-        db::Query q(conn);
-        q.exec(recomputeQuantitiesSql());
-        while (q.next()) {
-            const QString code = textOf(q.value(1));
-            if (code.isEmpty()) continue; // a line without a product moves no stock
-            computed[{textOf(q.value(0)), code}] += decimalOf(q.value(2)).value_or(Decimal());
+QVector<QuantityChange> StockStore::recomputeQuantities() {
+    return withStockReserved([&](db::Connection& conn) {
+        // Rows of the same trimmed key are added up, as the stock rows are written trimmed.
+        using Key = QPair<QString, QString>;
+        QMap<Key, Decimal> computed;
+        {
+            db::Query q(conn);
+            q.exec(recomputeQuantitiesSql());
+            while (q.next()) {
+                const QString code = textOf(q.value(1));
+                if (code.isEmpty()) continue; // a line without a product moves no stock
+                computed[{textOf(q.value(0)), code}] += decimalOf(q.value(2)).value_or(Decimal());
+            }
+            q.close();
         }
-        q.close();
-    }
-    // Bound by position (quantity, warehouse, product, as in the statement): a name map per row
-    // cost as much as the update itself on a large stock table.
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(computed.size());
-    for (auto it = computed.constBegin(); it != computed.constEnd(); ++it)
-        rows.append({QVariant::fromValue(it.value()), it.key().first, it.key().second});
-    qint64 n = 0;
-    if (!rows.isEmpty()) {
-        db::Query q(conn);
-        q.prepare(
-            QStringLiteral("UPDATE STOCKINFO SET SPQTY = :sQty WHERE CKNAME = :sName AND SPCODE = :sCode"));
-        n = q.execBatch(rows);
-    }
-    work.commit();
-    return int(n);
+        QVector<QuantityChange> changes;
+        {
+            db::Query q(conn);
+            q.exec(QStringLiteral("SELECT CKNAME, SPCODE, SPQTY FROM STOCKINFO"));
+            while (q.next()) {
+                const Key key{textOf(q.value(0)), textOf(q.value(1))};
+                const auto it = computed.constFind(key);
+                if (it == computed.constEnd()) continue; // no movements: the row keeps its quantity
+                const Decimal stored = decimalOf(q.value(2)).value_or(Decimal());
+                if (q.value(2).isNull() || stored != *it) changes.append({{key.first, key.second}, stored, *it});
+            }
+            q.close();
+        }
+        std::sort(changes.begin(), changes.end(), [](const QuantityChange& a, const QuantityChange& b) {
+            return qMakePair(a.key.ckName, a.key.spCode) < qMakePair(b.key.ckName, b.key.spCode);
+        });
+        if (m_afterRead) m_afterRead();
+        // Bound by position (quantity, warehouse, product, as in the statement): a name map per row
+        // costs as much as the update itself on a large stock table.
+        QVector<QVector<QVariant>> rows;
+        rows.reserve(changes.size());
+        for (const QuantityChange& c : changes)
+            rows.append({QVariant::fromValue(c.after), c.key.ckName, c.key.spCode});
+        if (!rows.isEmpty()) {
+            db::Query q(conn);
+            q.prepare(
+                QStringLiteral("UPDATE STOCKINFO SET SPQTY = :sQty WHERE CKNAME = :sName AND SPCODE = :sCode"));
+            q.execBatch(rows);
+        }
+        return changes;
+    });
 }
 
 bool StockStore::isReferenced(const StockKey& key) {
@@ -251,15 +318,15 @@ bool StockStore::isReferenced(const StockKey& key) {
 }
 
 bool StockStore::deleteUnreferenced(const StockKey& key) {
-    db::Connection& conn = m_dm.conn();
-    db::UnitOfWork work(conn);
-    if (isReferenced(key)) return false;
-    db::Query q(conn);
-    q.exec(
-        QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :sName AND SPCODE = :sCode"),
-        {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
-    work.commit();
-    return true;
+    // Under the stock guard: an audit of a bill naming the row either committed before (and its
+    // bill is seen here) or waits until the row is gone.
+    return withStockReserved([&](db::Connection& conn) {
+        if (isReferenced(key)) return false;
+        db::Query q(conn);
+        q.exec(QStringLiteral("DELETE FROM STOCKINFO WHERE CKNAME = :sName AND SPCODE = :sCode"),
+               {{QStringLiteral("sName"), key.ckName.trimmed()}, {QStringLiteral("sCode"), key.spCode.trimmed()}});
+        return true;
+    });
 }
 
 } // namespace cl::stock

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace cl {
@@ -41,9 +42,17 @@ const QStringList& searchFields();
 QString searchColumn(const QString& caption);
 
 // The stock list: warehouse, product columns of the stock row, the product's pinyin initials,
-// limits, state and note, quantity, average cost and the stock value SPMONEY (quantity × cost,
-// four places; empty when either is empty).
+// limits, state and note, quantity, average cost and the stock value SPMONEY. The statement gives
+// SPMONEY empty; stockList fills it in.
 db::Select stockListQuery(const StockFilter& filter);
+
+// What a stock value cell holds when quantity × cost is beyond the range of a value.
+const QString& valueOutOfRangeMark();
+// The stock value of a row: quantity × cost as a Decimal rounded to four places, ties to even;
+// null when either is empty; valueOutOfRangeMark() when the product does not fit.
+QVariant stockValue(const QVariant& quantity, const QVariant& cost);
+// The rows of stockListQuery(filter), all of them, with SPMONEY computed.
+db::RowSet stockList(db::Connection& conn, const StockFilter& filter);
 
 // The warehouses for the warehouse chooser, in the order the table returns them.
 QStringList warehouseNames(Tdm& dm);
@@ -61,6 +70,12 @@ struct AlertCounts {
 };
 // Counts one row into the summary (empty values count as 0).
 void countAlert(AlertCounts& counts, const QVariant& qty, const QVariant& low, const QVariant& high);
+
+// One stock row whose quantity a recompute changed.
+struct QuantityChange {
+    StockKey key;
+    Decimal before, after;
+};
 
 class StockStore {
 public:
@@ -83,9 +98,20 @@ public:
     int setCostsToLastInbound(const QVector<StockKey>& keys);
 
     // Sets every stock row that has audited movements to the quantity the audited bills imply;
-    // rows without movements keep theirs and no row is created. One unit of work; returns the
-    // number of rows written.
-    int recomputeQuantities();
+    // rows without movements keep theirs and no row is created. Returns the rows whose quantity
+    // changed, in key order.
+    //
+    // The bills are read and the rows written in one snapshot transaction that holds the stock
+    // table reserved: it starts once no audit or cancel has uncommitted stock changes, and an audit
+    // or cancel of another client waits for it to end and then moves the recomputed rows. So no
+    // audit is ever overwritten by quantities read before it. A conflict nevertheless reported by
+    // the database makes the whole recompute start again (a few times) before it fails, changing
+    // nothing.
+    QVector<QuantityChange> recomputeQuantities();
+
+    // Called inside the recompute after the bills are read and before any row is written (a test
+    // commits another client's audit there).
+    void setAfterReadHook(std::function<void()> hook) { m_afterRead = std::move(hook); }
 
     // True when any bill (audited or not) has a line of the product in the warehouse (outbound,
     // inbound, stock-take, transfer in either direction).
@@ -96,7 +122,9 @@ public:
 
 private:
     std::optional<Decimal> lastInboundPrice(db::Connection& conn, const StockKey& key);
+    template <class Work> auto withStockReserved(Work work);
     Tdm& m_dm;
+    std::function<void()> m_afterRead;
 };
 
 } // namespace stock

@@ -262,8 +262,9 @@ private Q_SLOTS:
         out.filter("Class").combo->setEditText(QStringLiteral("2)配件"));
         out.btnCount->click();
         QCOMPARE(out.DBGrid->dataModel()->rowCount(), 0);
-        // The stored names of the product columns replace the report's own.
-        QCOMPARE(out.DBGrid->caption(out.DBGrid->columnOf("SPINPRICE")), QStringLiteral("预设入库价"));
+        // The stored names of the product's descriptive columns replace the report's own; the
+        // line's cost snapshot keeps its own caption, not the product list's preset purchase price.
+        QCOMPARE(out.DBGrid->caption(out.DBGrid->columnOf("SPINPRICE")), QStringLiteral("成本价"));
         QCOMPARE(out.DBGrid->caption(out.DBGrid->columnOf("SHTYPE")), QStringLiteral("出库类型"));
     }
 

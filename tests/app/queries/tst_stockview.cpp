@@ -55,6 +55,65 @@ private Q_SLOTS:
         QCOMPARE((QVector<int>{c.negative, c.aboveUpper, c.belowLower}), (QVector<int>{0, 1, 2}));
     }
 
+    // The "hide zero" and "in use only" settings narrow the list: W1|P5 has quantity 0, W2|P3's
+    // product is not in use.
+    void hideZeroAndInUseSettings_data() {
+        QTest::addColumn<bool>("hideZero");
+        QTest::addColumn<bool>("inUseOnly");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("both off") << false << false << QStringList{"W1|P1", "W1|P2", "W1|P5", "W2|P3", "W2|P4"};
+        QTest::newRow("hide zero") << true << false << QStringList{"W1|P1", "W1|P2", "W2|P3", "W2|P4"};
+        QTest::newRow("in use only") << false << true << QStringList{"W1|P1", "W1|P2", "W1|P5", "W2|P4"};
+        QTest::newRow("both on") << true << true << QStringList{"W1|P1", "W1|P2", "W2|P4"};
+    }
+    void hideZeroAndInUseSettings() {
+        QFETCH(bool, hideZero);
+        QFETCH(bool, inUseOnly);
+        QFETCH(QStringList, listed);
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES ('P5', 'e', TRUE)");
+        session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('W1', 'P5', 0, 4)");
+        SysSettings& s = session->dm().settings();
+        const SysSettings saved = s;
+        s.iShowZero = hideZero;
+        s.spState = inUseOnly;
+        QStringList shown;
+        {
+            TfrmViewStock page;
+            page.show();
+            const DataGridModel* m = page.DBGrid->dataModel();
+            for (int r = 0; r < m->rowCount(); ++r)
+                shown << m->value(r, "CKNAME").toString() + '|' + m->value(r, "SPCODE").toString();
+        }
+        s = saved;
+        session->exec("DELETE FROM STOCKINFO WHERE SPCODE = 'P5'");
+        session->exec("DELETE FROM ZLSPINFO WHERE SPCODE = 'P5'");
+        shown.sort();
+        QCOMPARE(shown, listed);
+    }
+
+    // A row whose value does not fit: the list opens, the cell shows the mark and the value
+    // footer is left empty rather than summing the other rows only.
+    void valueBeyondTheRange() {
+        session->exec("UPDATE STOCKINFO SET SPQTY = 100000000, SPPRICE = 10000000 WHERE SPCODE = 'P4'");
+        TfrmViewStock page;
+        page.show();
+        session->exec("UPDATE STOCKINFO SET SPQTY = 7, SPPRICE = 1.5 WHERE SPCODE = 'P4'");
+        QVERIFY(page.DBGrid->isOpen());
+        const DataGridModel* m = page.DBGrid->dataModel();
+        QCOMPARE(m->rowCount(), 4);
+        const int money = m->columnOf("SPMONEY");
+        QStringList cells;
+        for (int r = 0; r < m->rowCount(); ++r)
+            cells << m->value(r, "SPCODE").toString() + ' ' + m->displayText(r, money);
+        cells.sort();
+        QCOMPARE(cells, (QStringList{"P1 3.00", "P2 24.00", "P3 1.00", "P4 超出范围"}));
+        QCOMPARE(m->footerText(money), QString());
+        QCOMPARE(m->footerValue(m->columnOf("SPQTY")).value<Decimal>(), *Decimal::parse("100000016"));
+        // Refreshed once the row is mended: the footer sums again.
+        page.RefreshRecord();
+        QCOMPARE(m->footerValue(money).value<Decimal>(), *Decimal::parse("38.5"));
+    }
+
     void commandsFollowTheOperatorsRights() {
         session->signInAs(QStringLiteral("001"), QStringLiteral("look only"));
         QVector<RightRow> rows = {{305, 3, "mmViewStock", true, true}};

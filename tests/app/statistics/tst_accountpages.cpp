@@ -273,6 +273,37 @@ private Q_SLOTS:
                  QStringLiteral("送货总数量"));
     }
 
+    // After K1 is renamed 甲公司 -> 甲集团 in the partner list (its bills keep the old name), the
+    // picker's choice finds its bills by code, and the new name typed finds them too.
+    void renamedPartnerByPickerAndByTypedName() {
+        session->exec("UPDATE ZLCUSTOM SET CUSNAME = '甲集团' WHERE CUSCODE = 'K1'");
+        {
+            TfrmYsGetCount page;
+            page.show();
+            QVERIFY(page.filter("Unit").box);
+            QTest::keyClick(page.filter("Unit").box, Qt::Key_Space);
+            script->on<TfrmSelectCustom>() = [](TfrmSelectCustom& w) {
+                cltest::selectRow(w.DBGrid, "CUSCODE", "K1");
+                w.btnSelectClick();
+                return 1;
+            };
+            page.filter("Unit").combo->showPopup();
+            QCOMPARE(page.filter("Unit").combo->currentText(), QStringLiteral("甲集团"));
+            count(page);
+            QCOMPARE(cltest::listed(page.DBGrid, "CUSNAME"), QStringList{"甲集团"});
+            QCOMPARE(footers(page.DBGrid, {"YSMONEY", "NOGETMONEY"}), (QStringList{"140.00", "110.00"}));
+        }
+        {
+            TfrmKhSum page;
+            page.show();
+            typeFilter(page, "Unit", QStringLiteral("甲集团"));
+            count(page);
+            QCOMPARE(cltest::listed(page.DBGrid, "CUSCODE"), QStringList{"K1"});
+            QCOMPARE(footer(page.DBGrid, "YSMONEY"), QStringLiteral("140.00"));
+        }
+        session->exec("UPDATE ZLCUSTOM SET CUSNAME = '甲公司' WHERE CUSCODE = 'K1'");
+    }
+
     void handlerSummaryFilteredByTypedName() {
         TfrmEmpSum page;
         page.show();

@@ -78,13 +78,26 @@ void TfrmBaseManager::applyFontSizeToOpenGrids() {
 void TfrmBaseManager::InitGridColumns(cl::DataGrid*) {}
 
 int TfrmBaseManager::OpenGridQuery(cl::DataGrid* grid, const cl::db::Select& query) {
+    return openGrid(grid, [grid, &query] { return cl::loadQuery(grid, query); });
+}
+
+int TfrmBaseManager::OpenGridRows(cl::DataGrid* grid, const std::function<cl::db::RowSet()>& read) {
+    return openGrid(grid, [grid, &read] {
+        cl::db::RowSet rows = read();
+        const int n = int(rows.rows.size());
+        cl::showRowSet(grid, std::move(rows));
+        return n;
+    });
+}
+
+int TfrmBaseManager::openGrid(cl::DataGrid* grid, const std::function<int()>& load) {
     if (!grid) return 0;
     const QStringList before = fieldsOf(grid);
     int rows = 0;
     {
         cl::ProgressScope progress(QStringLiteral("下载数据"));
         try {
-            rows = cl::loadQuery(grid, query);
+            rows = load();
         } catch (...) {
             grid->closeDataSet();
             throw;

@@ -59,6 +59,8 @@ public:
     // started, its saved layout. The first row becomes current unless a row is. On failure the grid's dataset
     // is closed and the DbError propagates. Returns the number of rows read.
     int OpenGridQuery(cl::DataGrid* grid, const cl::db::Select& query);
+    // The same pattern for rows the page reads and completes itself (all rows at once).
+    int OpenGridRows(cl::DataGrid* grid, const std::function<cl::db::RowSet()>& read);
 
     // The page start pattern: restores the main grid's layout, applies the stored captions of
     // captionTable() (and captionFlag() where the page names one) and the operator's rights under
@@ -102,6 +104,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int openGrid(cl::DataGrid* grid, const std::function<int()>& load);
     QPointer<cl::DataGrid> m_mainGrid;
     QString m_captionTable;
     QString m_captionFlag;
