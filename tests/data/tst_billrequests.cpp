@@ -19,7 +19,7 @@ namespace {
 const int kLines = 200;
 // Audit and cancel of a bill of any length: transaction, guard, one read of the bill and its
 // stock rows, a few batched writes, commit.
-const quint64 kMaxRequests = 12;
+const int kMaxRequests = 12;
 
 Decimal d(const char* s) {
     return *Decimal::parse(QString::fromLatin1(s));
@@ -110,16 +110,23 @@ private Q_SLOTS:
 
     void auditAndCancelCostAFewRequests_data() {
         QTest::addColumn<int>("kind");
-        QTest::newRow("inbound") << int(BillKind::Inbound);
-        QTest::newRow("outbound") << int(BillKind::Outbound);
-        QTest::newRow("transfer: two rows per line") << int(BillKind::Transfer);
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("inbound") << int(BillKind::Inbound) << kLines << kMaxRequests;
+        QTest::newRow("outbound") << int(BillKind::Outbound) << kLines << kMaxRequests;
+        QTest::newRow("transfer: two rows per line") << int(BillKind::Transfer) << kLines << kMaxRequests;
+        // More rows than one write request takes: the stock goes back in two, and the answer of
+        // the read comes in a few fetches.
+        QTest::newRow("inbound, 650 lines") << int(BillKind::Inbound) << 650 << kMaxRequests + 3;
     }
     void auditAndCancelCostAFewRequests() {
         QFETCH(int, kind);
+        QFETCH(int, lines);
+        QFETCH(int, limit);
         const BillKind k = BillKind(kind);
         BillStore store(*dm);
         const QString before100 = stock(QStringLiteral("总仓"), 100);
-        const QString billCode = store.saveNew(bill(k, kLines));
+        const QString billCode = store.saveNew(bill(k, lines));
         // A first operation reads the table layouts once per store; the figures are those of a
         // store that has worked before.
         quint64 start = cltest::segmentsSentTo(server.port());
@@ -132,13 +139,13 @@ private Q_SLOTS:
         start = cltest::segmentsSentTo(server.port());
         store.deleteDraft(k, billCode);
         const quint64 erase = cltest::segmentsSentTo(server.port()) - start;
-        qInfo("%d lines: audit %llu requests, cancel %llu, delete %llu", kLines, audit, cancel, erase);
-        QVERIFY2(audit <= kMaxRequests, qPrintable(QString::number(audit)));
-        QVERIFY2(cancel <= kMaxRequests, qPrintable(QString::number(cancel)));
-        QVERIFY2(erase <= kMaxRequests, qPrintable(QString::number(erase)));
+        qInfo("%d lines: audit %llu requests, cancel %llu, delete %llu", lines, audit, cancel, erase);
+        QVERIFY2(audit <= quint64(limit), qPrintable(QString::number(audit)));
+        QVERIFY2(cancel <= quint64(limit), qPrintable(QString::number(cancel)));
+        QVERIFY2(erase <= quint64(kMaxRequests), qPrintable(QString::number(erase)));
 
         // The stock moved and moved back (a row that was there before, one this bill made).
-        if (k == BillKind::Inbound) {
+        if (k == BillKind::Inbound && lines == kLines) {
             QCOMPARE(before100, QStringLiteral("100.0000 @ 1.2500 商品100"));
             QCOMPARE(after100, QStringLiteral("200.0000 @ 1.2500 商品100"));
         }

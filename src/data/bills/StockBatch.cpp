@@ -83,9 +83,12 @@ QString readSql(const StockMove& m) {
                "  IF (W1 = W2) THEN SH = SH + %13;\n"
                "  SUSPEND;\n"
                "  T = %14;\n"
-               "  FOR SELECT L.SH, (SELECT MIN(X.SH) FROM %2 X WHERE X.BILLCODE = :BC AND X.SPQTY IS NOT NULL\n"
-               "                    AND TRIM(X.SPCODE) = TRIM(L.SPCODE)), L.SPQTY, %15\n"
-               "      FROM %2 L WHERE L.BILLCODE = :BC AND %3 ORDER BY L.SH\n"
+               // A line's product is named by its first line (one pass and a hash join, not a
+               // search per line: stock-take bills from a terminal run to thousands of lines).
+               "  FOR SELECT L.SH, G.F, L.SPQTY, %15\n"
+               "      FROM %2 L JOIN (SELECT TRIM(L.SPCODE) AS K, MIN(L.SH) AS F FROM %2 L\n"
+               "                      WHERE L.BILLCODE = :BC AND %3 GROUP BY 1) G ON G.K = TRIM(L.SPCODE)\n"
+               "      WHERE L.BILLCODE = :BC AND %3 ORDER BY L.SH\n"
                "      INTO :SH, :P, :Q, :C, :M DO SUSPEND;\n"
                "  SH = NULL; M = NULL;\n"
                "%16"
