@@ -155,6 +155,12 @@ private Q_SLOTS:
         }
         QCOMPARE(stock(QStringLiteral("总仓"), 100), before100);
         QVERIFY(verifyStock(*dm).isEmpty());
+        const BillTables t = tablesOf(k);
+        for (const QString& table : {t.header, t.lines})
+            QCOMPARE(db::Query::scalar(dm->conn(), "SELECT COUNT(*) FROM " + table + " WHERE BILLCODE = :c",
+                                       {{"c", billCode}})
+                         .toInt(),
+                     0);
     }
 };
 

@@ -379,12 +379,19 @@ void BillStore::deleteDraft(BillKind kind, const QString& billCode) {
     const QString code = billCode.trimmed();
     retrying(false, [&] {
         db::UnitOfWork unit(m_dm.conn());
+        // One request: the guarded delete of the header and, when it took the header, the lines.
         db::Query q(m_dm.conn());
-        q.prepare("DELETE FROM " + t.header + keyCondition(t) + kUnaudited);
-        bindKey(q, t, code);
-        if (q.exec() != 1) refuse(kind, code, OpDelete);
-        db::Query del(m_dm.conn());
-        del.exec("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode", {{"sCode", code}});
+        q.prepare("EXECUTE BLOCK (BC VARCHAR(1000) = :sCode, BT VARCHAR(1000) = :sType) RETURNS (N INTEGER) AS "
+                  "BEGIN DELETE FROM " + t.header + " WHERE BILLCODE = :BC" +
+                  (t.billType.isEmpty() ? QString() : QStringLiteral(" AND BILLTYPE = :BT")) + kUnaudited +
+                  "; N = ROW_COUNT; IF (N = 1) THEN DELETE FROM " + t.lines +
+                  " WHERE BILLCODE = :BC; SUSPEND; END");
+        q.bindValue(QStringLiteral("sCode"), code);
+        q.bindValue(QStringLiteral("sType"), t.billType);
+        q.exec();
+        const int deleted = q.next() ? q.value(0).toInt() : 0;
+        q.close();
+        if (deleted != 1) refuse(kind, code, OpDelete);
         unit.commit();
     });
 }
