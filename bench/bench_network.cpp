@@ -2,7 +2,8 @@
 // network namespaces with a delay of 2 ms and then 30 ms on each end (a LAN, a distant server),
 // beside the same server on its own loopback. Each round runs, on both clients in turn (the order
 // alternating), the save of a new inbound bill of LINES lines, its audit, its cancel, the reading
-// of its lines and the outbound register's month; the bill is then deleted. Printed per delay and
+// of its lines (through the program's layer and, as the raw side, by a bare fetch loop on the
+// client library) and the outbound register's month; the bill is then deleted. Printed per delay and
 // operation: the medians of both sides and their ratio, the median of the per-round ratios, and
 // the best of each. Small data: a catalogue of 2,000 products and a month of 300 bills.
 // Needs root (network namespaces and tc netem); otherwise it says so and exits. Where the kernel
@@ -12,6 +13,7 @@
 #include "BenchData.h"
 #include "DelayRelay.h"
 #include "NetLink.h"
+#include "RawFetch.h"
 
 #include "data/bills/RegisterQueries.h"
 #include "support/FbServer.h"
@@ -28,7 +30,8 @@ using namespace clbench;
 
 namespace {
 
-const QStringList kOperations = {"save", "audit", "cancel", "bill's lines", "register's month"};
+const QStringList kOperations = {"save",         "audit",           "cancel",
+                                 "bill's lines", "  bare client", "register's month"};
 
 db::ConnectParams serverParams(const cltest::FbServer& server, const QString& host, quint16 port,
                                const QString& file) {
@@ -49,8 +52,9 @@ int fetchAll(Tdm& dm, const db::Select& s) {
     return rows;
 }
 
-// One round of the operations on one client; milliseconds per operation.
-QVector<double> round(Tdm& dm, const bills::Bill& bill) {
+// One round of the operations on one client; milliseconds per operation. The bill's lines are
+// read twice: through the program's layer and by the client library's calls alone.
+QVector<double> round(Tdm& dm, RawFetch& raw, const bills::Bill& bill) {
     bills::BillStore store(dm);
     bills::RegisterCriteria month;
     month.begin = QDate(2024, 3, 1);
@@ -67,7 +71,15 @@ QVector<double> round(Tdm& dm, const bills::Bill& bill) {
     timed([&] { code = store.saveNew(bill); });
     timed([&] { store.audit(bill.kind, code); });
     timed([&] { store.cancelAudit(bill.kind, code); });
-    timed([&] { fetchAll(dm, bills::billLinesQuery(bill.kind, code)); });
+    const db::Select lines = bills::billLinesQuery(bill.kind, code);
+    int layered = 0, bare = 0;
+    timed([&] { layered = fetchAll(dm, lines); });
+    timed([&] {
+        QString why;
+        bare = raw.fetch(db::parseNamedParameters(lines.sql()).sql, code, &why);
+        if (bare < 0) std::fprintf(stderr, "bare client: %s\n", qPrintable(why));
+    });
+    if (bare != layered) std::fprintf(stderr, "bare client read %d lines, the layer %d\n", bare, layered);
     timed([&] { fetchAll(dm, bills::registerQuery(BillKind::Outbound, month, fields)); });
     store.deleteDraft(bill.kind, code);
     return ms;
@@ -122,10 +134,16 @@ int main(int argc, char** argv) {
     const ProgramDir dir(set.programFolder());
     Tdm near(dir), far(dir);
     near.userName = far.userName = QStringLiteral("基准");
-    near.conn().open(serverParams(server, server.host(), server.port(), file));
+    RawFetch nearRaw, farRaw;
+    auto open = [&](Tdm& dm, RawFetch& raw, const QString& host, quint16 port) {
+        const db::ConnectParams p = serverParams(server, host, port, file);
+        dm.conn().open(p);
+        return raw.attach(p.attachString(), p.userName, p.password, &why);
+    };
+    bool attached = open(near, nearRaw, server.host(), server.port());
     if (link) {
         link->enterClientSide();
-        far.conn().open(serverParams(server, NetLink::serverAddress(), server.port(), file));
+        attached = attached && open(far, farRaw, NetLink::serverAddress(), server.port());
         link->leave();
     } else {
         relay = std::make_unique<DelayRelay>(server.port());
@@ -133,7 +151,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
             return 1;
         }
-        far.conn().open(serverParams(server, server.host(), relay->port(), file));
+        attached = attached && open(far, farRaw, server.host(), relay->port());
+    }
+    if (!attached) {
+        std::fprintf(stderr, "bare client: %s\n", qPrintable(why));
+        return 1;
     }
     auto setDelay = [&](int ms) {
         if (relay) relay->setDelay(ms);
@@ -141,7 +163,7 @@ int main(int argc, char** argv) {
     };
 
     std::printf("%d-line inbound bill; median of %d rounds, sides alternating\n", lines, rounds);
-    round(near, makeBill(cat, BillKind::Inbound, lines, rng)); // layouts read once, caches warm
+    round(near, nearRaw, makeBill(cat, BillKind::Inbound, lines, rng)); // layouts read once, caches warm
     for (int delay : {2, 30}) {
         if (!setDelay(delay)) {
             std::fprintf(stderr, "%s\n", qPrintable(why));
@@ -153,11 +175,11 @@ int main(int argc, char** argv) {
             const bills::Bill bill = makeBill(cat, BillKind::Inbound, lines, rng);
             QVector<double> n, f;
             if (r % 2 == 0) {
-                n = round(near, bill);
-                f = round(far, bill);
+                n = round(near, nearRaw, bill);
+                f = round(far, farRaw, bill);
             } else {
-                f = round(far, bill);
-                n = round(near, bill);
+                f = round(far, farRaw, bill);
+                n = round(near, nearRaw, bill);
             }
             for (int i = 0; i < kOperations.size(); ++i) {
                 nearMs[i].append(n[i]);
