@@ -17,7 +17,7 @@ Decimal decOf(const QVariant& v) {
 }
 
 // Answer rows of the read: their kind in column T.
-enum Answer { HeaderRow = 0, LineRow = 1, FirstStockRow = 2 /* + warehouse: 0 first, 1 second */ };
+enum AnswerRow { HeaderRow = 0, LineRow = 1, FirstStockRow = 2 /* + warehouse: 0 first, 1 second */ };
 // Flags of the header row (column SH).
 constexpr int kFirstMissing = 1, kSecondMissing = 2, kSameWarehouse = 4;
 // Flags of a row to write.
@@ -201,94 +201,99 @@ struct Line {
     StockLine values;
 };
 
-} // namespace
-
-bool applyStockMove(db::Connection& conn, const StockMove& m) {
-    const QString code = m.billCode.trimmed();
-    const BillTables t = tablesOf(m.kind);
-
+// What the read answered: the header's flags and amounts, the moving lines in line order, and the
+// stock rows by (warehouse, product) with their lock order.
+struct Answer {
     int flags = 0;
     Decimal receivable, received;
     QVector<Line> lines;
-    QVector<QPair<int, int>> order; // (warehouse, product) in lock order
+    QVector<QPair<int, int>> order;
     QHash<QPair<int, int>, Slot> slots;
-    {
-        db::Query q(conn);
-        q.prepare(readSql(m));
-        q.bindValue(QStringLiteral("sCode"), code);
-        q.bindValue(QStringLiteral("sType"), t.billType);
-        q.bindValue(QStringLiteral("sMan"), m.man);
-        q.exec();
-        if (!q.next()) {
-            q.close();
-            return false;
-        }
-        do {
-            const int kind = q.value(0).toInt();
-            if (kind == HeaderRow) {
-                flags = q.value(1).toInt();
-                receivable = decOf(q.value(4));
-                received = decOf(q.value(5));
-            } else if (kind == LineRow) {
-                Line l;
-                l.sh = q.value(1).toInt();
-                l.product = q.value(2).toInt();
-                l.values.quantity = decOf(q.value(4));
-                l.values.unitCost = decOf(q.value(5));
-                l.values.amount = decOf(q.value(6));
-                lines.append(l);
-            } else {
-                const QPair<int, int> key{kind - FirstStockRow, q.value(2).toInt()};
-                Slot s;
-                s.existed = s.state.exists = q.value(3).toInt() == 1;
-                if (s.existed) {
-                    s.state.quantity = decOf(q.value(4));
-                    if (!q.value(5).isNull()) s.state.price = Decimal::fromVariant(q.value(5));
-                }
-                order.append(key);
-                slots.insert(key, s);
-            }
-        } while (q.next());
-        q.close();
-    }
+};
 
+// Turns the guard and reads; false when the guard changed no row.
+bool readMove(db::Connection& conn, const StockMove& m, Answer& a) {
+    db::Query q(conn);
+    q.prepare(readSql(m));
+    q.bindValue(QStringLiteral("sCode"), m.billCode.trimmed());
+    q.bindValue(QStringLiteral("sType"), tablesOf(m.kind).billType);
+    q.bindValue(QStringLiteral("sMan"), m.man);
+    q.exec();
+    bool any = false;
+    while (q.next()) {
+        any = true;
+        const int kind = q.value(0).toInt();
+        if (kind == HeaderRow) {
+            a.flags = q.value(1).toInt();
+            a.receivable = decOf(q.value(4));
+            a.received = decOf(q.value(5));
+        } else if (kind == LineRow) {
+            Line l;
+            l.sh = q.value(1).toInt();
+            l.product = q.value(2).toInt();
+            l.values.quantity = decOf(q.value(4));
+            l.values.unitCost = decOf(q.value(5));
+            l.values.amount = decOf(q.value(6));
+            a.lines.append(l);
+        } else {
+            const QPair<int, int> key{kind - FirstStockRow, q.value(2).toInt()};
+            Slot s;
+            s.existed = s.state.exists = q.value(3).toInt() == 1;
+            if (s.existed) {
+                s.state.quantity = decOf(q.value(4));
+                if (!q.value(5).isNull()) s.state.price = Decimal::fromVariant(q.value(5));
+            }
+            a.order.append(key);
+            a.slots.insert(key, s);
+        }
+    }
+    q.close();
+    return any;
+}
+
+// Applies the lines in line order to the rows' states with the stock rule; the rows to write.
+QStringList applyRule(const StockMove& m, Answer& a) {
+    const QString code = m.billCode.trimmed();
     const std::vector<StockRow> rows = stockRows(m.kind);
-    if (!lines.isEmpty()) {
-        bool missing = flags & kFirstMissing;
+    if (!a.lines.isEmpty()) {
+        bool missing = a.flags & kFirstMissing;
         for (StockRow row : rows)
-            if (warehouseOf(row) == 1 && (flags & kSecondMissing)) missing = true;
+            if (warehouseOf(row) == 1 && (a.flags & kSecondMissing)) missing = true;
         if (missing) throw db::DbError(QStringLiteral("单据%1没有填写仓库，不能更改库存。").arg(code));
     }
     // A transfer within one warehouse moves the same row twice.
     auto slotOf = [&](StockRow row, int product) -> Slot& {
-        const int w = (flags & kSameWarehouse) ? 0 : warehouseOf(row);
-        auto it = slots.find({w, product});
-        if (it == slots.end()) throw db::DbError(QStringLiteral("单据%1的库存记录未能读取。").arg(code));
+        const int w = (a.flags & kSameWarehouse) ? 0 : warehouseOf(row);
+        auto it = a.slots.find({w, product});
+        if (it == a.slots.end()) throw db::DbError(QStringLiteral("单据%1的库存记录未能读取。").arg(code));
         return *it;
     };
-    for (const Line& l : lines)
+    for (const Line& l : a.lines)
         for (StockRow row : rows) {
             Slot& s = slotOf(row, l.product);
             s.state = cl::moveStock(m.kind, row, m.direction, l.values, s.state);
             s.lastLine = l.sh;
         }
-
     QStringList writes;
-    for (const auto& key : order) {
-        const Slot& s = slots[key];
+    for (const auto& key : a.order) {
+        const Slot& s = a.slots[key];
         if (s.lastLine < 0) continue; // not moved (cannot happen: every product has a line)
         writes << encodeRow((key.first == 1 ? kSecondRow : 0) | (s.existed ? kExisted : 0), s.lastLine,
                             s.state.quantity, s.state.price);
     }
-    if (writes.isEmpty() && !m.settle) return true;
+    return writes;
+}
 
+// Writes the rows, kStockBatchRows a request, all through one prepared statement; the first
+// request also writes ISOVER when `settled` is given.
+void writeRows(db::Connection& conn, const StockMove& m, const QStringList& writes, const QVariant& settled) {
+    const QString code = m.billCode.trimmed();
     db::Query w(conn);
     w.prepare(writeSql(m));
     for (int first = 0; first == 0 || first < writes.size(); first += kStockBatchRows) {
         const QStringList block = writes.mid(first, kStockBatchRows);
         w.bindValue(QStringLiteral("sCode"), code);
-        w.bindValue(QStringLiteral("bOver"),
-                    m.settle && first == 0 ? QVariant(receivable == received) : QVariant());
+        w.bindValue(QStringLiteral("bOver"), first == 0 ? settled : QVariant());
         w.bindValue(QStringLiteral("sRows"), block.join(QString()));
         w.exec();
         const int written = w.next() ? w.value(0).toInt() : -1;
@@ -299,6 +304,16 @@ bool applyStockMove(db::Connection& conn, const StockMove& m) {
                                   .arg(block.size())
                                   .arg(written));
     }
+}
+
+} // namespace
+
+bool applyStockMove(db::Connection& conn, const StockMove& m) {
+    Answer a;
+    if (!readMove(conn, m, a)) return false;
+    const QStringList writes = applyRule(m, a);
+    if (writes.isEmpty() && !m.settle) return true;
+    writeRows(conn, m, writes, m.settle ? QVariant(a.receivable == a.received) : QVariant());
     return true;
 }
 
