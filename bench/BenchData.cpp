@@ -2,6 +2,7 @@
 
 #include "core/IMCode.h"
 #include "core/StockRule.h"
+#include "data/AccessPlan.h"
 #include "data/AccountSets.h"
 #include "data/ClassTrees.h"
 #include "data/SchemaBuilder.h"
@@ -797,18 +798,7 @@ double bestMs(int runs, const std::function<void()>& work) {
 }
 
 QString planOf(cl::db::Connection& conn, const cl::db::Select& s) {
-    cl::db::Query q(conn);
-    q.exec(s.sql(), s.params());
-    q.next();
-    const QString positional = cl::db::parseNamedParameters(s.sql()).sql;
-    QString plan;
-    const cl::db::RowSet st =
-        cl::db::Query::select(conn, "SELECT MON$SQL_TEXT, MON$EXPLAINED_PLAN FROM MON$STATEMENTS "
-                                    "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-    for (const auto& row : st.rows)
-        if (row[0].toString().trimmed() == positional.trimmed()) plan = row[1].toString().trimmed();
-    q.close();
-    return plan.isEmpty() ? QStringLiteral("(not reported)") : plan;
+    return cl::db::accessPlan(conn, s.sql(), s.params());
 }
 
 double msSince(const QElapsedTimer& t) {

@@ -32,8 +32,8 @@ QString rawSave(Tdm& dm, const bills::Bill& bill) {
     const QString prefix = QStringLiteral("RK.") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     const QString max = [&] {
         db::Query q(conn, tr);
-        q.exec(QStringLiteral("SELECT MAX(BILLCODE) AS MAXNO FROM BUSBILL WHERE BILLCODE LIKE :sPrefix"),
-               {{"sPrefix", prefix + '%'}});
+        q.exec(QStringLiteral("SELECT MAX(BILLCODE) AS MAXNO FROM BUSBILL WHERE BILLCODE STARTING WITH :sPrefix"),
+               {{"sPrefix", prefix}});
         const QString m = q.next() ? q.value(0).toString() : QString();
         q.close();
         return m;

@@ -175,14 +175,18 @@ void Tdm::InitVar() {
 
 // ---------------------------------------------------------------- numbers and codes
 
-QString Tdm::maxCodeLike(const QString& table, const QString& column, const QString& prefix) {
+QString Tdm::lastCodeSql(const QString& table, const QString& column) {
     checkIdentifier(table);
     checkIdentifier(column);
-    return db::Query::scalar(m_conn,
-                             "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column +
-                                 " LIKE :sPrefix",
-                             {{"sPrefix", prefix + '%'}})
-        .toString();
+    // STARTING WITH a parameter is a range on the column's index, so only the rows of the prefix
+    // are read; a LIKE pattern in a parameter is not (it might begin with a wildcard) and made
+    // every new number read the whole table.
+    return "SELECT MAX(" + column + ") AS MAXNO FROM " + table + " WHERE " + column +
+           " STARTING WITH :sPrefix";
+}
+
+QString Tdm::maxCodeLike(const QString& table, const QString& column, const QString& prefix) {
+    return db::Query::scalar(m_conn, lastCodeSql(table, column), {{"sPrefix", prefix}}).toString();
 }
 
 QString Tdm::GetBillCode(const QString& table, const QString& column, const QString& header,

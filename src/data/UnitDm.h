@@ -113,9 +113,12 @@ public:
 
     // Identifier check for table and column names passed to the services (letters, digits, _ and $).
     static void checkIdentifier(const QString& name);
+    // The statement behind the numbers and auto codes: the greatest value of `column` in `table`
+    // that starts with the parameter :sPrefix, found through the column's index.
+    static QString lastCodeSql(const QString& table, const QString& column);
 
 private:
-    // MAX(column) over the values of `table` that start with `prefix` (table and column checked).
+    // The greatest value of `column` in `table` that starts with `prefix` (table and column checked).
     QString maxCodeLike(const QString& table, const QString& column, const QString& prefix);
 
     ProgramDir m_dir;

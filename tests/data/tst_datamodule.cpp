@@ -1,6 +1,7 @@
 // The data module on a real account set: connection, settings load and the shared services.
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
+#include "data/AccessPlan.h"
 #include "data/UnitDm.h"
 #include "data/Warehouses.h"
 #include "support/ProgramFixture.h"
@@ -130,6 +131,46 @@ private Q_SLOTS:
         QCOMPARE(prompts->last().text,
                  QString("获取自动编码规则失效，请去掉自动编码选项并手工输入编码即可。"));
         QCOMPARE(prompts->last().title, QString("友情提示"));
+    }
+
+    // Every number and auto code is looked up through the index of its column, not by reading
+    // the whole table (a LIKE pattern in a parameter was planned as NATURAL). A few rows with
+    // fresh statistics, so that the optimizer has a real choice to make.
+    void numbersAreFoundThroughTheIndex_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("outbound and inbound") << "BUSBILL" << "BillCode" << "CK.20240315" << "PK_BUSBILL";
+        QTest::newRow("transfer") << "DBBILL" << "BillCode" << "DB.20240315" << "PK_DBBILL";
+        QTest::newRow("stock-take") << "PDBILL" << "BillCode" << "PD.20240315" << "PK_PDBILL";
+        QTest::newRow("products") << "ZlSpInfo" << "SpCode" << "S" << "PK_ZLSPINFO";
+        QTest::newRow("partners") << "ZlCustom" << "CusCode" << "K" << "PK_ZLCUSTOM";
+        QTest::newRow("employees") << "ZlEmployee" << "EmpCode" << "E" << "UQ_ZLEMPLOYEE_EMPCODE";
+    }
+    void numbersAreFoundThroughTheIndex() {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, prefix);
+        QFETCH(QString, index);
+        for (int i = 1; i <= 50; ++i)
+            exec(*dm,
+                 "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES (:c, 'CK')",
+                 {{"c", QStringLiteral("CK.202403%1-%2")
+                                .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                                .arg(i, 5, 10, QLatin1Char('0'))}});
+        exec(*dm, "SET STATISTICS INDEX " + index);
+        const QString plan = db::accessPlan(dm->conn(), Tdm::lastCodeSql(table, column), {{"sPrefix", prefix}});
+        // Firebird explains STARTING WITH a parameter as a "Unique Scan" on a unique index: the
+        // bounds are one value, taken as a prefix. A table read in full says "Full Scan".
+        QVERIFY2(plan.contains(QStringLiteral("Index \"%1\"").arg(index)), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("Full Scan")), qPrintable(plan));
+    }
+
+    // The prefix is matched as text: a character that is a wildcard to LIKE matches only itself.
+    void prefixIsMatchedAsText() {
+        exec(*dm, "INSERT INTO BUSBILL (BILLCODE, BILLTYPE) VALUES ('CK.20240315-00004', 'CK')");
+        QCOMPARE(dm->GetBillCode("BUSBILL", "BillCode", "C_.", kDay), QString("C_.20240315-00001"));
     }
 
     void stockCheckAndLookups() {

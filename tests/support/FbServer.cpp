@@ -274,11 +274,11 @@ bool FbServer::launch(QString* error) {
             return false;
         }
         conf.write(QStringLiteral("RemoteServicePort = %1\n"
-                                  "RemoteBindAddress = 127.0.0.1\n"
+                                  "RemoteBindAddress = %3\n"
                                   "SecurityDatabase = %2/security3.fdb\n"
                                   "ServerMode = Super\n")
                        .arg(m_port)
-                       .arg(root)
+                       .arg(root, m_listen)
                        .toUtf8());
     }
 

@@ -28,6 +28,10 @@ public:
     // on false rather than skip.
     static bool installed(QString* why = nullptr);
 
+    // The address the server listens on (default 127.0.0.1; set before start()). host() stays
+    // 127.0.0.1, which a wildcard address includes.
+    void setListenAddress(const QString& address) { m_listen = address; }
+
     // Builds the root and starts the server; false with the reason when this machine has no
     // Firebird server installed or it does not come up within 15 seconds.
     bool start(QString* error = nullptr);
@@ -62,6 +66,7 @@ private:
     quint16 m_port = 0;
     QString m_password;
     QString m_engineRoot;
+    QString m_listen = QStringLiteral("127.0.0.1");
 };
 
 } // namespace cltest

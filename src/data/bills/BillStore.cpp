@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "data/FbDatabase.h"
 #include "data/UnitDm.h"
+#include "data/bills/StockBatch.h"
 #include "data/queries/StockQueries.h"
 
 #include <QMap>
@@ -370,12 +371,19 @@ void BillStore::deleteDraft(BillKind kind, const QString& billCode) {
     const QString code = billCode.trimmed();
     retrying(false, [&] {
         db::UnitOfWork unit(m_dm.conn());
+        // One request: the guarded delete of the header and, when it took the header, the lines.
         db::Query q(m_dm.conn());
-        q.prepare("DELETE FROM " + t.header + keyCondition(t) + kUnaudited);
-        bindKey(q, t, code);
-        if (q.exec() != 1) refuse(kind, code, OpDelete);
-        db::Query del(m_dm.conn());
-        del.exec("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode", {{"sCode", code}});
+        q.prepare("EXECUTE BLOCK (BC VARCHAR(1000) = :sCode, BT VARCHAR(1000) = :sType) RETURNS (N INTEGER) AS "
+                  "BEGIN DELETE FROM " + t.header + " WHERE BILLCODE = :BC" +
+                  (t.billType.isEmpty() ? QString() : QStringLiteral(" AND BILLTYPE = :BT")) + kUnaudited +
+                  "; N = ROW_COUNT; IF (N = 1) THEN DELETE FROM " + t.lines +
+                  " WHERE BILLCODE = :BC; SUSPEND; END");
+        q.bindValue(QStringLiteral("sCode"), code);
+        q.bindValue(QStringLiteral("sType"), t.billType);
+        q.exec();
+        const int deleted = q.next() ? q.value(0).toInt() : 0;
+        q.close();
+        if (deleted != 1) refuse(kind, code, OpDelete);
         unit.commit();
     });
 }
@@ -383,169 +391,39 @@ void BillStore::deleteDraft(BillKind kind, const QString& billCode) {
 // ---------------------------------------------------------------- audit and cancel
 
 void BillStore::audit(BillKind kind, const QString& billCode) {
-    const BillTables t = tablesOf(kind);
-    const QString code = billCode.trimmed();
-    const QString man = m_dm.userName.trimmed();
+    StockMove m;
+    m.kind = kind;
+    m.billCode = billCode.trimmed();
+    m.direction = StockDirection::Audit;
+    // The guard: only one client turns the flag, and it holds the header row from here on, so the
+    // values read with it cannot change until this transaction ends.
+    m.guardSet = QStringLiteral("ISSH=TRUE, SHMAN=:MAN");
+    m.guardState = kUnaudited;
+    m.man = m_dm.userName.trimmed();
+    // Settled when the amount received equals the amount receivable, compared exactly (an empty
+    // amount counts as 0).
+    m.settle = isBusBill(kind);
     retrying(true, [&] {
         db::UnitOfWork unit(m_dm.conn());
-        // The guard: only one client turns the flag, and it holds the header row from here on,
-        // so the values read below cannot change until this transaction ends.
-        db::Query q(m_dm.conn());
-        q.prepare("UPDATE " + t.header + " SET ISSH=TRUE, SHMAN=:sMan" + keyCondition(t) + kUnaudited);
-        q.bindValue(QStringLiteral("sMan"), man);
-        bindKey(q, t, code);
-        if (q.exec() != 1) refuse(kind, code, OpAudit);
-        if (isBusBill(kind)) {
-            // Settled when the amount received equals the amount receivable, compared exactly
-            // (an empty amount counts as 0).
-            db::Query h(m_dm.conn());
-            h.exec("SELECT YSMONEY, GETEDMONEY FROM " + t.header + " WHERE BILLCODE=:sCode",
-                   {{"sCode", code}});
-            const bool over = h.next() && decOf(h.value(0)) == decOf(h.value(1));
-            h.close();
-            db::Query u(m_dm.conn());
-            u.exec("UPDATE " + t.header + " SET ISOVER=:bOver WHERE BILLCODE=:sCode",
-                   {{"bOver", over}, {"sCode", code}});
-        }
-        moveStock(kind, code, StockDirection::Audit);
+        if (!applyStockMove(m_dm.conn(), m)) refuse(kind, m.billCode, OpAudit);
         unit.commit();
     });
 }
 
 void BillStore::cancelAudit(BillKind kind, const QString& billCode) {
-    const BillTables t = tablesOf(kind);
-    const QString code = billCode.trimmed();
-    const QString man = m_dm.userName.trimmed();
+    StockMove m;
+    m.kind = kind;
+    m.billCode = billCode.trimmed();
+    m.direction = StockDirection::Cancel;
+    m.guardSet = QStringLiteral("ISSH=FALSE, SHMAN=:MAN") +
+                 (isBusBill(kind) ? QStringLiteral(", ISOVER=FALSE") : QString());
+    m.guardState = kAudited;
+    m.man = m_dm.userName.trimmed();
     retrying(true, [&] {
         db::UnitOfWork unit(m_dm.conn());
-        db::Query q(m_dm.conn());
-        q.prepare("UPDATE " + t.header + " SET ISSH=FALSE, SHMAN=:sMan" +
-                  (isBusBill(kind) ? QStringLiteral(", ISOVER=FALSE") : QString()) + keyCondition(t) +
-                  kAudited);
-        q.bindValue(QStringLiteral("sMan"), man);
-        bindKey(q, t, code);
-        if (q.exec() != 1) refuse(kind, code, OpCancel);
-        moveStock(kind, code, StockDirection::Cancel);
+        if (!applyStockMove(m_dm.conn(), m)) refuse(kind, m.billCode, OpCancel);
         unit.commit();
     });
-}
-
-// Applies the stored lines of a bill whose header this transaction holds.
-//
-// Every stock row the bill moves is read once with a lock, in key order, before anything is
-// written: a concurrent audit of the same rows waits until this one ends and then reads what it
-// committed, and two audits that share rows take their locks in the same order, so they cannot
-// wait on each other. The lines are then applied in line order to those states with the stock
-// movement rule (the result a row gets is the one reading and writing it line by line would
-// give), and each row is written once, as values.
-void BillStore::moveStock(BillKind kind, const QString& code, StockDirection direction) {
-    const BillTables t = tablesOf(kind);
-    db::Connection& conn = m_dm.conn();
-
-    QString ck, inCk, outCk;
-    {
-        db::Query h(conn);
-        const QString cols =
-            kind == BillKind::Transfer ? QStringLiteral("INCK, OUTCK") : QStringLiteral("CKNAME");
-        h.exec("SELECT " + cols + " FROM " + t.header + " WHERE BILLCODE=:sCode", {{"sCode", code}});
-        if (!h.next()) throw BillStateChanged(kBillMissing);
-        if (kind == BillKind::Transfer) {
-            inCk = textOf(h.value(0));
-            outCk = textOf(h.value(1));
-        } else {
-            ck = textOf(h.value(0));
-        }
-        h.close();
-    }
-
-    QString costCols = QStringLiteral("CAST(NULL AS NUMERIC(18,4)), CAST(NULL AS NUMERIC(18,4))");
-    if (kind == BillKind::Inbound) costCols = QStringLiteral("JKPRICE, SPMONEY");
-    if (kind == BillKind::Transfer) costCols = QStringLiteral("SPPRICE, SPMONEY");
-    db::RowSet rs;
-    {
-        db::Query lines(conn);
-        lines.exec("SELECT SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, SPCOLOR, SPQTY, " + costCols +
-                       " FROM " + t.lines + " WHERE BILLCODE=:sCode ORDER BY SH",
-                   {{"sCode", code}});
-        rs = lines.fetchAll();
-        lines.close();
-    }
-
-    struct Slot {
-        StockState state;
-        bool existed = false;
-        QVector<QVariant> descriptive; // SPNAME .. SPCOLOR of the last line that moved the row
-    };
-    using Key = QPair<QString, QString>; // warehouse, product code
-    QMap<Key, Slot> slots;
-    struct Move {
-        StockLine line;
-        const QVector<QVariant>* row;
-    };
-    QVector<Move> moves;
-    const std::vector<StockRow> rows = stockRows(kind);
-    for (const auto& r : rs.rows) {
-        // Only lines with a product and a quantity (a stock-take: a difference) move stock.
-        if (textOf(r[0]).isEmpty() || r[7].isNull()) continue;
-        StockLine line;
-        line.quantity = decOf(r[7]);
-        line.unitCost = decOf(r[8]);
-        line.amount = decOf(r[9]);
-        moves.append({line, &r});
-        for (StockRow row : rows) {
-            const QString name = row == StockRow::Receiving ? inCk : row == StockRow::Issuing ? outCk : ck;
-            if (name.isEmpty())
-                throw db::DbError(QStringLiteral("单据%1没有填写仓库，不能更改库存。").arg(code));
-            slots.insert({name, textOf(r[0])}, Slot());
-        }
-    }
-
-    db::Query sel(conn);
-    sel.prepare(QStringLiteral(
-        "SELECT SPQTY, SPPRICE FROM STOCKINFO WHERE CKNAME=:sName AND SPCODE=:sCode WITH LOCK"));
-    for (auto it = slots.begin(); it != slots.end(); ++it) {
-        sel.bindValue(QStringLiteral("sName"), it.key().first);
-        sel.bindValue(QStringLiteral("sCode"), it.key().second);
-        sel.exec();
-        if (sel.next()) {
-            it->existed = it->state.exists = true;
-            it->state.quantity = decOf(sel.value(0));
-            if (!sel.value(1).isNull()) it->state.price = Decimal::fromVariant(sel.value(1));
-        }
-        sel.close();
-    }
-
-    for (const Move& m : moves) {
-        const QVector<QVariant>& r = *m.row;
-        for (StockRow row : rows) {
-            const QString name = row == StockRow::Receiving ? inCk : row == StockRow::Issuing ? outCk : ck;
-            Slot& s = slots[{name, textOf(r[0])}];
-            s.state = cl::moveStock(kind, row, direction, m.line, s.state);
-            s.descriptive = {textOf(r[1]), textOf(r[2]), textOf(r[3]),
-                             textOf(r[4]), textOf(r[5]), textOf(r[6])};
-        }
-    }
-
-    db::Query upd(conn), ins(conn);
-    upd.prepare(QStringLiteral("UPDATE STOCKINFO SET SPNAME=:sSpName, SPKG=:sKg, SPDW=:sDw, SPSN=:sSn, "
-                               "SPPINPAI=:sPinPai, SPCOLOR=:sColor, SPQTY=:nQty, SPPRICE=:nPrice "
-                               "WHERE CKNAME=:sName AND SPCODE=:sCode"));
-    ins.prepare(QStringLiteral("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPKG, SPDW, SPSN, SPPINPAI, "
-                               "SPCOLOR, SPQTY, SPPRICE) VALUES (:sName, :sCode, :sSpName, :sKg, :sDw, :sSn, "
-                               ":sPinPai, :sColor, :nQty, :nPrice)"));
-    static const char* const kDescriptive[] = {"sSpName", "sKg", "sDw", "sSn", "sPinPai", "sColor"};
-    for (auto it = slots.constBegin(); it != slots.constEnd(); ++it) {
-        db::Query& w = it->existed ? upd : ins;
-        w.bindValue(QStringLiteral("sName"), it.key().first);
-        w.bindValue(QStringLiteral("sCode"), it.key().second);
-        for (int i = 0; i < 6; ++i)
-            w.bindValue(QLatin1String(kDescriptive[i]), it->descriptive.value(i));
-        w.bindValue(QStringLiteral("nQty"), dec(it->state.quantity));
-        w.bindValue(QStringLiteral("nPrice"), it->state.price ? dec(*it->state.price) : QVariant());
-        if (w.exec() != 1)
-            throw db::DbError(
-                QStringLiteral("库存记录写入失败：%1 / %2").arg(it.key().first, it.key().second));
-    }
 }
 
 // ---------------------------------------------------------------- reading

@@ -115,7 +115,6 @@ private:
     QStringList columnsOf(const QString& table);
     void checkColumns(const QString& table, const QStringList& names);
     void insertLines(BillKind kind, const QString& billCode, const QVector<BillLine>& lines);
-    void moveStock(BillKind kind, const QString& billCode, StockDirection direction);
     [[noreturn]] void refuse(BillKind kind, const QString& billCode, int operation);
     void retrying(bool uniqueIsConflict, const std::function<void()>& work);
 
