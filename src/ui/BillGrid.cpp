@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -91,7 +92,7 @@ public:
         editor->setFrame(false);
         editor->setProperty(kIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
         if (m_grid->m_model->isNumeric(index.column())) {
-            static const QRegularExpression numeric(QStringLiteral("[0-9.\\-]*"));
+            static const QRegularExpression numeric(QStringLiteral("-?[0-9]*(\\.[0-9]{0,4})?"));
             editor->setValidator(new QRegularExpressionValidator(numeric, editor));
         }
         return editor;
@@ -177,6 +178,22 @@ void BillGrid::selectCell(int row, int column) {
     scrollTo(index);
 }
 
+void BillGrid::commitOpenEditor() {
+    if (state() != EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void BillGrid::startOver() {
+    commitOpenEditor();
+    selectionModel()->clear();
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
+    if (isVisible()) placeButtonsAtStart();
+}
+
 int BillGrid::layoutWidth(int column) const {
     if (column < 0 || column >= m_model->columnCount()) return BillLinesLayout::HiddenWidth;
     return isColumnHidden(column) ? BillLinesLayout::HiddenWidth : columnWidth(column);
@@ -214,7 +231,8 @@ void BillGrid::setViewMode(bool on) {
 }
 
 void BillGrid::copyToClipboard() const {
-    QApplication::clipboard()->setText(lines().copyText(m_model->titles()));
+    QApplication::clipboard()->setText(
+        lines().copyText(m_model->titles(), [this](int row, int column) { return shownText(row, column); }));
 }
 
 bool BillGrid::removeLine(int row) {

@@ -11,7 +11,9 @@
 //     grey, black text 2, 2 pixels from the corner; a one-pixel RGB(215, 215, 215) line between
 //     cells; columns 40 pixels unless the kind says otherwise.
 //   - Editing: editable columns open their editor as soon as the cell becomes current; numeric
-//     columns take only digits, '.' and '-'. Tab moves between cells.
+//     columns take only a number of up to four decimals ('-' and '.' while typing). Tab moves
+//     between cells. The number columns show their values in the display formats and edit them
+//     in full.
 //   - Enter walks the kind's Enter order and opens the editor there; in the last cell of the order
 //     on the last row it signals saveRequested(). Every Enter is also reported with enterPressed()
 //     after the move (the typed-code search of column 1 hangs on it).
@@ -53,8 +55,15 @@ public:
     const BillLinesLayout& billLayout() const { return m_model->layout(); }
     BillKind kind() const { return m_model->kind(); }
 
+    // A cell's text: for the number columns the value written out in full ("1.125"), which is
+    // what the editor shows; shownText is what the grid shows (the display formats).
     QString cell(int row, int column) const { return m_model->cell(row, column); }
+    QString shownText(int row, int column) const { return m_model->shownText(row, column); }
+    std::optional<Decimal> number(int row, int column) const { return lines().number(row, column); }
     void setCell(int row, int column, const QString& text) { m_model->setCell(row, column, text); }
+    void setNumber(int row, int column, const std::optional<Decimal>& value) {
+        m_model->setNumber(row, column, value);
+    }
     QString title(int column) const { return m_model->title(column); }
     void setTitle(int column, const QString& text) { m_model->setTitle(column, text); }
 
@@ -62,6 +71,12 @@ public:
     int currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
     // Makes a cell current (its editor opens when the column is editable).
     void selectCell(int row, int column);
+    // Stores what the open cell editor holds and closes it (nothing when none is open). Windows
+    // opened from the grid call it first, outside the editor's own events.
+    void commitOpenEditor();
+    // Back to the start of a blank bill: no current cell (the first code cell becomes current
+    // when the grid takes the focus), scrolled to the top left, buttons at their start.
+    void startOver();
 
     // Column widths as the layout file and the visibility dialog see them: -1 for a hidden column.
     int layoutWidth(int column) const;

@@ -138,7 +138,14 @@ private Q_SLOTS:
         grid->selectCell(0, 9);
         QTest::keyClicks(editor(grid), QStringLiteral("1a2.5 -x"));
         QTest::keyClick(editor(grid), Qt::Key_Return);
-        QCOMPARE(grid->cell(0, 9), QStringLiteral("12.5-"));
+        QCOMPARE(grid->cell(0, 9), QStringLiteral("12.5"));
+        QCOMPARE(grid->number(0, 9), Decimal::parse("12.5"));
+        // A number of up to four decimals, the minus sign first: the value typed is the value kept.
+        grid->selectCell(0, 8);
+        QTest::keyClicks(editor(grid), QStringLiteral("-2.33335"));
+        QTest::keyClick(editor(grid), Qt::Key_Return);
+        QCOMPARE(grid->cell(0, 8), QStringLiteral("-2.3333"));
+        QCOMPARE(grid->shownText(0, 8), QStringLiteral("-2.33")); // shown in the price format
         grid->selectCell(0, 13);
         editor(grid)->setText(QStringLiteral("赠品 x2"));
         QTest::keyClick(editor(grid), Qt::Key_Return);
@@ -276,8 +283,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(),
                  QStringLiteral(
                      "商品编码\t商品名称\t规格型号\t单位\t条形码\t品牌\t颜色\t单价\t数量\t金额\t备注\t\r\n"
-                     "A1\t名称 A1\t\t\t\t\t\t2.50\t4\t10.00\t\t\r\n"
-                     "B2\t名称B2\t\t\t\t\t\t2.50\t4\t\t\t"));
+                     "A1\t名称 A1\t\t\t\t\t\t2.50\t4.00\t10.00\t\t\r\n"
+                     "B2\t名称B2\t\t\t\t\t\t2.50\t4.00\t\t\t"));
     }
 
     void columnSettingsDialogThroughTheModalSeam() {
