@@ -224,14 +224,11 @@ void TfrmBaseBillForm::buildWindow(const QString& formName) {
     connect(strGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmGrid->popup(strGrid->viewport()->mapToGlobal(p)); });
     connect(strGrid, &BillGrid::productButtonClicked, this,
-            [this](int row) { requestPicker(row, PickerRequest::Products); });
-    connect(strGrid, &BillGrid::productCellDoubleClicked, this, [this](int row, int column) {
-        // A code typed into the cell is the search text; an empty cell lists every product.
-        const bool typed = column == BillLines::CodeColumn && !strGrid->lines().isBlank(row, column);
-        requestPicker(row, typed ? PickerRequest::TypedCode : PickerRequest::Products);
-    });
+            [this](int row) { requestPicker(row, BillLines::CodeColumn, PickerRequest::Button); });
+    connect(strGrid, &BillGrid::productCellDoubleClicked, this,
+            [this](int row, int column) { requestPicker(row, column, PickerRequest::DoubleClick); });
     connect(strGrid, &BillGrid::enterPressed, this, [this](int row, int column) {
-        if (column == BillLines::CodeColumn) requestPicker(row, PickerRequest::TypedCode);
+        if (column == BillLines::CodeColumn) requestPicker(row, column, PickerRequest::Enter);
     });
     connect(strGrid->lineModel(), &BillGridModel::cellChanged, this,
             [this](int row, int column, const QString& previous) {
@@ -844,23 +841,39 @@ bool TfrmBaseBillForm::putProduct(int row, const QString& warehouse, const picke
     return true;
 }
 
-void TfrmBaseBillForm::requestPicker(int row, PickerRequest request) {
+void TfrmBaseBillForm::requestPicker(int row, int column, PickerRequest request) {
     if (m_pendingPicker != PickerRequest::None) return;
     m_pendingPicker = request;
     m_pendingRow = row;
+    m_pendingColumn = column;
     QMetaObject::invokeMethod(this, [this] { runPickerRequest(); }, Qt::QueuedConnection);
 }
 
 void TfrmBaseBillForm::runPickerRequest() {
-    const PickerRequest request = m_pendingPicker;
+    const PickerRequest request = std::exchange(m_pendingPicker, PickerRequest::None);
     const int row = m_pendingRow;
-    m_pendingPicker = PickerRequest::None;
-    // What was typed into the cell counts, whether or not its editor was closed by a key.
+    // What was typed into the cell counts, whether or not its editor was closed by a key: a code
+    // typed there is the search text (Enter, or a double click on it); an empty code cell's
+    // double click and the product button list every product.
     strGrid->commitOpenEditor();
-    if (request == PickerRequest::TypedCode && !strGrid->lines().isBlank(row, BillLines::CodeColumn))
-        searchTypedCode(row);
-    else if (request != PickerRequest::None && request != PickerRequest::TypedCode)
+    const bool typed =
+        m_pendingColumn == BillLines::CodeColumn && !strGrid->lines().isBlank(row, BillLines::CodeColumn);
+    switch (request) {
+    case PickerRequest::Enter:
+        if (typed) searchTypedCode(row);
+        break;
+    case PickerRequest::DoubleClick:
+        if (typed)
+            searchTypedCode(row);
+        else
+            selectProducts();
+        break;
+    case PickerRequest::Button:
         selectProducts();
+        break;
+    case PickerRequest::None:
+        break;
+    }
 }
 
 void TfrmBaseBillForm::scanBarcode() {

@@ -256,8 +256,8 @@ private:
     // The grid asked for the product picker (a double click or Enter in the code cell, the
     // product button): run once the event that asked has been dealt with, never inside it, so the
     // cell editor it came from may go away meanwhile. Requests made while one is waiting are one.
-    enum class PickerRequest { None, Products, TypedCode };
-    void requestPicker(int row, PickerRequest request);
+    enum class PickerRequest { None, Button, DoubleClick, Enter };
+    void requestPicker(int row, int column, PickerRequest request);
     void runPickerRequest();
 
     cl::BillKind m_kind;
@@ -267,4 +267,5 @@ private:
     bool m_closing = false;
     PickerRequest m_pendingPicker = PickerRequest::None;
     int m_pendingRow = -1;
+    int m_pendingColumn = -1;
 };
