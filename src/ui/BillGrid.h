@@ -38,8 +38,6 @@ public:
     static constexpr int RowHeight = 25;
     static constexpr QPoint TitleTextOffset{6, 8};
     static constexpr QPoint CellTextOffset{2, 2};
-    // Where the product button first appears, relative to its place at the first cell's corner.
-    static constexpr QPoint StartButtonOffset{3, 6};
     static constexpr QSize ButtonSize{18, 18};
     static QColor titleColor() { return QColor(218, 236, 249); }
     static QColor oddRowColor() { return QColor(245, 245, 245); } // first, third, ... data row
@@ -83,6 +81,11 @@ public:
     void setLayoutWidth(int column, int width);
     QVector<int> layoutWidths() const;
     void setLayoutWidths(const QVector<int>& widths);
+    // The initial widths of a bill kind, each widened where needed to show its whole title and
+    // what the column typically holds (a 13-digit barcode, an amount of 9999999.99, a price or
+    // quantity of 99999.99). A layout file saved by the operator is applied as it is.
+    void setDefaultWidths(const QVector<int>& widths);
+    int neededWidth(int column) const;
 
     // View mode: cells can still be typed into, but neither button nor the double click is offered.
     void setViewMode(bool on);
@@ -98,7 +101,7 @@ public:
 
     QToolButton* productButton() const { return m_productButton; }
     QToolButton* priceButton() const { return m_priceButton; }
-    // Puts the product button at its starting place by the first cell of column 1 and shows it
+    // Puts the product button at the corner of the first cell of column 1 and shows it
     // (disabled in view mode). Done when the grid is shown; the first cell of column 1 becomes
     // current when the grid first takes the focus, and the button stays put until another cell
     // is selected.

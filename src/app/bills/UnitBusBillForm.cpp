@@ -156,7 +156,7 @@ void TfrmBusBillForm::buildBusControls() {
     if (m_texts.columnWidths.size() == strGrid->lines().columnCount()) {
         QVector<int> widths = m_texts.columnWidths;
         widths[ColCost] = BillLinesLayout::HiddenWidth;
-        strGrid->setLayoutWidths(widths);
+        strGrid->setDefaultWidths(widths);
     }
 
     N4->setText(m_texts.sourceMenuCaption);

@@ -202,8 +202,10 @@ void TestOutbound::looksAndTexts() {
     QCOMPARE(f->N4->text(), QStringLiteral("从入库单中选择"));
     QVERIFY(f->N4->isVisible());
     QCOMPARE(f->width(), 961);
-    QCOMPARE(f->strGrid->layoutWidths(),
-             (QVector<int>{40, 66, 107, 76, 42, 105, 57, 47, 60, 57, 40, 65, 68, 54, -1}));
+    // The outbound widths, a column widened only where its title or values need more.
+    const QVector<int> widths{40, 66, 107, 76, 42, 105, 57, 47, 60, 57, 40, 65, 68, 54, -1};
+    for (int c = 0; c < widths.size(); ++c)
+        QCOMPARE(f->strGrid->layoutWidth(c), widths[c] < 0 ? -1 : std::max(widths[c], f->strGrid->neededWidth(c)));
     QVERIFY(f->edtCode->text().startsWith("CK." + QDate::currentDate().toString("yyyyMMdd") + "-"));
     QCOMPARE(f->edtEmp->text(), QStringLiteral("张三"));
     QCOMPARE(f->cbbStock->currentText(), kWarehouse);
