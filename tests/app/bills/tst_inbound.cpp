@@ -17,6 +17,7 @@
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillStore.h"
 #include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/Session.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void copyFromOutboundKeepsCostSnapshot();
     void validationMessages();
     void editAndViewStoredBill();
+    void storedValuesSurviveAnEdit();
     void discountKeptUnderCoarseQuantityFormat();
     void partnerSplitAtFirstParenthesis();
     void printAndMenuEntry();
@@ -652,6 +654,85 @@ void TestInbound::validationMessages() {
 }
 
 // ------------------------------------------------------------------ edit and view
+
+// A stored bill whose values have more places than the display formats (1.125, 2.333, 0.0005) is
+// opened, only its note changed and saved: every stored number comes back as it was, the lines'
+// own columns the window does not show (FIELD1_2) included. A new bill typed with a quantity of
+// 1.125 stores that quantity and the amount computed from it.
+void TestInbound::storedValuesSurviveAnEdit() {
+    ScriptedPrompter prompts;
+    bills::Bill b;
+    b.kind = BillKind::Inbound;
+    b.header = {{"DDATE", QDate(2026, 12, 1)}, {"BILLMAN", QStringLiteral("张三")},
+                {"CUSCODE", "K1"},              {"CUSNAME", QStringLiteral("甲公司")},
+                {"CKNAME", kWarehouse},         {"SHTYPE", QStringLiteral("采购入库")},
+                {"BILLQTY", QVariant::fromValue(dec("72.125"))},
+                {"BILLMONEY", QVariant::fromValue(dec("157.9815"))},
+                {"YHMONEY", QVariant::fromValue(dec("0.0015"))},
+                {"YSMONEY", QVariant::fromValue(dec("157.98"))},
+                {"GETEDMONEY", QVariant::fromValue(dec("1.125"))}};
+    const struct {
+        const char *code, *price, *qty, *money, *cost;
+    } stored[] = {{"P1", "1.125", "8", "9", "4.5"},
+                  {"P2", "2.333", "60", "139.98", "6"},
+                  {"P3", "0.0005", "3", "0.0015", "3.25"},
+                  {"P1", "8", "1.125", "9", "1.2118"}};
+    int sh = 0;
+    for (const auto& s : stored) {
+        bills::BillLine l;
+        l.sh = ++sh;
+        l.spCode = QLatin1String(s.code);
+        l.spName = QStringLiteral("商品") + l.spCode;
+        l.spPrice = l.jkPrice = dec(s.price);
+        l.spQty = dec(s.qty);
+        l.jk = Decimal::fromInt(1);
+        l.spMoney = dec(s.money);
+        l.spInPrice = dec(s.cost);
+        l.spInMoney = l.spQty * l.spInPrice;
+        b.lines << l;
+    }
+    const QString code = bills::BillStore(m_session->dm()).saveNew(b);
+    m_session->exec("UPDATE BUSBILL_2 SET FIELD1_2 = 'F' || SH WHERE BILLCODE=:c", {{"c", code}});
+    const QVariantMap p{{"c", code}};
+    const QString linesSql =
+        "SELECT LIST(SH || ':' || SPPRICE || ':' || SPQTY || ':' || JK || ':' || JKPRICE || ':' || SPMONEY || "
+        "':' || SPINPRICE || ':' || SPINMONEY || ':' || FIELD1_2, ' ') FROM (SELECT * FROM BUSBILL_2 WHERE "
+        "BILLCODE=:c ORDER BY SH)";
+    const QString headerSql =
+        "SELECT BILLQTY || ':' || BILLMONEY || ':' || YHMONEY || ':' || YSMONEY || ':' || GETEDMONEY FROM "
+        "BUSBILL WHERE BILLCODE=:c";
+    const QString linesBefore = m_session->text(linesSql, p);
+    QCOMPARE(m_session->text(headerSql, p), QString("72.1250:157.9815:0.0015:157.9800:1.1250"));
+    {
+        TfrmCKJHBill f;
+        QVERIFY(f.openEdit(code));
+        QCOMPARE(f.strGrid->shownText(0, 8), QString("1.12")); // shown in the price format
+        QCOMPARE(f.strGrid->number(0, 8), dec("1.125"));       // kept as stored
+        QCOMPARE(f.strGrid->number(3, 14), dec("1.2118"));
+        QCOMPARE(f.edtSumMoney->text(), QString("157.98"));
+        f.edtNote->setText(QStringLiteral("只改摘要"));
+        prompts.pushAnswer(false);
+        QCOMPARE(f.btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
+    }
+    QCOMPARE(m_session->text(linesSql, p), linesBefore);
+    QCOMPARE(m_session->text(headerSql, p), QString("72.1250:157.9815:0.0015:157.9800:1.1250"));
+    QCOMPARE(m_session->text("SELECT BILLNOTE FROM BUSBILL WHERE BILLCODE=:c", p), QStringLiteral("只改摘要"));
+
+    // Typed: 1.125 at 8 and 2.333 at 60 are the values computed with and stored.
+    auto f = shownNewForm();
+    fillHeader(*f);
+    putLine(*f, 0, "P1", "8", "1.125");
+    putLine(*f, 1, "P2", "2.333", "60");
+    QCOMPARE(f->edtSumQty->text(), QString("61.12")); // 61.125 shown in the quantity format
+    prompts.pushAnswer(false);
+    QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
+    const QVariantMap q{{"c", f->edtCode->text()}};
+    QCOMPARE(m_session->text(headerSql, q), QString("61.1250:148.9800:0.0000:148.9800:0.0000"));
+    QCOMPARE(m_session->text("SELECT LIST(SPMONEY, ' ') FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                             q),
+             QString("9.0000 139.9800"));
+    QCOMPARE(prompts.texts(Kind::Error), QStringList());
+}
 
 void TestInbound::editAndViewStoredBill() {
     QString code;
