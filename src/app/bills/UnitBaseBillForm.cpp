@@ -6,7 +6,6 @@
 #include "app/masterdata/Unit_EditCkInfo.h"
 #include "app/pickers/Unit_SelectEmp.h"
 #include "app/pickers/Unit_SelectSp.h"
-#include "core/LenientNumber.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
@@ -690,10 +689,6 @@ QLabel* TfrmBaseBillForm::headerLabel(const QString& text, const char* name, QWi
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (required) l->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
     return l;
-}
-
-Decimal TfrmBaseBillForm::strictBox(const QLineEdit* box, const QString& label) {
-    return strictTotal(box->text(), label);
 }
 
 bool TfrmBaseBillForm::checkCodeAndHandler() {

@@ -195,8 +195,6 @@ protected:
     // ---- shared by the concrete forms
     // A right-aligned header or footer label; `required` shows it red.
     static QLabel* headerLabel(const QString& text, const char* name, QWidget* parent, bool required = false);
-    // A total box read strictly for the store (see strictTotal).
-    static cl::Decimal strictBox(const QLineEdit* box, const QString& label);
     // The first validation steps of every kind: a bill number, then a handler (the picker opens).
     bool checkCodeAndHandler();
     // Every row with a product code has the `required` cells, and there is at least one such row;

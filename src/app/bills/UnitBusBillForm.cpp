@@ -4,7 +4,6 @@
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "app/pickers/Unit_QueryPrice.h"
 #include "app/pickers/Unit_SelectCustom.h"
-#include "core/LenientNumber.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/TypeLists.h"

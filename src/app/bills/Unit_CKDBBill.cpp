@@ -2,7 +2,6 @@
 
 #include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/UnitBaseInputForm.h"
-#include "core/LenientNumber.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
