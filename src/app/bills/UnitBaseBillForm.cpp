@@ -650,7 +650,9 @@ bool TfrmBaseBillForm::DeleteDetailInfo(int row) {
         try {
             // The stored bill loses the line at once, guarded like any edit of a draft (an
             // audited bill is refused); nothing else of the bill is touched.
-            bills::BillStore(dm()).deleteLine(m_kind, code, sh);
+            if (bills::BillStore(dm()).deleteLine(m_kind, code, sh))
+                dm().WriteLog(QStringLiteral("删除了单据编码为【") + code + QStringLiteral("】关联的明细表序号为【") +
+                              QString::number(sh) + QStringLiteral("】的数据"));
         } catch (const bills::BillStateChanged& e) {
             ShowErrorMsg(QStringLiteral("删除失败：") + e.message());
             return false;

@@ -326,6 +326,9 @@ void TestBillForm::deleteRowThreeOfFiveInEditMode() {
     // The stored line is gone at once.
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=3", {{"c", code}}), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE=:c", {{"c", code}}), 4);
+    QCOMPARE(count("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04=:t",
+                   {{"t", QStringLiteral("删除了单据编码为【") + code + QStringLiteral("】关联的明细表序号为【3】的数据")}}),
+             1);
 
     // Closing saves without asking (a line was deleted), then asks only whether to audit.
     prompts.clear();
