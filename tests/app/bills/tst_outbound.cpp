@@ -397,11 +397,18 @@ void TestOutbound::stockQuestion() {
     for (const QString& c : asked)
         expected << billform::stockQuestionText(c);
     if (stored) expected << QStringLiteral("单据信息已成功存入草稿，审核后单据正式生效，是否审核？");
-    QCOMPARE(prompts.texts(Kind::Question), expected);
+    QStringList questions; // their first lines: the product's sentence
+    for (const QString& q : prompts.texts(Kind::Question))
+        questions << q.section('\n', 0, 0);
+    QCOMPARE(questions, expected);
     if (!asked.isEmpty())
         QCOMPARE(prompts.texts(Kind::Question).first(),
-                 QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")
-                     .arg(asked.first()));
+                 QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
+                                "商品名称：%2，当前库存：%3，本单出库数量：%4")
+                     .arg(asked.first(), QStringLiteral("商品") + asked.first().mid(1),
+                          asked.first() == "P1" ? QStringLiteral("5.00") : QStringLiteral("0.00"),
+                          QStringLiteral("%1.00").arg(lines.at(asked.first() == "P1" && lines.size() > 1 ? 1 : 0)
+                                                          .section('=', 1))));
     QCOMPARE(result, stored ? TfrmBaseBillForm::SaveResult::Saved : TfrmBaseBillForm::SaveResult::Stopped);
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL"), stored ? 1 : 0);
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL_2"), stored ? int(lines.size()) : 0);

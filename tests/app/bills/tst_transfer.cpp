@@ -323,7 +323,8 @@ void TestTransfer::validationOrder() {
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Stopped);
     QCOMPARE(
         cltest::messageTexts(prompts),
-        QStringList{QStringLiteral("商品【P1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")});
+        QStringList{QStringLiteral("商品【P1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
+                                   "商品名称：螺丝刀，当前库存：30.00，本单出库数量：31.00")});
     QCOMPARE(m_session->count("SELECT COUNT(*) FROM DBBILL"), 0);
     f->close();
 }
