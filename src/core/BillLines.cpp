@@ -20,8 +20,39 @@ bool addChecked(Decimal& sum, Decimal value) {
 
 } // namespace
 
-BillLines::BillLines(int columnCount, int rowCount) : m_columns(std::max(columnCount, 1)) {
+BillLines::BillLines(int columnCount, int rowCount, const QVector<int>& numberColumns)
+    : m_columns(std::max(columnCount, 1)), m_numeric(m_columns, false) {
+    for (int c : numberColumns)
+        if (c > NumberColumn && c < m_columns) m_numeric[c] = true;
     reset(rowCount);
+}
+
+QString BillLines::valueText(Decimal value) {
+    QString s = value.toString();
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+Decimal BillLines::numberOrZero(int row, int column) const {
+    if (const std::optional<Decimal> v = number(row, column)) return *v;
+    // A column the lines were not told holds numbers still sums what its text says.
+    return isNumberColumn(column) ? Decimal() : lenientDecimal(cell(row, column));
+}
+
+std::optional<Decimal> BillLines::number(int row, int column) const {
+    return inRange(row, column) ? m_values[index(row, column)] : std::nullopt;
+}
+
+bool BillLines::setNumber(int row, int column, const std::optional<Decimal>& value) {
+    if (!inRange(row, column) || !m_numeric[column]) return false;
+    const int i = index(row, column);
+    const QString text = value ? valueText(*value) : QString();
+    if (m_values[i] == value && m_cells[i] == text) return false;
+    m_values[i] = value;
+    m_cells[i] = text;
+    return true;
 }
 
 const QString& BillLines::cell(int row, int column) const {
@@ -30,16 +61,21 @@ const QString& BillLines::cell(int row, int column) const {
 
 bool BillLines::setCell(int row, int column, const QString& text) {
     if (!inRange(row, column)) return false;
-    QString& c = m_cells[index(row, column)];
-    if (c == text) return false;
-    c = text;
+    if (m_numeric[column]) {
+        if (const std::optional<Decimal> value = Decimal::parse(text.trimmed()))
+            return setNumber(row, column, value);
+    }
+    const int i = index(row, column);
+    if (m_cells[i] == text && !m_values[i]) return false;
+    m_cells[i] = text;
+    m_values[i].reset();
     return true;
 }
 
 void BillLines::setRow(int row, const QStringList& cells) {
     if (row < 0 || row >= m_rows) return;
     for (int c = 0; c < m_columns; ++c)
-        m_cells[index(row, c)] = c < cells.size() ? cells[c] : QString();
+        setCell(row, c, c < cells.size() ? cells[c] : QString());
 }
 
 QStringList BillLines::row(int row) const {
@@ -90,12 +126,15 @@ int BillLines::lineNumber(int row) const {
 void BillLines::clear() {
     for (QString& c : m_cells)
         c.clear();
+    for (std::optional<Decimal>& v : m_values)
+        v.reset();
     numberFrom(0, 1);
 }
 
 void BillLines::reset(int rows) {
     m_rows = std::max(rows, 0);
     m_cells = QVector<QString>(m_rows * m_columns);
+    m_values = QVector<std::optional<Decimal>>(m_rows * m_columns);
     numberFrom(0, 1);
 }
 
@@ -107,6 +146,7 @@ void BillLines::numberFrom(int row, int first) {
 bool BillLines::removeRow(int row) {
     if (row < 0 || row >= m_rows) return false;
     m_cells.remove(index(row, 0), m_columns);
+    m_values.remove(index(row, 0), m_columns);
     --m_rows;
     return true;
 }
@@ -114,11 +154,13 @@ bool BillLines::removeRow(int row) {
 void BillLines::appendRow() {
     const int next = m_rows > 0 ? lineNumber(m_rows - 1) + 1 : 1;
     m_cells.resize(m_cells.size() + m_columns);
+    m_values.resize(m_values.size() + m_columns);
     ++m_rows;
     m_cells[index(m_rows - 1, NumberColumn)] = QString::number(next);
 }
 
-QString BillLines::copyText(const QStringList& titles) const {
+QString BillLines::copyText(const QStringList& titles,
+                           const std::function<QString(int row, int column)>& shown) const {
     QStringList lines;
     auto addLine = [&](auto cellAt) {
         QString line;
@@ -130,7 +172,7 @@ QString BillLines::copyText(const QStringList& titles) const {
     };
     if (!titles.value(CodeColumn).trimmed().isEmpty()) addLine([&](int c) { return titles.value(c); });
     for (int r = 0; r < m_rows; ++r)
-        if (!isBlank(r, CodeColumn)) addLine([&](int c) { return cell(r, c); });
+        if (!isBlank(r, CodeColumn)) addLine([&](int c) { return shown ? shown(r, c) : cell(r, c); });
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -139,8 +181,8 @@ BillTotals BillLines::totals(const QVector<int>& keyColumns, int quantityColumn,
     for (int r = 0; r < m_rows; ++r) {
         if (!hasAll(r, keyColumns)) continue;
         ++t.lines;
-        if (!addChecked(t.quantity, lenientDecimal(cell(r, quantityColumn)))) t.overflow = true;
-        if (amountColumn >= 0 && !addChecked(t.amount, lenientDecimal(cell(r, amountColumn))))
+        if (!addChecked(t.quantity, numberOrZero(r, quantityColumn))) t.overflow = true;
+        if (amountColumn >= 0 && !addChecked(t.amount, numberOrZero(r, amountColumn)))
             t.overflow = true;
         if (t.overflow) return t;
     }

@@ -4,14 +4,19 @@
 // fixed per bill kind (see BillLinesLayout.h). Rows are counted from 0 here: row 0 is the first
 // data row, the grid's title row is not part of the lines.
 //
-// Everything is text: a cell is "blank" when it is empty after trimming, and numbers are read
-// out of cells when needed (leniently for totals, see LenientNumber.h). No widgets; the line grid
-// shows and edits an object of this class through its model.
+// A cell is "blank" when its text is empty after trimming. The columns of numbers (given when the
+// lines are made: prices, quantities, amounts) hold values: a cell of such a column keeps the
+// exact Decimal it was given or typed as (number()), and its text is that value written out in
+// full ("1.125", "0.0005"), never a display format; text that is not a number (a lone "-") is
+// kept as typed and has no value. No widgets; the line grid shows and edits an object of this
+// class through its model, rendering the values in the display formats.
 #include "core/Decimal.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+#include <optional>
 
 namespace cl {
 
@@ -30,15 +35,28 @@ public:
     static constexpr int CodeColumn = 1;
 
     // `columnCount` columns including the line number; the rows start empty and numbered 1..n.
-    explicit BillLines(int columnCount, int rowCount = DefaultRows);
+    // `numberColumns` hold values (see above).
+    explicit BillLines(int columnCount, int rowCount = DefaultRows, const QVector<int>& numberColumns = {});
 
     int rowCount() const { return m_rows; }
     int columnCount() const { return m_columns; }
 
     // Out-of-range cells read as empty text and ignore writes.
     const QString& cell(int row, int column) const;
-    // False when the cell is out of range or already holds `text`.
+    // False when the cell is out of range or already holds `text`. In a column of numbers a text
+    // that is a number becomes that value (more than four decimals rounded, ties to even).
     bool setCell(int row, int column, const QString& text);
+    // A value written out in full: no trailing zeros, no point for a whole number ("2.5", "3").
+    static QString valueText(Decimal value);
+    bool isNumberColumn(int column) const { return column >= 0 && column < m_columns && m_numeric[column]; }
+    // The value of a cell of a column of numbers; nullopt when it is blank or not a number (and
+    // for every other column).
+    std::optional<Decimal> number(int row, int column) const;
+    // Puts a value (nullopt: empties the cell). False when out of range, not a column of
+    // numbers, or unchanged.
+    bool setNumber(int row, int column, const std::optional<Decimal>& value);
+    // The value, or 0 when the cell has none.
+    Decimal numberOrZero(int row, int column) const;
     // Cells 0.. of one row (missing cells are emptied, extra ones dropped).
     void setRow(int row, const QStringList& cells);
     QStringList row(int row) const;
@@ -75,10 +93,12 @@ public:
     // The text the grid puts on the clipboard: for the title row and every row whose column 1 is
     // not blank, the trimmed cells from column 1 to the last (hidden columns included), each
     // followed by a tab; lines joined with CR LF.
-    QString copyText(const QStringList& titles) const;
+    // `shown` gives a cell's text as the grid shows it (default: the cell's text).
+    QString copyText(const QStringList& titles,
+                     const std::function<QString(int row, int column)>& shown = {}) const;
 
     // Sums of the quantity and amount columns over the rows in which none of `keyColumns` is
-    // blank, each cell read leniently. amountColumn < 0: no amount.
+    // blank; a cell without a value counts as 0. amountColumn < 0: no amount.
     BillTotals totals(const QVector<int>& keyColumns, int quantityColumn, int amountColumn) const;
 
 private:
@@ -89,7 +109,9 @@ private:
 
     int m_columns;
     int m_rows = 0;
-    QVector<QString> m_cells; // row-major
+    QVector<QString> m_cells;                 // row-major
+    QVector<std::optional<Decimal>> m_values; // row-major, beside the cells
+    QVector<bool> m_numeric;                  // per column
 };
 
 } // namespace cl

@@ -1,5 +1,9 @@
 #include "core/BillLinesLayout.h"
 
+#include "core/BillLines.h"
+
+#include <QMap>
+
 namespace cl {
 
 namespace {
@@ -11,11 +15,11 @@ const QStringList kProductTitles = {
 };
 
 QVector<BillColumn> build(const QStringList& titles, const QVector<int>& widths, const QVector<int>& editable,
-                          const QVector<int>& numeric) {
+                          const QVector<int>& numeric, const QMap<int, NumberFormat>& formats) {
     QVector<BillColumn> cols;
     for (int c = 0; c < titles.size(); ++c)
         cols.append({titles[c], widths.value(c, BillLinesLayout::DefaultWidth), editable.contains(c),
-                     numeric.contains(c)});
+                     numeric.contains(c), formats.value(c, NumberFormat::None)});
     return cols;
 }
 
@@ -38,7 +42,15 @@ BillLinesLayout BillLinesLayout::forKind(BillKind kind) {
             kind == BillKind::Outbound
                 ? QVector<int>{40, 66, 107, 76, 42, 105, 57, 47, 60, 57, 40, 65, 68, 54, HiddenWidth}
                 : QVector<int>{40, 94, 99, 81, 69, 63, 81, 76, 85, 83, 40, 40, 40, 40, HiddenWidth};
-        l.columns = build(titles, widths, {1, 8, 9, 10, 11, 12, 13}, {8, 9, 10, 11, 12});
+        l.columns = build(titles, widths, {1, 8, 9, 10, 11, 12, 13}, {8, 9, 10, 11, 12},
+                          {{8, NumberFormat::Price},
+                           {9, NumberFormat::Quantity},
+                           {10, NumberFormat::Discount},
+                           {11, NumberFormat::Price},
+                           {12, NumberFormat::Money},
+                           {14, NumberFormat::Price}});
+        l.discountColumn = 10;
+        l.discountPriceColumn = 11;
         l.enterOrder = {9, 8, 10, 11, 13};
         l.amountColumn = 12;
         l.noteColumn = 13;
@@ -51,7 +63,8 @@ BillLinesLayout BillLinesLayout::forKind(BillKind kind) {
             kProductTitles + QStringList{QStringLiteral("单价"), QStringLiteral("数量"),
                                          QStringLiteral("金额"), QStringLiteral("备注")};
         l.columns =
-            build(titles, {40, 94, 99, 81, 69, 63, 81, 76, 85, 83, 40, 40}, {1, 8, 9, 10, 11}, {8, 9, 10});
+            build(titles, {40, 94, 99, 81, 69, 63, 81, 76, 85, 83, 40, 40}, {1, 8, 9, 10, 11}, {8, 9, 10},
+                  {{8, NumberFormat::Price}, {9, NumberFormat::Quantity}, {10, NumberFormat::Money}});
         l.enterOrder = {9, 8, 10, 11};
         l.amountColumn = 10;
         l.noteColumn = 11;
@@ -61,7 +74,8 @@ BillLinesLayout BillLinesLayout::forKind(BillKind kind) {
         const QStringList titles =
             kProductTitles + QStringList{QStringLiteral("系统库存"), QStringLiteral("实际库存"),
                                          QStringLiteral("损溢数量"), QStringLiteral("备注")};
-        l.columns = build(titles, {40, 94, 99, 81, 69, 63, 81, 76, 85, 83, 40, 40}, {1, 9, 11}, {9});
+        l.columns = build(titles, {40, 94, 99, 81, 69, 63, 81, 76, 85, 83, 40, 40}, {1, 9, 11}, {9},
+                          {{8, NumberFormat::Quantity}, {9, NumberFormat::Quantity}, {10, NumberFormat::Quantity}});
         l.differenceColumn = 10;
         l.noteColumn = 11;
         break;
@@ -103,6 +117,36 @@ bool BillLinesLayout::isEditable(int column) const {
 
 bool BillLinesLayout::isNumeric(int column) const {
     return column >= 0 && column < columns.size() && columns[column].numeric;
+}
+
+NumberFormat BillLinesLayout::formatOf(int column) const {
+    return column >= 0 && column < columns.size() ? columns[column].format : NumberFormat::None;
+}
+
+QVector<int> BillLinesLayout::numberColumns() const {
+    QVector<int> out;
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].format != NumberFormat::None) out << c;
+    return out;
+}
+
+QString DisplayFormats::render(Decimal value, NumberFormat format) const {
+    switch (format) {
+    case NumberFormat::Price:
+        return value.format(price);
+    case NumberFormat::Quantity:
+        return value.format(quantity);
+    case NumberFormat::Money:
+        return value.format(money);
+    case NumberFormat::Discount: {
+        const int places = Decimal::formatPlaces(quantity);
+        if (places >= 0 && value.rounded(places) == value) return value.format(quantity);
+        return BillLines::valueText(value);
+    }
+    case NumberFormat::None:
+        break;
+    }
+    return BillLines::valueText(value);
 }
 
 EnterStep enterStep(const BillLinesLayout& layout, int row, int column, int rowCount) {

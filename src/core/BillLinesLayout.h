@@ -12,6 +12,7 @@
 //   Enter: outbound/inbound 9 → 8 → 10 → 11 → 13 → column 1 of the next row (the amount is
 //   skipped); transfer 9 → 8 → 10 → 11 → column 1 of the next row; stock-take: none. Enter in the
 //   last cell of the order on the last row asks for the bill to be saved.
+#include "core/Decimal.h"
 #include "core/StockRule.h" // BillKind
 
 #include <QString>
@@ -20,11 +21,16 @@
 
 namespace cl {
 
+// How a column's numbers are shown: the three display formats of the account set, or a discount
+// factor (the quantity format unless that would hide its decimals). None: a text column.
+enum class NumberFormat { None, Price, Quantity, Money, Discount };
+
 struct BillColumn {
     QString title;
     int width = 40; // initial width; HiddenWidth for a hidden column
     bool editable = false;
     bool numeric = false; // the editor accepts only digits, '.' and '-'
+    NumberFormat format = NumberFormat::None; // a column of numbers: its cells hold values
 };
 
 struct BillLinesLayout {
@@ -38,6 +44,8 @@ struct BillLinesLayout {
     int priceColumn = 8;       // unit price (stock-take: book quantity)
     int quantityColumn = 9;    // quantity (stock-take: counted quantity)
     int amountColumn = -1;     // -1: none (stock-take)
+    int discountColumn = -1;      // outbound/inbound only
+    int discountPriceColumn = -1; // outbound/inbound only
     int differenceColumn = -1; // stock-take only
     int noteColumn = -1;
     int costColumn = -1; // hidden cost snapshot of outbound and inbound lines
@@ -55,6 +63,20 @@ struct BillLinesLayout {
     QVector<int> stockKey() const;
     bool isEditable(int column) const;
     bool isNumeric(int column) const;
+    NumberFormat formatOf(int column) const;
+    // The columns whose cells hold numbers (those with a format).
+    QVector<int> numberColumns() const;
+};
+
+// The three display formats of the account set ("0." followed by 0 to 4 zeros). They only
+// render a value; nothing is parsed back from what they show.
+struct DisplayFormats {
+    QString price = QStringLiteral("0.00");
+    QString quantity = QStringLiteral("0.00");
+    QString money = QStringLiteral("0.00");
+    // A value as a column of that format shows it. A discount factor shows in the quantity
+    // format unless that would hide decimals it has (0.85 under "0.0"): then in full.
+    QString render(Decimal value, NumberFormat format) const;
 };
 
 // Where Enter in a cell leads.

@@ -104,7 +104,8 @@ db::Select productsWithBarcode(const QString& barcode) {
 db::Select productsMatchingTyped(const QString& typed) {
     db::Select q(kProductColumns, QStringLiteral("ZLSPINFO"));
     q.where(QStringLiteral("SPSTATE = TRUE"));
-    addSearch(q, {"IMCODE", "SPNAME", "SPSN", "SPPINPAI", "SPNOTE", "SPKG", "SPCODE"}, {}, typed);
+    // Pinyin initials match whatever the case they are typed in.
+    addSearch(q, {"SPNAME", "SPSN", "SPPINPAI", "SPNOTE", "SPKG", "SPCODE"}, {"IMCODE"}, typed);
     q.orderBy(QStringLiteral("SPCODE ASC"));
     return q;
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -91,7 +92,7 @@ public:
         editor->setFrame(false);
         editor->setProperty(kIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
         if (m_grid->m_model->isNumeric(index.column())) {
-            static const QRegularExpression numeric(QStringLiteral("[0-9.\\-]*"));
+            static const QRegularExpression numeric(QStringLiteral("-?[0-9]*(\\.[0-9]{0,4})?"));
             editor->setValidator(new QRegularExpressionValidator(numeric, editor));
         }
         return editor;
@@ -144,7 +145,7 @@ BillGrid::BillGrid(BillKind kind, QWidget* parent)
     verticalHeader()->setMinimumSectionSize(4);
     verticalHeader()->setDefaultSectionSize(RowHeight);
     horizontalHeader()->setStretchLastSection(false);
-    setLayoutWidths(billLayout().widths());
+    setDefaultWidths(billLayout().widths());
 
     m_productButton->setObjectName(QStringLiteral("btnSelectSP"));
     m_productButton->setIcon(productIcon());
@@ -177,6 +178,22 @@ void BillGrid::selectCell(int row, int column) {
     scrollTo(index);
 }
 
+void BillGrid::commitOpenEditor() {
+    if (state() != EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void BillGrid::startOver() {
+    commitOpenEditor();
+    selectionModel()->clear();
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
+    if (isVisible()) placeButtonsAtStart();
+}
+
 int BillGrid::layoutWidth(int column) const {
     if (column < 0 || column >= m_model->columnCount()) return BillLinesLayout::HiddenWidth;
     return isColumnHidden(column) ? BillLinesLayout::HiddenWidth : columnWidth(column);
@@ -190,6 +207,36 @@ void BillGrid::setLayoutWidth(int column, int width) {
         setColumnHidden(column, false);
         setColumnWidth(column, width);
     }
+}
+
+int BillGrid::neededWidth(int column) const {
+    static const QString barcodeTitle = QStringLiteral("条形码");
+    const QString title = m_model->title(column);
+    int needed = horizontalHeader()->fontMetrics().horizontalAdvance(title) + 2 * TitleTextOffset.x() + 2;
+    QString sample;
+    switch (billLayout().formatOf(column)) {
+    case NumberFormat::Money:
+        sample = QStringLiteral("9999999.99");
+        break;
+    case NumberFormat::Price:
+    case NumberFormat::Quantity:
+        sample = QStringLiteral("99999.99");
+        break;
+    case NumberFormat::Discount:
+        sample = QStringLiteral("0.85");
+        break;
+    case NumberFormat::None:
+        if (title == barcodeTitle) sample = QStringLiteral("6901234567890");
+        break;
+    }
+    if (!sample.isEmpty())
+        needed = std::max(needed, fontMetrics().horizontalAdvance(sample) + 2 * CellTextOffset.x() + 2);
+    return needed;
+}
+
+void BillGrid::setDefaultWidths(const QVector<int>& widths) {
+    for (int c = 0; c < widths.size(); ++c)
+        setLayoutWidth(c, widths[c] < 0 ? widths[c] : std::max(widths[c], neededWidth(c)));
 }
 
 QVector<int> BillGrid::layoutWidths() const {
@@ -214,7 +261,8 @@ void BillGrid::setViewMode(bool on) {
 }
 
 void BillGrid::copyToClipboard() const {
-    QApplication::clipboard()->setText(lines().copyText(m_model->titles()));
+    QApplication::clipboard()->setText(
+        lines().copyText(m_model->titles(), [this](int row, int column) { return shownText(row, column); }));
 }
 
 bool BillGrid::removeLine(int row) {
@@ -230,7 +278,9 @@ BillTotals BillGrid::totals() const {
 
 void BillGrid::placeButtonsAtStart() {
     m_priceButton->hide();
-    m_productButton->move(cornerPlace(m_model->index(0, 1)) + StartButtonOffset);
+    // Inside the first code cell, as for any selected cell (a few pixels lower would put it
+    // across the first two rows).
+    m_productButton->move(cornerPlace(m_model->index(0, 1)));
     m_productButton->setEnabled(!m_viewMode);
     m_productButton->show();
     m_productButton->raise();

@@ -11,7 +11,9 @@
 //     grey, black text 2, 2 pixels from the corner; a one-pixel RGB(215, 215, 215) line between
 //     cells; columns 40 pixels unless the kind says otherwise.
 //   - Editing: editable columns open their editor as soon as the cell becomes current; numeric
-//     columns take only digits, '.' and '-'. Tab moves between cells.
+//     columns take only a number of up to four decimals ('-' and '.' while typing). Tab moves
+//     between cells. The number columns show their values in the display formats and edit them
+//     in full.
 //   - Enter walks the kind's Enter order and opens the editor there; in the last cell of the order
 //     on the last row it signals saveRequested(). Every Enter is also reported with enterPressed()
 //     after the move (the typed-code search of column 1 hangs on it).
@@ -36,8 +38,6 @@ public:
     static constexpr int RowHeight = 25;
     static constexpr QPoint TitleTextOffset{6, 8};
     static constexpr QPoint CellTextOffset{2, 2};
-    // Where the product button first appears, relative to its place at the first cell's corner.
-    static constexpr QPoint StartButtonOffset{3, 6};
     static constexpr QSize ButtonSize{18, 18};
     static QColor titleColor() { return QColor(218, 236, 249); }
     static QColor oddRowColor() { return QColor(245, 245, 245); } // first, third, ... data row
@@ -53,8 +53,15 @@ public:
     const BillLinesLayout& billLayout() const { return m_model->layout(); }
     BillKind kind() const { return m_model->kind(); }
 
+    // A cell's text: for the number columns the value written out in full ("1.125"), which is
+    // what the editor shows; shownText is what the grid shows (the display formats).
     QString cell(int row, int column) const { return m_model->cell(row, column); }
+    QString shownText(int row, int column) const { return m_model->shownText(row, column); }
+    std::optional<Decimal> number(int row, int column) const { return lines().number(row, column); }
     void setCell(int row, int column, const QString& text) { m_model->setCell(row, column, text); }
+    void setNumber(int row, int column, const std::optional<Decimal>& value) {
+        m_model->setNumber(row, column, value);
+    }
     QString title(int column) const { return m_model->title(column); }
     void setTitle(int column, const QString& text) { m_model->setTitle(column, text); }
 
@@ -62,12 +69,23 @@ public:
     int currentColumn() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
     // Makes a cell current (its editor opens when the column is editable).
     void selectCell(int row, int column);
+    // Stores what the open cell editor holds and closes it (nothing when none is open). Windows
+    // opened from the grid call it first, outside the editor's own events.
+    void commitOpenEditor();
+    // Back to the start of a blank bill: no current cell (the first code cell becomes current
+    // when the grid takes the focus), scrolled to the top left, buttons at their start.
+    void startOver();
 
     // Column widths as the layout file and the visibility dialog see them: -1 for a hidden column.
     int layoutWidth(int column) const;
     void setLayoutWidth(int column, int width);
     QVector<int> layoutWidths() const;
     void setLayoutWidths(const QVector<int>& widths);
+    // The initial widths of a bill kind, each widened where needed to show its whole title and
+    // what the column typically holds (a 13-digit barcode, an amount of 9999999.99, a price or
+    // quantity of 99999.99). A layout file saved by the operator is applied as it is.
+    void setDefaultWidths(const QVector<int>& widths);
+    int neededWidth(int column) const;
 
     // View mode: cells can still be typed into, but neither button nor the double click is offered.
     void setViewMode(bool on);
@@ -83,7 +101,7 @@ public:
 
     QToolButton* productButton() const { return m_productButton; }
     QToolButton* priceButton() const { return m_priceButton; }
-    // Puts the product button at its starting place by the first cell of column 1 and shows it
+    // Puts the product button at the corner of the first cell of column 1 and shows it
     // (disabled in view mode). Done when the grid is shown; the first cell of column 1 becomes
     // current when the grid first takes the focus, and the button stays put until another cell
     // is selected.

@@ -4,7 +4,19 @@ namespace cl {
 
 BillGridModel::BillGridModel(BillKind kind, QObject* parent)
     : QAbstractTableModel(parent), m_layout(BillLinesLayout::forKind(kind)),
-      m_lines(m_layout.columns.size()) {}
+      m_lines(m_layout.columns.size(), BillLines::DefaultRows, m_layout.numberColumns()) {}
+
+void BillGridModel::setFormats(const DisplayFormats& formats) {
+    m_formats = formats;
+    allChanged();
+}
+
+QString BillGridModel::shownText(int row, int column) const {
+    const NumberFormat format = m_layout.formatOf(column);
+    if (format != NumberFormat::None)
+        if (const std::optional<Decimal> v = m_lines.number(row, column)) return m_formats.render(*v, format);
+    return m_lines.cell(row, column);
+}
 
 void BillGridModel::setTitle(int column, const QString& title) {
     if (column < 0 || column >= m_layout.columns.size()) return;
@@ -21,9 +33,27 @@ void BillGridModel::setColumnNumeric(int column, bool numeric) {
 }
 
 void BillGridModel::setCell(int row, int column, const QString& text) {
-    if (!m_lines.setCell(row, column, text)) return;
+    const QString previous = m_lines.cell(row, column);
+    if (m_lines.setCell(row, column, text)) changed(row, column, previous);
+}
+
+void BillGridModel::setNumber(int row, int column, const std::optional<Decimal>& value) {
+    const QString previous = m_lines.cell(row, column);
+    if (m_lines.setNumber(row, column, value)) changed(row, column, previous);
+}
+
+void BillGridModel::setAmounts(const LineCalculator& calc, int row, const LineAmounts& values) {
+    QVector<QString> previous;
+    for (int c = 0; c < m_lines.columnCount(); ++c)
+        previous << m_lines.cell(row, c);
+    for (int column : calc.write(m_lines, row, values))
+        changed(row, column, previous[column]);
+}
+
+void BillGridModel::changed(int row, int column, const QString& previous) {
     const QModelIndex i = index(row, column);
     Q_EMIT dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT cellChanged(row, column, previous);
     Q_EMIT cellEdited(row, column);
 }
 
@@ -80,8 +110,10 @@ int BillGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant BillGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return m_lines.cell(index.row(), index.column());
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return shownText(index.row(), index.column());
+    if (role == Qt::EditRole) return m_lines.cell(index.row(), index.column());
+    return {};
 }
 
 bool BillGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {

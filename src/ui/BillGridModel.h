@@ -1,9 +1,12 @@
 #pragma once
-// The table model of the bill line grid: BillLines shown as text cells under the column titles of
-// a bill kind. Every change of the lines goes through this model so that the views follow; each
-// edit touches one cell and signals one cell.
+// The table model of the bill line grid: BillLines under the column titles of a bill kind. Every
+// change of the lines goes through this model so that the views follow; each edit touches one
+// cell and signals one cell. The cells of the number columns hold values: the view shows them in
+// the display formats (DisplayRole), the editor gets the value in full (EditRole), and what is
+// typed there becomes the cell's value.
 #include "core/BillLines.h"
 #include "core/BillLinesLayout.h"
+#include "core/LineCalculator.h"
 
 #include <QAbstractTableModel>
 
@@ -27,9 +30,18 @@ public:
     bool isEditable(int column) const { return m_layout.isEditable(column); }
     bool isNumeric(int column) const { return m_layout.isNumeric(column); }
 
+    // How the number columns are shown.
+    void setFormats(const DisplayFormats& formats);
+    const DisplayFormats& formats() const { return m_formats; }
+    // A cell as the grid shows it.
+    QString shownText(int row, int column) const;
+
     // Changes of the lines (rows counted from 0, see BillLines).
     QString cell(int row, int column) const { return m_lines.cell(row, column); }
     void setCell(int row, int column, const QString& text);
+    void setNumber(int row, int column, const std::optional<Decimal>& value);
+    // The numbers of a line as the calculator computed them (only changed cells are signalled).
+    void setAmounts(const LineCalculator& calc, int row, const LineAmounts& values);
     void setRow(int row, const QStringList& cells);
     void clearLines();                                  // emptied, numbered by position
     void resetLines(int rows = BillLines::DefaultRows); // back to empty rows numbered 1..rows
@@ -46,14 +58,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
-    // A cell's text changed, by typing or by setCell.
+    // A cell changed, by typing or by setCell / setNumber; `previous` is its text before.
+    void cellChanged(int row, int column, const QString& previous);
+    // The same without the previous text.
     void cellEdited(int row, int column);
 
 private:
     void allChanged();
+    void changed(int row, int column, const QString& previous);
 
     BillLinesLayout m_layout;
     BillLines m_lines;
+    DisplayFormats m_formats;
 };
 
 } // namespace cl

@@ -351,6 +351,69 @@ private Q_SLOTS:
         }
     }
 
+    // An edit rewrites the lines in place: columns the bill does not carry (FIELD1_2, written by
+    // another tool) survive on the lines that stay. Deleting a line in edit mode touches only that
+    // line (a change another client made to another line stays) and marks the header changed.
+    void editInPlaceAndDeleteOneLine() {
+        BillStore store(dm());
+        QVector<BillLine> lines;
+        for (int sh = 1; sh <= 5; ++sh)
+            lines << line(sh, QStringLiteral("P%1").arg(sh), "1", "2", "2");
+        const QString code = store.saveNew(busBill(BillKind::Inbound, "主仓", lines));
+        exec("UPDATE BUSBILL_2 SET FIELD1_2 = 'F' || SH WHERE BILLCODE=:c", {{"c", code}});
+        const auto stored = [&] {
+            return text("SELECT LIST(SH || ':' || TRIM(SPCODE) || ':' || SPQTY || ':' || COALESCE(FIELD1_2, '-'), "
+                        "',') FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                        {{"c", code}});
+        };
+
+        Bill edited = busBill(BillKind::Inbound, "主仓",
+                              {lines[0], line(2, "P2", "4", "2", "8"), lines[2], lines[3], line(6, "P6", "1")});
+        edited.billCode = code;
+        store.saveEdited(edited);
+        QCOMPARE(stored(), QString("1:P1:1.0000:F1,2:P2:4.0000:F2,3:P3:1.0000:F3,4:P4:1.0000:F4,6:P6:1.0000:-"));
+
+        // Another client changes line 4 meanwhile; deleting line 3 leaves it as they saved it.
+        exec("UPDATE BUSBILL_2 SET SPQTY = 9 WHERE BILLCODE=:c AND SH = 4", {{"c", code}});
+        session->signInAs(QStringLiteral("002"), QStringLiteral("李四"));
+        QVERIFY(store.deleteLine(BillKind::Inbound, code, 3));
+        QCOMPARE(stored(), QString("1:P1:1.0000:F1,2:P2:4.0000:F2,4:P4:9.0000:F4,6:P6:1.0000:-"));
+        QCOMPARE(text("SELECT OPERMAN FROM BUSBILL WHERE BILLCODE=:c", {{"c", code}}), QString("李四"));
+        QVERIFY(!store.deleteLine(BillKind::Inbound, code, 3)); // gone already: nothing changes
+
+        store.audit(BillKind::Inbound, code);
+        try {
+            store.deleteLine(BillKind::Inbound, code, 4);
+            QFAIL("a line of an audited bill was deleted");
+        } catch (const BillStateChanged& e) {
+            QCOMPARE(e.message(), QString("已审核的单据不能修改，请点击去审后再修改。"));
+        }
+        QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE=:c", {{"c", code}}), 4);
+    }
+
+    // A stock-take counting one product on two lines (book 10, counted 5 and 3) would move the
+    // stock twice; its audit is refused with the product named and nothing moves.
+    void stockTakeWithAProductTwiceIsRefused() {
+        exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('主仓', 'P1', 10, 2)");
+        BillStore store(dm());
+        Bill b = stockTake("主仓", "P1", "10", "5", "-5");
+        BillLine second = b.lines[0];
+        second.sh = 2;
+        second.spQty = d("-7");
+        second.extra = {{"SPSYSQTY", QVariant::fromValue(d("10"))}, {"SPPDQTY", QVariant::fromValue(d("3"))}};
+        b.lines << second;
+        const QString code = store.saveNew(b);
+        try {
+            store.audit(BillKind::StockTake, code);
+            QFAIL("a stock-take with a product twice was audited");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("商品【P1 商品P1】")) && e.message().contains("1、2"),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(stock("主仓", "P1"), QString("10.0000@2.0000"));
+        QCOMPARE(session->count("SELECT COUNT(*) FROM PDBILL WHERE BILLCODE=:c AND ISSH = TRUE", {{"c", code}}), 0);
+    }
+
     // Two clients audit the same bill: the second one waits on the first, finds it audited and
     // applies nothing. The first client's audit is still open (its transaction not committed)
     // while the second reads the bill, which is when an unguarded audit would apply twice.

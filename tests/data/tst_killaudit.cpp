@@ -231,8 +231,13 @@ class TstKillAudit : public QObject {
         } else {
             b.header.insert("CKNAME", QStringLiteral("主仓"));
         }
-        for (int sh = 1; sh <= kLines; ++sh)
-            b.lines << randomLine(g, kind, sh);
+        QStringList counted; // a stock-take counts a product on one line (the store refuses more)
+        for (int sh = 1; sh <= kLines; ++sh) {
+            const BillLine l = randomLine(g, kind, sh);
+            if (kind == BillKind::StockTake && counted.contains(l.spCode)) continue;
+            counted << l.spCode;
+            b.lines << l;
+        }
         return b;
     }
 

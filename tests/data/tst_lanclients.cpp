@@ -91,7 +91,8 @@ bills::Bill randomBill(QRandomGenerator& rng, int kind = -1) {
         bills::BillLine l;
         l.sh = i + 1;
         int p = rng.bounded(kProducts);
-        while (used.contains(p) && rng.bounded(3) != 0) // now and then a product twice
+        // Now and then a product twice, except on a stock-take, which counts a product once.
+        while (used.contains(p) && (b.kind == BillKind::StockTake || rng.bounded(3) != 0))
             p = rng.bounded(kProducts);
         used.insert(p);
         l.spCode = productCode(p);

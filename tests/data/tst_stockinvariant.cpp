@@ -16,6 +16,7 @@
 #include "support/Session.h"
 #include "support/StockReplay.h"
 
+#include <QSet>
 #include <QtTest>
 #include <cstdint>
 #include <map>
@@ -172,8 +173,16 @@ class TstStockInvariant : public QObject {
             numbers << (sh += r.between(1, 3));
         for (int i = numbers.size() - 1; i > 0; --i)
             std::swap(numbers[i], numbers[r.below(i + 1)]);
-        for (int n : numbers)
-            b.lines << randomLine(r, kind, n);
+        QSet<QString> counted; // a stock-take counts a product on one line (the store refuses more)
+        for (int n : numbers) {
+            const BillLine l = randomLine(r, kind, n);
+            const QString code = l.spCode.trimmed();
+            if (kind == BillKind::StockTake && !code.isEmpty()) {
+                if (counted.contains(code)) continue;
+                counted.insert(code);
+            }
+            b.lines << l;
+        }
         return b;
     }
 

@@ -138,7 +138,14 @@ private Q_SLOTS:
         grid->selectCell(0, 9);
         QTest::keyClicks(editor(grid), QStringLiteral("1a2.5 -x"));
         QTest::keyClick(editor(grid), Qt::Key_Return);
-        QCOMPARE(grid->cell(0, 9), QStringLiteral("12.5-"));
+        QCOMPARE(grid->cell(0, 9), QStringLiteral("12.5"));
+        QCOMPARE(grid->number(0, 9), Decimal::parse("12.5"));
+        // A number of up to four decimals, the minus sign first: the value typed is the value kept.
+        grid->selectCell(0, 8);
+        QTest::keyClicks(editor(grid), QStringLiteral("-2.33335"));
+        QTest::keyClick(editor(grid), Qt::Key_Return);
+        QCOMPARE(grid->cell(0, 8), QStringLiteral("-2.3333"));
+        QCOMPARE(grid->shownText(0, 8), QStringLiteral("-2.33")); // shown in the price format
         grid->selectCell(0, 13);
         editor(grid)->setText(QStringLiteral("赠品 x2"));
         QTest::keyClick(editor(grid), Qt::Key_Return);
@@ -157,10 +164,12 @@ private Q_SLOTS:
         QToolButton* price = grid->findChild<QToolButton*>(QStringLiteral("btnSelectPrice"));
         QVERIFY(sp && price);
         QCOMPARE(price->text(), QStringLiteral("..."));
-        // On show the product button is by the first cell of column 1, 3 right and 6 down.
+        // On show the product button is in the corner of the first cell of column 1, inside the
+        // first row (not across the first two).
         const QRect first = grid->visualRect(grid->lineModel()->index(0, 1));
         QVERIFY(sp->isVisible());
-        QCOMPARE(sp->geometry().bottomRight(), first.bottomRight() - QPoint(1, 1) + QPoint(3, 6));
+        QCOMPARE(sp->geometry().bottomRight(), first.bottomRight() - QPoint(1, 1));
+        QVERIFY(first.contains(sp->geometry()));
 
         QSignalSpy product(grid, &BillGrid::productButtonClicked);
         QSignalSpy prices(grid, &BillGrid::priceButtonClicked);
@@ -249,9 +258,34 @@ private Q_SLOTS:
         QCOMPARE(grid->cell(0, 1), QString());
     }
 
+    // At 1024×768 the default widths show every title, a 13-digit barcode and amounts up to
+    // 9999999.99 in full; columns wide enough already keep the width of their kind.
+    void defaultWidthsShowTitlesAndValues() {
+        for (BillKind kind : {BillKind::Outbound, BillKind::Inbound, BillKind::Transfer, BillKind::StockTake}) {
+            Window w(kind, {1024, 768});
+            BillGrid* grid = w.grid;
+            const QFontMetrics title = grid->horizontalHeader()->fontMetrics();
+            const QFontMetrics cell = grid->fontMetrics();
+            for (int c = 0; c < grid->lineModel()->columnCount(); ++c) {
+                if (grid->isColumnHidden(c)) continue;
+                QVERIFY2(title.horizontalAdvance(grid->title(c)) + 2 * BillGrid::TitleTextOffset.x() <=
+                             grid->columnWidth(c),
+                         qPrintable(grid->title(c)));
+            }
+            QVERIFY(cell.horizontalAdvance("6901234567890") + 2 * BillGrid::CellTextOffset.x() <=
+                    grid->columnWidth(5));
+            const int amount = grid->billLayout().amountColumn;
+            if (amount >= 0)
+                QVERIFY(cell.horizontalAdvance("9999999.99") + 2 * BillGrid::CellTextOffset.x() <=
+                        grid->columnWidth(amount));
+            QCOMPARE(grid->columnWidth(2), kind == BillKind::Outbound ? 107 : 99);
+        }
+    }
+
     void hiddenColumns() {
         Window w(BillKind::Outbound);
         BillGrid* grid = w.grid;
+        QVector<int> widths = grid->layoutWidths();
         QVERIFY(grid->isColumnHidden(14));
         QCOMPARE(grid->layoutWidth(14), -1);
         QCOMPARE(grid->layoutWidth(2), 107);
@@ -260,8 +294,8 @@ private Q_SLOTS:
         grid->setLayoutWidth(2, 70);
         QVERIFY(!grid->isColumnHidden(2));
         QCOMPARE(grid->columnWidth(2), 70);
-        QCOMPARE(grid->layoutWidths(),
-                 (QVector<int>{40, 66, 70, 76, 42, 105, 57, 47, 60, 57, 40, 65, 68, 54, -1}));
+        widths[2] = 70;
+        QCOMPARE(grid->layoutWidths(), widths);
     }
 
     void copyPutsTheFilledRowsOnTheClipboard() {
@@ -276,8 +310,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(),
                  QStringLiteral(
                      "商品编码\t商品名称\t规格型号\t单位\t条形码\t品牌\t颜色\t单价\t数量\t金额\t备注\t\r\n"
-                     "A1\t名称 A1\t\t\t\t\t\t2.50\t4\t10.00\t\t\r\n"
-                     "B2\t名称B2\t\t\t\t\t\t2.50\t4\t\t\t"));
+                     "A1\t名称 A1\t\t\t\t\t\t2.50\t4.00\t10.00\t\t\r\n"
+                     "B2\t名称B2\t\t\t\t\t\t2.50\t4.00\t\t\t"));
     }
 
     void columnSettingsDialogThroughTheModalSeam() {
@@ -354,6 +388,7 @@ private Q_SLOTS:
         const BillGridLayoutFile file(path);
 
         // No file: nothing changes.
+        QVector<int> saved;
         {
             Window w(BillKind::Inbound, {700, 500});
             file.applyTo(&w.window, w.grid);
@@ -363,6 +398,7 @@ private Q_SLOTS:
             w.grid->setLayoutWidth(2, 123);
             w.grid->setLayoutWidth(5, -1);
             w.window.resize(1000, 650);
+            saved = w.grid->layoutWidths();
             QVERIFY(file.saveFrom(&w.window, w.grid));
         }
         QVERIFY(file.exists());
@@ -370,8 +406,8 @@ private Q_SLOTS:
             Window w(BillKind::Inbound, {700, 500});
             file.applyTo(&w.window, w.grid);
             QCOMPARE(w.window.size(), QSize(1000, 650));
-            QCOMPARE(w.grid->layoutWidths(),
-                     (QVector<int>{40, 94, 123, 81, 69, -1, 81, 76, 85, 83, 40, 40, 40, 40, -1}));
+            QCOMPARE(w.grid->layoutWidths(), saved);
+            QCOMPARE(saved.mid(1, 5), (QVector<int>{94, 123, 81, 69, -1}));
         }
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -390,9 +426,13 @@ private Q_SLOTS:
         f.close();
         {
             Window w(BillKind::Transfer, {700, 500});
+            QVector<int> expected = w.grid->layoutWidths(); // the kind's defaults
             file.applyTo(&w.window, w.grid);
             QCOMPARE(w.window.size(), QSize(800, 599));
-            QCOMPARE(w.grid->layoutWidths(), (QVector<int>{40, 94, 99, -1, 80, 63, -1, 76, 85, 83, 40, 40}));
+            expected[3] = -1;
+            expected[4] = 80;
+            expected[6] = -1;
+            QCOMPARE(w.grid->layoutWidths(), expected);
         }
 
         // A layout file that cannot be written is reported, not thrown.

@@ -35,23 +35,20 @@ PickedProduct productFrom(const db::RowSet& rows, int r) {
     return p;
 }
 
-// A stored decimal as plain text: no trailing zeros, no point for a whole number.
-QString plainText(Decimal value) {
-    QString s = value.toString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+// A value as a number cell takes it: written out in full, so the cell holds it exactly.
+QString valueText(Decimal value) {
+    return BillLines::valueText(value);
 }
 
 QString priceText(const std::optional<Decimal>& price) {
-    return price ? plainText(*price) : QString();
+    return price ? valueText(*price) : QString();
 }
 
-// A cell read strictly for the store; the message names the line and the column.
+// A number cell's value for the store; a cell without one (blank, or text that is not a number)
+// throws with a message naming the line and the column.
 Decimal strictCell(const BillLines& lines, const BillLinesLayout& layout, int row, int column) {
     const QString cell = lines.cell(row, column).trimmed();
-    if (const std::optional<Decimal> d = Decimal::parse(cell)) return *d;
+    if (const std::optional<Decimal> d = lines.number(row, column)) return *d;
     throw DecimalError(QStringLiteral("第%1行“%2”的内容“%3”不是合法的数字")
                            .arg(lines.lineNumber(row))
                            .arg(layout.columns.value(column).title, cell));
@@ -124,7 +121,8 @@ QMap<int, QString> productCells(BillKind kind, const PickedProduct& product, con
     c[6] = product.brand;
     c[7] = product.color;
     const bool scanned = source == ProductSource::Barcode;
-    const QString stockPrice = stock.price.format(settings.priceSet);
+    // The stock cost as stored (four places); the price format only shows it.
+    const QString stockPrice = valueText(stock.price);
     switch (kind) {
     case BillKind::Outbound:
     case BillKind::Inbound: {
@@ -144,7 +142,7 @@ QMap<int, QString> productCells(BillKind kind, const PickedProduct& product, con
         c[11] = product.note;
         break;
     case BillKind::StockTake:
-        c[8] = stock.qty.format(settings.countSet);
+        c[8] = valueText(stock.qty);
         c[9] = QString();
         c[10] = QString();
         c[11] = product.note;
@@ -179,8 +177,8 @@ QVector<bills::BillLine> storedLines(BillKind kind, const BillLines& lines) {
             l.spNote = t(13);
             // The cost snapshot is the program's own hidden cell: a product without a purchase
             // price leaves it blank, which counts as 0 rather than blocking the save.
-            l.spInPrice = lenientDecimal(lines.cell(row, 14));
-            l.spInMoney = lenientDecimal(lines.cell(row, 9)) * l.spInPrice;
+            l.spInPrice = lines.numberOrZero(row, 14);
+            l.spInMoney = l.spQty * l.spInPrice;
             break;
         }
         case BillKind::Transfer:
@@ -205,7 +203,7 @@ QVector<bills::BillLine> storedLines(BillKind kind, const BillLines& lines) {
 
 namespace cl::billform {
 
-QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& l, const SysSettings& s) {
+QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& l) {
     QMap<int, QString> c;
     c[0] = QString::number(l.sh);
     c[1] = l.spCode.trimmed();
@@ -222,34 +220,28 @@ QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& l, cons
     switch (kind) {
     case BillKind::Outbound:
     case BillKind::Inbound:
-        c[8] = l.spPrice.format(s.priceSet);
-        c[9] = l.spQty.format(s.countSet);
-        c[10] = discountText(l.jk, s.countSet);
-        c[11] = l.jkPrice.format(s.priceSet);
-        c[12] = l.spMoney.format(s.moneySet);
+        c[8] = valueText(l.spPrice);
+        c[9] = valueText(l.spQty);
+        c[10] = valueText(l.jk);
+        c[11] = valueText(l.jkPrice);
+        c[12] = valueText(l.spMoney);
         c[13] = l.spNote;
-        c[14] = l.spInPrice.format(s.priceSet);
+        c[14] = valueText(l.spInPrice);
         break;
     case BillKind::Transfer:
-        c[8] = l.spPrice.format(s.priceSet);
-        c[9] = l.spQty.format(s.countSet);
-        c[10] = l.spMoney.format(s.moneySet);
+        c[8] = valueText(l.spPrice);
+        c[9] = valueText(l.spQty);
+        c[10] = valueText(l.spMoney);
         c[11] = l.spNote;
         break;
     case BillKind::StockTake:
-        c[8] = extra("SPSYSQTY").format(s.countSet);
-        c[9] = extra("SPPDQTY").format(s.countSet);
-        c[10] = l.spQty.format(s.countSet);
+        c[8] = valueText(extra("SPSYSQTY"));
+        c[9] = valueText(extra("SPPDQTY"));
+        c[10] = valueText(l.spQty);
         c[11] = l.spNote;
         break;
     }
     return c;
-}
-
-QString discountText(Decimal jk, const QString& countFormat) {
-    const int places = Decimal::formatPlaces(countFormat);
-    if (places >= 0 && jk.rounded(places) == jk) return jk.format(countFormat);
-    return pickers::plainDecimal(jk);
 }
 
 } // namespace cl::billform

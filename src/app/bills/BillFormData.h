@@ -44,7 +44,8 @@ QStringList warehouseNames(db::Connection& conn);
 // The bill kind's type text ("CK", "RK", "DB", "PD").
 QString billTypeOf(BillKind kind);
 
-// The cells a product puts into a line (column -> text; columns 1 to 7 always). From the picker
+// The cells a product puts into a line (column -> text; columns 1 to 7 always; numbers written
+// out in full, so that the cells hold them exactly). From the picker
 // the unit price follows the iOutPriceInCos / iInPriceInCos settings; from a scanned barcode
 // outbound and inbound lines take the product's preset price whatever the settings say.
 // Outbound/inbound: 8 price, 9 "1", 10 "1", 11 copy of 8, 13 note, 14 cost snapshot;
@@ -55,21 +56,17 @@ QMap<int, QString> productCells(BillKind kind, const PickedProduct& product, con
                                 const SysSettings& settings, ProductSource source);
 
 // The lines the bill store receives: every row of the grid that is stored (code and amount, for
-// stock-take code and difference, not blank), in row order, numbers read strictly. A number cell
-// that is not a number throws DecimalError naming the row and column.
+// stock-take code and difference, not blank), in row order, with the cells' values. A number cell
+// without a value (text that is not a number) throws DecimalError naming the row and column.
 QVector<bills::BillLine> storedLines(BillKind kind, const BillLines& lines);
 
 } // namespace billform
 } // namespace cl
 
 namespace cl::billform {
-// A discount factor as a line shows it: in the quantity format, unless that format has too few
-// decimals to show it exactly (0.85 under "0.0"); then as plain text, so that a reloaded or copied
-// line keeps its discount and its amount.
-QString discountText(Decimal jk, const QString& countFormat);
-// The cells of a stored line as an edited or viewed bill shows it (numbers in the display
-// formats; column 0 the line number).
-QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& line, const SysSettings& settings);
+// The cells of a stored line for an edited or viewed bill: the stored values exactly (column 0
+// the line number); the grid shows them in the display formats.
+QMap<int, QString> storedLineCells(BillKind kind, const bills::BillLine& line);
 // A text column of a stored header, trimmed (empty when missing).
 QString textValue(const QVariantMap& header, const char* column);
 // A stored number as the header holds it; a missing or unreadable value counts as 0.

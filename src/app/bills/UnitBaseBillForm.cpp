@@ -6,7 +6,6 @@
 #include "app/masterdata/Unit_EditCkInfo.h"
 #include "app/pickers/Unit_SelectEmp.h"
 #include "app/pickers/Unit_SelectSp.h"
-#include "core/LenientNumber.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
@@ -55,14 +54,6 @@ QPushButton* toolButton(const QString& caption, const char* name, QWidget* paren
     return b;
 }
 
-// Columns of the header that the store sets itself or that a loaded header carries only for
-// the window: they are not handed back to the store.
-bool storeOwned(const QString& column) {
-    static const QStringList owned = {"BILLCODE", "BILLTYPE",  "ISSH",    "SHMAN",
-                                      "OPERMAN",  "INPUTDATE", "LASTDATE"};
-    return owned.contains(column.toUpper());
-}
-
 // The text of a failure as the messages show it.
 QString errorText(const std::exception& e) {
     if (const auto* db = dynamic_cast<const db::DbError*>(&e)) return db->message();
@@ -73,7 +64,7 @@ QString errorText(const std::exception& e) {
 } // namespace
 
 TfrmBaseBillForm::TfrmBaseBillForm(BillKind kind, const QString& formName, QWidget* parent)
-    : TfrmBase(parent), m_kind(kind) {
+    : TfrmBase(parent), m_kind(kind), m_calc(kind) {
     // Enter acts only where the bill window says so (grid, barcode box).
     setEnterMovesFocus(false);
     buildWindow(formName);
@@ -231,11 +222,17 @@ void TfrmBaseBillForm::buildWindow(const QString& formName) {
     connect(edtSN, &QLineEdit::returnPressed, this, [this] { scanBarcode(); });
     connect(strGrid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmGrid->popup(strGrid->viewport()->mapToGlobal(p)); });
-    connect(strGrid, &BillGrid::productButtonClicked, this, [this](int) { selectProducts(); });
-    connect(strGrid, &BillGrid::productCellDoubleClicked, this, [this](int, int) { selectProducts(); });
+    connect(strGrid, &BillGrid::productButtonClicked, this,
+            [this](int row) { requestPicker(row, BillLines::CodeColumn, PickerRequest::Button); });
+    connect(strGrid, &BillGrid::productCellDoubleClicked, this,
+            [this](int row, int column) { requestPicker(row, column, PickerRequest::DoubleClick); });
     connect(strGrid, &BillGrid::enterPressed, this, [this](int row, int column) {
-        if (column == BillLines::CodeColumn) searchTypedCode(row);
+        if (column == BillLines::CodeColumn) requestPicker(row, column, PickerRequest::Enter);
     });
+    connect(strGrid->lineModel(), &BillGridModel::cellChanged, this,
+            [this](int row, int column, const QString& previous) {
+                if (!isFilling()) calculateRow(row, column, previous);
+            });
     connect(strGrid, &BillGrid::saveRequested, this, [this] { btnSaveClick(); });
     connect(strGrid, &BillGrid::cellSelected, this, [this](int, int) { Recompute(); });
 }
@@ -271,7 +268,19 @@ void TfrmBaseBillForm::readRights() {
     }
 }
 
+DisplayFormats TfrmBaseBillForm::displayFormats() const {
+    DisplayFormats f;
+    if (hasDm()) {
+        const SysSettings& s = dm().settings();
+        f.price = s.priceSet;
+        f.quantity = s.countSet;
+        f.money = s.moneySet;
+    }
+    return f;
+}
+
 bool TfrmBaseBillForm::openNew() {
+    strGrid->lineModel()->setFormats(displayFormats());
     readRights();
     enterMode(m_state, BillMode::New);
     const bool ok = NewBill();
@@ -292,6 +301,7 @@ bool TfrmBaseBillForm::loadBill(const QString& billCode, bills::Bill& bill) {
 bool TfrmBaseBillForm::openEdit(const QString& billCode) {
     bills::Bill bill;
     if (!loadBill(billCode, bill)) return false;
+    strGrid->lineModel()->setFormats(displayFormats());
     readRights();
     enterMode(m_state, BillMode::Edit);
     setAuditedStamp(false);
@@ -307,6 +317,7 @@ bool TfrmBaseBillForm::openEdit(const QString& billCode) {
 bool TfrmBaseBillForm::openView(const QString& billCode) {
     bills::Bill bill;
     if (!loadBill(billCode, bill)) return false;
+    strGrid->lineModel()->setFormats(displayFormats());
     readRights();
     enterMode(m_state, BillMode::View);
     strGrid->setViewMode(true);
@@ -334,13 +345,15 @@ void TfrmBaseBillForm::ViewRecord(const QString& billCode) {
 }
 
 void TfrmBaseBillForm::loadLines(const QVector<bills::BillLine>& lines) {
+    // The stored values as they are: nothing is computed again.
+    const Filling filling(this);
     BillGridModel* model = strGrid->lineModel();
     model->resetLines();
     int row = 0;
     int last = 0;
     for (const bills::BillLine& l : lines) {
         if (row >= model->lines().rowCount()) break;
-        putCells(row, storedLineCells(m_kind, l, dm().settings()));
+        putCells(row, storedLineCells(m_kind, l));
         last = l.sh;
         ++row;
     }
@@ -364,6 +377,7 @@ bool TfrmBaseBillForm::NewBill() {
         edtCode->setText(m.GetBillCode(t.header, QStringLiteral("BillCode"), t.prefix));
         edtEmp->setText(m.GetDefaultEmp().trimmed());
         strGrid->lineModel()->resetLines();
+        m_totals = BillTotals{};
         m_loadedHeader.clear();
         return true;
     } catch (const std::exception& e) {
@@ -378,6 +392,45 @@ void TfrmBaseBillForm::btnAddClick() {
     startNewBill(m_state);
     strGrid->setViewMode(false);
     applyState();
+    // The blank bill starts at its first cell, scrolled to the left (序号 in sight).
+    strGrid->startOver();
+}
+
+// ------------------------------------------------------------------ line arithmetic
+
+void TfrmBaseBillForm::refreshTotals() {
+    m_totals = m_calc.totals(strGrid->lines());
+    showTotals();
+}
+
+void TfrmBaseBillForm::Recompute() {
+    try {
+        refreshTotals();
+    } catch (const DecimalError& e) {
+        ShowWarnMsg(e.message());
+    }
+}
+
+bool TfrmBaseBillForm::calculateRow(int row, int column, const std::optional<QString>& previous) {
+    if (!m_calc.inputOf(column)) return true;
+    BillGridModel* model = strGrid->lineModel();
+    const LineAmounts before = m_calc.read(strGrid->lines(), row);
+    const Filling filling(this);
+    try {
+        model->setAmounts(m_calc, row, m_calc.compute(strGrid->lines(), row, column));
+        refreshTotals();
+        return true;
+    } catch (const DecimalError& e) {
+        // Nothing of the refused input stays: the line and the totals as they were.
+        model->setAmounts(m_calc, row, before);
+        if (previous) model->setCell(row, column, *previous);
+        try {
+            refreshTotals();
+        } catch (const DecimalError&) {
+        }
+        ShowWarnMsg(e.message());
+        return false;
+    }
 }
 
 // ------------------------------------------------------------------ save and audit
@@ -595,29 +648,11 @@ bool TfrmBaseBillForm::DeleteDetailInfo(int row) {
         const QString code = edtCode->text().trimmed();
         const int sh = strGrid->lines().lineNumber(row);
         try {
-            // The stored bill loses the line at once: rewritten through the store without it,
-            // guarded like any edit of a draft (an audited bill is refused).
-            bills::BillStore store(dm());
-            bills::Bill stored;
-            if (store.load(m_kind, code, stored)) {
-                QVector<bills::BillLine> kept;
-                bool found = false;
-                for (const bills::BillLine& l : stored.lines) {
-                    if (l.sh == sh)
-                        found = true;
-                    else
-                        kept << l;
-                }
-                if (found) {
-                    for (auto it = stored.header.begin(); it != stored.header.end();)
-                        it = storeOwned(it.key()) ? stored.header.erase(it) : std::next(it);
-                    stored.lines = kept;
-                    store.saveEdited(stored);
-                    dm().WriteLog(QStringLiteral("删除了单据编码为【") + code +
-                                  QStringLiteral("】关联的明细表序号为【") + QString::number(sh) +
-                                  QStringLiteral("】的数据"));
-                }
-            }
+            // The stored bill loses the line at once, guarded like any edit of a draft (an
+            // audited bill is refused); nothing else of the bill is touched.
+            if (bills::BillStore(dm()).deleteLine(m_kind, code, sh))
+                dm().WriteLog(QStringLiteral("删除了单据编码为【") + code + QStringLiteral("】关联的明细表序号为【") +
+                              QString::number(sh) + QStringLiteral("】的数据"));
         } catch (const bills::BillStateChanged& e) {
             ShowErrorMsg(QStringLiteral("删除失败：") + e.message());
             return false;
@@ -626,7 +661,9 @@ bool TfrmBaseBillForm::DeleteDetailInfo(int row) {
             return false;
         }
     }
-    return strGrid->removeLine(row);
+    const bool removed = strGrid->removeLine(row);
+    if (removed) Recompute();
+    return removed;
 }
 
 void TfrmBaseBillForm::mmCleanClick() {
@@ -654,10 +691,6 @@ QLabel* TfrmBaseBillForm::headerLabel(const QString& text, const char* name, QWi
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (required) l->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
     return l;
-}
-
-Decimal TfrmBaseBillForm::strictBox(const QLineEdit* box, const QString& label) {
-    return strictTotal(box->text(), label);
 }
 
 bool TfrmBaseBillForm::checkCodeAndHandler() {
@@ -729,8 +762,19 @@ void TfrmBaseBillForm::FillSpToGrid(const QString& warehouse, const QVector<pick
             row = strGrid->currentRow() >= 0 ? strGrid->currentRow() : lines.firstEmptyRow();
         else
             row = lines.firstEmptyRow(BillLines::CodeColumn, true);
+        if (m_kind == BillKind::StockTake && goToCountedLine(row, product.code)) continue;
         if (!putProduct(row, warehouse, product, ProductSource::Picker)) return;
     }
+}
+
+bool TfrmBaseBillForm::goToCountedLine(int row, const QString& code) {
+    const BillLines& lines = strGrid->lines();
+    const int onBill = lines.findRow(BillLines::CodeColumn, code);
+    if (onBill < 0 || onBill == row) return false;
+    // A code typed into a row of its own (no product on it yet) is not kept there.
+    if (row >= 0 && lines.isBlank(row, 2)) strGrid->setCell(row, BillLines::CodeColumn, QString());
+    strGrid->selectCell(onBill, strGrid->billLayout().quantityColumn);
+    return true;
 }
 
 void TfrmBaseBillForm::FillSpToGrid_SN(const QString& barcode, const QString& warehouse) {
@@ -758,9 +802,13 @@ void TfrmBaseBillForm::FillSpToGrid_SN(const QString& barcode, const QString& wa
     const BillLinesLayout& layout = strGrid->billLayout();
     const int onBill = strGrid->lines().findRow(BillLines::CodeColumn, product.code);
     if (onBill >= 0) {
-        const Decimal qty =
-            lenientDecimal(strGrid->cell(onBill, layout.quantityColumn)) + Decimal::fromInt(1);
-        strGrid->setCell(onBill, layout.quantityColumn, qty.format(dm().settings().countSet));
+        // One more of it (an empty or unreadable count counts as 0); the line is computed again.
+        const Decimal qty = strGrid->lines().numberOrZero(onBill, layout.quantityColumn);
+        try {
+            strGrid->setNumber(onBill, layout.quantityColumn, qty + Decimal::fromInt(1));
+        } catch (const DecimalError& e) {
+            ShowWarnMsg(e.message());
+        }
         return;
     }
     // A new line needs a row without a product; a full grid is left as it is (a scan must never
@@ -782,8 +830,47 @@ bool TfrmBaseBillForm::putProduct(int row, const QString& warehouse, const picke
         ShowErrorMsg(errorText(e));
         return false;
     }
-    putCells(row, productCells(m_kind, product, stock, dm().settings(), source));
+    {
+        const Filling filling(this);
+        putCells(row, productCells(m_kind, product, stock, dm().settings(), source));
+    }
+    calculateRow(row, strGrid->billLayout().priceColumn);
     return true;
+}
+
+void TfrmBaseBillForm::requestPicker(int row, int column, PickerRequest request) {
+    if (m_pendingPicker != PickerRequest::None) return;
+    m_pendingPicker = request;
+    m_pendingRow = row;
+    m_pendingColumn = column;
+    QMetaObject::invokeMethod(this, [this] { runPickerRequest(); }, Qt::QueuedConnection);
+}
+
+void TfrmBaseBillForm::runPickerRequest() {
+    const PickerRequest request = std::exchange(m_pendingPicker, PickerRequest::None);
+    const int row = m_pendingRow;
+    // What was typed into the cell counts, whether or not its editor was closed by a key: a code
+    // typed there is the search text (Enter, or a double click on it); an empty code cell's
+    // double click and the product button list every product.
+    strGrid->commitOpenEditor();
+    const bool typed =
+        m_pendingColumn == BillLines::CodeColumn && !strGrid->lines().isBlank(row, BillLines::CodeColumn);
+    switch (request) {
+    case PickerRequest::Enter:
+        if (typed) searchTypedCode(row);
+        break;
+    case PickerRequest::DoubleClick:
+        if (typed)
+            searchTypedCode(row);
+        else
+            selectProducts();
+        break;
+    case PickerRequest::Button:
+        selectProducts();
+        break;
+    case PickerRequest::None:
+        break;
+    }
 }
 
 void TfrmBaseBillForm::scanBarcode() {
@@ -806,7 +893,8 @@ void TfrmBaseBillForm::searchTypedCode(int row) {
     if (!chosen) return;
     strGrid->selectCell(row, BillLines::CodeColumn);
     FillSpToGrid(warehouse, {*chosen});
-    strGrid->selectCell(row, strGrid->billLayout().quantityColumn);
+    // The line the product is on now (a stock-take line counting it already, or `row`).
+    strGrid->selectCell(strGrid->currentRow(), strGrid->billLayout().quantityColumn);
     Recompute();
 }
 

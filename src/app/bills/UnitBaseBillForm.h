@@ -9,8 +9,14 @@
 // Bills are written only through the bill store: the window builds a bills::Bill from its header
 // (BillHeader(), given by the concrete form) and the stored grid rows, and calls saveNew,
 // saveEdited, audit. A concrete form gives its title, captions, header controls, validation
-// (CheckBill), NewBill's header part, the loading of its header (LoadHeader) and the recompute of
-// amounts and totals (Recompute).
+// (CheckBill), NewBill's header part, the loading of its header (LoadHeader) and how its totals
+// are shown (showTotals).
+//
+// Numbers are values: the grid's number cells hold exact decimals and the display formats only
+// render them. Every change of a line's number (typed, picked, scanned) is computed by the line
+// calculator of the kind (core/LineCalculator.h) for that line alone, then the totals; a result
+// out of range is refused where it was entered, with a message, and the line stays as it was.
+// Loading a stored bill or copying lines keeps their values as stored.
 //
 // Callers (registers, line reports) create the form and call AddRecord, EditRecord(number) or
 // ViewRecord(number); each shows the window modally and returns when it closes. openNew,
@@ -18,6 +24,7 @@
 #include "app/bills/BillFormData.h"
 #include "app/bills/BillFormState.h"
 #include "app/forms/base/UnitBaseForm.h"
+#include "core/LineCalculator.h"
 #include "ui/BillGrid.h"
 
 #include <QVariantMap>
@@ -54,6 +61,8 @@ public:
     const cl::billform::BillFormState& state() const { return m_state; }
     cl::BillKind kind() const { return m_kind; }
     bool isAuditedStampShown() const;
+    // The sums of the lines as last computed (quantity and amount; none for a stock-take).
+    const cl::BillTotals& lineTotals() const { return m_totals; }
 
     // ---- the callers' operations
     virtual void AddRecord();
@@ -153,7 +162,7 @@ protected:
     virtual bool CheckBill() { return true; }         // false stops the save silently
     virtual bool NewBill();                           // number, date, handler, empty grid
     virtual void ApplyRegisterCaptions() {}           // register captions onto labels and titles
-    virtual void Recompute() {}                       // amounts and totals
+    virtual void showTotals() {}                      // lineTotals() into the footer
     virtual QString moduleName() const { return {}; } // rights module ("mmCKJH", ...)
     // Header columns for the store (upper-case names); the base adds DDATE, BILLMAN, BILLNOTE,
     // MYBILLCODE.
@@ -186,8 +195,6 @@ protected:
     // ---- shared by the concrete forms
     // A right-aligned header or footer label; `required` shows it red.
     static QLabel* headerLabel(const QString& text, const char* name, QWidget* parent, bool required = false);
-    // A total box read strictly for the store (see strictTotal).
-    static cl::Decimal strictBox(const QLineEdit* box, const QString& label);
     // The first validation steps of every kind: a bill number, then a handler (the picker opens).
     bool checkCodeAndHandler();
     // Every row with a product code has the `required` cells, and there is at least one such row;
@@ -195,6 +202,25 @@ protected:
     bool checkLinesComplete(const QVector<int>& required, const QString& incompleteText);
     // Date, own number and handler from a stored header.
     void loadCommonHeader(const QVariantMap& header);
+
+    // The totals again from the lines; a sum out of range is shown as a warning.
+    void Recompute();
+    // The totals from the lines and showTotals(); throws DecimalError when a sum is out of range.
+    void refreshTotals();
+    // A number of `row` changed in `column`: the calculator computes the line, then the totals.
+    // A result out of range puts the line back as it was (`column` to `previous`) and shows why;
+    // false then.
+    bool calculateRow(int row, int column, const std::optional<QString>& previous = std::nullopt);
+    // While it lives, changed cells are not computed (loading, copying, filling a product).
+    struct Filling {
+        explicit Filling(TfrmBaseBillForm* f) : form(f) { ++form->m_filling; }
+        ~Filling() { --form->m_filling; }
+        TfrmBaseBillForm* form;
+    };
+    bool isFilling() const { return m_filling > 0; }
+    const cl::LineCalculator& calculator() const { return m_calc; }
+    // The account set's display formats (defaults without a session).
+    cl::DisplayFormats displayFormats() const;
 
     // Builds the bill the store receives from the header and the stored grid rows.
     cl::bills::Bill buildBill() const;
@@ -221,7 +247,23 @@ private:
     // `row` is -1 (the grid is full) or the stock cannot be read.
     bool putProduct(int row, const QString& warehouse, const cl::pickers::PickedProduct& product,
                     cl::billform::ProductSource source);
+    // A stock-take counts a product on one line: when `code` is on a line other than `row`, that
+    // line's counted cell becomes current (true) instead of filling `row`.
+    bool goToCountedLine(int row, const QString& code);
+
+    // The grid asked for the product picker (a double click or Enter in the code cell, the
+    // product button): run once the event that asked has been dealt with, never inside it, so the
+    // cell editor it came from may go away meanwhile. Requests made while one is waiting are one.
+    enum class PickerRequest { None, Button, DoubleClick, Enter };
+    void requestPicker(int row, int column, PickerRequest request);
+    void runPickerRequest();
 
     cl::BillKind m_kind;
+    cl::LineCalculator m_calc;
+    cl::BillTotals m_totals;
+    int m_filling = 0;
     bool m_closing = false;
+    PickerRequest m_pendingPicker = PickerRequest::None;
+    int m_pendingRow = -1;
+    int m_pendingColumn = -1;
 };

@@ -4,7 +4,6 @@
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "app/pickers/Unit_QueryPrice.h"
 #include "app/pickers/Unit_SelectCustom.h"
-#include "core/LenientNumber.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/TypeLists.h"
@@ -37,8 +36,9 @@ template <class Edit> Edit* edit(const char* name, QWidget* parent) {
     return e;
 }
 
-QString formatted(const std::optional<Decimal>& d, const QString& format) {
-    return d ? d->format(format) : QString();
+// A value of a copied line as its cell takes it (written out in full; blank when none).
+QString valueText(const std::optional<Decimal>& d) {
+    return d ? BillLines::valueText(*d) : QString();
 }
 
 } // namespace
@@ -148,12 +148,14 @@ void TfrmBusBillForm::buildBusControls() {
     }
     for (QLineEdit* e : {edtYhMoney, edtGetedMoney, edtJK})
         e->installEventFilter(this);
+    m_yhMoney = NumberBox(edtYhMoney);
+    m_getedMoney = NumberBox(edtGetedMoney);
 
     // Grid: initial widths, the cost snapshot hidden whatever the widths say.
     if (m_texts.columnWidths.size() == strGrid->lines().columnCount()) {
         QVector<int> widths = m_texts.columnWidths;
         widths[ColCost] = BillLinesLayout::HiddenWidth;
-        strGrid->setLayoutWidths(widths);
+        strGrid->setDefaultWidths(widths);
     }
 
     N4->setText(m_texts.sourceMenuCaption);
@@ -166,8 +168,6 @@ void TfrmBusBillForm::buildBusControls() {
     connect(edtJK, &QLineEdit::textEdited, this, [this] { edtJKChanged(); });
     connect(edtYhMoney, &QLineEdit::textEdited, this, [this] { edtYhMoneyChanged(); });
     connect(strGrid, &cl::BillGrid::priceButtonClicked, this, [this](int row) { btnSelectPriceClick(row); });
-    // Every change of a cell (typed, picked, copied) recomputes the lines and totals.
-    connect(strGrid, &cl::BillGrid::cellEdited, this, [this](int, int) { Recompute(); });
 }
 
 // ------------------------------------------------------------------ keys
@@ -237,10 +237,12 @@ bool TfrmBusBillForm::NewBill() {
           static_cast<QLineEdit*>(edtMoneyType), static_cast<QLineEdit*>(edtShType), edtJK})
         e->clear();
     const Decimal zero;
+    m_payable = zero;
     edtSumMoney->setText(zero.format(moneyFormat()));
-    edtYhMoney->setText(zero.format(moneyFormat()));
+    m_yhMoney.show(zero, moneyFormat());
+    m_yhAccepted = edtYhMoney->text();
     edtYsMoney->setText(zero.format(moneyFormat()));
-    edtGetedMoney->setText(zero.format(moneyFormat()));
+    m_getedMoney.show(zero, moneyFormat());
     edtSumQty->setText(zero.format(countFormat()));
     if (!ok) return false;
     try {
@@ -281,11 +283,10 @@ void TfrmBusBillForm::LoadHeader(const QVariantMap& h) {
     edtMoneyType->setText(textValue(h, "MONEYTYPE"));
     edtShType->setText(textValue(h, "SHTYPE"));
     edtNote->setText(textValue(h, "BILLNOTE"));
-    edtSumMoney->setText(decimalValue(h.value("BILLMONEY")).format(moneyFormat()));
-    edtYhMoney->setText(decimalValue(h.value("YHMONEY")).format(moneyFormat()));
-    edtYsMoney->setText(decimalValue(h.value("YSMONEY")).format(moneyFormat()));
-    edtGetedMoney->setText(decimalValue(h.value("GETEDMONEY")).format(moneyFormat()));
-    edtSumQty->setText(decimalValue(h.value("BILLQTY")).format(countFormat()));
+    // The totals and the payable follow from the lines once they are loaded.
+    m_yhMoney.show(decimalValue(h.value("YHMONEY")), moneyFormat());
+    m_yhAccepted = edtYhMoney->text();
+    m_getedMoney.show(decimalValue(h.value("GETEDMONEY")), moneyFormat());
 }
 
 void TfrmBusBillForm::BillHeader(QVariantMap& h) const {
@@ -301,11 +302,12 @@ void TfrmBusBillForm::BillHeader(QVariantMap& h) const {
     h.insert("FPCODE", edtFPCode->text().trimmed());
     h.insert("MONEYTYPE", edtMoneyType->text().trimmed());
     h.insert("SHTYPE", edtShType->text().trimmed());
-    h.insert("BILLQTY", QVariant::fromValue(strictBox(edtSumQty, lbSumQty->text())));
-    h.insert("BILLMONEY", QVariant::fromValue(strictBox(edtSumMoney, lbSumMoney->text())));
-    h.insert("YHMONEY", QVariant::fromValue(strictBox(edtYhMoney, lbYhMoney->text())));
-    h.insert("YSMONEY", QVariant::fromValue(strictBox(edtYsMoney, lbYsMoney->text())));
-    h.insert("GETEDMONEY", QVariant::fromValue(strictBox(edtGetedMoney, lbGetedMoney->text())));
+    const Decimal discount = m_yhMoney.value(lbYhMoney->text());
+    h.insert("BILLQTY", QVariant::fromValue(lineTotals().quantity));
+    h.insert("BILLMONEY", QVariant::fromValue(lineTotals().amount));
+    h.insert("YHMONEY", QVariant::fromValue(discount));
+    h.insert("YSMONEY", QVariant::fromValue(LineCalculator::payable(lineTotals().amount, discount)));
+    h.insert("GETEDMONEY", QVariant::fromValue(m_getedMoney.value(lbGetedMoney->text())));
 }
 
 // ------------------------------------------------------------------ validation
@@ -333,82 +335,42 @@ bool TfrmBusBillForm::CheckBill() {
     return checkBillMore();
 }
 
-// ------------------------------------------------------------------ recompute
+// ------------------------------------------------------------------ totals
 
-void TfrmBusBillForm::computeRow(int row, bool backward) {
-    const BillLines& l = strGrid->lines();
-    try {
-        if (backward) {
-            // Only a row whose quantity and amount are numbers, the quantity not 0, is computed
-            // backwards; anything else is left as typed until it is completed.
-            const QString qtyText = l.cell(row, ColQty), moneyText = l.cell(row, ColMoney);
-            if (!isNumberText(qtyText) || !isNumberText(moneyText)) return;
-            const Decimal qty = *Decimal::parse(qtyText.trimmed());
-            if (qty.isZero()) return;
-            const Decimal jkPrice = *Decimal::parse(moneyText.trimmed()) / qty;
-            strGrid->setCell(row, ColJKPrice, jkPrice.format(priceFormat()));
-            if (lenientDecimal(l.cell(row, ColJK)).isZero())
-                strGrid->setCell(row, ColJK, QStringLiteral("1"));
-            const Decimal price =
-                lenientDecimal(l.cell(row, ColJKPrice)) / lenientDecimal(l.cell(row, ColJK));
-            strGrid->setCell(row, ColPrice, price.format(priceFormat()));
-            return;
-        }
-        const Decimal jkPrice = lenientDecimal(l.cell(row, ColPrice)) * lenientDecimal(l.cell(row, ColJK));
-        strGrid->setCell(row, ColJKPrice, jkPrice.format(priceFormat()));
-        const Decimal money = lenientDecimal(l.cell(row, ColQty)) * lenientDecimal(l.cell(row, ColJKPrice));
-        strGrid->setCell(row, ColMoney, money.format(moneyFormat()));
-    } catch (const DecimalError&) {
-        // A product beyond the four-decimal range: the row keeps its cells; the save reports it.
-    }
-}
-
-void TfrmBusBillForm::Recompute() {
-    if (m_recomputing) return;
-    m_recomputing = true;
-    const BillLines& l = strGrid->lines();
-    const int current = strGrid->currentRow();
-    const bool inAmount =
-        strGrid->currentColumn() == ColMoney && current >= 0 && !l.isBlank(current, ColMoney);
-    for (int r = 0; r < l.rowCount(); ++r) {
-        if (!l.hasAll(r, {ColCode, ColPrice, ColQty, ColJK})) continue;
-        if (inAmount) {
-            // While an amount is typed only its row is computed (backwards); the other rows keep
-            // what they show.
-            if (r == current) computeRow(r, true);
-            continue;
-        }
-        computeRow(r, false);
-    }
-    const BillTotals t = l.totals(strGrid->billLayout().totalsKey(), ColQty, ColMoney);
-    if (!t.overflow) {
-        edtSumQty->setText(t.quantity.format(countFormat()));
-        edtSumMoney->setText(t.amount.format(moneyFormat()));
-    }
+void TfrmBusBillForm::showTotals() {
     recomputePayable();
-    m_recomputing = false;
+    edtSumQty->setText(lineTotals().quantity.format(countFormat()));
+    edtSumMoney->setText(lineTotals().amount.format(moneyFormat()));
 }
 
 void TfrmBusBillForm::recomputePayable() {
-    try {
-        const Decimal ys = lenientDecimal(edtSumMoney->text()) - lenientDecimal(edtYhMoney->text());
-        edtYsMoney->setText(ys.format(moneyFormat()));
-    } catch (const DecimalError&) {
-    }
+    m_payable = LineCalculator::payable(lineTotals().amount, m_yhMoney.lenientValue());
+    m_yhAccepted = edtYhMoney->text();
+    edtYsMoney->setText(m_payable.format(moneyFormat()));
 }
 
 void TfrmBusBillForm::edtYhMoneyChanged() {
-    recomputePayable();
+    try {
+        recomputePayable();
+    } catch (const DecimalError& e) {
+        // Refused where it was typed: the discount the payable was computed from comes back.
+        edtYhMoney->setText(m_yhAccepted);
+        ShowWarnMsg(e.message());
+    }
 }
 
 void TfrmBusBillForm::edtJKChanged() {
     const QString jk = edtJK->text().trimmed();
     const BillLines& l = strGrid->lines();
-    m_recomputing = true; // one recompute after all discounts are in
-    for (int r = 0; r < l.rowCount(); ++r)
-        if (!l.isBlank(r, ColCode)) strGrid->setCell(r, ColJK, jk);
-    m_recomputing = false;
-    Recompute();
+    for (int r = 0; r < l.rowCount(); ++r) {
+        if (l.isBlank(r, ColCode)) continue;
+        const QString previous = l.cell(r, ColJK);
+        {
+            const Filling filling(this);
+            strGrid->setCell(r, ColJK, jk);
+        }
+        if (!calculateRow(r, ColJK, previous)) break;
+    }
 }
 
 // ------------------------------------------------------------------ pickers
@@ -459,8 +421,7 @@ void TfrmBusBillForm::btnSelectPriceClick(int row) {
     }
     const QString price = pickRecentPrice(spCode, cusCode.trimmed());
     if (price.trimmed().isEmpty()) return;
-    strGrid->setCell(row, ColPrice, price.trimmed());
-    Recompute();
+    strGrid->setCell(row, ColPrice, price.trimmed()); // the line is computed again
 }
 
 void TfrmBusBillForm::N4Click() {
@@ -471,13 +432,13 @@ void TfrmBusBillForm::N4Click() {
 }
 
 void TfrmBusBillForm::copySourceLines(const QVector<pickers::PickedBillLine>& lines) {
-    m_recomputing = true;
+    // The source bill's values as stored, its cost snapshot included.
+    const Filling filling(this);
     strGrid->clearLines();
     const int rows = strGrid->lines().rowCount();
     int row = 0;
     for (const pickers::PickedBillLine& s : lines) {
         if (row >= rows) {
-            m_recomputing = false;
             ShowWarnMsg(GridTooSmallText);
             break;
         }
@@ -489,24 +450,17 @@ void TfrmBusBillForm::copySourceLines(const QVector<pickers::PickedBillLine>& li
             {5, s.barcode.trimmed()},
             {6, s.brand.trimmed()},
             {7, s.color.trimmed()},
-            {ColPrice, formatted(s.price, priceFormat())},
-            {ColQty, formatted(s.qty, countFormat())},
-            {ColJK, s.discount ? discountText(*s.discount, countFormat()) : QString()},
-            {ColJKPrice, formatted(s.discountPrice, priceFormat())},
-            {ColMoney, formatted(s.money, moneyFormat())},
+            {ColPrice, valueText(s.price)},
+            {ColQty, valueText(s.qty)},
+            {ColJK, valueText(s.discount)},
+            {ColJKPrice, valueText(s.discountPrice)},
+            {ColMoney, valueText(s.money)},
             {ColNote, s.note.trimmed()},
-            {ColCost, formatted(s.inPrice, priceFormat())},
+            {ColCost, valueText(s.inPrice)},
         };
         for (auto it = cells.begin(); it != cells.end(); ++it)
             strGrid->setCell(row, it.key(), it.value());
         ++row;
     }
-    m_recomputing = false;
     Recompute();
-}
-
-// ------------------------------------------------------------------ print
-
-void TfrmBusBillForm::PrintBill() {
-    TfrmBaseBillForm::PrintBill();
 }

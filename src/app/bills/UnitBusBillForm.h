@@ -17,18 +17,16 @@
 //   grid        the price button "..." opens the recent-price window (partner and product
 //               needed); "更多" → the source-bill menu entry (N4) copies the ticked lines of a
 //               bill of the other kind, cost snapshot (column 14) included, over emptied rows
-//   recompute   for each row with code, unit price, quantity and discount: price after discount
-//               := price × discount (price format), amount := quantity × that (money format);
-//               while the amount column of the current row is being edited, that row alone is
-//               computed backwards (price after discount := amount ÷ quantity, unit price :=
-//               that ÷ discount), and only when its quantity is a number other than 0 — an
-//               empty or zero quantity leaves the row as it is. Then the totals.
+//   lines       computed by the line calculator (core/LineCalculator.h) when a number of a line
+//               changes: forward from price, quantity and discount; backwards from a typed amount
+//               (a quantity of 0 becomes 1) or a typed price after discount. Then the totals and
+//               the amount payable, kept as values; the boxes only show them.
 //   validation  number, handler, partner, warehouse, type, blank discount/paid → "0", complete
 //               lines; then checkBillMore() (the outbound stock question)
-//   store       BillHeader() builds the BUSBILL header (partner split at the first ")", totals
-//               read strictly: a total that is not a number fails the save with its reason);
+//   store       BillHeader() builds the BUSBILL header (partner split at the first ")"; totals
+//               and payable as computed; discount and amount paid as typed, or as loaded when
+//               untouched: typed text that is not a number fails the save with its reason);
 //               the store sets BILLTYPE, ISSH, ISOVER, ISPRINT, SHMAN, OPERMAN and the dates.
-//   print       printBill() hook; until the report window exists it says it is not available.
 //
 // Usage (a concrete form):
 //
@@ -39,6 +37,7 @@
 //   protected:
 //       bool checkBillMore() override { ... }   // optional extra validation
 //   };
+#include "app/bills/NumberBox.h"
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/pickers/Unit_SelectDBill.h"
 
@@ -144,8 +143,7 @@ protected:
     // ---- TfrmBaseBillForm
     bool CheckBill() override;
     bool NewBill() override;
-    void Recompute() override;
-    void PrintBill() override;
+    void showTotals() override;
     QString moduleName() const override { return m_texts.moduleName; }
     void BillHeader(QVariantMap& header) const override;
     void LoadHeader(const QVariantMap& header) override;
@@ -158,13 +156,15 @@ protected:
     QString priceFormat() const;
     QString countFormat() const;
     QString moneyFormat() const;
-    // Payable := total amount − bill discount (both read leniently).
+    // Payable := total amount − bill discount (a discount that is not a number counts as 0).
+    // Throws DecimalError when out of range.
     void recomputePayable();
 
 private:
     void buildBusControls();
-    void computeRow(int row, bool backward);
 
     cl::BusBillTexts m_texts;
-    bool m_recomputing = false;
+    cl::billform::NumberBox m_yhMoney, m_getedMoney;
+    cl::Decimal m_payable;
+    QString m_yhAccepted; // the bill discount's text the payable was last computed from
 };

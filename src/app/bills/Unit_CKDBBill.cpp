@@ -1,9 +1,7 @@
 #include "app/bills/Unit_CKDBBill.h"
 
 #include "app/bills/Unit_SXCHBill.h"
-#include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseInputForm.h"
-#include "core/LenientNumber.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
@@ -82,8 +80,6 @@ void TfrmCKDBBill::buildControls() {
     footerBox(lbSumMoney, edtSumMoney, QStringLiteral("合计金额"), "lbSumMoney", "edtSumMoney");
     footerBox(lbSumQty, edtSumQty, QStringLiteral("合计数量"), "lbSumQty", "edtSumQty");
     footerLayout->addStretch();
-
-    connect(strGrid, &cl::BillGrid::cellEdited, this, [this](int, int) { Recompute(); });
 }
 
 // ------------------------------------------------------------------ header
@@ -132,15 +128,14 @@ void TfrmCKDBBill::LoadHeader(const QVariantMap& h) {
     showStoredWarehouse(cbbInStock, textValue(h, "INCK"));
     showStoredWarehouse(cbbOutStock, textValue(h, "OUTCK"));
     edtNote->setText(textValue(h, "BILLNOTE"));
-    edtSumMoney->setText(decimalValue(h.value("BILLMONEY")).format(dm().settings().moneySet));
-    edtSumQty->setText(decimalValue(h.value("BILLQTY")).format(dm().settings().countSet));
+    // The totals follow from the lines once they are loaded.
 }
 
 void TfrmCKDBBill::BillHeader(QVariantMap& h) const {
     h.insert("OUTCK", cbbOutStock->currentText().trimmed());
     h.insert("INCK", cbbInStock->currentText().trimmed());
-    h.insert("BILLQTY", QVariant::fromValue(strictBox(edtSumQty, lbSumQty->text())));
-    h.insert("BILLMONEY", QVariant::fromValue(strictBox(edtSumMoney, lbSumMoney->text())));
+    h.insert("BILLQTY", QVariant::fromValue(lineTotals().quantity));
+    h.insert("BILLMONEY", QVariant::fromValue(lineTotals().amount));
 }
 
 // ------------------------------------------------------------------ validation
@@ -173,52 +168,10 @@ bool TfrmCKDBBill::confirmStock() {
     return billform::askOutboundStock(dm(), strGrid->lines(), cbbOutStock->currentText());
 }
 
-// ------------------------------------------------------------------ recompute
+// ------------------------------------------------------------------ totals
 
-void TfrmCKDBBill::Recompute() {
-    if (m_recomputing) return;
-    m_recomputing = true;
-    const SysSettings& s = dm().settings();
-    const BillLines& l = strGrid->lines();
-    const int current = strGrid->currentRow();
-    const bool inAmount =
-        strGrid->currentColumn() == ColMoney && current >= 0 && !l.isBlank(current, ColMoney);
-    for (int r = 0; r < l.rowCount(); ++r) {
-        if (!l.hasAll(r, {ColCode, ColPrice, ColQty})) continue;
-        try {
-            if (inAmount) {
-                // While an amount is typed only its row is computed, backwards; the others keep
-                // what they show. A quantity or amount that is not a number leaves the row as
-                // typed (the save names the cell).
-                if (r != current) continue;
-                const std::optional<Decimal> qty = Decimal::parse(l.cell(r, ColQty).trimmed());
-                const std::optional<Decimal> money = Decimal::parse(l.cell(r, ColMoney).trimmed());
-                if (!qty || !money) continue;
-                Decimal q = *qty;
-                if (q.isZero()) {
-                    q = Decimal::fromInt(1);
-                    strGrid->setCell(r, ColQty, q.format(s.countSet));
-                }
-                strGrid->setCell(r, ColPrice, (*money / q).format(s.priceSet));
-                continue;
-            }
-            const Decimal money = lenientDecimal(l.cell(r, ColPrice)) * lenientDecimal(l.cell(r, ColQty));
-            strGrid->setCell(r, ColMoney, money.format(s.moneySet));
-        } catch (const DecimalError&) {
-            // Beyond the four-decimal range: the row keeps its cells; the save reports it.
-        }
-    }
-    const BillTotals t = l.totals(strGrid->billLayout().totalsKey(), ColQty, ColMoney);
-    if (!t.overflow) {
-        edtSumQty->setText(t.quantity.format(s.countSet));
-        edtSumMoney->setText(t.amount.format(s.moneySet));
-    }
-    m_recomputing = false;
-}
-
-// ------------------------------------------------------------------ print
-
-void TfrmCKDBBill::PrintBill() {
-    // The report window is not part of the program yet.
-    ShowErrorMsg(PageRegistry::openFailedText(PageRegistry::notAvailableReason()));
+void TfrmCKDBBill::showTotals() {
+    const DisplayFormats f = displayFormats();
+    edtSumQty->setText(lineTotals().quantity.format(f.quantity));
+    edtSumMoney->setText(lineTotals().amount.format(f.money));
 }

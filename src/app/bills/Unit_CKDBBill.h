@@ -41,8 +41,7 @@ public:
 protected:
     bool CheckBill() override;
     bool NewBill() override;
-    void Recompute() override;
-    void PrintBill() override;
+    void showTotals() override;
     QString moduleName() const override { return QStringLiteral("mmCKDB"); }
     void BillHeader(QVariantMap& header) const override;
     void LoadHeader(const QVariantMap& header) override;
@@ -54,5 +53,4 @@ protected:
 
 private:
     void buildControls();
-    bool m_recomputing = false;
 };

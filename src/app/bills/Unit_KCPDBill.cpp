@@ -2,7 +2,6 @@
 
 #include "app/bills/Unit_CKDBBill.h"
 #include "app/bills/Unit_ExportInPD.h"
-#include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseInputForm.h"
 #include "core/LenientNumber.h"
 #include "core/Prompter.h"
@@ -38,6 +37,7 @@ namespace cl::billform {
 QVector<QMap<int, QString>> importedLineCells(db::Connection& conn, const QString& warehouse,
                                               const QVector<terminal::CountRow>& rows, int billRows) {
     QVector<QMap<int, QString>> out;
+    QMap<QString, int> lineOf; // product code -> the bill row that counts it
     const int n = std::min<int>(int(rows.size()), billRows);
     for (int r = 0; r < n; ++r) {
         const QString barcode = rows.at(r).barcode.trimmed();
@@ -61,6 +61,16 @@ QVector<QMap<int, QString>> importedLineCells(db::Connection& conn, const QStrin
                 cells[8] = pickers::plainDecimal(qty.isNull() ? Decimal() : Decimal::fromVariant(qty));
                 cells[9] = rows.at(r).quantity.trimmed();
                 cells[11] = text(found.value(0, "SPNOTE"));
+                // A product counted on several rows of the file is one line: the first row's,
+                // with the quantities added up; its later rows stay empty.
+                const auto first = lineOf.constFind(cells[1]);
+                if (first != lineOf.constEnd()) {
+                    QMap<int, QString>& line = out[*first];
+                    line[9] = BillLines::valueText(lenientDecimal(line[9]) + lenientDecimal(cells[9]));
+                    cells.clear();
+                } else {
+                    lineOf.insert(cells[1], r);
+                }
             }
         }
         out << cells;
@@ -96,7 +106,6 @@ void TfrmKCPDBill::buildControls() {
     N5->setObjectName(QStringLiteral("N5"));
     pmMore->addAction(N5);
     connect(N5, &QAction::triggered, this, [this] { N5Click(); });
-    connect(strGrid, &cl::BillGrid::cellEdited, this, [this](int, int) { Recompute(); });
 }
 
 QString TfrmKCPDBill::productWarehouse() const {
@@ -142,28 +151,6 @@ bool TfrmKCPDBill::CheckBill() {
     return checkLinesComplete({ColName, ColBook, ColCounted, ColDiff}, IncompleteLinesText);
 }
 
-void TfrmKCPDBill::Recompute() {
-    if (m_recomputing) return;
-    m_recomputing = true;
-    const QString count = dm().settings().countSet;
-    const BillLines& l = strGrid->lines();
-    for (int r = 0; r < l.rowCount(); ++r) {
-        if (!l.hasAll(r, {ColCode, ColBook, ColCounted})) continue;
-        try {
-            const Decimal diff = lenientDecimal(l.cell(r, ColCounted)) - lenientDecimal(l.cell(r, ColBook));
-            strGrid->setCell(r, ColDiff, diff.format(count));
-        } catch (const DecimalError&) {
-            // Beyond the four-decimal range: the row keeps its cells; the save reports it.
-        }
-    }
-    m_recomputing = false;
-}
-
-void TfrmKCPDBill::PrintBill() {
-    // The report window is not part of the program yet.
-    ShowErrorMsg(PageRegistry::openFailedText(PageRegistry::notAvailableReason()));
-}
-
 // ------------------------------------------------------------------ terminal import
 
 void TfrmKCPDBill::N5Click() {
@@ -191,11 +178,13 @@ void TfrmKCPDBill::applyImport(const terminal::CountSheet& sheet) {
         ShowErrorMsg(QString::fromUtf8(e.what()));
         return;
     }
-    m_recomputing = true;
-    strGrid->clearLines();
+    {
+        const Filling filling(this);
+        strGrid->clearLines();
+        for (int r = 0; r < cells.size(); ++r)
+            for (auto it = cells.at(r).begin(); it != cells.at(r).end(); ++it)
+                strGrid->setCell(r, it.key(), it.value());
+    }
     for (int r = 0; r < cells.size(); ++r)
-        for (auto it = cells.at(r).begin(); it != cells.at(r).end(); ++it)
-            strGrid->setCell(r, it.key(), it.value());
-    m_recomputing = false;
-    Recompute();
+        if (!cells.at(r).isEmpty()) calculateRow(r, ColCounted);
 }

@@ -48,8 +48,6 @@ public:
 protected:
     bool CheckBill() override;
     bool NewBill() override;
-    void Recompute() override;
-    void PrintBill() override;
     QString moduleName() const override { return QStringLiteral("mmCKPD"); }
     void BillHeader(QVariantMap& header) const override;
     void LoadHeader(const QVariantMap& header) override;
@@ -58,5 +56,4 @@ protected:
 
 private:
     void buildControls();
-    bool m_recomputing = false;
 };

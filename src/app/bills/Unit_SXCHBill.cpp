@@ -15,8 +15,13 @@ QString stockQuestionText(const QString& productCode) {
            QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？");
 }
 
+QString stockQuestionText(const StockShortage& s, const QString& countFormat) {
+    return stockQuestionText(s.code) + QStringLiteral("\n商品名称：%1，当前库存：%2，本单出库数量：%3")
+                                           .arg(s.name, s.stock.format(countFormat), s.quantity.format(countFormat));
+}
+
 bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse,
-                          const std::function<bool(const QString& productCode)>& ask) {
+                          const std::function<bool(const StockShortage& shortage)>& ask) {
     const BillLinesLayout layout = BillLinesLayout::forKind(BillKind::Outbound);
     const QString ck = warehouse.trimmed();
     for (int row : lines.rowsWith(layout.stockKey())) {
@@ -27,7 +32,10 @@ bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& wareho
                                    .arg(lines.lineNumber(row))
                                    .arg(layout.columns.value(layout.quantityColumn).title, qtyText));
         const QString code = lines.cell(row, BillLines::CodeColumn);
-        if (dm.CheckStock(code, ck, *qty) && !ask(code)) return false;
+        if (!dm.CheckStock(code, ck, *qty)) continue;
+        const StockShortage shortage{code.trimmed(), lines.cell(row, 2).trimmed(), stockOf(dm.conn(), ck, code).qty,
+                                     *qty};
+        if (!ask(shortage)) return false;
     }
     return true;
 }
@@ -35,8 +43,10 @@ bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& wareho
 bool askOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse) {
     if (!dm.settings().iStockTip) return true;
     try {
-        return confirmOutboundStock(dm, lines, warehouse,
-                                    [](const QString& code) { return AskYesNo(stockQuestionText(code)); });
+        const QString count = dm.settings().countSet;
+        return confirmOutboundStock(dm, lines, warehouse, [&count](const StockShortage& s) {
+            return AskYesNo(stockQuestionText(s, count));
+        });
     } catch (const DecimalError& e) {
         ShowWarnMsg(QStringLiteral("提示：") + e.message());
     } catch (const db::DbError& e) {

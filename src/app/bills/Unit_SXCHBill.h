@@ -27,8 +27,16 @@ class BillLines;
 
 namespace billform {
 
-// The question asked for a line whose quantity exceeds the stock.
+// A line whose quantity exceeds the product's stock in the warehouse.
+struct StockShortage {
+    QString code, name;
+    Decimal stock, quantity;
+};
+
+// The question asked for a line whose quantity exceeds the stock: the sentence naming the product
+// code, then a line with the product's name, its stock and the line's quantity (quantity format).
 QString stockQuestionText(const QString& productCode);
+QString stockQuestionText(const StockShortage& shortage, const QString& countFormat);
 
 // The stock question of an outbound bill. For every line with a product code and a quantity, in
 // row order: a shortage (the warehouse has a stock row for the product holding less than the
@@ -37,7 +45,7 @@ QString stockQuestionText(const QString& productCode);
 // two lines of one product are not added up. Returns false when the operator declined. A quantity
 // that is not a number throws DecimalError naming the line.
 bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse,
-                          const std::function<bool(const QString& productCode)>& ask);
+                          const std::function<bool(const StockShortage& shortage)>& ask);
 
 // The stock question as the save asks it: nothing when iStockTip is off; otherwise
 // confirmOutboundStock asking the operator yes or no per short line. A failure (a quantity that is

@@ -358,12 +358,117 @@ void BillStore::saveEdited(const Bill& bill) {
             q.bindValue(QStringLiteral("p%1").arg(k + 1), binds[k]);
         bindKey(q, t, code);
         if (q.exec() != 1) refuse(bill.kind, code, OpSaveEdited);
-        // Afterwards the stored lines are exactly the given ones: rows the operator emptied go.
+        // Afterwards the stored lines are the given ones: the lines that exist are updated in
+        // place (columns the bill does not carry keep their values), new ones inserted, and the
+        // rows the operator emptied or deleted go.
+        QSet<int> stored;
+        {
+            db::Query sh(m_dm.conn());
+            sh.exec("SELECT SH FROM " + t.lines + " WHERE BILLCODE=:sCode", {{"sCode", code}});
+            while (sh.next())
+                stored.insert(sh.value(0).toInt());
+            sh.close();
+        }
+        QVector<BillLine> added;
+        QSet<int> given;
+        for (const BillLine& l : bill.lines) {
+            if (given.contains(l.sh)) throw db::DbError(QStringLiteral("单据明细的序号重复：%1").arg(l.sh));
+            given.insert(l.sh);
+            if (stored.contains(l.sh))
+                updateLine(bill.kind, code, l);
+            else
+                added << l;
+        }
         db::Query del(m_dm.conn());
-        del.exec("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode", {{"sCode", code}});
-        insertLines(bill.kind, code, bill.lines);
+        del.prepare("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode AND SH=:iSH");
+        for (int sh : stored) {
+            if (given.contains(sh)) continue;
+            del.bindValue(QStringLiteral("sCode"), code);
+            del.bindValue(QStringLiteral("iSH"), sh);
+            del.exec();
+        }
+        insertLines(bill.kind, code, added);
         unit.commit();
     });
+}
+
+void BillStore::updateLine(BillKind kind, const QString& billCode, const BillLine& line) {
+    const BillTables t = tablesOf(kind);
+    QStringList cols = lineColumns(kind);
+    QVector<QVariant> values;
+    for (const QString& c : cols)
+        values << lineValue(line, c);
+    QStringList extra;
+    for (auto it = line.extra.constBegin(); it != line.extra.constEnd(); ++it) {
+        const QString c = it.key().trimmed().toUpper();
+        if (c == QLatin1String("BILLCODE") || c == QLatin1String("SH") || cols.contains(c))
+            throw db::DbError(QStringLiteral("单据明细的字段不能作为附加字段写入：") + c);
+        extra << c;
+        values << it.value();
+    }
+    checkColumns(t.lines, extra);
+    cols += extra;
+    QStringList sets;
+    for (int i = 0; i < cols.size(); ++i)
+        sets << cols[i] + QStringLiteral("=:p%1").arg(i + 1);
+    db::Query q(m_dm.conn());
+    q.prepare("UPDATE " + t.lines + " SET " + sets.join(", ") + " WHERE BILLCODE=:sCode AND SH=:iSH");
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(QStringLiteral("p%1").arg(i + 1), values[i]);
+    q.bindValue(QStringLiteral("sCode"), billCode.trimmed());
+    q.bindValue(QStringLiteral("iSH"), line.sh);
+    if (q.exec() != 1)
+        throw db::DbError(QStringLiteral("单据明细（序号%1）未能保存，单据未保存。").arg(line.sh));
+}
+
+void BillStore::touchDraft(BillKind kind, const QString& billCode) {
+    const BillTables t = tablesOf(kind);
+    db::Query q(m_dm.conn());
+    q.prepare("UPDATE " + t.header + " SET LASTDATE=:sNow, OPERMAN=:sMan" + keyCondition(t) + kUnaudited);
+    q.bindValue(QStringLiteral("sNow"), nowStamp());
+    q.bindValue(QStringLiteral("sMan"), m_dm.userName.trimmed());
+    bindKey(q, t, billCode);
+    if (q.exec() != 1) refuse(kind, billCode, OpSaveEdited);
+}
+
+bool BillStore::deleteLine(BillKind kind, const QString& billCode, int sh) {
+    const BillTables t = tablesOf(kind);
+    const QString code = billCode.trimmed();
+    bool deleted = false;
+    retrying(false, [&] {
+        db::UnitOfWork unit(m_dm.conn());
+        touchDraft(kind, code);
+        db::Query del(m_dm.conn());
+        deleted = del.exec("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode AND SH=:iSH",
+                           {{"sCode", code}, {"iSH", sh}}) > 0;
+        if (deleted) unit.commit(); // nothing to delete: the header stays as it was
+    });
+    return deleted;
+}
+
+void BillStore::refuseRepeatedProducts(BillKind kind, const QString& billCode) {
+    if (kind != BillKind::StockTake) return;
+    const BillTables t = tablesOf(kind);
+    db::Query q(m_dm.conn());
+    q.exec("SELECT SPCODE, SPNAME, SH FROM " + t.lines + " WHERE BILLCODE=:sCode ORDER BY SH",
+           {{"sCode", billCode}});
+    QMap<QString, QStringList> lines; // product -> its line numbers
+    QMap<QString, QString> names;
+    QStringList order;
+    while (q.next()) {
+        const QString code = textOf(q.value(0));
+        if (code.isEmpty()) continue;
+        if (!lines.contains(code)) order << code;
+        names.insert(code, textOf(q.value(1)));
+        lines[code] << q.value(2).toString();
+    }
+    q.close();
+    for (const QString& code : order) {
+        if (lines[code].size() < 2) continue;
+        throw db::DbError(QStringLiteral("商品【%1 %2】在本盘点单中出现了多次（序号%3），一个商品只能盘点一行，"
+                                         "请合并后再审核。")
+                              .arg(code, names.value(code), lines[code].join(QStringLiteral("、"))));
+    }
 }
 
 void BillStore::deleteDraft(BillKind kind, const QString& billCode) {
@@ -406,6 +511,7 @@ void BillStore::audit(BillKind kind, const QString& billCode) {
     retrying(true, [&] {
         db::UnitOfWork unit(m_dm.conn());
         if (!applyStockMove(m_dm.conn(), m)) refuse(kind, m.billCode, OpAudit);
+        refuseRepeatedProducts(kind, m.billCode);
         unit.commit();
     });
 }

@@ -89,9 +89,15 @@ public:
     // took it meanwhile) and returns the number. Lines are written by one array execution and
     // checked against the affected-row count.
     QString saveNew(Bill bill);
-    // Rewrites an unaudited draft: header columns given, and afterwards the stored lines are
-    // exactly `bill.lines`.
+    // Rewrites an unaudited draft in place: the header columns given; each given line updates
+    // the stored line with its number (SH) or is inserted when there is none, and stored lines
+    // whose number is not given are deleted. Columns a line does not carry (FIELD1_2 ... of a
+    // stored line) keep their values.
     void saveEdited(const Bill& bill);
+    // Deletes one line (by its number) of an unaudited draft at once; the header gets LASTDATE
+    // and OPERMAN. Refused with BillStateChanged when the bill is audited or gone. False when the
+    // bill has no such line (nothing changed).
+    bool deleteLine(BillKind kind, const QString& billCode, int sh);
     // Marks the saved bill audited and applies its stored lines to the stock.
     void audit(BillKind kind, const QString& billCode);
     // Cancels the audit: the stock moves back and the bill is a draft again.
@@ -115,6 +121,12 @@ private:
     QStringList columnsOf(const QString& table);
     void checkColumns(const QString& table, const QStringList& names);
     void insertLines(BillKind kind, const QString& billCode, const QVector<BillLine>& lines);
+    void updateLine(BillKind kind, const QString& billCode, const BillLine& line);
+    // Marks an unaudited header changed now by the operator, holding it for the transaction;
+    // refuses (BillStateChanged) when it is audited or missing.
+    void touchDraft(BillKind kind, const QString& billCode);
+    // A stock-take may count a product once: a bill holding one twice is refused, naming it.
+    void refuseRepeatedProducts(BillKind kind, const QString& billCode);
     [[noreturn]] void refuse(BillKind kind, const QString& billCode, int operation);
     void retrying(bool uniqueIsConflict, const std::function<void()>& work);
 

@@ -92,20 +92,8 @@ protected:
         FillCkInfo(cbbStock);
         cbbStock->setCurrentIndex(cbbStock->findText(h.value("CKNAME").toString().trimmed()));
     }
-    // Price after discount and amount, then the total amount.
-    void Recompute() override {
-        const BillLines& l = strGrid->lines();
-        Decimal sum;
-        for (int r = 0; r < l.rowCount(); ++r) {
-            if (!l.hasAll(r, {1, 8, 9, 10})) continue;
-            const Decimal jk = lenient(l.cell(r, 8)) * lenient(l.cell(r, 10));
-            strGrid->setCell(r, 11, jk.format("0.00"));
-            const Decimal money = lenient(l.cell(r, 9)) * jk;
-            strGrid->setCell(r, 12, money.format("0.00"));
-            sum += money;
-        }
-        edtSumMoney->setText(sum.format("0.00"));
-    }
+    // The lines are computed by the base; the total amount shown.
+    void showTotals() override { edtSumMoney->setText(lineTotals().amount.format("0.00")); }
     QVector<pickers::PickedProduct> pickProducts(const QString&) override { return picks; }
     std::optional<pickers::PickedProduct> pickScannedProduct(const QString&,
                                                              const QVector<pickers::PickedProduct>& offered,
@@ -222,10 +210,10 @@ void TestBillForm::gridTooSmallForPickedProducts() {
     for (int r = 0; r < 198; ++r)
         f->strGrid->setCell(r, 1, QStringLiteral("X%1").arg(r));
     f->FillSpToGrid(kWarehouse, {product("P1"), product("P2"), product("P3")});
-    QCOMPARE(f->strGrid->cell(198, 1), QString("P1"));
-    QCOMPARE(f->strGrid->cell(199, 1), QString("P2"));
-    QCOMPARE(f->strGrid->cell(199, 8), QString("5")); // preset inbound price as plain text
-    QCOMPARE(f->strGrid->cell(199, 14), QString("5"));
+    QCOMPARE(f->strGrid->shownText(198, 1), QString("P1"));
+    QCOMPARE(f->strGrid->shownText(199, 1), QString("P2"));
+    QCOMPARE(f->strGrid->shownText(199, 8), QString("5.00")); // preset inbound price, price format
+    QCOMPARE(f->strGrid->number(199, 14), Decimal::fromInt(5));
     QCOMPARE(f->strGrid->lines().findRow(1, "P3"), -1);
     QCOMPARE(prompts.texts(Kind::Warn), QStringList{TfrmBaseBillForm::GridTooSmallText});
     QCOMPARE(prompts.messages().last().title, QStringLiteral("系统警告"));
@@ -233,8 +221,8 @@ void TestBillForm::gridTooSmallForPickedProducts() {
     // One product picked while the cursor is on a filled row replaces that row.
     f->strGrid->selectCell(5, 2);
     f->FillSpToGrid(kWarehouse, {product("P4")});
-    QCOMPARE(f->strGrid->cell(5, 1), QString("P4"));
-    QCOMPARE(f->strGrid->cell(5, 0), QString("6"));
+    QCOMPARE(f->strGrid->shownText(5, 1), QString("P4"));
+    QCOMPARE(f->strGrid->shownText(5, 0), QString("6"));
     // A blank warehouse picks nothing.
     f->FillSpToGrid(" ", {product("P5")});
     QCOMPARE(f->strGrid->lines().findRow(1, "P5"), -1);
@@ -245,11 +233,11 @@ void TestBillForm::scanAddsToTheLineOrRefusesAFullGrid() {
     auto f = shownNewForm();
     f->edtSN->setText(" 690002 ");
     f->scanBarcode();
-    QCOMPARE(f->strGrid->cell(0, 1), QString("P2"));
-    QCOMPARE(f->strGrid->cell(0, 9), QString("1"));
+    QCOMPARE(f->strGrid->shownText(0, 1), QString("P2"));
+    QCOMPARE(f->strGrid->shownText(0, 9), QString("1.00"));
     f->scanBarcode();
-    QCOMPARE(f->strGrid->cell(0, 9), QString("2.00")); // one more, in the quantity format
-    QCOMPARE(f->strGrid->cell(1, 1), QString());
+    QCOMPARE(f->strGrid->shownText(0, 9), QString("2.00")); // one more, in the quantity format
+    QCOMPARE(f->strGrid->shownText(1, 1), QString());
     QCOMPARE(f->edtSumMoney->text(), QString("10.00")); // totals recomputed after the scan
     QCOMPARE(prompts.messages().size(), 0);
 
@@ -269,7 +257,7 @@ void TestBillForm::scanAddsToTheLineOrRefusesAFullGrid() {
     QCOMPARE(f->strGrid->lines().row(0), before);
     QCOMPARE(f->strGrid->lines().findRow(1, "P3"), -1);
     f->FillSpToGrid_SN("690002", kWarehouse);
-    QCOMPARE(f->strGrid->cell(0, 9), QString("3.00"));
+    QCOMPARE(f->strGrid->shownText(0, 9), QString("3.00"));
 
     // Without a warehouse the scan asks for one first.
     prompts.clear();
@@ -291,16 +279,16 @@ void TestBillForm::barcodeSharedByTwoProducts() {
     QCOMPARE(f->strGrid->lines().rowsWith({1}).size(), 0); // closed without a choice: nothing
     f->scanChoice = f->scanOffers[0][1];
     f->FillSpToGrid_SN("SAME", kWarehouse);
-    QCOMPARE(f->strGrid->cell(0, 1), QString("P5"));
+    QCOMPARE(f->strGrid->shownText(0, 1), QString("P5"));
     QCOMPARE(prompts.messages().size(), 0);
 
     // A code typed into a line and Enter: the picker over the matches fills that line.
     f->strGrid->selectCell(3, 1);
     f->strGrid->setCell(3, 1, " 商品 ");
     Q_EMIT f->strGrid->enterPressed(3, 1);
-    QCOMPARE(f->typedSeen, QStringList{QStringLiteral("商品")});
-    QCOMPARE(f->strGrid->cell(3, 1), QString("P6"));
-    QCOMPARE(f->strGrid->cell(3, 9), QString("1"));
+    QTRY_COMPARE(f->typedSeen, QStringList{QStringLiteral("商品")}); // once the key was dealt with
+    QCOMPARE(f->strGrid->shownText(3, 1), QString("P6"));
+    QCOMPARE(f->strGrid->shownText(3, 9), QString("1.00"));
     QCOMPARE(f->strGrid->currentColumn(), 9);
 }
 
@@ -321,8 +309,8 @@ void TestBillForm::deleteRowThreeOfFiveInEditMode() {
     QVERIFY(f->openEdit(code));
     f->show();
     QCOMPARE(f->cbbStock->currentText(), kWarehouse);
-    QCOMPARE(f->strGrid->cell(4, 1), QString("P5"));
-    QCOMPARE(f->strGrid->cell(5, 0), QString("6"));
+    QCOMPARE(f->strGrid->shownText(4, 1), QString("P5"));
+    QCOMPARE(f->strGrid->shownText(5, 0), QString("6"));
     QVERIFY(!f->mmClean->isEnabled());
     f->strGrid->selectCell(2, 2);
     prompts.pushAnswer(true);
@@ -338,6 +326,9 @@ void TestBillForm::deleteRowThreeOfFiveInEditMode() {
     // The stored line is gone at once.
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=3", {{"c", code}}), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE=:c", {{"c", code}}), 4);
+    QCOMPARE(count("SELECT COUNT(*) FROM TABLE_EX2 WHERE FIELD04=:t",
+                   {{"t", QStringLiteral("删除了单据编码为【") + code + QStringLiteral("】关联的明细表序号为【3】的数据")}}),
+             1);
 
     // Closing saves without asking (a line was deleted), then asks only whether to audit.
     prompts.clear();
@@ -400,7 +391,7 @@ void TestBillForm::saveAndAuditWithoutTheAuditRight() {
     QVERIFY(!f->btnSH->isEnabled());
     QVERIFY(f->btnSave->isEnabled());
     QVERIFY(f->strGrid->isEnabled());
-    QCOMPARE(f->strGrid->cell(0, 1), QString());
+    QCOMPARE(f->strGrid->shownText(0, 1), QString());
     QVERIFY(f->edtCode->text() != code);
     f->close();
 }
@@ -596,7 +587,7 @@ void TestBillForm::editedBillCloseQuestionAndViewMode() {
     QVERIFY(!v->btnSave->isEnabled() && !v->btnSH->isEnabled() && !v->btnAdd->isEnabled());
     QVERIFY(!v->mmDel->isEnabled() && !v->mmClean->isEnabled() && !v->mmAddRow->isEnabled());
     QVERIFY(v->strGrid->isViewMode());
-    QCOMPARE(v->strGrid->cell(4, 1), QString("P5"));
+    QCOMPARE(v->strGrid->shownText(4, 1), QString("P5"));
     v->close();
     QCOMPARE(prompts.entries().size(), 0);
     // A number that is not stored: nothing shown, no message.
@@ -614,16 +605,16 @@ void TestBillForm::layoutAndGridMenus() {
         f->strGrid->lineModel()->numberFrom(0, 7);
         prompts.pushAnswer(false);
         f->mmCleanClick();
-        QCOMPARE(f->strGrid->cell(0, 1), QString("P1"));
+        QCOMPARE(f->strGrid->shownText(0, 1), QString("P1"));
         prompts.pushAnswer(true);
         f->mmCleanClick();
         QCOMPARE(prompts.texts(Kind::Question), QStringList(2, QStringLiteral("确定要清除表格中的数据吗？")));
         QCOMPARE(f->strGrid->lines().rowsWith({1}).size(), 0);
-        QCOMPARE(f->strGrid->cell(0, 0), QString("1"));
+        QCOMPARE(f->strGrid->shownText(0, 0), QString("1"));
         // "增加表格行" appends a row numbered on from the last.
         f->mmAddRowClick();
         QCOMPARE(f->strGrid->lines().rowCount(), 201);
-        QCOMPARE(f->strGrid->cell(200, 0), QString("201"));
+        QCOMPARE(f->strGrid->shownText(200, 0), QString("201"));
         // A hidden column and a window size are kept in the layout file on close.
         f->strGrid->setLayoutWidth(13, -1);
         f->strGrid->setLayoutWidth(2, 150);

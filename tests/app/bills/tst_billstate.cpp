@@ -134,7 +134,7 @@ void TestBillState::productCellsByKind_data() {
     QTest::newRow("transfer, stock cost")
         << int(BillKind::Transfer) << false << true << M{{8, "6.25"}, {9, "1"}, {11, "备注"}};
     QTest::newRow("stock-take") << int(BillKind::StockTake) << false << false
-                                << M{{8, "3.00"}, {9, ""}, {10, ""}, {11, "备注"}};
+                                << M{{8, "3"}, {9, ""}, {10, ""}, {11, "备注"}};
 }
 
 void TestBillState::productCellsByKind() {
@@ -171,7 +171,7 @@ void TestBillState::productCellsByKind() {
 void TestBillState::storedLinesTakeFilledRowsOnly() {
     // Rows 1 and 4 hold lines (numbered 2 and 9 after a deletion), row 2 has a code but no
     // amount and is not stored; row 4 has no cost snapshot (a product without purchase price).
-    BillLines lines(15, 6);
+    BillLines lines(15, 6, BillLinesLayout::forKind(BillKind::Inbound).numberColumns());
     lines.setRow(1, {"2", "A", "甲", "", "", "", "", "", "10", "3", "0.8", "8.00", "24.00", "n", "5"});
     lines.setRow(2, {"3", "B", "乙", "", "", "", "", "", "1", "1", "1", "1", "", "", ""});
     lines.setRow(4, {"9", " C ", "丙", "", "", "", "", "", "2", "2", "1", "2", "4", "", ""});
@@ -194,7 +194,7 @@ void TestBillState::storedLinesTakeFilledRowsOnly() {
     }
 
     // Stock-take: book and counted quantities travel as the line table's own columns.
-    BillLines pd(12, 2);
+    BillLines pd(12, 2, BillLinesLayout::forKind(BillKind::StockTake).numberColumns());
     pd.setRow(0, {"1", "A", "甲", "", "", "", "", "", "10", "8", "-2", ""});
     const QVector<bills::BillLine> take = storedLines(BillKind::StockTake, pd);
     QCOMPARE(take.size(), 1);

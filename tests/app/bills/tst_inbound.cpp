@@ -17,6 +17,7 @@
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillStore.h"
 #include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/Session.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void copyFromOutboundKeepsCostSnapshot();
     void validationMessages();
     void editAndViewStoredBill();
+    void storedValuesSurviveAnEdit();
     void discountKeptUnderCoarseQuantityFormat();
     void partnerSplitAtFirstParenthesis();
     void printAndMenuEntry();
@@ -228,8 +230,9 @@ void TestInbound::keyboardOnlyBillSavedAndAudited() {
         QCOMPARE(f->strGrid->currentColumn(), 1);
         type(QLatin1String(l.code));
         enter();
-        QCOMPARE(f->strGrid->cell(i, 1), QLatin1String(l.code));
-        QCOMPARE(f->strGrid->currentColumn(), 9);
+        // The picker opens once the key has been dealt with.
+        QTRY_COMPARE(f->strGrid->currentColumn(), 9);
+        QCOMPARE(f->strGrid->shownText(i, 1), QLatin1String(l.code));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier); // replace the 1
         type(QLatin1String(l.qty));
         enter();
@@ -251,8 +254,8 @@ void TestInbound::keyboardOnlyBillSavedAndAudited() {
     QCOMPARE(f->strGrid->currentColumn(), 1);
     QCOMPARE(offered, (QStringList{"P1", "P2", "P3"}));
     const QList<QStringList> expected = {
-        {"P1", "10", "3", "0.8", "8.00", "24.00", "first", "4.5"},
-        {"P2", "12.5", "2", "1", "12.50", "25.00", "", "6"},
+        {"P1", "10", "3", "0.8", "8", "24", "first", "4.5"},
+        {"P2", "12.5", "2", "1", "12.5", "25", "", "6"},
         {"P3", "7.3", "4", "0.9", "6.57", "26.28", "x", "3.25"}}; // column 14: the purchase price
     for (int r = 0; r < 3; ++r) {
         QStringList got;
@@ -329,17 +332,17 @@ void TestInbound::lineArithmetic_data() {
                                    << "3"
                                    << "1"
                                    << "3.33"
-                                   << "9.99";
+                                   << "10.00"; // 3 × 3.333 = 9.999: computed with the value typed
     QTest::newRow("quantity zero") << "10"
                                    << "0"
                                    << "1"
                                    << "10.00"
                                    << "0.00";
-    QTest::newRow("not a number counts 0") << "abc"
-                                           << "2"
-                                           << "1"
-                                           << "0.00"
-                                           << "0.00";
+    QTest::newRow("a price that is not a number: no amount") << "abc"
+                                                             << "2"
+                                                             << "1"
+                                                             << ""
+                                                             << "";
     QTest::newRow("negative quantity") << "5"
                                        << "-2"
                                        << "1"
@@ -356,9 +359,9 @@ void TestInbound::lineArithmetic() {
     ScriptedPrompter prompts;
     auto f = shownNewForm();
     putLine(*f, 0, "P1", price, qty, jk);
-    QCOMPARE(f->strGrid->cell(0, 11), jkPrice);
-    QCOMPARE(f->strGrid->cell(0, 12), money);
-    QCOMPARE(f->edtSumMoney->text(), money);
+    QCOMPARE(f->strGrid->shownText(0, 11), jkPrice);
+    QCOMPARE(f->strGrid->shownText(0, 12), money);
+    QCOMPARE(f->edtSumMoney->text(), money.isEmpty() ? QString("0.00") : money);
     QCOMPARE(prompts.messages().size(), 0);
 }
 
@@ -377,17 +380,24 @@ void TestInbound::backwardFromAmountComputesOnlyTheCurrentRow() {
     // Amount 25 typed in row 1: price after discount and unit price 12.50.
     f->strGrid->selectCell(0, 12);
     f->strGrid->setCell(0, 12, "25");
-    QCOMPARE(f->strGrid->cell(0, 11), QString("12.50"));
-    QCOMPARE(f->strGrid->cell(0, 8), QString("12.50"));
-    QCOMPARE(f->strGrid->cell(0, 9), QString("2"));
+    QCOMPARE(f->strGrid->shownText(0, 11), QString("12.50"));
+    QCOMPARE(f->strGrid->shownText(0, 8), QString("12.50"));
+    QCOMPARE(f->strGrid->shownText(0, 9), QString("2.00"));
     QCOMPARE(f->strGrid->lines().row(1), row2); // the other rows stay as they are
 
-    // Quantity 0, blank or not a number: the row is left alone, nothing fails.
+    // Quantity 0: it becomes 1 and the price is the amount.
+    f->strGrid->selectCell(2, 12);
+    f->strGrid->setCell(2, 12, "30");
+    QCOMPARE(f->strGrid->number(2, 9), Decimal::fromInt(1));
+    QCOMPARE(f->strGrid->number(2, 11), Decimal::fromInt(30));
+    QCOMPARE(f->strGrid->number(2, 8), Decimal::fromInt(30));
+    QCOMPARE(f->edtSumQty->text(), QString("6.00")); // 2 + 3 + 1
+    // Quantity blank or not a number: the row is left alone, nothing fails.
     struct Case {
         int row;
         const char* amount;
     };
-    for (const Case& c : {Case{2, "30"}, Case{3, "30"}, Case{4, "30"}}) {
+    for (const Case& c : {Case{3, "30"}, Case{4, "30"}}) {
         const QStringList before = f->strGrid->lines().row(c.row);
         f->strGrid->selectCell(c.row, 12);
         f->strGrid->setCell(c.row, 12, QLatin1String(c.amount));
@@ -398,13 +408,13 @@ void TestInbound::backwardFromAmountComputesOnlyTheCurrentRow() {
     // A discount of 0 in the current row becomes 1 before the unit price is derived.
     f->strGrid->selectCell(1, 12);
     f->strGrid->setCell(1, 12, "15");
-    QCOMPARE(f->strGrid->cell(1, 10), QString("1"));
-    QCOMPARE(f->strGrid->cell(1, 11), QString("5.00"));
-    QCOMPARE(f->strGrid->cell(1, 8), QString("5.00"));
+    QCOMPARE(f->strGrid->shownText(1, 10), QString("1.00"));
+    QCOMPARE(f->strGrid->shownText(1, 11), QString("5.00"));
+    QCOMPARE(f->strGrid->shownText(1, 8), QString("5.00"));
 
     // Leaving the amount column computes forwards again from the derived unit price.
     f->strGrid->selectCell(0, 13);
-    QCOMPARE(f->strGrid->cell(0, 12), QString("25.00"));
+    QCOMPARE(f->strGrid->shownText(0, 12), QString("25.00"));
     QCOMPARE(prompts.messages().size(), 0);
 }
 
@@ -420,16 +430,16 @@ void TestInbound::discountsAndPayable() {
     // One-key discount: every line with a product.
     f->edtJK->setFocus();
     type("0.9");
-    QCOMPARE(f->strGrid->cell(0, 10), QString("0.9"));
-    QCOMPARE(f->strGrid->cell(2, 10), QString("0.9"));
-    QCOMPARE(f->strGrid->cell(4, 10), QString());
-    QCOMPARE(f->strGrid->cell(0, 12), QString("45.00"));
+    QCOMPARE(f->strGrid->shownText(0, 10), QString("0.90"));
+    QCOMPARE(f->strGrid->shownText(2, 10), QString("0.90"));
+    QCOMPARE(f->strGrid->shownText(4, 10), QString());
+    QCOMPARE(f->strGrid->shownText(0, 12), QString("45.00"));
     QCOMPARE(f->edtSumMoney->text(), QString("90.00"));
     // Cleared: the discounts are emptied and the lines keep their amounts.
     f->edtJK->selectAll();
     QTest::keyClick(f->edtJK, Qt::Key_Backspace);
-    QCOMPARE(f->strGrid->cell(0, 10), QString());
-    QCOMPARE(f->strGrid->cell(0, 12), QString("45.00"));
+    QCOMPARE(f->strGrid->shownText(0, 10), QString());
+    QCOMPARE(f->strGrid->shownText(0, 12), QString("45.00"));
     QCOMPARE(f->edtSumMoney->text(), QString("90.00"));
 
     // Bill discount: payable = total − discount, on every key.
@@ -503,8 +513,8 @@ void TestInbound::recentPriceFillsTheUnitPrice() {
     QVERIFY(f->strGrid->priceButton()->isVisible());
     f->strGrid->priceButton()->click();
     QCOMPARE(m_script->opened.size(), 1);
-    QCOMPARE(f->strGrid->cell(0, 8), QString("12.5"));
-    QCOMPARE(f->strGrid->cell(0, 12), QString("25.00")); // recomputed
+    QCOMPARE(f->strGrid->shownText(0, 8), QString("12.50")); // a picked price in the price format
+    QCOMPARE(f->strGrid->shownText(0, 12), QString("25.00")); // recomputed
 }
 
 void TestInbound::copyFromOutboundKeepsCostSnapshot() {
@@ -557,11 +567,11 @@ void TestInbound::copyFromOutboundKeepsCostSnapshot() {
     QCOMPARE(f->strGrid->lines().rowsWith({1}), (QVector<int>{0, 1}));
     QStringList got;
     for (int c = 0; c <= 14; ++c)
-        got << f->strGrid->cell(0, c);
+        got << f->strGrid->shownText(0, c);
     QCOMPARE(got, (QStringList{"1", "P1", QStringLiteral("商品P1"), "", "", "", "", "", "9.00", "2.00",
                                "1.00", "9.00", "18.00", QStringLiteral("出库备注"), "6.25"}));
-    QCOMPARE(f->strGrid->cell(1, 14), QString("3.10"));
-    QCOMPARE(f->strGrid->cell(2, 0), QString("3"));
+    QCOMPARE(f->strGrid->shownText(1, 14), QString("3.10"));
+    QCOMPARE(f->strGrid->shownText(2, 0), QString("3"));
     // The header is kept as typed.
     QCOMPARE(f->edtCustom->text(), QStringLiteral("K1)甲公司"));
     QCOMPARE(f->edtNote->text(), QStringLiteral("原摘要"));
@@ -645,6 +655,85 @@ void TestInbound::validationMessages() {
 
 // ------------------------------------------------------------------ edit and view
 
+// A stored bill whose values have more places than the display formats (1.125, 2.333, 0.0005) is
+// opened, only its note changed and saved: every stored number comes back as it was, the lines'
+// own columns the window does not show (FIELD1_2) included. A new bill typed with a quantity of
+// 1.125 stores that quantity and the amount computed from it.
+void TestInbound::storedValuesSurviveAnEdit() {
+    ScriptedPrompter prompts;
+    bills::Bill b;
+    b.kind = BillKind::Inbound;
+    b.header = {{"DDATE", QDate(2026, 12, 1)}, {"BILLMAN", QStringLiteral("张三")},
+                {"CUSCODE", "K1"},              {"CUSNAME", QStringLiteral("甲公司")},
+                {"CKNAME", kWarehouse},         {"SHTYPE", QStringLiteral("采购入库")},
+                {"BILLQTY", QVariant::fromValue(dec("72.125"))},
+                {"BILLMONEY", QVariant::fromValue(dec("157.9815"))},
+                {"YHMONEY", QVariant::fromValue(dec("0.0015"))},
+                {"YSMONEY", QVariant::fromValue(dec("157.98"))},
+                {"GETEDMONEY", QVariant::fromValue(dec("1.125"))}};
+    const struct {
+        const char *code, *price, *qty, *money, *cost;
+    } stored[] = {{"P1", "1.125", "8", "9", "4.5"},
+                  {"P2", "2.333", "60", "139.98", "6"},
+                  {"P3", "0.0005", "3", "0.0015", "3.25"},
+                  {"P1", "8", "1.125", "9", "1.2118"}};
+    int sh = 0;
+    for (const auto& s : stored) {
+        bills::BillLine l;
+        l.sh = ++sh;
+        l.spCode = QLatin1String(s.code);
+        l.spName = QStringLiteral("商品") + l.spCode;
+        l.spPrice = l.jkPrice = dec(s.price);
+        l.spQty = dec(s.qty);
+        l.jk = Decimal::fromInt(1);
+        l.spMoney = dec(s.money);
+        l.spInPrice = dec(s.cost);
+        l.spInMoney = l.spQty * l.spInPrice;
+        b.lines << l;
+    }
+    const QString code = bills::BillStore(m_session->dm()).saveNew(b);
+    m_session->exec("UPDATE BUSBILL_2 SET FIELD1_2 = 'F' || SH WHERE BILLCODE=:c", {{"c", code}});
+    const QVariantMap p{{"c", code}};
+    const QString linesSql =
+        "SELECT LIST(SH || ':' || SPPRICE || ':' || SPQTY || ':' || JK || ':' || JKPRICE || ':' || SPMONEY || "
+        "':' || SPINPRICE || ':' || SPINMONEY || ':' || FIELD1_2, ' ') FROM (SELECT * FROM BUSBILL_2 WHERE "
+        "BILLCODE=:c ORDER BY SH)";
+    const QString headerSql =
+        "SELECT BILLQTY || ':' || BILLMONEY || ':' || YHMONEY || ':' || YSMONEY || ':' || GETEDMONEY FROM "
+        "BUSBILL WHERE BILLCODE=:c";
+    const QString linesBefore = m_session->text(linesSql, p);
+    QCOMPARE(m_session->text(headerSql, p), QString("72.1250:157.9815:0.0015:157.9800:1.1250"));
+    {
+        TfrmCKJHBill f;
+        QVERIFY(f.openEdit(code));
+        QCOMPARE(f.strGrid->shownText(0, 8), QString("1.12")); // shown in the price format
+        QCOMPARE(f.strGrid->number(0, 8), dec("1.125"));       // kept as stored
+        QCOMPARE(f.strGrid->number(3, 14), dec("1.2118"));
+        QCOMPARE(f.edtSumMoney->text(), QString("157.98"));
+        f.edtNote->setText(QStringLiteral("只改摘要"));
+        prompts.pushAnswer(false);
+        QCOMPARE(f.btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
+    }
+    QCOMPARE(m_session->text(linesSql, p), linesBefore);
+    QCOMPARE(m_session->text(headerSql, p), QString("72.1250:157.9815:0.0015:157.9800:1.1250"));
+    QCOMPARE(m_session->text("SELECT BILLNOTE FROM BUSBILL WHERE BILLCODE=:c", p), QStringLiteral("只改摘要"));
+
+    // Typed: 1.125 at 8 and 2.333 at 60 are the values computed with and stored.
+    auto f = shownNewForm();
+    fillHeader(*f);
+    putLine(*f, 0, "P1", "8", "1.125");
+    putLine(*f, 1, "P2", "2.333", "60");
+    QCOMPARE(f->edtSumQty->text(), QString("61.12")); // 61.125 shown in the quantity format
+    prompts.pushAnswer(false);
+    QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
+    const QVariantMap q{{"c", f->edtCode->text()}};
+    QCOMPARE(m_session->text(headerSql, q), QString("61.1250:148.9800:0.0000:148.9800:0.0000"));
+    QCOMPARE(m_session->text("SELECT LIST(SPMONEY, ' ') FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                             q),
+             QString("9.0000 139.9800"));
+    QCOMPARE(prompts.texts(Kind::Error), QStringList());
+}
+
 void TestInbound::editAndViewStoredBill() {
     QString code;
     {
@@ -686,9 +775,9 @@ void TestInbound::editAndViewStoredBill() {
         QCOMPARE(f.edtYhMoney->text(), QString("1.00"));
         QCOMPARE(f.edtYsMoney->text(), QString("25.00"));
         QCOMPARE(f.edtSumQty->text(), QString("4.00"));
-        QCOMPARE(f.strGrid->cell(0, 10), QString("0.80"));
-        QCOMPARE(f.strGrid->cell(0, 14), QString("4.50"));
-        QCOMPARE(f.strGrid->cell(2, 0), QString("3"));
+        QCOMPARE(f.strGrid->shownText(0, 10), QString("0.80"));
+        QCOMPARE(f.strGrid->shownText(0, 14), QString("4.50"));
+        QCOMPARE(f.strGrid->shownText(2, 0), QString("3"));
         // An edit is saved through the store and stays a draft until audited.
         f.strGrid->setCell(1, 9, "4");
         QCOMPARE(f.edtSumMoney->text(), QString("32.00"));
@@ -708,7 +797,7 @@ void TestInbound::editAndViewStoredBill() {
     QVERIFY(v.isAuditedStampShown());
     QVERIFY(!v.btnSave->isEnabled());
     QVERIFY(!v.btnSH->isEnabled());
-    QCOMPARE(v.strGrid->cell(1, 9), QString("4.00"));
+    QCOMPARE(v.strGrid->shownText(1, 9), QString("4.00"));
     // View mode copies nothing in.
     v.N4->trigger();
     QVERIFY(m_script->opened.isEmpty());
@@ -727,7 +816,7 @@ void TestInbound::discountKeptUnderCoarseQuantityFormat() {
         fillHeader(*f);
         putLine(*f, 0, "P1", "10", "2", "0.85");
         putLine(*f, 1, "P2", "10", "1", "1");
-        QCOMPARE(f->strGrid->cell(0, 12), QString("17.00"));
+        QCOMPARE(f->strGrid->shownText(0, 12), QString("17.00"));
         QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
         code = f->edtCode->text();
         f->close();
@@ -735,9 +824,9 @@ void TestInbound::discountKeptUnderCoarseQuantityFormat() {
     ScriptedPrompter prompts;
     TfrmCKJHBill f;
     QVERIFY(f.openView(code));
-    QCOMPARE(f.strGrid->cell(0, 10), QString("0.85"));
-    QCOMPARE(f.strGrid->cell(1, 10), QString("1")); // exact in the format: the format's text
-    QCOMPARE(f.strGrid->cell(0, 12), QString("17.00"));
+    QCOMPARE(f.strGrid->shownText(0, 10), QString("0.85"));
+    QCOMPARE(f.strGrid->shownText(1, 10), QString("1")); // exact in the format: the format's text
+    QCOMPARE(f.strGrid->shownText(0, 12), QString("17.00"));
     QCOMPARE(f.edtSumMoney->text(), QString("27.00"));
     QCOMPARE(f.edtSumQty->text(), QString("3"));
 }

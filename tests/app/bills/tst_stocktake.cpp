@@ -15,6 +15,7 @@
 #include "data/bills/BillStore.h"
 #include "support/ModalScript.h"
 #include "support/PageHelpers.h"
+#include "support/PrintScript.h"
 #include "support/Session.h"
 #include "ui/BillGridLayoutFile.h"
 
@@ -128,11 +129,11 @@ void TestStockTake::differenceAppliedWhateverTheStock() {
     QVERIFY(f->edtCode->text().startsWith("PD."));
     QCOMPARE(f->cbbStock->currentText(), kWarehouse);
     f->FillSpToGrid(kWarehouse, {*billform::productByCode(m_session->dm().conn(), "P1")});
-    QCOMPARE(f->strGrid->cell(0, 8), QString("10.00")); // book quantity
-    QCOMPARE(f->strGrid->cell(0, 9), QString());
-    QCOMPARE(f->strGrid->cell(0, 11), QStringLiteral("备注1"));
+    QCOMPARE(f->strGrid->shownText(0, 8), QString("10.00")); // book quantity
+    QCOMPARE(f->strGrid->shownText(0, 9), QString());
+    QCOMPARE(f->strGrid->shownText(0, 11), QStringLiteral("备注1"));
     f->strGrid->setCell(0, 9, "8");
-    QCOMPARE(f->strGrid->cell(0, 10), QString("-2.00"));
+    QCOMPARE(f->strGrid->shownText(0, 10), QString("-2.00"));
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     const QString code = f->edtCode->text();
     f->close();
@@ -160,7 +161,7 @@ void TestStockTake::productWithoutStockRow() {
     prompts.pushAnswer(true); // audit now
     auto f = shownNewForm();
     f->FillSpToGrid(kWarehouse, {*billform::productByCode(m_session->dm().conn(), "P4")});
-    QCOMPARE(f->strGrid->cell(0, 8), QString("0.00"));
+    QCOMPARE(f->strGrid->shownText(0, 8), QString("0.00"));
     f->strGrid->setCell(0, 9, "6");
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     QVERIFY(f->isAuditedStampShown());
@@ -176,10 +177,10 @@ void TestStockTake::threeScansCountTwo() {
         f->scanBarcode();
     }
     // The first scan puts the line with an empty count; each further scan adds one.
-    QCOMPARE(f->strGrid->cell(0, 1), QString("P2"));
-    QCOMPARE(f->strGrid->cell(0, 9), QString("2.00"));
-    QCOMPARE(f->strGrid->cell(0, 10), QString("-18.00"));
-    QCOMPARE(f->strGrid->cell(1, 1), QString());
+    QCOMPARE(f->strGrid->shownText(0, 1), QString("P2"));
+    QCOMPARE(f->strGrid->shownText(0, 9), QString("2.00"));
+    QCOMPARE(f->strGrid->shownText(0, 10), QString("-18.00"));
+    QCOMPARE(f->strGrid->shownText(1, 1), QString());
     QVERIFY(prompts.messages().isEmpty());
     f->close();
 }
@@ -202,19 +203,19 @@ void TestStockTake::importLeavesUnknownBarcodeRowEmpty() {
     f->N5Click();
     QCOMPARE(cltest::messageTexts(prompts),
              QStringList{QStringLiteral("提示：导入盘点机数据将会覆盖当前表格数据。")});
-    QCOMPARE(f->strGrid->cell(0, 1), QString("P1"));
-    QCOMPARE(f->strGrid->cell(0, 8), QString("10"));
-    QCOMPARE(f->strGrid->cell(0, 9), QString("7.00"));
-    QCOMPARE(f->strGrid->cell(0, 10), QString("-3.00"));
-    QCOMPARE(f->strGrid->cell(0, 11), QStringLiteral("备注1"));
-    QCOMPARE(f->strGrid->cell(1, 1), QString("P2"));
-    QCOMPARE(f->strGrid->cell(1, 10), QString("0.00"));
-    QCOMPARE(f->strGrid->cell(2, 1), QString()); // unknown barcode
-    QCOMPARE(f->strGrid->cell(2, 0), QString("3"));
-    QCOMPARE(f->strGrid->cell(3, 1), QString()); // P4 has no stock row in the warehouse
-    QCOMPARE(f->strGrid->cell(4, 1), QString("P3"));
-    QCOMPARE(f->strGrid->cell(4, 10), QString("1.50"));
-    QCOMPARE(f->strGrid->cell(7, 1), QString());
+    QCOMPARE(f->strGrid->shownText(0, 1), QString("P1"));
+    QCOMPARE(f->strGrid->shownText(0, 8), QString("10.00"));
+    QCOMPARE(f->strGrid->shownText(0, 9), QString("7.00"));
+    QCOMPARE(f->strGrid->shownText(0, 10), QString("-3.00"));
+    QCOMPARE(f->strGrid->shownText(0, 11), QStringLiteral("备注1"));
+    QCOMPARE(f->strGrid->shownText(1, 1), QString("P2"));
+    QCOMPARE(f->strGrid->shownText(1, 10), QString("0.00"));
+    QCOMPARE(f->strGrid->shownText(2, 1), QString()); // unknown barcode
+    QCOMPARE(f->strGrid->shownText(2, 0), QString("3"));
+    QCOMPARE(f->strGrid->shownText(3, 1), QString()); // P4 has no stock row in the warehouse
+    QCOMPARE(f->strGrid->shownText(4, 1), QString("P3"));
+    QCOMPARE(f->strGrid->shownText(4, 10), QString("1.50"));
+    QCOMPARE(f->strGrid->shownText(7, 1), QString());
 
     // Without a warehouse the window does not open.
     prompts.clear();
@@ -233,7 +234,7 @@ void TestStockTake::importLeavesUnknownBarcodeRowEmpty() {
         return 0;
     };
     f->N5Click();
-    QCOMPARE(f->strGrid->cell(0, 1), QString("P1"));
+    QCOMPARE(f->strGrid->shownText(0, 1), QString("P1"));
     f->close();
 }
 
@@ -308,8 +309,9 @@ void TestStockTake::thousandRowWindowTwoHundredOnTheBill() {
     QVERIFY(cltest::messageTexts(prompts).contains(QStringLiteral("表格已满，文件中其余的行没有导入。")));
     const BillLines& l = f->strGrid->lines();
     QCOMPARE(l.rowCount(), 200);
-    QCOMPARE(f->strGrid->cell(199, 1), QString("P1"));
-    QCOMPARE(f->strGrid->cell(199, 9), QString("199.00"));
+    // One barcode on every row: one line counting 0 + 1 + ... + 199 (the rows the bill can take).
+    QCOMPARE(l.rowsWith({1}), QVector<int>{0});
+    QCOMPARE(f->strGrid->number(0, 9), Decimal::fromInt(19900));
     f->close();
 }
 
@@ -342,8 +344,16 @@ void TestStockTake::validationEditViewPrintMenu() {
     prompts.pushAnswer(false);
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     const QString code = f->edtCode->text();
-    f->btnPrint->click();
-    QCOMPARE(prompts.last().text, PageRegistry::openFailedText(PageRegistry::notAvailableReason()));
+    {
+        // "打印" prints the stored bill through the report window of its kind, marked printed.
+        cltest::PrintScript print;
+        f->btnPrint->click();
+        QCOMPARE(print.jobs, QStringList{code});
+        QCOMPARE(
+            m_session->count("SELECT COUNT(*) FROM PDBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", code}}),
+            1);
+        QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Error), QStringList());
+    }
     f->close();
 
     {
@@ -352,9 +362,9 @@ void TestStockTake::validationEditViewPrintMenu() {
         QCOMPARE(e.windowTitle(), QStringLiteral("编辑盘点单"));
         QCOMPARE(e.cbbStock->currentText(), kWarehouse);
         QCOMPARE(e.edtNote->text(), QStringLiteral("月末盘点"));
-        QCOMPARE(e.strGrid->cell(0, 8), QString("30.00"));
-        QCOMPARE(e.strGrid->cell(0, 9), QString("33.00"));
-        QCOMPARE(e.strGrid->cell(0, 10), QString("3.00"));
+        QCOMPARE(e.strGrid->shownText(0, 8), QString("30.00"));
+        QCOMPARE(e.strGrid->shownText(0, 9), QString("33.00"));
+        QCOMPARE(e.strGrid->shownText(0, 10), QString("3.00"));
     }
     bills::BillStore(m_session->dm()).audit(BillKind::StockTake, code);
     QCOMPARE(qty("P3"), Decimal::fromInt(33));

@@ -15,6 +15,7 @@
 #include "data/bills/BillStore.h"
 #include "support/ModalScript.h"
 #include "support/PageHelpers.h"
+#include "support/PrintScript.h"
 #include "support/Session.h"
 #include "ui/BillGridLayoutFile.h"
 
@@ -143,7 +144,7 @@ void TestTransfer::auditMovesCostAndCancelRestores() {
     f->FillSpToGrid(kOut, {*billform::productByCode(m_session->dm().conn(), "P1")});
     f->strGrid->setCell(0, 9, "10");
     f->strGrid->setCell(0, 8, "4");
-    QCOMPARE(f->strGrid->cell(0, 10), QString("40.00"));
+    QCOMPARE(f->strGrid->shownText(0, 10), QString("40.00"));
     QCOMPARE(f->edtSumMoney->text(), QString("40.00"));
     QCOMPARE(f->edtSumQty->text(), QString("10.00"));
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
@@ -198,16 +199,16 @@ void TestTransfer::productEntryNeedsBothWarehouses() {
     f->selectProducts();
     QCOMPARE(pickers, 1);
     // The issuing warehouse's cost, quantity 1, the product's note; the cursor on the quantity.
-    QCOMPARE(f->strGrid->cell(0, 8), QString("4.00"));
-    QCOMPARE(f->strGrid->cell(0, 9), QString("1"));
-    QCOMPARE(f->strGrid->cell(0, 10), QString("4.00"));
-    QCOMPARE(f->strGrid->cell(0, 11), QStringLiteral("易碎"));
+    QCOMPARE(f->strGrid->shownText(0, 8), QString("4.00"));
+    QCOMPARE(f->strGrid->shownText(0, 9), QString("1.00"));
+    QCOMPARE(f->strGrid->shownText(0, 10), QString("4.00"));
+    QCOMPARE(f->strGrid->shownText(0, 11), QStringLiteral("易碎"));
     QCOMPARE(f->strGrid->currentColumn(), 9);
     // A scan of a product on the bill adds one.
     f->edtSN->setText("6901");
     f->scanBarcode();
-    QCOMPARE(f->strGrid->cell(0, 9), QString("2.00"));
-    QCOMPARE(f->strGrid->cell(0, 10), QString("8.00"));
+    QCOMPARE(f->strGrid->shownText(0, 9), QString("2.00"));
+    QCOMPARE(f->strGrid->shownText(0, 10), QString("8.00"));
     QVERIFY(cltest::messageTexts(prompts).isEmpty());
     f->close();
 }
@@ -224,27 +225,27 @@ void TestTransfer::lineArithmetic_data() {
     QTest::newRow("forward") << "2.5"
                              << "4"
                              << ""
-                             << "2.5"
-                             << "4"
+                             << "2.50"
+                             << "4.00"
                              << "10.00";
     QTest::newRow("amount 50 over 4") << "1"
                                       << "4"
                                       << "50"
                                       << "12.50"
-                                      << "4"
-                                      << "50";
+                                      << "4.00"
+                                      << "50.00";
     QTest::newRow("quantity 0 becomes 1") << "1"
                                           << "0"
                                           << "30"
                                           << "30.00"
                                           << "1.00"
-                                          << "30";
+                                          << "30.00";
     QTest::newRow("quantity not a number: left as typed") << "1"
                                                           << "-"
                                                           << "30"
-                                                          << "1"
+                                                          << "1.00"
                                                           << "-"
-                                                          << "30";
+                                                          << "30.00";
 }
 
 void TestTransfer::lineArithmetic() {
@@ -265,9 +266,9 @@ void TestTransfer::lineArithmetic() {
         f->strGrid->selectCell(0, 10);
         f->strGrid->setCell(0, 10, amount);
     }
-    QCOMPARE(f->strGrid->cell(0, 8), wantPrice);
-    QCOMPARE(f->strGrid->cell(0, 9), wantQty);
-    QCOMPARE(f->strGrid->cell(0, 10), wantAmount);
+    QCOMPARE(f->strGrid->shownText(0, 8), wantPrice);
+    QCOMPARE(f->strGrid->shownText(0, 9), wantQty);
+    QCOMPARE(f->strGrid->shownText(0, 10), wantAmount);
     QVERIFY(prompts.messages().isEmpty());
     f->close();
 }
@@ -322,7 +323,8 @@ void TestTransfer::validationOrder() {
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Stopped);
     QCOMPARE(
         cltest::messageTexts(prompts),
-        QStringList{QStringLiteral("商品【P1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？")});
+        QStringList{QStringLiteral("商品【P1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
+                                   "商品名称：螺丝刀，当前库存：30.00，本单出库数量：31.00")});
     QCOMPARE(m_session->count("SELECT COUNT(*) FROM DBBILL"), 0);
     f->close();
 }
@@ -356,11 +358,11 @@ void TestTransfer::editAndViewStoredBill() {
         QCOMPARE(f.cbbInStock->currentText(), kIn);
         QCOMPARE(f.edtNote->text(), QStringLiteral("补货"));
         QCOMPARE(f.edtMyCode->text(), QString("M-7"));
-        QCOMPARE(f.strGrid->cell(0, 8), QString("4.50"));
-        QCOMPARE(f.strGrid->cell(0, 9), QString("3.00"));
-        QCOMPARE(f.strGrid->cell(0, 10), QString("13.50"));
-        QCOMPARE(f.strGrid->cell(0, 11), QStringLiteral("加急"));
-        QCOMPARE(f.strGrid->cell(1, 0), QString("2"));
+        QCOMPARE(f.strGrid->shownText(0, 8), QString("4.50"));
+        QCOMPARE(f.strGrid->shownText(0, 9), QString("3.00"));
+        QCOMPARE(f.strGrid->shownText(0, 10), QString("13.50"));
+        QCOMPARE(f.strGrid->shownText(0, 11), QStringLiteral("加急"));
+        QCOMPARE(f.strGrid->shownText(1, 0), QString("2"));
         QCOMPARE(f.edtSumMoney->text(), QString("13.50"));
         f.strGrid->setCell(0, 9, "5");
         prompts.pushAnswer(false);
@@ -382,11 +384,24 @@ void TestTransfer::editAndViewStoredBill() {
 }
 
 void TestTransfer::printAndMenuEntry() {
+    // With SavedPopPrint the save prints the stored bill through the report window of its kind,
+    // which marks it printed; "打印" prints it again.
     ScriptedPrompter prompts;
+    m_session->dm().settings().savedPopPrint = true;
     auto f = shownNewForm();
+    choose(f->cbbOutStock, kOut);
+    choose(f->cbbInStock, kIn);
+    f->FillSpToGrid(kOut, {*billform::productByCode(m_session->dm().conn(), "P1")});
+    cltest::PrintScript print;
+    prompts.pushAnswer(false); // no audit now
+    QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
+    const QString code = f->edtCode->text();
+    QCOMPARE(print.jobs, QStringList{code});
+    QCOMPARE(m_session->count("SELECT COUNT(*) FROM DBBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", code}}),
+             1);
     f->btnPrint->click();
-    QCOMPARE(cltest::messageTexts(prompts),
-             QStringList{PageRegistry::openFailedText(PageRegistry::notAvailableReason())});
+    QCOMPARE(print.jobs, (QStringList{code, code}));
+    QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Error), QStringList());
     f->close();
 
     PageRegistry registry;
