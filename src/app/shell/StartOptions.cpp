@@ -81,10 +81,11 @@ public:
         if (m_taken || event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->isWindow()) return false;
-        m_taken = true;
         QPointer<QWidget> window(widget);
         QTimer::singleShot(500, this, [this, window] {
-            if (!window) return;
+            // A window gone or hidden again by then (a helper shown for a moment) is not the one.
+            if (m_taken || !window || !window->isVisible()) return;
+            m_taken = true;
             const bool saved = window->grab().save(m_file, "PNG");
             std::printf("%s %s %dx%d\n", saved ? "screenshot" : "screenshot-failed",
                         window->objectName().toUtf8().constData(), window->width(), window->height());
