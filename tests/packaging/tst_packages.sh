@@ -32,8 +32,22 @@ HAD_VARLIB=no
 APT="apt-get -y -q -o DPkg::Lock::Timeout=300"
 export DEBIAN_FRONTEND=noninteractive
 
+SERVER_PID=""
+stop_server() {
+  [ -n "$SERVER_PID" ] || return 0
+  kill "$SERVER_PID" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$SERVER_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$SERVER_PID" 2>/dev/null || true
+  wait "$SERVER_PID" 2>/dev/null || true
+  SERVER_PID=""
+}
+
 cleanup() {
   set +e
+  stop_server
   $APT purge chenglan chenglan-server >/dev/null 2>&1
   getent passwd "$USER_NAME" >/dev/null && userdel -r "$USER_NAME" >/dev/null 2>&1
   rm -rf "/tmp/runtime-$USER_NAME"
@@ -92,6 +106,29 @@ for folder in /var/lib/chenglan/data /var/lib/chenglan/backup; do
   [ "$(stat -c '%U' "$folder")" = firebird ] || fail "$folder not owned by firebird"
 done
 [ ! -e /etc/systemd/system/multi-user.target.wants/chenglan-server.service ] || fail "the unit was enabled"
+
+# ---- the service as its unit runs it (user chenglan, group firebird), on a free port
+setpriv --reuid=chenglan --regid=firebird --init-groups test -r /etc/chenglan/chenglan-server.ini ||
+  fail "the service cannot read its settings"
+sed 's/^Port=.*/Port=0/' /etc/chenglan/chenglan-server.ini >"$WORK/server.ini"
+chgrp chenglan "$WORK/server.ini"
+chmod 0640 "$WORK/server.ini"
+setpriv --reuid=chenglan --regid=firebird --init-groups chenglan-server --config "$WORK/server.ini" \
+  >"$WORK/server.log" 2>&1 &
+SERVER_PID=$!
+PORT=""
+for _ in $(seq 1 100); do
+  PORT=$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' "$WORK/server.log")
+  [ -n "$PORT" ] && break
+  kill -0 "$SERVER_PID" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$PORT" ] || { cat "$WORK/server.log"; fail "chenglan-server did not start"; }
+ANSWER=$(perl -MIO::Socket::INET -e '
+  my $s = IO::Socket::INET->new(PeerAddr => "127.0.0.1", PeerPort => $ARGV[0], Timeout => 10) or die "connect: $!";
+  print $s "dir\r\n"; my $line = <$s>; $line =~ s/\r?\n$//; print $line;' "$PORT") || true
+stop_server
+[ "$ANSWER" = /var/lib/chenglan/data/ ] || { cat "$WORK/server.log"; fail "dir answered '$ANSWER'"; }
 
 # ---- a fresh user
 useradd -m -d "$WORK/home" -s /bin/sh "$USER_NAME"
