@@ -187,6 +187,34 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(given + "/fb_init"));
     }
 
+    // The program's first start in a fresh home named by CHENGLAN_HOME: the folders, the template
+    // and the catalogue are made, and the account-set window is the first window (captured by the
+    // screenshot hook, which then closes it and so ends the program).
+    void programFirstStart() {
+        QTemporaryDir tmp;
+        const QString home = tmp.path() + "/home";
+        const QString runtime = tmp.path() + "/run";
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove("QT_QPA_PLATFORM");
+        e.insert("CHENGLAN_HOME", home);
+        e.insert("XDG_RUNTIME_DIR", runtime); // the instance lock of this run alone
+        e.insert("FIREBIRD_LOCK", tmp.path() + "/lock");
+        e.insert("CHENGLAN_SCREENSHOT", tmp.path() + "/shot.png");
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.start("xvfb-run",
+                {"-a", "-s", "-screen 0 1280x1024x24", qEnvironmentVariable("CHENGLAN_BIN") + "/chenglan"});
+        QVERIFY2(p.waitForFinished(180000), "the program did not end");
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.exitCode() == 0, qPrintable(out + p.readAllStandardError()));
+        QVERIFY2(out.contains("screenshot frmSelectDB "), qPrintable(out));
+        QVERIFY(QFileInfo(tmp.path() + "/shot.png").size() > 0);
+        for (const char* file : {"data/MUTILDB.FDB", "data/ziZido.FDB", "GridDB", "Backup"})
+            QVERIFY2(QFileInfo::exists(home + "/" + file), file);
+    }
+
     void helpNeedsNoDisplay() {
         for (const char* program : {"chenglan", "chenglan-admin"}) {
             const Run r = run(program, {"--help"}, {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}});
