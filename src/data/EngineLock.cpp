@@ -32,8 +32,9 @@ QString ownLockFolder() {
 QString useOwnLockFolder() {
     if (!qEnvironmentVariableIsEmpty(LockVariable)) return lockFolder();
     const QString folder = ownLockFolder();
-    if (QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A folder that cannot be made leaves the engine its machine-wide one rather than none.
+    if (!QDir().mkpath(folder)) return lockFolder();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv(LockVariable, QFile::encodeName(folder));
     return folder;
 }
