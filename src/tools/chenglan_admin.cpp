@@ -542,6 +542,7 @@ QString commandWord(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (a.startsWith("--home=")) continue;
         return QString::fromLocal8Bit(a);
     }
     return {};
