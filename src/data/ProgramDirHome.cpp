@@ -17,12 +17,16 @@ QString withoutSlash(QString dir) {
     return dir;
 }
 
-// Folders of the system's own software: an installed program never keeps its data there, even
-// when it runs as root and could write.
+// The folders programs are installed into: an installed program never keeps its data there, even
+// when it runs as root and could write. A source tree under /usr/src or /usr/local/src is not one.
 bool isSystemFolder(const QString& dir) {
-    const QString d = withoutSlash(QDir::cleanPath(dir)) + '/';
-    for (const char* prefix : {"/usr/", "/bin/", "/sbin/", "/lib/", "/lib64/"})
-        if (d.startsWith(QLatin1String(prefix))) return true;
+    const QString d = withoutSlash(QDir::cleanPath(dir));
+    for (const char* bin : {"/bin", "/sbin", "/usr/bin", "/usr/sbin", "/usr/games", "/usr/local/bin",
+                            "/usr/local/sbin", "/usr/local/games"})
+        if (d == QLatin1String(bin)) return true;
+    for (const char* lib :
+         {"/usr/lib/", "/usr/libexec/", "/usr/local/lib/", "/usr/local/libexec/", "/usr/share/"})
+        if ((d + '/').startsWith(QLatin1String(lib))) return true;
     return false;
 }
 

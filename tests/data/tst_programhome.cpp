@@ -79,6 +79,16 @@ private Q_SLOTS:
         QTest::newRow("/opt copy") << ""
                                    << ""
                                    << "/opt/chenglan" << true << data << "/opt/chenglan";
+        QTest::newRow("libexec as root") << ""
+                                         << ""
+                                         << "/usr/lib/chenglan/bin" << true << data << user;
+        QTest::newRow("clone under /usr/src")
+            << ""
+            << ""
+            << "/usr/src/chenglan/build/bin" << true << data << "/usr/src/chenglan/build/bin";
+        QTest::newRow("/usr/bin/ with slash") << ""
+                                              << ""
+                                              << "/usr/bin/" << true << data << user;
         QTest::newRow("/usrdata is not /usr") << ""
                                               << ""
                                               << "/usrdata/chenglan" << true << data << "/usrdata/chenglan";
