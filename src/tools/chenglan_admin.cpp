@@ -44,8 +44,10 @@
 #include "data/DbUser.h"
 #include "data/DirServiceClient.h"
 #include "data/EngineErrors.h"
+#include "data/EngineLock.h"
 #include "data/FbDatabase.h"
 #include "data/ProgramDir.h"
+#include "data/ProgramDirHome.h"
 #include "data/SchemaBuilder.h"
 #include "data/SettingsStore.h"
 #include "data/UnitDm.h"
@@ -63,6 +65,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <termios.h>
 #include <unistd.h>
@@ -82,17 +85,21 @@ int fail(const QString& message, int code = 1) {
     return code;
 }
 
+QString usageText() {
+    return QStringLiteral(
+        "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
+        "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
+        "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | backup NAME FILE | restore NAME FILE | "
+        "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
+        "print NAME KIND BILLCODE --pdf FILE [--template NAME]\n"
+        "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command\n"
+        "       on the server host: --server HOST/PORT --folder DIR dbuser [NAME]\n"
+        "       DIR: the program directory; default $CHENGLAN_HOME, else the program's own folder when "
+        "writable, else ~/.local/share/chenglan");
+}
+
 int usage() {
-    return fail(
-        QStringLiteral(
-            "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
-            "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
-            "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | backup NAME FILE | restore NAME FILE | "
-            "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
-            "print NAME KIND BILLCODE --pdf FILE [--template NAME]\n"
-            "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command\n"
-            "       on the server host: --server HOST/PORT --folder DIR dbuser [NAME]"),
-        2);
+    return fail(usageText(), 2);
 }
 
 QString cell(const QVariant& v) {
@@ -623,6 +630,7 @@ QString commandWord(int argc, char** argv) {
             ++i;
             continue;
         }
+        if (a.startsWith("--home=")) continue;
         return QString::fromLocal8Bit(a);
     }
     return {};
@@ -643,13 +651,13 @@ int main(int argc, char** argv) {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     QStringList args = application->arguments().mid(1);
-    QString home = QCoreApplication::applicationDirPath();
-    int h = args.indexOf(QStringLiteral("--home"));
-    if (h >= 0) {
-        if (h + 1 >= args.size()) return usage();
-        home = args.at(h + 1);
-        args.remove(h, 2);
+    if (args.contains(QStringLiteral("--help"))) {
+        out() << usageText() << Qt::endl;
+        return 0;
     }
+    QString home;
+    if (!takeHomeOption(args, &home)) return usage();
+    engine::useOwnLockFolder();
     QString user = QStringLiteral("admin");
     int u = args.indexOf(QStringLiteral("--user"));
     if (u >= 0) {
@@ -659,13 +667,25 @@ int main(int argc, char** argv) {
     }
     const PlaceOptions placeOptions = takePlaceOptions(args);
     if (placeOptions.bad || args.isEmpty()) return usage();
-    const ProgramDir dir(home);
+    const ProgramDir dir = programDirOfThisRun(home);
     const QString cmd = args.takeFirst();
     const bool remote = !placeOptions.server.isEmpty() || readDbType(dir.iniFile()) == sysset::DbTypeLan;
     try {
         if (remote && (cmd == QLatin1String("init") || cmd == QLatin1String("create") ||
                        cmd == QLatin1String("restore")))
             return fail(kServerSide.arg(cmd));
+        if (!remote) {
+            QString failed;
+            if ((cmd == QLatin1String("init") || cmd == QLatin1String("create")) &&
+                !makeProgramFolders(dir, &failed))
+                return fail(QStringLiteral("不能建立文件夹：") + failed);
+            const int seconds = engine::attachTimeoutSeconds();
+            if (!engine::answersWithin(dir, seconds)) {
+                fail(engine::noAnswerMessage(seconds));
+                std::fflush(nullptr);
+                std::_Exit(1); // the attach still waits inside the client library
+            }
+        }
         const Place place = resolvePlace(dir, placeOptions);
         if (cmd == QLatin1String("init") && args.isEmpty()) return cmdInit(dir);
         if (cmd == QLatin1String("list") && args.isEmpty()) return cmdList(place);

@@ -5,7 +5,7 @@
 //   1  single instance       InstanceLock, takeInstanceLock
 //   2  display conventions   applyDisplayConventions (title, tool tips, formats, Qt's texts)
 //   3  small-screen notice   isSmallScreen, smallScreenNotice
-//   4  program directory     cl::ProgramDir::ofApplication()
+//   4  program directory     setUpProgramDir (StartOptions.h: --home, CHENGLAN_HOME, data home)
 //   5  connection mode       cl::readDbType(dir.iniFile())
 //   6  account-set window    TfrmSelectDB (Unit_MultiDB.h), showConfigWindow after a failure
 //   7  data module           connectAccountSet (cl::Tdm::connect, error box, configuration window)

@@ -7,6 +7,7 @@
 #include "app/shell/Unit_UI.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
+#include "data/ProgramDirHome.h"
 #include "data/UnitDm.h"
 
 #include <QAction>
@@ -458,7 +459,7 @@ void TfrmMain::showStartTips() {
 }
 
 QString TfrmMain::manualFile() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("manual/index.html"));
+    return cl::shippedFile(QStringLiteral("manual/index.html"));
 }
 
 void TfrmMain::showManual() {

@@ -1,4 +1,5 @@
 // The program entry: the start-up steps in order. Any refusal on the way ends the program.
+#include "app/shell/StartOptions.h"
 #include "app/shell/Startup.h"
 #include "app/shell/UnitMain.h"
 #include "app/shell/Unit_Close.h"
@@ -7,6 +8,7 @@
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/EngineErrors.h"
+#include "data/EngineLock.h"
 #include "data/SchemaBuilder.h"
 #include "data/UnitDm.h"
 #include "ui/ModalRunner.h"
@@ -16,7 +18,10 @@
 
 int main(int argc, char* argv[]) {
     using namespace cl::startup;
+    if (const int status = handleCommandLine(argc, argv); status >= 0) return status;
+    cl::engine::useOwnLockFolder();
     QApplication app(argc, argv);
+    installScreenshotHook(app);
     QtPrompter::install();
 
     // 1. One instance per machine; the lock is released when main returns.
@@ -28,11 +33,12 @@ int main(int argc, char* argv[]) {
     smallScreenNotice(primaryScreenSize());
 
     // 4, 5. Program directory and connection mode.
-    const cl::ProgramDir dir = cl::ProgramDir::ofApplication();
+    const cl::ProgramDir dir = setUpProgramDir(app.arguments());
     const int dbType = cl::readDbType(dir.iniFile());
 
     // The catalogue and the account-set template of local mode are built when missing.
     if (dbType == cl::sysset::DbTypeLocal) {
+        startEngineOrEnd(dir);
         try {
             cl::ensureDataFiles(dir);
         } catch (const cl::db::DbError& e) {
