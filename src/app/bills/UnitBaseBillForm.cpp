@@ -853,6 +853,9 @@ void TfrmBaseBillForm::runPickerRequest() {
     // typed there is the search text (Enter, or a double click on it); an empty code cell's
     // double click and the product button list every product.
     strGrid->commitOpenEditor();
+    // The closed editor had the focus: the grid takes it, so that it is where the focus returns
+    // to once the picker has closed.
+    if (strGrid->isVisible()) strGrid->setFocus(Qt::OtherFocusReason);
     const bool typed =
         m_pendingColumn == BillLines::CodeColumn && !strGrid->lines().isBlank(row, BillLines::CodeColumn);
     switch (request) {

@@ -54,7 +54,7 @@ public:
 private:
     void focusField(QLineEdit* edit);
     void modeChanged();
-    // The spec'd checks of the LAN fields; false (warning shown, field focused) on the first gap.
+    // The checks of the LAN fields, in their fixed order; false (warning shown, field focused) on the first gap.
     bool checkLanFields();
     void saveLan();
     void saveLocal();

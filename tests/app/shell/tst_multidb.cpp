@@ -308,7 +308,7 @@ void TestMultiDB::serverButtonChoosesLanMode() {
         });
         local.btnServer->click();
     }
-    // The server answered, so nothing was asked; only the spec'd message.
+    // The server answered, so nothing was asked; only the window's own message.
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.last().text, QStringLiteral("服务器配置信息保存成功，请重新启动本软件。"));
     QCOMPARE(cl::readDbType(folder->dir().iniFile()), 929);

@@ -33,9 +33,13 @@ using Windows = cltest::ModalScript<TfrmEditSp, TfrmClassSelect, TfrmCKJHBill, T
                                    TfrmSelectCustom, TfrmGroup>;
 
 // The control with the focus once the window system's pending events (an activation after a
-// dialog closed) have been handled.
+// dialog closed, a picker opened after the key that asked for it) have been handled, as they are
+// before the operator's next key arrives.
 QWidget* focused() {
-    QCoreApplication::processEvents();
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget()) break;
+    }
     return QApplication::focusWidget();
 }
 
