@@ -16,6 +16,7 @@ const char* kindName(MsgKind kind) {
     case MsgKind::Error:
         return "error";
     case MsgKind::Question:
+    case MsgKind::QuestionNo:
         return "question";
     case MsgKind::Notice:
         return "notice";
@@ -36,7 +37,7 @@ class StderrPrompter final : public Prompter {
 public:
     bool message(MsgKind kind, const QString& text, const QString& title) override {
         writeLine(kindName(kind), title, text);
-        return kind != MsgKind::Question && kind != MsgKind::Notice;
+        return kind != MsgKind::Question && kind != MsgKind::QuestionNo && kind != MsgKind::Notice;
     }
     bool input(const QString& title, const QString& prompt, QString& value, bool) override {
         writeLine("input", title, prompt);
@@ -120,6 +121,10 @@ void ShowErrorMsg(const QString& text, const QString& title) {
 
 bool AskYesNo(const QString& text, const QString& title) {
     return prompter().message(MsgKind::Question, text, title);
+}
+
+bool AskYesNoDefaultNo(const QString& text, const QString& title) {
+    return prompter().message(MsgKind::QuestionNo, text, title);
 }
 
 void ShowNotice(const QString& text, const QString& title) {

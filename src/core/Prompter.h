@@ -13,7 +13,9 @@ class QWidget;
 
 namespace cl {
 
-enum class MsgKind { Info, Warn, Error, Question, Notice };
+// QuestionNo is a question whose default answer (Enter) is "否": for questions where going on
+// is the risky choice.
+enum class MsgKind { Info, Warn, Error, Question, Notice, QuestionNo };
 
 class Prompter {
 public:
@@ -61,6 +63,8 @@ void ShowInfoMsg(const QString& text, const QString& title = QStringLiteral("友
 void ShowWarnMsg(const QString& text, const QString& title = QStringLiteral("系统警告"));
 void ShowErrorMsg(const QString& text, const QString& title = QStringLiteral("错误提示"));
 bool AskYesNo(const QString& text, const QString& title = QStringLiteral("系统询问"));
+// The same question with "否" as its default answer.
+bool AskYesNoDefaultNo(const QString& text, const QString& title = QStringLiteral("系统询问"));
 void ShowNotice(const QString& text, const QString& title = QStringLiteral("友情提示"));
 // Input box through the seam: returns the entered text, or empty when cancelled.
 QString InputBox(const QString& title, const QString& prompt, const QString& defaultValue = {});

@@ -84,6 +84,7 @@ ScriptedPrompter::Kind ScriptedPrompter::kindOf(MsgKind kind) {
     case MsgKind::Error:
         return Kind::Error;
     case MsgKind::Question:
+    case MsgKind::QuestionNo:
         return Kind::Question;
     case MsgKind::Notice:
         return Kind::Notice;
@@ -128,7 +129,8 @@ bool ScriptedPrompter::message(MsgKind kind, const QString& text, const QString&
     e.kind = kindOf(kind);
     e.title = title;
     e.text = text;
-    if (kind == MsgKind::Question) {
+    e.defaultNo = kind == MsgKind::QuestionNo;
+    if (kind == MsgKind::Question || kind == MsgKind::QuestionNo) {
         if (m_answers.isEmpty())
             e.unscripted = true;
         else

@@ -47,6 +47,7 @@ public:
         bool answer = false;     // what message() / input() returned
         QString value;           // what an input or file prompt returned
         bool unscripted = false; // a decision was asked for and nothing was scripted
+        bool defaultNo = false;  // a question whose default answer is "否"
     };
 
     ScriptedPrompter();

@@ -88,8 +88,6 @@ TfrmMsgDialog::TfrmMsgDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
         b->setAutoDefault(false);
         b->setCursor(Qt::PointingHandCursor);
     }
-    btnOK->setStyleSheet(flatButtonStyle("btnOK", "#77B8F9", "#238CF5"));
-    btnCancel->setStyleSheet(flatButtonStyle("btnCancel", "#D1D1D1", "#9C9C9C"));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -106,6 +104,12 @@ void TfrmMsgDialog::prepare(cl::MsgKind kind, const QString& text, const QString
     btnOK->setText(one ? QStringLiteral("关闭") : QStringLiteral("是"));
     btnCancel->setVisible(!one);
     btnCancel->setText(QStringLiteral("否"));
+    // The default answer's button is the highlighted one.
+    const bool no = kind == cl::MsgKind::QuestionNo;
+    btnOK->setStyleSheet(no ? flatButtonStyle("btnOK", "#D1D1D1", "#9C9C9C")
+                            : flatButtonStyle("btnOK", "#77B8F9", "#238CF5"));
+    btnCancel->setStyleSheet(no ? flatButtonStyle("btnCancel", "#77B8F9", "#238CF5")
+                                : flatButtonStyle("btnCancel", "#D1D1D1", "#9C9C9C"));
     applyColours();
 
     lbMsg->setWordWrap(false);
@@ -180,7 +184,10 @@ void TfrmMsgDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        accept();
+        if (m_kind == cl::MsgKind::QuestionNo)
+            reject();
+        else
+            accept();
         return;
     case Qt::Key_Escape:
         reject();

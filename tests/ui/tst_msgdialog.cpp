@@ -98,6 +98,7 @@ private Q_SLOTS:
         QTest::newRow("error") << MsgKind::Error << true;
         QTest::newRow("question") << MsgKind::Question << false;
         QTest::newRow("notice") << MsgKind::Notice << false;
+        QTest::newRow("default-no question") << MsgKind::QuestionNo << false;
     }
     void buttonsPerKind() {
         QFETCH(MsgKind, kind);
@@ -201,6 +202,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expected");
         QTest::newRow("question Enter") << MsgKind::Question << int(Qt::Key_Return) << true;
         QTest::newRow("question Escape") << MsgKind::Question << int(Qt::Key_Escape) << false;
+        QTest::newRow("default-no question Enter") << MsgKind::QuestionNo << int(Qt::Key_Return) << false;
         QTest::newRow("error Escape") << MsgKind::Error << int(Qt::Key_Escape) << true;
     }
     void executeBlocksUntilAnswered() {

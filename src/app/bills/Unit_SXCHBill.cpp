@@ -45,7 +45,7 @@ bool askOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse)
     try {
         const QString count = dm.settings().countSet;
         return confirmOutboundStock(dm, lines, warehouse, [&count](const StockShortage& s) {
-            return AskYesNo(stockQuestionText(s, count));
+            return AskYesNoDefaultNo(stockQuestionText(s, count));
         });
     } catch (const DecimalError& e) {
         ShowWarnMsg(QStringLiteral("提示：") + e.message());

@@ -401,6 +401,10 @@ void TestOutbound::stockQuestion() {
     for (const QString& q : prompts.texts(Kind::Question))
         questions << q.section('\n', 0, 0);
     QCOMPARE(questions, expected);
+    // Going on past the stock is the risky answer: Enter means 否.
+    for (const auto& e : prompts.entries())
+        if (e.kind == Kind::Question && e.text.contains(QStringLiteral("库存数量")))
+            QVERIFY(e.defaultNo);
     if (!asked.isEmpty())
         QCOMPARE(prompts.texts(Kind::Question).first(),
                  QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
