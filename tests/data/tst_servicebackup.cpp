@@ -42,6 +42,19 @@ int marks(const QString& fdb, const QString& text) {
     return db::Query::scalar(c, kMarker, {{"t", text}}).toInt();
 }
 
+void fill(const QString& fdb, int rows) {
+    db::Connection c;
+    c.open(local(fdb));
+    QString uuids = QStringLiteral("UUID_TO_CHAR(GEN_UUID())");
+    for (int i = 1; i < 10; ++i)
+        uuids += QStringLiteral(" || UUID_TO_CHAR(GEN_UUID())");
+    db::Query(c).exec(QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < %1) DO BEGIN "
+                                     "INSERT INTO TABLE_EX2 (FIELD02, FIELD03) VALUES ('f', %2); i = i + 1; "
+                                     "END END")
+                          .arg(rows)
+                          .arg(uuids));
+}
+
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -53,6 +66,9 @@ struct Fixture {
     cltest::ProgramFixture program;
     std::unique_ptr<DirService> service;
     QString folder;
+    // Rows of filler (about 360 bytes each, no two alike) put into every set, so that a backup
+    // takes long enough to be caught while it runs.
+    int fillerRows = 0;
 
     bool start(const QStringList& names, const QStringList& settings, QString* why) {
         if (!cltest::FbServer::installed(why) || !server.start(why)) return false;
@@ -61,6 +77,7 @@ struct Fixture {
             program.addAccountSet(name);
             const QString fdb = program.dir().accountSetFile(name);
             mark(fdb, name);
+            if (fillerRows > 0) fill(fdb, fillerRows);
             if (!QFile::copy(fdb, folder + name + ".FDB")) return false;
         }
         service = std::make_unique<DirService>(folder);
@@ -158,6 +175,7 @@ private Q_SLOTS:
     // a partial backup nor a work file is left.
     void pruningAndSigtermDuringBackup() {
         Fixture fx;
+        fx.fillerRows = 60000;
         QString why;
         QVERIFY2(fx.start({QStringLiteral("甲店")}, {QStringLiteral("KeepBackups=1")}, &why), qPrintable(why));
         const QString first = fx.bak(QStringLiteral("甲店"));
