@@ -69,8 +69,6 @@ inline constexpr quint16 DefaultServicePort = 9290;
 
 // Values used when a key is absent that differ by reader.
 inline constexpr QLatin1String CountSetShownInSettingsForm("0."); // settings form, CountSet absent
-inline constexpr QLatin1String ServerPortProposed("9296");        // server configuration window
-inline constexpr QLatin1String LoginNetNameProposed("sa");        // server configuration window
 inline const QString NoPrinterChosen = QStringLiteral("请选择打印机");
 
 } // namespace sysset

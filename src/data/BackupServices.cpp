@@ -17,10 +17,6 @@ bool setError(QString* error, const QString& text) {
     return false;
 }
 
-} // namespace
-
-namespace {
-
 QString statusText(const ISC_STATUS* status) {
     QStringList parts;
     const ISC_STATUS* p = status;

@@ -8,10 +8,6 @@
 
 namespace cl::lan {
 
-quint16 servicePort(const IniFile& ini) {
-    return loadServerSettings(ini).servicePort;
-}
-
 ServerSettings readServerSettings(const IniFile& ini) {
     const SysSettings d = loadServerSettings(ini);
     ServerSettings s;

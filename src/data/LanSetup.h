@@ -20,8 +20,6 @@ struct ServerSettings {
     bool serviceKeyStored = false; // the file holds a key
 };
 
-// The stored service port; 9290 when absent or not a port number.
-quint16 servicePort(const IniFile& ini);
 // The settings file's LAN values, the built-in defaults where a key is absent.
 ServerSettings readServerSettings(const IniFile& ini);
 

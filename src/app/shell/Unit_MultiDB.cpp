@@ -47,7 +47,7 @@ QString remoteFailure(const std::exception& e, bool folderKnown) {
 
 TfrmSelectDB::TfrmSelectDB(const cl::ProgramDir& dir, int dbType, QWidget* parent)
     : QDialog(parent), m_dir(dir), m_dbType(dbType),
-      m_dirServicePort(cl::lan::servicePort(cl::IniFile(dir.iniFile()))) {
+      m_dirServicePort(cl::loadServerSettings(cl::IniFile(dir.iniFile())).servicePort) {
     setObjectName(QStringLiteral("frmSelectDB"));
     setWindowTitle(QStringLiteral("账套文件管理"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
