@@ -460,6 +460,24 @@ Psql psqlKind(const QString& sql) {
 
 } // namespace
 
+bool isSqlNull(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return true;
+    switch (value.userType()) {
+    case QMetaType::QString:
+        return value.toString().isNull();
+    case QMetaType::QByteArray:
+        return value.toByteArray().isNull();
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    default:
+        return false;
+    }
+}
+
 ParsedSql parseNamedParameters(const QString& sql) {
     ParsedSql out;
     const Psql kind = psqlKind(sql);
@@ -871,30 +889,10 @@ struct Query::Impl : QueryLink {
         return id;
     }
 
-    // True for the values that stand for SQL NULL: no value, and Qt's null text, bytes, dates and
-    // times (an invalid date must not become day 0 of the date encoding).
-    static bool isNullValue(const QVariant& value) {
-        if (!value.isValid() || value.isNull()) return true;
-        switch (value.userType()) {
-        case QMetaType::QString:
-            return value.toString().isNull();
-        case QMetaType::QByteArray:
-            return value.toByteArray().isNull();
-        case QMetaType::QDate:
-            return !value.toDate().isValid();
-        case QMetaType::QTime:
-            return !value.toTime().isValid();
-        case QMetaType::QDateTime:
-            return !value.toDateTime().isValid();
-        default:
-            return false;
-        }
-    }
-
     void bind(int i, const QVariant& value) {
         if (i < 0 || i >= in.da->sqld) throw DbError(QStringLiteral("参数序号超出范围：%1").arg(i));
         bound[i] = true;
-        if (isNullValue(value)) {
+        if (isSqlNull(value)) {
             setNull(i);
             return;
         }

@@ -240,6 +240,10 @@ struct ParsedSql {
 };
 ParsedSql parseNamedParameters(const QString& sql);
 
+// True for the values bound as SQL NULL: no value, and Qt's null text, bytes, dates and times (an
+// invalid date must not become day 0 of the date encoding).
+bool isSqlNull(const QVariant& value);
+
 // The one quoting function for the few places where a value must appear as a literal:
 // 'text' with inner single quotes doubled.
 QString quoteLiteral(const QString& value);

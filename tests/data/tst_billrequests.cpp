@@ -1,4 +1,4 @@
-// What a bill operation costs on the network: audit, cancel and delete of a 200-line bill against
+// What a bill operation costs on the network: save, edit, audit, cancel and delete of a 200-line bill against
 // a private Firebird server, counted as the requests the client sends (data segments on the
 // client's socket to the server, read from the kernel before and after). The count must not grow
 // with the number of lines: a LAN adds a round trip per request, a distant server tens of ms.
@@ -17,8 +17,8 @@ using namespace cl::bills;
 namespace {
 
 const int kLines = 200;
-// Audit and cancel of a bill of any length: transaction, guard, one read of the bill and its
-// stock rows, a few batched writes, commit.
+// Any operation on a bill of any length: transaction, numbering or guard, one read of the bill and
+// its stock rows, a few batched writes, commit.
 const int kMaxRequests = 12;
 
 Decimal d(const char* s) {
@@ -108,28 +108,56 @@ private Q_SLOTS:
         server.stop();
     }
 
-    void auditAndCancelCostAFewRequests_data() {
+    void everyOperationCostsAFewRequests_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("limit");
-        QTest::newRow("inbound") << int(BillKind::Inbound) << kLines << kMaxRequests;
-        QTest::newRow("outbound") << int(BillKind::Outbound) << kLines << kMaxRequests;
-        QTest::newRow("transfer: two rows per line") << int(BillKind::Transfer) << kLines << kMaxRequests;
+        QTest::addColumn<int>("saveLimit");
+        QTest::newRow("inbound") << int(BillKind::Inbound) << kLines << kMaxRequests << kMaxRequests;
+        QTest::newRow("outbound") << int(BillKind::Outbound) << kLines << kMaxRequests << kMaxRequests;
+        QTest::newRow("transfer: two rows per line") << int(BillKind::Transfer) << kLines << kMaxRequests
+                                                     << kMaxRequests;
         // More rows than one write request takes: the stock goes back in two, and the answer of
-        // the read comes in a few fetches.
-        QTest::newRow("inbound, 650 lines") << int(BillKind::Inbound) << 650 << kMaxRequests + 3;
+        // the read comes in a few fetches; the lines themselves (about 95 KB) travel in three
+        // executions of two requests each.
+        QTest::newRow("inbound, 650 lines") << int(BillKind::Inbound) << 650 << kMaxRequests + 3
+                                            << kMaxRequests + 9;
     }
-    void auditAndCancelCostAFewRequests() {
+    void everyOperationCostsAFewRequests() {
         QFETCH(int, kind);
         QFETCH(int, lines);
         QFETCH(int, limit);
+        QFETCH(int, saveLimit);
         const BillKind k = BillKind(kind);
         BillStore store(*dm);
+        // The layouts of a kind's tables are read once per database; the figures are those of a
+        // program that has saved a bill of the kind before.
+        store.deleteDraft(k, store.saveNew(bill(k, 1)));
         const QString before100 = stock(QStringLiteral("总仓"), 100);
-        const QString billCode = store.saveNew(bill(k, lines));
-        // A first operation reads the table layouts once per store; the figures are those of a
-        // store that has worked before.
         quint64 start = cltest::segmentsSentTo(server.port());
+        const QString billCode = store.saveNew(bill(k, lines));
+        const quint64 save = cltest::segmentsSentTo(server.port()) - start;
+        // An edit that changes every line, adds one and drops one.
+        Bill edited = bill(k, lines + 1);
+        edited.billCode = billCode;
+        edited.lines.removeAt(1);
+        for (BillLine& l : edited.lines)
+            l.spNote = QStringLiteral("改");
+        start = cltest::segmentsSentTo(server.port());
+        store.saveEdited(edited);
+        const quint64 edit = cltest::segmentsSentTo(server.port()) - start;
+        const BillTables tables = tablesOf(k);
+        QCOMPARE(db::Query::scalar(dm->conn(),
+                                   "SELECT LIST(SH || SPNOTE, ',') FROM (SELECT SH, SPNOTE FROM " + tables.lines +
+                                       " WHERE BILLCODE = :c AND SH IN (1, 2, " + QString::number(lines + 1) +
+                                       ") ORDER BY SH)",
+                                   {{"c", billCode}})
+                     .toString(),
+                 QStringLiteral("1改,%1改").arg(lines + 1));
+        Bill original = bill(k, lines);
+        original.billCode = billCode;
+        store.saveEdited(original);
+        start = cltest::segmentsSentTo(server.port());
         store.audit(k, billCode);
         const quint64 audit = cltest::segmentsSentTo(server.port()) - start;
         const QString after100 = stock(QStringLiteral("总仓"), 100), after150 = stock(QStringLiteral("门店"), 150);
@@ -139,7 +167,10 @@ private Q_SLOTS:
         start = cltest::segmentsSentTo(server.port());
         store.deleteDraft(k, billCode);
         const quint64 erase = cltest::segmentsSentTo(server.port()) - start;
-        qInfo("%d lines: audit %llu requests, cancel %llu, delete %llu", lines, audit, cancel, erase);
+        qInfo("%d lines: save %llu requests, edit %llu, audit %llu, cancel %llu, delete %llu", lines, save, edit, audit,
+              cancel, erase);
+        QVERIFY2(save <= quint64(saveLimit), qPrintable(QString::number(save)));
+        QVERIFY2(edit <= quint64(saveLimit), qPrintable(QString::number(edit)));
         QVERIFY2(audit <= quint64(limit), qPrintable(QString::number(audit)));
         QVERIFY2(cancel <= quint64(limit), qPrintable(QString::number(cancel)));
         QVERIFY2(erase <= quint64(kMaxRequests), qPrintable(QString::number(erase)));

@@ -269,6 +269,44 @@ private Q_SLOTS:
 
     // After an edit the stored lines are exactly the given ones, emptied rows included; audited
     // bills can be neither rewritten nor deleted.
+    // Lines travel to the server as one stream of lengths and bytes: text that looks like the
+    // stream's own lengths, the longest text a column holds, empty text and NULL, the finest
+    // fractions and more lines than one request carries all arrive as given; a value longer than
+    // its column saves nothing.
+    void linesArriveExactlyInBlocks() {
+        BillStore store(dm());
+        QVector<BillLine> lines;
+        for (int sh = 1; sh <= 450; ++sh) {
+            BillLine l = line(sh, QStringLiteral("P%1").arg(sh), "-3.5", "0.0005", "-0.0018");
+            l.spName = QString(120, QChar(0x5546)); // 360 bytes: the lines need several requests
+            lines << l;
+        }
+        lines[0].spName = QString(1000, QChar(0x9F98));                   // the column's full width
+        lines[1].spNote = QStringLiteral("00012    99999  1");                // digits like the stream's
+        lines[2].spKg = QStringLiteral("");                                   // empty text
+        lines[3].extra = {{"FIELD1_2", QVariant()}, {"FIELD2_2", QString()}}; // both NULL
+        lines[4].extra = {{"FIELD1_2", QStringLiteral("甲")}};
+        const QString code = store.saveNew(busBill(BillKind::Inbound, "主仓", lines));
+        QCOMPARE(text("SELECT COUNT(*) || '|' || SUM(SPQTY) || '|' || SUM(SPMONEY) FROM BUSBILL_2 WHERE BILLCODE=:c",
+                      {{"c", code}}),
+                 QStringLiteral("450|-1575.0000|-0.8100"));
+        QCOMPARE(text("SELECT CHAR_LENGTH(SPNAME) || '|' || SPPRICE FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=1",
+                      {{"c", code}}),
+                 QStringLiteral("1000|0.0005"));
+        QCOMPARE(text("SELECT LIST(SH || ':' || COALESCE(SPNOTE, 'N') || ':' || COALESCE(SPKG, 'N') || ':' || "
+                      "COALESCE(FIELD1_2, 'N') || ':' || COALESCE(FIELD2_2, 'N'), ',') FROM (SELECT * FROM BUSBILL_2 "
+                      "WHERE BILLCODE=:c AND SH BETWEEN 2 AND 5 ORDER BY SH)",
+                      {{"c", code}}),
+                 QStringLiteral("2:00012    99999  1:规格:N:N,3:N::N:N,4:N:规格:N:N,5:N:规格:甲:N"));
+        QCOMPARE(text("SELECT DDATE FROM BUSBILL WHERE BILLCODE=:c", {{"c", code}}), QStringLiteral("2024-03-15"));
+
+        const int billsBefore = text("SELECT COUNT(*) FROM BUSBILL").toInt();
+        lines[449].spName = QString(1001, QChar(0x9F98));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, store.saveNew(busBill(BillKind::Inbound, "主仓", lines)));
+        QCOMPARE(text("SELECT COUNT(*) FROM BUSBILL").toInt(), billsBefore);
+        QCOMPARE(text("SELECT COUNT(*) FROM BUSBILL_2").toInt(), 450);
+    }
+
     void saveEditedLeavesExactlyTheGivenLines() {
         BillStore store(dm());
         QVector<BillLine> lines;

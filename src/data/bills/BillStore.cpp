@@ -3,7 +3,9 @@
 #include "core/Common.h"
 #include "data/FbDatabase.h"
 #include "data/UnitDm.h"
+#include "data/bills/LineBatch.h"
 #include "data/bills/StockBatch.h"
+#include "data/bills/TableLayouts.h"
 #include "data/queries/StockQueries.h"
 
 #include <QMap>
@@ -157,24 +159,8 @@ BillStore::BillStore(Tdm& dm) : m_dm(dm) {}
 
 // ---------------------------------------------------------------- helpers
 
-QStringList BillStore::columnsOf(const QString& table) {
-    auto it = m_columns.constFind(table);
-    if (it != m_columns.constEnd()) return *it;
-    QStringList cols;
-    db::Query q(m_dm.conn());
-    q.exec(QStringLiteral(
-               "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:sTable"),
-           {{QStringLiteral("sTable"), table}});
-    while (q.next())
-        cols << q.value(0).toString();
-    q.close();
-    if (cols.isEmpty()) throw db::DbError(QStringLiteral("数据表不存在：") + table);
-    m_columns.insert(table, cols);
-    return cols;
-}
-
 void BillStore::checkColumns(const QString& table, const QStringList& names) {
-    const QStringList cols = columnsOf(table);
+    const QStringList cols = tableLayout(m_dm.conn(), table, names).columns;
     for (const QString& n : names)
         if (!cols.contains(n)) throw db::DbError(QStringLiteral("数据表%1没有字段：%2").arg(table, n));
 }
@@ -226,51 +212,57 @@ void BillStore::refuse(BillKind kind, const QString& billCode, int operation) {
     }
 }
 
-void BillStore::insertLines(BillKind kind, const QString& billCode, const QVector<BillLine>& lines) {
-    if (lines.isEmpty()) return;
+bool BillStore::writeBill(BillKind kind, const QString& billCode, const QVector<BillLine>& lines,
+                          const QVector<int>& deletes, const QVariantMap& header, bool update) {
     const BillTables t = tablesOf(kind);
     const QStringList fixed = lineColumns(kind);
-    // Extra columns: the union over the lines, a line without one stores NULL there.
-    QStringList extra;
+    // Lines carrying the same extra columns go together: a stored line keeps the columns its
+    // line does not carry, a new one stores NULL there.
+    QMap<QStringList, QVector<LineBatchRow>> groups;
     QSet<int> numbers;
     for (const BillLine& l : lines) {
         if (numbers.contains(l.sh)) throw db::DbError(QStringLiteral("单据明细的序号重复：%1").arg(l.sh));
         numbers.insert(l.sh);
+        QMap<QString, QVariant> extra;
         for (auto it = l.extra.constBegin(); it != l.extra.constEnd(); ++it) {
             const QString c = it.key().trimmed().toUpper();
             if (c == QLatin1String("BILLCODE") || c == QLatin1String("SH") || fixed.contains(c))
                 throw db::DbError(QStringLiteral("单据明细的字段不能作为附加字段写入：") + c);
-            if (!extra.contains(c)) extra << c;
+            extra.insert(c, it.value());
         }
-    }
-    checkColumns(t.lines, extra);
-    const QStringList cols = QStringList{"BILLCODE", "SH"} + fixed + extra;
-    QStringList marks;
-    for (int i = 0; i < cols.size(); ++i)
-        marks << QStringLiteral(":p%1").arg(i + 1);
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(lines.size());
-    const QString code = billCode.trimmed();
-    for (const BillLine& l : lines) {
-        QVector<QVariant> row;
-        row.reserve(cols.size());
-        row << code << l.sh;
+        LineBatchRow row;
+        row.sh = l.sh;
         for (const QString& c : fixed)
-            row << lineValue(l, c);
-        QVariantMap upper;
-        for (auto it = l.extra.constBegin(); it != l.extra.constEnd(); ++it)
-            upper.insert(it.key().trimmed().toUpper(), it.value());
-        for (const QString& c : extra)
-            row << upper.value(c);
-        rows.append(row);
+            row.values << lineValue(l, c);
+        for (const QVariant& v : extra)
+            row.values << v;
+        groups[extra.keys()].append(row);
     }
-    db::Query q(m_dm.conn());
-    q.prepare("INSERT INTO " + t.lines + " (" + cols.join(", ") + ") VALUES (" + marks.join(", ") + ")");
-    const qint64 written = q.execBatch(rows);
-    if (written != lines.size())
-        throw db::DbError(QStringLiteral("单据明细写入的行数（%1）与要保存的行数（%2）不符，单据未保存。")
-                              .arg(written)
-                              .arg(lines.size()));
+    if (groups.isEmpty()) groups.insert({}, {});
+    // The header and the deletions go with the first group.
+    HeaderWrite head;
+    head.table = t.header;
+    const QSet<QString> headerText = tableLayout(m_dm.conn(), t.header).text;
+    for (auto it = header.constBegin(); it != header.constEnd(); ++it) {
+        head.columns.append({it.key(), headerText.contains(it.key())});
+        head.values << it.value();
+    }
+    if (update) {
+        head.condition = QStringLiteral(" AND ISSH IS DISTINCT FROM TRUE");
+        if (!t.billType.isEmpty()) head.condition += QStringLiteral(" AND BILLTYPE = '%1'").arg(t.billType);
+    }
+    QVector<int> gone = deletes;
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        checkColumns(t.lines, it.key());
+        const QSet<QString> text = tableLayout(m_dm.conn(), t.lines).text;
+        QVector<LineBatchColumn> cols;
+        for (const QString& c : fixed + it.key())
+            cols.append({c, text.contains(c)});
+        if (!LineBatch(t.lines, billCode, cols).write(m_dm.conn(), *it, gone, head)) return false;
+        gone.clear();
+        head = HeaderWrite();
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- saving
@@ -303,24 +295,7 @@ QString BillStore::saveNew(Bill bill) {
         }
         const QString code = Tdm::insertWithFreshCode(
             [&] { return m_dm.GetBillCode(t.header, QStringLiteral("BILLCODE"), t.prefix); },
-            [&](const QString& c) {
-                QStringList cols{"BILLCODE"}, marks{":p0"};
-                QVector<QVariant> binds{c};
-                int i = 0;
-                for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-                    cols << it.key();
-                    marks << QStringLiteral(":p%1").arg(++i);
-                    binds << it.value();
-                }
-                db::Query q(m_dm.conn());
-                q.prepare("INSERT INTO " + t.header + " (" + cols.join(", ") + ") VALUES (" +
-                          marks.join(", ") + ")");
-                for (int k = 0; k < binds.size(); ++k)
-                    q.bindValue(k, binds[k]);
-                q.exec();
-            },
-            m_attempts);
-        insertLines(bill.kind, code, bill.lines);
+            [&](const QString& c) { writeBill(bill.kind, c, bill.lines, {}, values, false); }, m_attempts);
         unit.commit();
         saved = code;
     });
@@ -340,85 +315,26 @@ void BillStore::saveEdited(const Bill& bill) {
     const QString oper = m_dm.userName.trimmed();
     retrying(false, [&] {
         db::UnitOfWork unit(m_dm.conn());
+        // The guard first: the draft is held for this transaction and its stored line numbers read.
+        const QSet<int> stored = holdDraft(bill.kind, code);
         QVariantMap values = header;
         values.insert("OPERMAN", oper);
         values.insert("LASTDATE", nowStamp());
         values.insert("ISSH", false);
         if (isBusBill(bill.kind)) values.insert("ISOVER", false);
-        QStringList sets;
-        QVector<QVariant> binds;
-        int i = 0;
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-            sets << it.key() + QStringLiteral("=:p%1").arg(++i);
-            binds << it.value();
-        }
-        db::Query q(m_dm.conn());
-        q.prepare("UPDATE " + t.header + " SET " + sets.join(", ") + keyCondition(t) + kUnaudited);
-        for (int k = 0; k < binds.size(); ++k)
-            q.bindValue(QStringLiteral("p%1").arg(k + 1), binds[k]);
-        bindKey(q, t, code);
-        if (q.exec() != 1) refuse(bill.kind, code, OpSaveEdited);
         // Afterwards the stored lines are the given ones: the lines that exist are updated in
         // place (columns the bill does not carry keep their values), new ones inserted, and the
         // rows the operator emptied or deleted go.
-        QSet<int> stored;
-        {
-            db::Query sh(m_dm.conn());
-            sh.exec("SELECT SH FROM " + t.lines + " WHERE BILLCODE=:sCode", {{"sCode", code}});
-            while (sh.next())
-                stored.insert(sh.value(0).toInt());
-            sh.close();
-        }
-        QVector<BillLine> added;
+        QVector<int> deletes;
         QSet<int> given;
-        for (const BillLine& l : bill.lines) {
-            if (given.contains(l.sh)) throw db::DbError(QStringLiteral("单据明细的序号重复：%1").arg(l.sh));
+        for (const BillLine& l : bill.lines)
             given.insert(l.sh);
-            if (stored.contains(l.sh))
-                updateLine(bill.kind, code, l);
-            else
-                added << l;
-        }
-        db::Query del(m_dm.conn());
-        del.prepare("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode AND SH=:iSH");
-        for (int sh : stored) {
-            if (given.contains(sh)) continue;
-            del.bindValue(QStringLiteral("sCode"), code);
-            del.bindValue(QStringLiteral("iSH"), sh);
-            del.exec();
-        }
-        insertLines(bill.kind, code, added);
+        for (int sh : stored)
+            if (!given.contains(sh)) deletes << sh;
+        std::sort(deletes.begin(), deletes.end());
+        if (!writeBill(bill.kind, code, bill.lines, deletes, values, true)) refuse(bill.kind, code, OpSaveEdited);
         unit.commit();
     });
-}
-
-void BillStore::updateLine(BillKind kind, const QString& billCode, const BillLine& line) {
-    const BillTables t = tablesOf(kind);
-    QStringList cols = lineColumns(kind);
-    QVector<QVariant> values;
-    for (const QString& c : cols)
-        values << lineValue(line, c);
-    QStringList extra;
-    for (auto it = line.extra.constBegin(); it != line.extra.constEnd(); ++it) {
-        const QString c = it.key().trimmed().toUpper();
-        if (c == QLatin1String("BILLCODE") || c == QLatin1String("SH") || cols.contains(c))
-            throw db::DbError(QStringLiteral("单据明细的字段不能作为附加字段写入：") + c);
-        extra << c;
-        values << it.value();
-    }
-    checkColumns(t.lines, extra);
-    cols += extra;
-    QStringList sets;
-    for (int i = 0; i < cols.size(); ++i)
-        sets << cols[i] + QStringLiteral("=:p%1").arg(i + 1);
-    db::Query q(m_dm.conn());
-    q.prepare("UPDATE " + t.lines + " SET " + sets.join(", ") + " WHERE BILLCODE=:sCode AND SH=:iSH");
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(QStringLiteral("p%1").arg(i + 1), values[i]);
-    q.bindValue(QStringLiteral("sCode"), billCode.trimmed());
-    q.bindValue(QStringLiteral("iSH"), line.sh);
-    if (q.exec() != 1)
-        throw db::DbError(QStringLiteral("单据明细（序号%1）未能保存，单据未保存。").arg(line.sh));
 }
 
 void BillStore::touchDraft(BillKind kind, const QString& billCode) {
@@ -429,6 +345,40 @@ void BillStore::touchDraft(BillKind kind, const QString& billCode) {
     q.bindValue(QStringLiteral("sMan"), m_dm.userName.trimmed());
     bindKey(q, t, billCode);
     if (q.exec() != 1) refuse(kind, billCode, OpSaveEdited);
+}
+
+QSet<int> BillStore::holdDraft(BillKind kind, const QString& billCode) {
+    const BillTables t = tablesOf(kind);
+    db::Query q(m_dm.conn());
+    q.prepare(QStringLiteral("EXECUTE BLOCK (BC VARCHAR(1000) = :sCode, BT VARCHAR(10) = :sType, "
+                             "MAN VARCHAR(1000) = :sMan, NOW VARCHAR(1000) = :sNow)\n"
+                             "RETURNS (T SMALLINT, SH INTEGER)\n"
+                             "AS\n"
+                             "BEGIN\n"
+                             "  UPDATE %1 SET LASTDATE = :NOW, OPERMAN = :MAN WHERE BILLCODE = :BC%2\n"
+                             "    AND ISSH IS DISTINCT FROM TRUE;\n"
+                             "  IF (ROW_COUNT <> 1) THEN EXIT;\n"
+                             "  T = 0; SUSPEND;\n"
+                             "  T = 1;\n"
+                             "  FOR SELECT SH FROM %3 WHERE BILLCODE = :BC INTO :SH DO SUSPEND;\n"
+                             "END")
+                  .arg(t.header, t.billType.isEmpty() ? QString() : QStringLiteral(" AND BILLTYPE = :BT"), t.lines));
+    q.bindValue(QStringLiteral("sCode"), billCode);
+    q.bindValue(QStringLiteral("sType"), t.billType);
+    q.bindValue(QStringLiteral("sMan"), m_dm.userName.trimmed());
+    q.bindValue(QStringLiteral("sNow"), nowStamp());
+    q.exec();
+    bool held = false;
+    QSet<int> stored;
+    while (q.next()) {
+        if (q.value(0).toInt() == 0)
+            held = true;
+        else
+            stored.insert(q.value(1).toInt());
+    }
+    q.close();
+    if (!held) refuse(kind, billCode, OpSaveEdited);
+    return stored;
 }
 
 bool BillStore::deleteLine(BillKind kind, const QString& billCode, int sh) {

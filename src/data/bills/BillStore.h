@@ -27,6 +27,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -86,8 +87,8 @@ public:
     explicit BillStore(Tdm& dm);
 
     // Saves a new draft with a fresh number (drawn at save time; drawn again when another client
-    // took it meanwhile) and returns the number. Lines are written by one array execution and
-    // checked against the affected-row count.
+    // took it meanwhile) and returns the number. Lines are written in blocks of rows (a few
+    // requests for any number of lines) and checked against the count written.
     QString saveNew(Bill bill);
     // Rewrites an unaudited draft in place: the header columns given; each given line updates
     // the stored line with its number (SH) or is inserted when there is none, and stored lines
@@ -118,10 +119,15 @@ public:
     int conflictRetries() const { return m_retries; }
 
 private:
-    QStringList columnsOf(const QString& table);
     void checkColumns(const QString& table, const QStringList& names);
-    void insertLines(BillKind kind, const QString& billCode, const QVector<BillLine>& lines);
-    void updateLine(BillKind kind, const QString& billCode, const BillLine& line);
+    // Writes the header (inserted, or updated while unaudited: false when it is not), the lines
+    // (each updates the stored line with its number or is inserted) and deletes the stored lines
+    // numbered `deletes`, in a few requests; refuses repeated numbers.
+    bool writeBill(BillKind kind, const QString& billCode, const QVector<BillLine>& lines,
+                   const QVector<int>& deletes, const QVariantMap& header, bool update);
+    // Marks an unaudited draft changed now by the operator, holding it for the transaction, and
+    // returns its stored line numbers; refuses (BillStateChanged) when it is audited or missing.
+    QSet<int> holdDraft(BillKind kind, const QString& billCode);
     // Marks an unaudited header changed now by the operator, holding it for the transaction;
     // refuses (BillStateChanged) when it is audited or missing.
     void touchDraft(BillKind kind, const QString& billCode);
@@ -133,7 +139,6 @@ private:
     Tdm& m_dm;
     int m_attempts = 5;
     int m_retries = 0;
-    QHash<QString, QStringList> m_columns; // table -> its column names, read once
 };
 
 // One difference between STOCKINFO and the quantities recomputed from the audited bills.
