@@ -1,14 +1,15 @@
 #pragma once
-// A bill's lines written in a few requests, whatever their number.
+// A bill's header and lines written in a few requests, whatever the number of lines.
 //
 // The rows travel in blocks: one bound parameter of one prepared EXECUTE BLOCK carries as many
 // rows as fit into kLineBatchBytes bytes, each value as its length and its text, and the block
 // takes them apart on the server and writes each row, so a 200-line bill is one or two
 // executions instead of one insert per line. Each row updates the stored line with its number
-// (SH) or is inserted when there is none; the lines to delete and the header travel in the same
-// stream. The
-// statement's text grows with the columns, not with the rows, so the server compiles it quickly
-// and describes two parameters only.
+// (SH) or is inserted when there is none; the header and the lines to delete travel first in the
+// same stream. The statement's text grows with the columns, not with the rows, so the server
+// compiles it quickly and describes two parameters only. Values arrive exactly: numbers as
+// Decimal's text, text as its UTF-8 bytes, NULL as NULL; the server converts each to its
+// column's type.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
