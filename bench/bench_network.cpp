@@ -3,7 +3,9 @@
 // beside the same server on its own loopback. Each round runs, on both clients in turn (the order
 // alternating), the save of a new inbound bill of LINES lines, its audit, its cancel, the reading
 // of its lines (through the program's layer and, as the raw side, by a bare fetch loop on the
-// client library) and the outbound register's month; the bill is then deleted. Printed per delay and
+// client library), the outbound register's month whole and its first screen, and the stock view's
+// first screen (the statement and its first 100 rows, as a grid shows them); the bill is then
+// deleted. Printed per delay and
 // operation: the medians of both sides and their ratio, the median of the per-round ratios, and
 // the best of each. Small data: a catalogue of 2,000 products and a month of 300 bills.
 // Needs root (network namespaces and tc netem); otherwise it says so and exits. Where the kernel
@@ -16,6 +18,7 @@
 #include "RawFetch.h"
 
 #include "data/bills/RegisterQueries.h"
+#include "data/queries/StockQueries.h"
 #include "support/FbServer.h"
 
 #include <QCoreApplication>
@@ -30,8 +33,11 @@ using namespace clbench;
 
 namespace {
 
-const QStringList kOperations = {"save",         "audit",           "cancel",
-                                 "bill's lines", "  bare client", "register's month"};
+const QStringList kOperations = {"save",         "audit",         "cancel",           "bill's lines",
+                                 "  bare client", "register's month", "register 1st screen", "stock 1st screen"};
+
+// What a grid shows first: the statement run and its first batch of rows fetched.
+constexpr int kFirstScreen = 100;
 
 db::ConnectParams serverParams(const cltest::FbServer& server, const QString& host, quint16 port,
                                const QString& file) {
@@ -44,10 +50,12 @@ db::ConnectParams serverParams(const cltest::FbServer& server, const QString& ho
     return p;
 }
 
-int fetchAll(Tdm& dm, const db::Select& s) {
+int fetchAll(Tdm& dm, const db::Select& s, int most = -1) {
     db::Query q(dm.conn());
     q.exec(s.sql(), s.params());
-    const int rows = int(q.fetchAll().rows.size());
+    int rows = 0;
+    while ((most < 0 || rows < most) && q.next())
+        ++rows;
     q.close();
     return rows;
 }
@@ -80,7 +88,10 @@ QVector<double> round(Tdm& dm, RawFetch& raw, const bills::Bill& bill) {
         if (bare < 0) std::fprintf(stderr, "bare client: %s\n", qPrintable(why));
     });
     if (bare != layered) std::fprintf(stderr, "bare client read %d lines, the layer %d\n", bare, layered);
-    timed([&] { fetchAll(dm, bills::registerQuery(BillKind::Outbound, month, fields)); });
+    const db::Select monthBills = bills::registerQuery(BillKind::Outbound, month, fields);
+    timed([&] { fetchAll(dm, monthBills); });
+    timed([&] { fetchAll(dm, monthBills, kFirstScreen); });
+    timed([&] { fetchAll(dm, stock::stockListQuery(stock::StockFilter()), kFirstScreen); });
     store.deleteDraft(bill.kind, code);
     return ms;
 }
@@ -187,11 +198,11 @@ int main(int argc, char** argv) {
                 ratios[i].append(n[i] > 0 ? f[i] / n[i] : 0);
             }
         }
-        std::printf("\n%d ms each way       loopback ms   network ms   ratio   pair median   best lo / net\n",
+        std::printf("\n%d ms each way          loopback ms   network ms   ratio   pair median   best lo / net\n",
                     delay);
         for (int i = 0; i < kOperations.size(); ++i) {
             const double lo = median(nearMs[i]), net = median(farMs[i]);
-            std::printf("  %-18s %11.1f %12.1f %7.1f %13.1f   %.1f / %.1f\n", qPrintable(kOperations[i]), lo,
+            std::printf("  %-21s %11.1f %12.1f %7.1f %13.1f   %.1f / %.1f\n", qPrintable(kOperations[i]), lo,
                         net, lo > 0 ? net / lo : 0, median(ratios[i]),
                         *std::min_element(nearMs[i].begin(), nearMs[i].end()),
                         *std::min_element(farMs[i].begin(), farMs[i].end()));
