@@ -5,9 +5,11 @@
 // they move. Pickers are replaced by scripted ones; any modal window fails the test.
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/forms/base/UnitBaseInputForm.h"
+#include "app/masterdata/Unit_EditCkInfo.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
+#include "support/ModalScript.h"
 #include "support/Session.h"
 #include "ui/BillGridLayoutFile.h"
 #include "ui/ModalRunner.h"
@@ -141,6 +143,9 @@ private:
     int count(const QString& sql, const QVariantMap& p = {}) { return m_session->count(sql, p); }
 
     std::unique_ptr<cltest::Session> m_session;
+    // The one window a bill form may open here: the warehouse dialog of "==新增仓库==", when a
+    // test says so; any other window fails the test.
+    std::unique_ptr<cltest::ModalScript<TfrmEditCkInfo>> m_script;
     std::unique_ptr<ScopedDialogRunner> m_noDialogs;
 };
 
@@ -171,16 +176,13 @@ void TestBillForm::init() {
     s.savedPopPrint = false;
     s.iInPriceInCos = false;
     s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
-    m_noDialogs = std::make_unique<ScopedDialogRunner>([](QDialog& d) {
-        QTest::qFail(
-            qPrintable("unexpected modal window " + QString::fromLatin1(d.metaObject()->className())),
-            __FILE__, __LINE__);
-        return int(QDialog::Rejected);
-    });
+    m_script = std::make_unique<cltest::ModalScript<TfrmEditCkInfo>>();
+    m_noDialogs = std::make_unique<ScopedDialogRunner>(m_script->runner());
 }
 
 void TestBillForm::cleanup() {
     m_noDialogs.reset();
+    m_script.reset();
 }
 
 std::unique_ptr<TestInboundForm> TestBillForm::shownNewForm() {
@@ -526,12 +528,11 @@ void TestBillForm::warehouseDropDownOffersNewWarehouse() {
     QCOMPARE(f->cbbStock->itemText(1), kWarehouse);
     QCOMPARE(f->cbbStock->currentText(), kWarehouse); // the choice survives a reload
     // Choosing the first entry empties the combo and opens the warehouse dialog.
-    m_noDialogs.reset();
     QStringList opened;
-    ScopedDialogRunner runner([&](QDialog& d) {
+    m_script->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
         opened << d.windowTitle();
         return int(QDialog::Rejected);
-    });
+    };
     f->cbbStock->setCurrentIndex(0);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(f->cbbStock->count(), 0);

@@ -12,6 +12,7 @@
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
+#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/Session.h"
 #include "ui/BillGridLayoutFile.h"
@@ -99,8 +100,9 @@ private:
     int count(const QString& sql, const QVariantMap& p = {}) { return m_session->count(sql, p); }
 
     std::unique_ptr<cltest::Session> m_session;
+    // The windows a test works (each needs its handler); any other window fails the test.
+    std::unique_ptr<cltest::ModalScript<TfrmQueryPrice, TfrmSelectDBill, TfrmSXCHBill>> m_script;
     std::unique_ptr<ScopedDialogRunner> m_dialogs;
-    std::function<int(QDialog&)> m_onDialog; // the dialog a test works, empty for none
 };
 
 void TestOutbound::initTestCase() {
@@ -130,18 +132,13 @@ void TestOutbound::init() {
     s.iOutPriceInCos = false;
     s.iStockTip = true;
     s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
-    m_onDialog = nullptr;
-    m_dialogs = std::make_unique<ScopedDialogRunner>([this](QDialog& d) {
-        if (m_onDialog) return m_onDialog(d);
-        QTest::qFail(
-            qPrintable("unexpected modal window " + QString::fromLatin1(d.metaObject()->className())),
-            __FILE__, __LINE__);
-        return int(QDialog::Rejected);
-    });
+    m_script = std::make_unique<cltest::ModalScript<TfrmQueryPrice, TfrmSelectDBill, TfrmSXCHBill>>();
+    m_dialogs = std::make_unique<ScopedDialogRunner>(m_script->runner());
 }
 
 void TestOutbound::cleanup() {
     m_dialogs.reset();
+    m_script.reset();
 }
 
 std::unique_ptr<OutboundForm> TestOutbound::shownNewForm() {
@@ -496,14 +493,12 @@ void TestOutbound::recentPriceFillsThePrice() {
     QCOMPARE(prompts.texts(Kind::Notice), QStringList{QStringLiteral("请选择该行的商品信息。")});
 
     QStringList listed;
-    m_onDialog = [&](QDialog& d) {
-        auto* w = qobject_cast<TfrmQueryPrice*>(&d);
-        if (!w) return int(QDialog::Rejected);
-        for (int r = 0; r < w->DBGrid->dataModel()->rowCount(); ++r)
-            listed << w->DBGrid->dataModel()->value(r, "BILLCODE").toString();
-        cltest::selectRow(w->DBGrid, "BILLCODE", "CK.1");
-        w->btnSelect->click();
-        return w->result();
+    m_script->on<TfrmQueryPrice>() = [&](TfrmQueryPrice& w) {
+        for (int r = 0; r < w.DBGrid->dataModel()->rowCount(); ++r)
+            listed << w.DBGrid->dataModel()->value(r, "BILLCODE").toString();
+        cltest::selectRow(w.DBGrid, "BILLCODE", "CK.1");
+        w.btnSelect->click();
+        return w.result();
     };
     f->strGrid->selectCell(0, 8);
     Q_EMIT f->strGrid->priceButtonClicked(0);
@@ -511,7 +506,7 @@ void TestOutbound::recentPriceFillsThePrice() {
     QCOMPARE(f->strGrid->shownText(0, 8), QString("12.50"));
     QCOMPARE(f->strGrid->shownText(0, 12), QString("25.00")); // recomputed
     QCOMPARE(f->edtSumMoney->text(), QString("25.00"));
-    m_onDialog = nullptr;
+    m_script->on<TfrmQueryPrice>() = nullptr;
     f->close();
 }
 
@@ -529,16 +524,14 @@ void TestOutbound::copyFromAnInboundBillKeepsItsCost() {
     fillHeader(*f);
     putLines(*f, {{"P2", "1"}});
     QString listedType;
-    m_onDialog = [&](QDialog& d) {
-        auto* w = qobject_cast<TfrmSelectDBill*>(&d);
-        if (!w) return int(QDialog::Rejected);
-        listedType = w->FBillType;
-        w->btnAll->click();
-        w->btnOK->click();
-        return w->result();
+    m_script->on<TfrmSelectDBill>() = [&](TfrmSelectDBill& w) {
+        listedType = w.FBillType;
+        w.btnAll->click();
+        w.btnOK->click();
+        return w.result();
     };
     f->N4->trigger();
-    m_onDialog = nullptr;
+    m_script->on<TfrmSelectDBill>() = nullptr;
     QCOMPARE(listedType, QString("RK"));
     QCOMPARE(f->strGrid->shownText(0, 1), QString("P1"));
     QCOMPARE(f->strGrid->shownText(0, 14), QString("4.40")); // the inbound line's cost, not the stock's 6.25
@@ -617,13 +610,12 @@ void TestOutbound::menuEntryOpensANewBill() {
     QVERIFY(registry.contains("mmSXCH"));
     QVERIFY(!registry.isPage("mmSXCH"));
     QString opened;
-    m_onDialog = [&](QDialog& d) {
-        if (auto* bill = qobject_cast<TfrmSXCHBill*>(&d))
-            opened = bill->windowTitle() + "|" + QString::number(bill->FOpt()) + "|" + bill->edtCode->text();
+    m_script->on<TfrmSXCHBill>() = [&](TfrmSXCHBill& bill) {
+        opened = bill.windowTitle() + "|" + QString::number(bill.FOpt()) + "|" + bill.edtCode->text();
         return 0;
     };
     registry.action("mmSXCH")(nullptr);
-    m_onDialog = nullptr;
+    m_script->on<TfrmSXCHBill>() = nullptr;
     QVERIFY2(opened.startsWith(QStringLiteral("新建出库单|0|CK.")), qPrintable(opened));
 }
 

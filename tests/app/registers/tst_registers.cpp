@@ -19,6 +19,7 @@
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "data/bills/RegisterQueries.h"
+#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/Session.h"
 #include "ui/DataGrid.h"
@@ -335,14 +336,14 @@ void TestRegisters::monthLongerThanOneFetch() {
     QVERIFY(r.positionOn(last));
     prompts.pushAnswer(false); // no audit after the save
     QString mode;
-    ScopedModalRunner windows([&](TfrmBase& w) {
-        auto* f = qobject_cast<TfrmSXCHBill*>(&w);
-        if (!f) return 0;
-        mode = QString::number(f->FOpt()) + "|" + f->edtCode->text();
-        f->edtNote->setText(QStringLiteral("改过"));
-        f->btnSaveClick();
+    cltest::ModalScript<TfrmSXCHBill> script;
+    script.on<TfrmSXCHBill>() = [&](TfrmSXCHBill& f) {
+        mode = QString::number(f.FOpt()) + "|" + f.edtCode->text();
+        f.edtNote->setText(QStringLiteral("改过"));
+        f.btnSaveClick();
         return 0;
-    });
+    };
+    ScopedDialogRunner windows(script.runner());
     TfrmBaseManager::SelectRow(r.DBGridMain, QString(), QVariant()); // back to the first row
     QVERIFY(r.positionOn(last));
     r.btnMod->click();
@@ -366,19 +367,19 @@ void TestRegisters::printedMarkByNumber() {
     QVERIFY(r.positionOn(b));
     // The list moves to a while the preview of b is open; printing marks b, not the row shown.
     QStringList previews;
-    ScopedDialogRunner runner([&](QDialog& d) {
-        // The report window: preview its first template.
-        if (auto* w = qobject_cast<printing::TfrmBillReport*>(&d)) {
-            w->btnYes->click();
-            return w->result();
-        }
-        auto* preview = qobject_cast<printing::TfrmReportPreview*>(&d);
-        if (!preview) return 0;
-        previews << preview->windowTitle();
+    cltest::ModalScript<printing::TfrmBillReport, printing::TfrmReportPreview> script;
+    // The report window: preview its first template.
+    script.on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
+        w.btnYes->click();
+        return w.result();
+    };
+    script.on<printing::TfrmReportPreview>() = [&](printing::TfrmReportPreview& preview) {
+        previews << preview.windowTitle();
         r.positionOn(a);
-        Q_EMIT preview->printed();
+        Q_EMIT preview.printed();
         return 0;
-    });
+    };
+    ScopedDialogRunner runner(script.runner());
     r.btnPrint->click();
     QCOMPARE(previews.size(), 1);
     QCOMPARE(cltest::messageTexts(prompts), QStringList());

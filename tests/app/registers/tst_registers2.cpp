@@ -16,6 +16,7 @@
 #include "data/FieldCaptions.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
+#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/Session.h"
 #include "ui/DataGrid.h"
@@ -396,18 +397,18 @@ void TestRegisters2::printMarksTheBill() {
     TfrmKCPD counts(nullptr, kToday);
     counts.show();
     QStringList previews;
-    ScopedDialogRunner runner([&](QDialog& d) {
-        // The report window: preview its first template.
-        if (auto* w = qobject_cast<printing::TfrmBillReport*>(&d)) {
-            w->btnYes->click();
-            return w->result();
-        }
-        auto* preview = qobject_cast<printing::TfrmReportPreview*>(&d);
-        if (!preview) return 0;
-        previews << preview->windowTitle();
-        Q_EMIT preview->printed();
+    cltest::ModalScript<printing::TfrmBillReport, printing::TfrmReportPreview> script;
+    // The report window: preview its first template.
+    script.on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
+        w.btnYes->click();
+        return w.result();
+    };
+    script.on<printing::TfrmReportPreview>() = [&](printing::TfrmReportPreview& preview) {
+        previews << preview.windowTitle();
+        Q_EMIT preview.printed();
         return 0;
-    });
+    };
+    ScopedDialogRunner runner(script.runner());
     QVERIFY(transfers.positionOn(t));
     transfers.btnPrint->click();
     QVERIFY(counts.positionOn(p));

@@ -94,7 +94,7 @@ class TestSalesPages : public QObject {
     std::unique_ptr<ScriptedPrompter> prompts;
     std::unique_ptr<cltest::Session> session;
     std::unique_ptr<Script> script;
-    std::unique_ptr<ScopedModalRunner> runner;
+    std::unique_ptr<ScopedDialogRunner> runner;
 
 private Q_SLOTS:
     void initTestCase() {
@@ -108,7 +108,7 @@ private Q_SLOTS:
         session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
         prompts->clear();
         script = std::make_unique<Script>();
-        runner = std::make_unique<ScopedModalRunner>([this](TfrmBase& w) { return script->run(w); });
+        runner = std::make_unique<ScopedDialogRunner>(script->runner());
     }
     void cleanup() {
         runner.reset();
