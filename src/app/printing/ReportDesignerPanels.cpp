@@ -59,7 +59,8 @@ protected:
 // without a session or a caption.
 QString fieldCaption(int group, const QString& column) {
     if (!cl::hasDm() || group > 1) return {};
-    static const QStringList billTables[2] = {{"BUSBILL", "DBBILL", "PDBILL"}, {"BUSBILL_2", "DBBILL_2", "PDBILL_2"}};
+    static const QStringList billTables[2] = {{"BUSBILL", "DBBILL", "PDBILL"},
+                                              {"BUSBILL_2", "DBBILL_2", "PDBILL_2"}};
     QString any;
     for (const cl::FieldCaption& c : cl::dm().captions()) {
         if (c.field.trimmed().compare(column, Qt::CaseInsensitive) != 0 || c.showName.trimmed().isEmpty())

@@ -83,7 +83,6 @@ private:
     Decimal number(const QString& sql, const QVariantMap& p = {}) {
         return session->scalar(sql, p).value<Decimal>();
     }
-
 };
 
 void TestInbound::initTestCase() {
@@ -97,18 +96,18 @@ void TestInbound::init() {
     session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
     session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
     session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSMAN, CUSADDR, CUSPHONE, CUSSTATE) "
-                    "VALUES ('K1', '甲公司', '王经理', '东街1号', '555', TRUE)");
+                  "VALUES ('K1', '甲公司', '王经理', '东街1号', '555', TRUE)");
     session->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('采购入库', 10)");
     session->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('现金', 7)");
     const QList<QStringList> products = {
         {"P1", "螺丝刀", "4.5"}, {"P2", "扳手", "6"}, {"P3", "钳子", "3.25"}};
     for (const QStringList& p : products)
         session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPINPRICE, SPOUTPRICE, SPSTATE) "
-                        "VALUES (:c, :n, '10mm', '把', :ip, 9, TRUE)",
-                        {{"c", p[0]}, {"n", p[1]}, {"ip", QVariant::fromValue(*Decimal::parse(p[2]))}});
+                      "VALUES (:c, :n, '10mm', '把', :ip, 9, TRUE)",
+                      {{"c", p[0]}, {"n", p[1]}, {"ip", QVariant::fromValue(*Decimal::parse(p[2]))}});
     // P1 is in stock already: 10 at 5.0000.
     session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 10, 5)",
-                    {{"w", kWarehouse}});
+                  {{"w", kWarehouse}});
     beginTest();
     QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmCKJHBill"));
     SysSettings& s = session->dm().settings();
@@ -292,15 +291,15 @@ void TestInbound::keyboardOnlyBillSavedAndAudited() {
     QCOMPARE(number("SELECT GETEDMONEY FROM BUSBILL WHERE BILLCODE=:c", c), dec("70"));
     QCOMPARE(
         session->text("SELECT LIST(SH || ':' || TRIM(SPCODE) || ':' || SPMONEY || ':' || SPINPRICE || ':' "
-                        "|| SPINMONEY || ':' || COALESCE(TRIM(SPNOTE), ''), ' ') "
-                        "FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
-                        c),
+                      "|| SPINMONEY || ':' || COALESCE(TRIM(SPNOTE), ''), ' ') "
+                      "FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                      c),
         QStringLiteral("1:P1:24.0000:4.5000:13.5000:first 2:P2:25.0000:6.0000:12.0000: "
                        "3:P3:26.2800:3.2500:13.0000:x"));
     // Stock: P1 10 at 5 plus 3 for 24.00 = 13 at 74 / 13; the others are new rows at their price.
     QCOMPARE(session->text("SELECT LIST(TRIM(SPCODE) || ':' || SPQTY || ':' || SPPRICE, ' ') FROM "
-                             "(SELECT * FROM STOCKINFO WHERE CKNAME=:w ORDER BY SPCODE)",
-                             {{"w", kWarehouse}}),
+                           "(SELECT * FROM STOCKINFO WHERE CKNAME=:w ORDER BY SPCODE)",
+                           {{"w", kWarehouse}}),
              QStringLiteral("P1:13.0000:5.6923 P2:2.0000:12.5000 P3:4.0000:6.5700"));
     QCOMPARE(dialogs->unexpected, QStringList());
     f->close();
@@ -572,8 +571,8 @@ void TestInbound::copyFromOutboundKeepsCostSnapshot() {
     prompts.pushAnswer(false);
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     QCOMPARE(session->text("SELECT LIST(TRIM(SPCODE) || ':' || SPINPRICE || ':' || SPINMONEY, ' ') FROM "
-                             "(SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
-                             {{"c", f->edtCode->text()}}),
+                           "(SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                           {{"c", f->edtCode->text()}}),
              QStringLiteral("P1:6.2500:12.5000 P2:3.1000:3.1000"));
 }
 
@@ -720,8 +719,8 @@ void TestInbound::storedValuesSurviveAnEdit() {
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     const QVariantMap q{{"c", f->edtCode->text()}};
     QCOMPARE(session->text(headerSql, q), QString("61.1250:148.9800:0.0000:148.9800:0.0000"));
-    QCOMPARE(session->text("SELECT LIST(SPMONEY, ' ') FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
-                             q),
+    QCOMPARE(session->text(
+                 "SELECT LIST(SPMONEY, ' ') FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)", q),
              QString("9.0000 139.9800"));
     QCOMPARE(prompts.texts(Kind::Error), QStringList());
 }

@@ -94,11 +94,11 @@ void TestProductEntry::init() {
         session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", ck}});
     session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
     session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPINPRICE, SPOUTPRICE, IMCODE, SPSTATE) "
-                    "VALUES ('S00001', '尺子', '6901', 2.5, 4, 'CZ', TRUE)");
+                  "VALUES ('S00001', '尺子', '6901', 2.5, 4, 'CZ', TRUE)");
     session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPINPRICE, SPOUTPRICE, IMCODE, SPSTATE) "
-                    "VALUES ('S00002', '扳手', '6902', 6, 9, 'BS', TRUE)");
+                  "VALUES ('S00002', '扳手', '6902', 6, 9, 'BS', TRUE)");
     session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'S00001', 10, 2)",
-                    {{"w", kOne}});
+                  {{"w", kOne}});
     beginTest();
     SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");

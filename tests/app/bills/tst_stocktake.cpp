@@ -71,15 +71,15 @@ void TestStockTake::init() {
     session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
     for (int i = 1; i <= 4; ++i)
         session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPINPRICE, SPNOTE, SPSTATE) "
-                        "VALUES (:c, :n, '10mm', '把', :sn, 4.5, :note, TRUE)",
-                        {{"c", QStringLiteral("P%1").arg(i)},
-                         {"n", QStringLiteral("商品%1").arg(i)},
-                         {"sn", QStringLiteral("690%1").arg(i)},
-                         {"note", QStringLiteral("备注%1").arg(i)}});
+                      "VALUES (:c, :n, '10mm', '把', :sn, 4.5, :note, TRUE)",
+                      {{"c", QStringLiteral("P%1").arg(i)},
+                       {"n", QStringLiteral("商品%1").arg(i)},
+                       {"sn", QStringLiteral("690%1").arg(i)},
+                       {"note", QStringLiteral("备注%1").arg(i)}});
     // P1..P3 have stock rows (10, 20, 30); P4 has none.
     for (int i = 1; i <= 3; ++i)
         session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, :c, :q, 5)",
-                        {{"w", kWarehouse}, {"c", QStringLiteral("P%1").arg(i)}, {"q", i * 10}});
+                      {{"w", kWarehouse}, {"c", QStringLiteral("P%1").arg(i)}, {"q", i * 10}});
     beginTest();
     QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmKCPDBill"));
     SysSettings& s = session->dm().settings();
@@ -341,9 +341,9 @@ void TestStockTake::validationEditViewPrintMenu() {
         cltest::PrintScript print;
         f->btnPrint->click();
         QCOMPARE(print.jobs, QStringList{code});
-        QCOMPARE(
-            session->count("SELECT COUNT(*) FROM PDBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", code}}),
-            1);
+        QCOMPARE(session->count("SELECT COUNT(*) FROM PDBILL WHERE ISPRINT = TRUE AND BILLCODE = :c",
+                                {{"c", code}}),
+                 1);
         QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Error), QStringList());
     }
     f->close();

@@ -60,7 +60,6 @@ public:
 private:
     std::unique_ptr<TfrmCKDBBill> shownNewForm();
     Stock stock(const QString& ck, const QString& code);
-
 };
 
 namespace QTest {
@@ -78,12 +77,12 @@ void TestTransfer::init() {
         session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", ck}});
     session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
     session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPINPRICE, SPOUTPRICE, SPNOTE, "
-                    "SPSTATE) VALUES ('P1', '螺丝刀', '10mm', '把', '6901', 4.5, 9, '易碎', TRUE)");
+                  "SPSTATE) VALUES ('P1', '螺丝刀', '10mm', '把', '6901', 4.5, 9, '易碎', TRUE)");
     // Issuing warehouse: 30 at 4.0000; receiving warehouse: 10 at 6.0000.
     session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 30, 4)",
-                    {{"w", kOut}});
+                  {{"w", kOut}});
     session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 10, 6)",
-                    {{"w", kIn}});
+                  {{"w", kIn}});
     beginTest();
     QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmCKDBBill"));
     SysSettings& s = session->dm().settings();
@@ -360,9 +359,8 @@ void TestTransfer::editAndViewStoredBill() {
         prompts.pushAnswer(false);
         QCOMPARE(f.btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     }
-    QCOMPARE(
-        session->scalar("SELECT SPQTY FROM DBBILL_2 WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
-        Decimal::fromInt(5));
+    QCOMPARE(session->scalar("SELECT SPQTY FROM DBBILL_2 WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
+             Decimal::fromInt(5));
     QCOMPARE(
         session->scalar("SELECT BILLMONEY FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
         *Decimal::parse("22.5"));
@@ -389,8 +387,9 @@ void TestTransfer::printAndMenuEntry() {
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     const QString code = f->edtCode->text();
     QCOMPARE(print.jobs, QStringList{code});
-    QCOMPARE(session->count("SELECT COUNT(*) FROM DBBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", code}}),
-             1);
+    QCOMPARE(
+        session->count("SELECT COUNT(*) FROM DBBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", code}}),
+        1);
     f->btnPrint->click();
     QCOMPARE(print.jobs, (QStringList{code, code}));
     QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Error), QStringList());

@@ -96,9 +96,7 @@ class TstPartnersUi : public QObject, Fixture {
     QStringList messageTexts() const { return cltest::messageTexts(*prompts); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(openSession(kSet));
-    }
+    void initTestCase() { QVERIFY(openSession(kSet)); }
     void cleanupTestCase() { closeSession(); }
     void init() {
         beginTest();

@@ -104,9 +104,7 @@ class TstProductsUi : public QObject, Fixture {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(openSession(kSet));
-    }
+    void initTestCase() { QVERIFY(openSession(kSet)); }
     void cleanupTestCase() { closeSession(); }
     void init() {
         beginTest();

@@ -63,9 +63,7 @@ class TstWarehouses : public QObject, Fixture {
     QStringList messageTexts() const { return cltest::messageTexts(*prompts); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        QVERIFY(openSession(kSet));
-    }
+    void initTestCase() { QVERIFY(openSession(kSet)); }
     void cleanupTestCase() { closeSession(); }
     void init() {
         beginTest();

@@ -530,7 +530,8 @@ private Q_SLOTS:
         cltest::ModalScript<TfrmPageSetup> script;
         script.on<TfrmPageSetup>() = [](TfrmPageSetup& window) -> int {
             auto* setup = &window;
-            if (!setup || !setup->cbPaper->currentText().startsWith(QStringLiteral("A4"))) return QDialog::Rejected;
+            if (!setup || !setup->cbPaper->currentText().startsWith(QStringLiteral("A4")))
+                return QDialog::Rejected;
             setup->rbLandscape->setChecked(true);
             setup->spTop->setValue(5);
             setup->btnOk->click();
