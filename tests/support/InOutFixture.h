@@ -2,11 +2,14 @@
 // A small history of bills of all four kinds for the movement and line reports, saved and audited
 // through the bill store so that the stock rows are the real result of the audits.
 //
-//   products  P1 "螺丝" (class 11, a sub-class of 1), P2 "平垫圈" (class 2; rk3 says "垫圈"), P3 "无档案" (on a line
-//             only, missing from the product list)
-//   warehouses 一号仓 (A), 二号仓 (B)
-//
 // clang-format off
+//   product  name      class                   note
+//   P1       螺丝      11 (a sub-class of 1)
+//   P2       平垫圈    2                       rk3 names it "垫圈" on its line
+//   P3       无档案    -                       on a line only, missing from the product list
+//
+//   warehouse  A 一号仓, B 二号仓
+//
 //   bill  kind        date        warehouse  partner    handler  lines                           audited
 //   rk0   inbound     2024-02-20  A          甲公司     张三     P1 100 x 1 = 100                yes (before March)
 //   rk1   inbound     2024-03-02  A          甲公司     张三     P1 10 x 2 = 20                  yes

@@ -3,9 +3,15 @@
 // the handler set for the window's class runs it, and every window run is noted as
 // "class name:title". A window nobody expected (no handler for its class, or a class the script
 // does not list) fails the running test at once and is noted in `unexpected`; it answers 0 so
-// the code under test goes on. Header only, for the window tests.
-#include "app/forms/base/UnitBaseForm.h"
+// the code under test goes on. Any dialog class will do, the program's own windows and plain
+// dialogs (preview, designer, page setup) alike. Header only, for the window tests.
+//
+//   cltest::ModalScript<TfrmSelectSp, TfrmReportPreview> script;
+//   script.on<TfrmSelectSp>() = [](TfrmSelectSp& w) { ...; return 1; };
+//   cl::ScopedDialogRunner runner(script.runner());   // for as long as the windows may open
+#include "ui/ModalRunner.h"
 
+#include <QDialog>
 #include <QStringList>
 #include <QtTest/QTest>
 #include <functional>
@@ -19,7 +25,7 @@ public:
     template <class W> std::function<int(W&)>& on() { return std::get<std::function<int(W&)>>(m_handlers); }
 
     // The modal runner: the first window class (in the order given) the window is one of decides.
-    int run(TfrmBase& w) {
+    int run(QDialog& w) {
         const QString name = QString::fromLatin1(w.metaObject()->className()) + ":" + w.windowTitle();
         opened << name;
         int result = 0;
@@ -27,11 +33,16 @@ public:
         return result;
     }
 
+    // The script as the runner of the modal seam (the script must outlive its installation).
+    cl::DialogRunner runner() {
+        return [this](QDialog& w) { return run(w); };
+    }
+
     QStringList opened;     // class name and title of each window run
     QStringList unexpected; // the windows among them that had no handler
 
 private:
-    template <class W> bool runAs(TfrmBase& w, int& result) {
+    template <class W> bool runAs(QDialog& w, int& result) {
         auto* window = qobject_cast<W*>(&w);
         if (!window) return false;
         const std::function<int(W&)>& handler = on<W>();

@@ -2,6 +2,7 @@
 // the product and price buttons, double clicks, deleting a row, hidden columns, copying, the
 // column visibility dialog (worked through the modal seam) and the window layout file.
 #include "core/ScriptedPrompter.h"
+#include "support/ModalScript.h"
 #include "ui/BillGrid.h"
 #include "ui/BillGridLayoutFile.h"
 #include "ui/ModalRunner.h"
@@ -321,19 +322,16 @@ private Q_SLOTS:
         QStringList listed;
         int runs = 0;
         std::function<void(TfrmstrGridColSet&)> act;
-        ScopedDialogRunner runner([&](QDialog& d) {
+        cltest::ModalScript<TfrmstrGridColSet> script;
+        script.on<TfrmstrGridColSet>() = [&](TfrmstrGridColSet& frm) {
             ++runs;
-            auto* frm = qobject_cast<TfrmstrGridColSet*>(&d);
-            if (!frm) {
-                QTest::qFail("unexpected modal window", __FILE__, __LINE__);
-                return 0;
-            }
             listed.clear();
-            for (const ColumnChoice& c : frm->choices())
+            for (const ColumnChoice& c : frm.choices())
                 listed << (c.shown ? QStringLiteral("+") : QStringLiteral("-")) + c.title;
-            act(*frm);
-            return d.result();
-        });
+            act(frm);
+            return frm.result();
+        };
+        ScopedDialogRunner runner(script.runner());
 
         // Hide "数量" and "颜色" and confirm.
         act = [&](TfrmstrGridColSet& frm) {

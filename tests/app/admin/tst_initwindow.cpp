@@ -115,7 +115,7 @@ private Q_SLOTS:
             frm.reject();
             return frm.result();
         };
-        ScopedModalRunner runner([&](TfrmBase& w) { return script.run(w); });
+        cl::ScopedDialogRunner runner(script.runner());
         cl::PageRegistry::instance().action(QStringLiteral("mmClean"))(nullptr);
 
         QCOMPARE(script.opened, QStringList{QStringLiteral("TfrmInitSys:系统初始化")});

@@ -94,7 +94,7 @@ private Q_SLOTS:
             gridClosed = !frm.DBGrid1->isOpen();
             return frm.result();
         };
-        ScopedModalRunner runner([&](TfrmBase& w) { return script.run(w); });
+        cl::ScopedDialogRunner runner(script.runner());
         cl::PageRegistry::instance().action(QStringLiteral("mmSQL"))(nullptr);
 
         QCOMPARE(script.opened, QStringList{QStringLiteral("TfrmSQL:SQL脚本维护工具")});
@@ -273,7 +273,7 @@ private Q_SLOTS:
         cltest::ModalScript<TfrmSQL> script;
         s->dm().userCode = QStringLiteral("u01");
         s->dm().rights.setRows(QStringLiteral("u01"), {{9, 1, QStringLiteral("mmSQL"), false, true}});
-        ScopedModalRunner runner([&](TfrmBase& w) { return script.run(w); });
+        cl::ScopedDialogRunner runner(script.runner());
         cl::PageRegistry::instance().action(QStringLiteral("mmSQL"))(nullptr);
         QVERIFY(script.opened.isEmpty());
         QCOMPARE(prompts.last().kind, Kind::Warn);

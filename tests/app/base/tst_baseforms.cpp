@@ -13,6 +13,7 @@
 #include "core/ScriptedPrompter.h"
 #include "data/SelectQuery.h"
 #include "data/UnitDm.h"
+#include "support/ModalScript.h"
 #include "support/ProgramFixture.h"
 
 #include <QAbstractItemView>
@@ -248,8 +249,8 @@ private Q_SLOTS:
         // A dialog: the fields in the order they are laid out; a focused button is pressed.
         TfrmEditCkInfo dlg;
         int result = 0;
-        ScopedModalRunner outer([&result](TfrmBase& w) {
-            auto& dlg = static_cast<TfrmEditCkInfo&>(w);
+        cltest::ModalScript<TfrmEditCkInfo> script;
+        script.on<TfrmEditCkInfo>() = [&result](TfrmEditCkInfo& dlg) {
             dlg.show();
             QApplication::setActiveWindow(&dlg);
             if (!QTest::qWaitForWindowActive(&dlg)) return result = -1;
@@ -265,7 +266,8 @@ private Q_SLOTS:
             dlg.btnClose->setFocus();
             QTest::keyClick(dlg.btnClose, Qt::Key_Return);
             return result = dlg.isVisible() ? -4 : 1;
-        });
+        };
+        ScopedDialogRunner outer(script.runner());
         dlg.AddRecord();
         QCOMPARE(result, 1);
 
@@ -519,9 +521,9 @@ private Q_SLOTS:
         QVERIFY(page->DBGrid->isColumnVisible(man));
         int runs = 0;
         {
-            ScopedModalRunner runner([&](TfrmBase& w) {
+            cltest::ModalScript<TfrmSetCol> script;
+            script.on<TfrmSetCol>() = [&](TfrmSetCol& dlg) {
                 ++runs;
-                auto& dlg = static_cast<TfrmSetCol&>(w);
                 [&] {
                     QCOMPARE(dlg.windowTitle(), QStringLiteral("表格列设置"));
                     QVERIFY(dlg.btnEditName->isVisibleTo(&dlg));
@@ -566,7 +568,8 @@ private Q_SLOTS:
                     dlg.btnSave->click();
                 }();
                 return 1;
-            });
+            };
+            ScopedDialogRunner runner(script.runner());
             page->N8->trigger();
         }
         QCOMPARE(runs, 1);

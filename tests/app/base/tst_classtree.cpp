@@ -6,6 +6,7 @@
 #include "data/ClassTrees.h"
 #include "data/FbDatabase.h"
 #include "data/UnitDm.h"
+#include "support/ModalScript.h"
 #include "support/ProgramFixture.h"
 
 #include <QTreeWidget>
@@ -369,9 +370,9 @@ private Q_SLOTS:
     void classDialogHighlightsTheSelectionInRed() {
         seed("ZlSpClass");
         int runs = 0;
-        ScopedModalRunner runner([&](TfrmBase& w) {
+        cltest::ModalScript<TfrmClassSelect> script;
+        script.on<TfrmClassSelect>() = [&](TfrmClassSelect& dlg) {
             ++runs;
-            auto& dlg = static_cast<TfrmClassSelect&>(w);
             dlg.show();
             QTreeWidgetItem* node =
                 dlg.tvClass->findItems(QStringLiteral("电器"), Qt::MatchExactly | Qt::MatchRecursive)
@@ -390,7 +391,8 @@ private Q_SLOTS:
             dlg.setProperty("red", red * 2 > r.width() * r.height());
             dlg.setProperty("blue", blue);
             return 0;
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         TfrmClassSelect dlg;
         dlg.ShowMe(QStringLiteral("ZlSpClass"));
         QCOMPARE(runs, 1);

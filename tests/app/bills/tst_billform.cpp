@@ -5,10 +5,11 @@
 // they move. Pickers are replaced by scripted ones; any modal window fails the test.
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/forms/base/UnitBaseInputForm.h"
+#include "app/masterdata/Unit_EditCkInfo.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/BillGridLayoutFile.h"
 #include "ui/ModalRunner.h"
 
@@ -116,7 +117,11 @@ private:
 
 } // namespace
 
-class TestBillForm : public QObject {
+// The one window a bill form may open here: the warehouse dialog of "==新增仓库==", when a test
+// says so; any other window fails the test.
+using Fixture = cltest::WindowTest<TfrmEditCkInfo>;
+
+class TestBillForm : public QObject, Fixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -138,49 +143,39 @@ private:
     std::unique_ptr<TestInboundForm> shownNewForm();
     // Five lines of products P1..P5 with quantity 2 at price 5 (rows 1 to 5).
     void fillFive(TestInboundForm& f);
-    int count(const QString& sql, const QVariantMap& p = {}) { return m_session->count(sql, p); }
-
-    std::unique_ptr<cltest::Session> m_session;
-    std::unique_ptr<ScopedDialogRunner> m_noDialogs;
+    int count(const QString& sql, const QVariantMap& p = {}) { return session->count(sql, p); }
 };
 
 void TestBillForm::initTestCase() {
-    m_session = std::make_unique<cltest::Session>(QStringLiteral("单据账套"));
-    QVERIFY(m_session->connected().ok());
-    m_session->signInAs("admin", QStringLiteral("管理员"));
+    QVERIFY(openSession(QStringLiteral("单据账套")));
+    session->signInAs("admin", QStringLiteral("管理员"));
 }
 
 void TestBillForm::init() {
     for (const char* t : {"BUSBILL_2", "BUSBILL", "STOCKINFO", "ZLSPINFO", "ZLCKINFO", "ZLEMPLOYEE"})
-        m_session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-    m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
-    m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('停用仓', FALSE)");
-    m_session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('停用仓', FALSE)");
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
     for (int i = 1; i <= 6; ++i)
-        m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPINPRICE, SPOUTPRICE, SPSTATE) "
-                        "VALUES (:c, :n, :sn, 5, 9, TRUE)",
-                        {{"c", QStringLiteral("P%1").arg(i)},
-                         {"n", QStringLiteral("商品%1").arg(i)},
-                         {"sn", QStringLiteral("69000%1").arg(i)}});
-    m_session->signInAs("admin", QStringLiteral("管理员"));
-    QFile::remove(BillGridLayoutFile::pathFor(m_session->dm().programDir().gridDbDir(), "frmTestBill"));
-    SysSettings& s = m_session->dm().settings();
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPINPRICE, SPOUTPRICE, SPSTATE) "
+                      "VALUES (:c, :n, :sn, 5, 9, TRUE)",
+                      {{"c", QStringLiteral("P%1").arg(i)},
+                       {"n", QStringLiteral("商品%1").arg(i)},
+                       {"sn", QStringLiteral("69000%1").arg(i)}});
+    beginTest();
+    QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmTestBill"));
+    SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
     s.manType = false;
     s.saveAndSh = false;
     s.savedPopPrint = false;
     s.iInPriceInCos = false;
     s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
-    m_noDialogs = std::make_unique<ScopedDialogRunner>([](QDialog& d) {
-        QTest::qFail(
-            qPrintable("unexpected modal window " + QString::fromLatin1(d.metaObject()->className())),
-            __FILE__, __LINE__);
-        return int(QDialog::Rejected);
-    });
 }
 
 void TestBillForm::cleanup() {
-    m_noDialogs.reset();
+    endTest();
 }
 
 std::unique_ptr<TestInboundForm> TestBillForm::shownNewForm() {
@@ -269,7 +264,7 @@ void TestBillForm::scanAddsToTheLineOrRefusesAFullGrid() {
 }
 
 void TestBillForm::barcodeSharedByTwoProducts() {
-    m_session->exec("UPDATE ZLSPINFO SET SPSN='SAME' WHERE SPCODE IN ('P4', 'P5')");
+    session->exec("UPDATE ZLSPINFO SET SPSN='SAME' WHERE SPCODE IN ('P4', 'P5')");
     ScriptedPrompter prompts;
     auto f = shownNewForm();
     f->FillSpToGrid_SN("SAME", kWarehouse);
@@ -338,12 +333,12 @@ void TestBillForm::deleteRowThreeOfFiveInEditMode() {
     QVERIFY(f->isHidden());
     QCOMPARE(prompts.texts(Kind::Question),
              QStringList{QStringLiteral("单据信息已成功存入草稿，审核后单据正式生效，是否审核？")});
-    QCOMPARE(m_session->scalar("SELECT SPQTY FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=1", {{"c", code}})
+    QCOMPARE(session->scalar("SELECT SPQTY FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=1", {{"c", code}})
                  .value<Decimal>(),
              *Decimal::parse("7"));
     QCOMPARE(
-        m_session->text("SELECT LIST(SH, ',') FROM (SELECT SH FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
-                        {{"c", code}}),
+        session->text("SELECT LIST(SH, ',') FROM (SELECT SH FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                      {{"c", code}}),
         QString("1,2,4,5"));
 }
 
@@ -363,12 +358,12 @@ void TestBillForm::unsavedNewBillClosesSilently() {
 
 void TestBillForm::saveAndAuditWithoutTheAuditRight() {
     // An operator whose inbound window denies "审核".
-    m_session->dm().userCode = "op";
-    m_session->dm().userName = QStringLiteral("操作员");
-    m_session->dm().rights.setRows(
+    session->dm().userCode = "op";
+    session->dm().userName = QStringLiteral("操作员");
+    session->dm().rights.setRows(
         "op", {RightRow{10, 0, "mmCKJH", true, true}, RightRow{11, 10, "btnSH", false, false}});
-    m_session->dm().settings().saveAndSh = true;
-    m_session->dm().settings().savedPopPrint = true;
+    session->dm().settings().saveAndSh = true;
+    session->dm().settings().savedPopPrint = true;
     ScriptedPrompter prompts;
     auto f = shownNewForm();
     QVERIFY(!f->btnSH->isEnabled());
@@ -416,7 +411,7 @@ void TestBillForm::saveThenAuditFlows() {
         QVERIFY(!f->strGrid->isEnabled());
         QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL WHERE ISSH=TRUE"), 1);
         QCOMPARE(
-            m_session
+            session
                 ->scalar("SELECT SPQTY FROM STOCKINFO WHERE CKNAME=:w AND SPCODE='P3'", {{"w", kWarehouse}})
                 .value<Decimal>(),
             *Decimal::parse("2"));
@@ -442,7 +437,7 @@ void TestBillForm::saveThenAuditFlows() {
         QCOMPARE(prompts.messages().last().title, QStringLiteral("友情提示"));
         QVERIFY(f->isAuditedStampShown());
         QCOMPARE(
-            m_session
+            session
                 ->scalar("SELECT SPQTY FROM STOCKINFO WHERE CKNAME=:w AND SPCODE='P3'", {{"w", kWarehouse}})
                 .value<Decimal>(),
             *Decimal::parse("4"));
@@ -456,14 +451,14 @@ void TestBillForm::saveThenAuditFlows() {
         auto f = shownNewForm();
         fillFive(*f);
         QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
-        bills::BillStore(m_session->dm()).audit(BillKind::Inbound, f->edtCode->text());
+        bills::BillStore(session->dm()).audit(BillKind::Inbound, f->edtCode->text());
         prompts.clear();
         f->btnSH->click();
         QCOMPARE(prompts.count(Kind::Warn), 1);
         QCOMPARE(prompts.texts(Kind::Error), QStringList{QStringLiteral("审核失败，请关闭窗口重试。")});
         QVERIFY(!f->isAuditedStampShown());
         QCOMPARE(
-            m_session
+            session
                 ->scalar("SELECT SPQTY FROM STOCKINFO WHERE CKNAME=:w AND SPCODE='P3'", {{"w", kWarehouse}})
                 .value<Decimal>(),
             *Decimal::parse("6"));
@@ -471,8 +466,8 @@ void TestBillForm::saveThenAuditFlows() {
     }
     // SaveAndSh = 1 with the audit right: saved and audited in one go, print after.
     {
-        m_session->dm().settings().saveAndSh = true;
-        m_session->dm().settings().savedPopPrint = true;
+        session->dm().settings().saveAndSh = true;
+        session->dm().settings().savedPopPrint = true;
         ScriptedPrompter prompts;
         auto f = shownNewForm();
         fillFive(*f);
@@ -526,12 +521,11 @@ void TestBillForm::warehouseDropDownOffersNewWarehouse() {
     QCOMPARE(f->cbbStock->itemText(1), kWarehouse);
     QCOMPARE(f->cbbStock->currentText(), kWarehouse); // the choice survives a reload
     // Choosing the first entry empties the combo and opens the warehouse dialog.
-    m_noDialogs.reset();
     QStringList opened;
-    ScopedDialogRunner runner([&](QDialog& d) {
+    dialogs->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
         opened << d.windowTitle();
         return int(QDialog::Rejected);
-    });
+    };
     f->cbbStock->setCurrentIndex(0);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(f->cbbStock->count(), 0);
@@ -572,12 +566,12 @@ void TestBillForm::editedBillCloseQuestionAndViewMode() {
             prompts.texts(Kind::Question),
             QStringList(2, QStringLiteral(
                                "修改状态如更改了单据信息请点【保存】按钮保存信息，点【是】按钮执行保存。")));
-        QCOMPARE(m_session->scalar("SELECT SPQTY FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=1", {{"c", code}})
+        QCOMPARE(session->scalar("SELECT SPQTY FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=1", {{"c", code}})
                      .value<Decimal>(),
                  *Decimal::parse("2"));
     }
     // Audited elsewhere, then viewed: the audited stamp, nothing to save, no product button.
-    bills::BillStore(m_session->dm()).audit(BillKind::Inbound, code);
+    bills::BillStore(session->dm()).audit(BillKind::Inbound, code);
     prompts.clear();
     auto v = std::make_unique<TestInboundForm>();
     QVERIFY(v->openView(code));

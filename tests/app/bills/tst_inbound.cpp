@@ -18,9 +18,8 @@
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/BillGridLayoutFile.h"
 #include "ui/DataGrid.h"
 
@@ -36,8 +35,8 @@
 
 using namespace cl;
 using Kind = ScriptedPrompter::Kind;
-using Script = cltest::ModalScript<TfrmSelectCustom, TfrmGroup, TfrmSelectSp, TfrmQueryPrice, TfrmSelectDBill,
-                                   TfrmSelectEmp>;
+using Fixture = cltest::WindowTest<TfrmSelectCustom, TfrmGroup, TfrmSelectSp, TfrmQueryPrice, TfrmSelectDBill,
+                                   TfrmSelectEmp, TfrmCKJHBill>;
 
 namespace {
 
@@ -49,7 +48,7 @@ Decimal dec(const char* text) {
 
 } // namespace
 
-class TestInbound : public QObject {
+class TestInbound : public QObject, Fixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -80,43 +79,38 @@ private:
     void fillHeader(TfrmCKJHBill& f);
     void putLine(TfrmCKJHBill& f, int row, const QString& code, const QString& price, const QString& qty,
                  const QString& jk = "1");
-    int count(const QString& sql, const QVariantMap& p = {}) { return m_session->count(sql, p); }
+    int count(const QString& sql, const QVariantMap& p = {}) { return session->count(sql, p); }
     Decimal number(const QString& sql, const QVariantMap& p = {}) {
-        return m_session->scalar(sql, p).value<Decimal>();
+        return session->scalar(sql, p).value<Decimal>();
     }
-
-    std::unique_ptr<cltest::Session> m_session;
-    std::unique_ptr<Script> m_script;
-    std::unique_ptr<ScopedModalRunner> m_runner;
 };
 
 void TestInbound::initTestCase() {
-    m_session = std::make_unique<cltest::Session>(QStringLiteral("入库单账套"));
-    QVERIFY(m_session->connected().ok());
+    QVERIFY(openSession(QStringLiteral("入库单账套")));
 }
 
 void TestInbound::init() {
     for (const char* t :
          {"BUSBILL_2", "BUSBILL", "STOCKINFO", "ZLSPINFO", "ZLCKINFO", "ZLEMPLOYEE", "ZLCUSTOM", "ZLTYPE"})
-        m_session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-    m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
-    m_session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
-    m_session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSMAN, CUSADDR, CUSPHONE, CUSSTATE) "
-                    "VALUES ('K1', '甲公司', '王经理', '东街1号', '555', TRUE)");
-    m_session->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('采购入库', 10)");
-    m_session->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('现金', 7)");
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
+    session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSMAN, CUSADDR, CUSPHONE, CUSSTATE) "
+                  "VALUES ('K1', '甲公司', '王经理', '东街1号', '555', TRUE)");
+    session->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('采购入库', 10)");
+    session->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('现金', 7)");
     const QList<QStringList> products = {
         {"P1", "螺丝刀", "4.5"}, {"P2", "扳手", "6"}, {"P3", "钳子", "3.25"}};
     for (const QStringList& p : products)
-        m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPINPRICE, SPOUTPRICE, SPSTATE) "
-                        "VALUES (:c, :n, '10mm', '把', :ip, 9, TRUE)",
-                        {{"c", p[0]}, {"n", p[1]}, {"ip", QVariant::fromValue(*Decimal::parse(p[2]))}});
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPINPRICE, SPOUTPRICE, SPSTATE) "
+                      "VALUES (:c, :n, '10mm', '把', :ip, 9, TRUE)",
+                      {{"c", p[0]}, {"n", p[1]}, {"ip", QVariant::fromValue(*Decimal::parse(p[2]))}});
     // P1 is in stock already: 10 at 5.0000.
-    m_session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 10, 5)",
-                    {{"w", kWarehouse}});
-    m_session->signInAs("admin", QStringLiteral("管理员"));
-    QFile::remove(BillGridLayoutFile::pathFor(m_session->dm().programDir().gridDbDir(), "frmCKJHBill"));
-    SysSettings& s = m_session->dm().settings();
+    session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 10, 5)",
+                  {{"w", kWarehouse}});
+    beginTest();
+    QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmCKJHBill"));
+    SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
     s.defaultCK = kWarehouse;
     s.manType = false;
@@ -124,13 +118,10 @@ void TestInbound::init() {
     s.savedPopPrint = false;
     s.iInPriceInCos = false;
     s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
-    m_script = std::make_unique<Script>();
-    m_runner = std::make_unique<ScopedModalRunner>([this](TfrmBase& w) { return m_script->run(w); });
 }
 
 void TestInbound::cleanup() {
-    m_runner.reset();
-    m_script.reset();
+    endTest();
 }
 
 std::unique_ptr<TfrmCKJHBill> TestInbound::shownNewForm() {
@@ -173,18 +164,18 @@ void TestInbound::putLine(TfrmCKJHBill& f, int row, const QString& code, const Q
 
 void TestInbound::keyboardOnlyBillSavedAndAudited() {
     ScriptedPrompter prompts;
-    m_script->on<TfrmSelectCustom>() = [](TfrmSelectCustom& w) {
+    dialogs->on<TfrmSelectCustom>() = [](TfrmSelectCustom& w) {
         cltest::selectRow(w.DBGrid, "CUSCODE", "K1");
         w.btnSelectClick();
         return 1;
     };
-    m_script->on<TfrmGroup>() = [](TfrmGroup& w) {
+    dialogs->on<TfrmGroup>() = [](TfrmGroup& w) {
         cltest::selectRow(w.DBGrid, "TYPENAME", QStringLiteral("采购入库"));
         w.BitBtn1Click();
         return 1;
     };
     QStringList offered;
-    m_script->on<TfrmSelectSp>() = [&](TfrmSelectSp& w) {
+    dialogs->on<TfrmSelectSp>() = [&](TfrmSelectSp& w) {
         QStringList codes;
         for (int r = 0; r < w.DBGrid->dataModel()->rowCount(); ++r)
             codes << w.DBGrid->dataModel()->value(r, "SPCODE").toString();
@@ -299,18 +290,18 @@ void TestInbound::keyboardOnlyBillSavedAndAudited() {
     QCOMPARE(number("SELECT YSMONEY FROM BUSBILL WHERE BILLCODE=:c", c), dec("70"));
     QCOMPARE(number("SELECT GETEDMONEY FROM BUSBILL WHERE BILLCODE=:c", c), dec("70"));
     QCOMPARE(
-        m_session->text("SELECT LIST(SH || ':' || TRIM(SPCODE) || ':' || SPMONEY || ':' || SPINPRICE || ':' "
-                        "|| SPINMONEY || ':' || COALESCE(TRIM(SPNOTE), ''), ' ') "
-                        "FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
-                        c),
+        session->text("SELECT LIST(SH || ':' || TRIM(SPCODE) || ':' || SPMONEY || ':' || SPINPRICE || ':' "
+                      "|| SPINMONEY || ':' || COALESCE(TRIM(SPNOTE), ''), ' ') "
+                      "FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                      c),
         QStringLiteral("1:P1:24.0000:4.5000:13.5000:first 2:P2:25.0000:6.0000:12.0000: "
                        "3:P3:26.2800:3.2500:13.0000:x"));
     // Stock: P1 10 at 5 plus 3 for 24.00 = 13 at 74 / 13; the others are new rows at their price.
-    QCOMPARE(m_session->text("SELECT LIST(TRIM(SPCODE) || ':' || SPQTY || ':' || SPPRICE, ' ') FROM "
-                             "(SELECT * FROM STOCKINFO WHERE CKNAME=:w ORDER BY SPCODE)",
-                             {{"w", kWarehouse}}),
+    QCOMPARE(session->text("SELECT LIST(TRIM(SPCODE) || ':' || SPQTY || ':' || SPPRICE, ' ') FROM "
+                           "(SELECT * FROM STOCKINFO WHERE CKNAME=:w ORDER BY SPCODE)",
+                           {{"w", kWarehouse}}),
              QStringLiteral("P1:13.0000:5.6923 P2:2.0000:12.5000 P3:4.0000:6.5700"));
-    QCOMPARE(m_script->unexpected, QStringList());
+    QCOMPARE(dialogs->unexpected, QStringList());
     f->close();
 }
 
@@ -499,11 +490,11 @@ void TestInbound::recentPriceFillsTheUnitPrice() {
     f->btnSelectPriceClick(1);
     QCOMPARE(prompts.texts(Kind::Notice),
              (QStringList{QStringLiteral("请选择对方单位。"), QStringLiteral("请选择该行的商品信息。")}));
-    QVERIFY(m_script->opened.isEmpty());
+    QVERIFY(dialogs->opened.isEmpty());
 
     putLine(*f, 0, "P1", "10", "2");
     QString shown;
-    m_script->on<TfrmQueryPrice>() = [&](TfrmQueryPrice& w) {
+    dialogs->on<TfrmQueryPrice>() = [&](TfrmQueryPrice& w) {
         shown = w.DBGrid->dataModel()->value(0, "SPPRICE").toString();
         w.DBGrid->selectRow(0);
         w.btnSelect->click();
@@ -512,7 +503,7 @@ void TestInbound::recentPriceFillsTheUnitPrice() {
     f->strGrid->selectCell(0, 8);
     QVERIFY(f->strGrid->priceButton()->isVisible());
     f->strGrid->priceButton()->click();
-    QCOMPARE(m_script->opened.size(), 1);
+    QCOMPARE(dialogs->opened.size(), 1);
     QCOMPARE(f->strGrid->shownText(0, 8), QString("12.50")); // a picked price in the price format
     QCOMPARE(f->strGrid->shownText(0, 12), QString("25.00")); // recomputed
 }
@@ -543,7 +534,7 @@ void TestInbound::copyFromOutboundKeepsCostSnapshot() {
     };
     out.lines = {line(1, "P1", "9", "2", "6.25"), line(2, "P2", "8", "1", "3.1"),
                  line(3, "P3", "7", "5", "2")};
-    const QString source = bills::BillStore(m_session->dm()).saveNew(out);
+    const QString source = bills::BillStore(session->dm()).saveNew(out);
 
     ScriptedPrompter prompts;
     auto f = shownNewForm();
@@ -554,7 +545,7 @@ void TestInbound::copyFromOutboundKeepsCostSnapshot() {
     QCOMPARE(f->N4->text(), QStringLiteral("从出库单中选择"));
     QVERIFY(f->N4->isVisible());
     QString listedType;
-    m_script->on<TfrmSelectDBill>() = [&](TfrmSelectDBill& w) {
+    dialogs->on<TfrmSelectDBill>() = [&](TfrmSelectDBill& w) {
         listedType = w.FBillType;
         cltest::selectRow(w.DBGrid1, "BILLCODE", source);
         w.DBGrid2->dataModel()->setChecked(0, true);
@@ -579,9 +570,9 @@ void TestInbound::copyFromOutboundKeepsCostSnapshot() {
 
     prompts.pushAnswer(false);
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
-    QCOMPARE(m_session->text("SELECT LIST(TRIM(SPCODE) || ':' || SPINPRICE || ':' || SPINMONEY, ' ') FROM "
-                             "(SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
-                             {{"c", f->edtCode->text()}}),
+    QCOMPARE(session->text("SELECT LIST(TRIM(SPCODE) || ':' || SPINPRICE || ':' || SPINMONEY, ' ') FROM "
+                           "(SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                           {{"c", f->edtCode->text()}}),
              QStringLiteral("P1:6.2500:12.5000 P2:3.1000:3.1000"));
 }
 
@@ -590,11 +581,11 @@ void TestInbound::copyFromOutboundKeepsCostSnapshot() {
 void TestInbound::validationMessages() {
     ScriptedPrompter prompts;
     int employeePickers = 0, partnerPickers = 0;
-    m_script->on<TfrmSelectEmp>() = [&](TfrmSelectEmp&) {
+    dialogs->on<TfrmSelectEmp>() = [&](TfrmSelectEmp&) {
         ++employeePickers;
         return 0;
     };
-    m_script->on<TfrmSelectCustom>() = [&](TfrmSelectCustom&) {
+    dialogs->on<TfrmSelectCustom>() = [&](TfrmSelectCustom&) {
         ++partnerPickers;
         return 0;
     };
@@ -650,7 +641,7 @@ void TestInbound::validationMessages() {
     f->edtGetedMoney->setText("0");
     prompts.pushAnswer(false);
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
-    QCOMPARE(m_session->text("SELECT LIST(SH) FROM BUSBILL_2"), QString("3"));
+    QCOMPARE(session->text("SELECT LIST(SH) FROM BUSBILL_2"), QString("3"));
 }
 
 // ------------------------------------------------------------------ edit and view
@@ -691,8 +682,8 @@ void TestInbound::storedValuesSurviveAnEdit() {
         l.spInMoney = l.spQty * l.spInPrice;
         b.lines << l;
     }
-    const QString code = bills::BillStore(m_session->dm()).saveNew(b);
-    m_session->exec("UPDATE BUSBILL_2 SET FIELD1_2 = 'F' || SH WHERE BILLCODE=:c", {{"c", code}});
+    const QString code = bills::BillStore(session->dm()).saveNew(b);
+    session->exec("UPDATE BUSBILL_2 SET FIELD1_2 = 'F' || SH WHERE BILLCODE=:c", {{"c", code}});
     const QVariantMap p{{"c", code}};
     const QString linesSql =
         "SELECT LIST(SH || ':' || SPPRICE || ':' || SPQTY || ':' || JK || ':' || JKPRICE || ':' || SPMONEY || "
@@ -701,8 +692,8 @@ void TestInbound::storedValuesSurviveAnEdit() {
     const QString headerSql =
         "SELECT BILLQTY || ':' || BILLMONEY || ':' || YHMONEY || ':' || YSMONEY || ':' || GETEDMONEY FROM "
         "BUSBILL WHERE BILLCODE=:c";
-    const QString linesBefore = m_session->text(linesSql, p);
-    QCOMPARE(m_session->text(headerSql, p), QString("72.1250:157.9815:0.0015:157.9800:1.1250"));
+    const QString linesBefore = session->text(linesSql, p);
+    QCOMPARE(session->text(headerSql, p), QString("72.1250:157.9815:0.0015:157.9800:1.1250"));
     {
         TfrmCKJHBill f;
         QVERIFY(f.openEdit(code));
@@ -714,9 +705,9 @@ void TestInbound::storedValuesSurviveAnEdit() {
         prompts.pushAnswer(false);
         QCOMPARE(f.btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     }
-    QCOMPARE(m_session->text(linesSql, p), linesBefore);
-    QCOMPARE(m_session->text(headerSql, p), QString("72.1250:157.9815:0.0015:157.9800:1.1250"));
-    QCOMPARE(m_session->text("SELECT BILLNOTE FROM BUSBILL WHERE BILLCODE=:c", p), QStringLiteral("只改摘要"));
+    QCOMPARE(session->text(linesSql, p), linesBefore);
+    QCOMPARE(session->text(headerSql, p), QString("72.1250:157.9815:0.0015:157.9800:1.1250"));
+    QCOMPARE(session->text("SELECT BILLNOTE FROM BUSBILL WHERE BILLCODE=:c", p), QStringLiteral("只改摘要"));
 
     // Typed: 1.125 at 8 and 2.333 at 60 are the values computed with and stored.
     auto f = shownNewForm();
@@ -727,9 +718,9 @@ void TestInbound::storedValuesSurviveAnEdit() {
     prompts.pushAnswer(false);
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     const QVariantMap q{{"c", f->edtCode->text()}};
-    QCOMPARE(m_session->text(headerSql, q), QString("61.1250:148.9800:0.0000:148.9800:0.0000"));
-    QCOMPARE(m_session->text("SELECT LIST(SPMONEY, ' ') FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
-                             q),
+    QCOMPARE(session->text(headerSql, q), QString("61.1250:148.9800:0.0000:148.9800:0.0000"));
+    QCOMPARE(session->text(
+                 "SELECT LIST(SPMONEY, ' ') FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)", q),
              QString("9.0000 139.9800"));
     QCOMPARE(prompts.texts(Kind::Error), QStringList());
 }
@@ -800,14 +791,14 @@ void TestInbound::editAndViewStoredBill() {
     QCOMPARE(v.strGrid->shownText(1, 9), QString("4.00"));
     // View mode copies nothing in.
     v.N4->trigger();
-    QVERIFY(m_script->opened.isEmpty());
+    QVERIFY(dialogs->opened.isEmpty());
     v.close();
 }
 
 void TestInbound::discountKeptUnderCoarseQuantityFormat() {
     // Quantities shown without decimals: a discount of 0.85 must not come back as 1 (and with it
     // a different amount) when the bill is opened again.
-    m_session->dm().settings().countSet = QStringLiteral("0.");
+    session->dm().settings().countSet = QStringLiteral("0.");
     QString code;
     {
         ScriptedPrompter prompts;
@@ -851,7 +842,7 @@ void TestInbound::partnerSplitAtFirstParenthesis() {
     f->edtCustom->setText(QStringLiteral("K2)乙(北京)有限公司)"));
     putLine(*f, 0, "P1", "1", "1");
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
-    QCOMPARE(m_session->text("SELECT TRIM(CUSCODE) || '|' || TRIM(CUSNAME) FROM BUSBILL"),
+    QCOMPARE(session->text("SELECT TRIM(CUSCODE) || '|' || TRIM(CUSNAME) FROM BUSBILL"),
              QStringLiteral("K2|乙(北京)有限公司)"));
 }
 
@@ -869,11 +860,10 @@ void TestInbound::printAndMenuEntry() {
     QVERIFY(registry.contains("mmCKJH"));
     QVERIFY(!registry.isPage("mmCKJH"));
     QString opened;
-    ScopedModalRunner windows([&](TfrmBase& w) {
-        if (auto* bill = qobject_cast<TfrmCKJHBill*>(&w))
-            opened = bill->windowTitle() + "|" + QString::number(bill->FOpt()) + "|" + bill->edtCode->text();
+    dialogs->on<TfrmCKJHBill>() = [&](TfrmCKJHBill& bill) {
+        opened = bill.windowTitle() + "|" + QString::number(bill.FOpt()) + "|" + bill.edtCode->text();
         return 0;
-    });
+    };
     registry.action("mmCKJH")(nullptr);
     QVERIFY2(opened.startsWith(QStringLiteral("新建入库单|0|RK.")), qPrintable(opened));
 }

@@ -13,7 +13,7 @@
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/BillGridLayoutFile.h"
 #include "ui/DataGrid.h"
 #include "ui/ModalRunner.h"
@@ -70,7 +70,10 @@ QLineEdit* editor(BillGrid* grid) {
 
 } // namespace
 
-class TestOutbound : public QObject {
+// The windows a test works (each needs its handler); any other window fails the test.
+using Fixture = cltest::WindowTest<TfrmQueryPrice, TfrmSelectDBill, TfrmSXCHBill>;
+
+class TestOutbound : public QObject, Fixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -96,32 +99,27 @@ private:
     void stock(const QString& code, const char* qty, const char* price);
     Decimal stockQty(const QString& code);
     QVariant stockPrice(const QString& code);
-    int count(const QString& sql, const QVariantMap& p = {}) { return m_session->count(sql, p); }
-
-    std::unique_ptr<cltest::Session> m_session;
-    std::unique_ptr<ScopedDialogRunner> m_dialogs;
-    std::function<int(QDialog&)> m_onDialog; // the dialog a test works, empty for none
+    int count(const QString& sql, const QVariantMap& p = {}) { return session->count(sql, p); }
 };
 
 void TestOutbound::initTestCase() {
-    m_session = std::make_unique<cltest::Session>(QStringLiteral("出库单账套"));
-    QVERIFY(m_session->connected().ok());
+    QVERIFY(openSession(QStringLiteral("出库单账套")));
 }
 
 void TestOutbound::init() {
     for (const char* t : {"BUSBILL_2", "BUSBILL", "STOCKINFO", "ZLSPINFO", "ZLCKINFO", "ZLEMPLOYEE"})
-        m_session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-    m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
-    m_session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
     for (int i = 1; i <= 4; ++i)
-        m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPINPRICE, SPOUTPRICE, "
-                        "SPNOTE, SPSTATE) VALUES (:c, :n, 'M', '个', :sn, 5, 9, '', TRUE)",
-                        {{"c", QStringLiteral("P%1").arg(i)},
-                         {"n", QStringLiteral("商品%1").arg(i)},
-                         {"sn", QStringLiteral("69000%1").arg(i)}});
-    m_session->signInAs("admin", QStringLiteral("管理员"));
-    QFile::remove(BillGridLayoutFile::pathFor(m_session->dm().programDir().gridDbDir(), "frmSXCHBill"));
-    SysSettings& s = m_session->dm().settings();
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPINPRICE, SPOUTPRICE, "
+                      "SPNOTE, SPSTATE) VALUES (:c, :n, 'M', '个', :sn, 5, 9, '', TRUE)",
+                      {{"c", QStringLiteral("P%1").arg(i)},
+                       {"n", QStringLiteral("商品%1").arg(i)},
+                       {"sn", QStringLiteral("69000%1").arg(i)}});
+    beginTest();
+    QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmSXCHBill"));
+    SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
     s.defaultCK = kWarehouse;
     s.manType = false;
@@ -130,18 +128,10 @@ void TestOutbound::init() {
     s.iOutPriceInCos = false;
     s.iStockTip = true;
     s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
-    m_onDialog = nullptr;
-    m_dialogs = std::make_unique<ScopedDialogRunner>([this](QDialog& d) {
-        if (m_onDialog) return m_onDialog(d);
-        QTest::qFail(
-            qPrintable("unexpected modal window " + QString::fromLatin1(d.metaObject()->className())),
-            __FILE__, __LINE__);
-        return int(QDialog::Rejected);
-    });
 }
 
 void TestOutbound::cleanup() {
-    m_dialogs.reset();
+    endTest();
 }
 
 std::unique_ptr<OutboundForm> TestOutbound::shownNewForm() {
@@ -161,14 +151,14 @@ void TestOutbound::fillHeader(OutboundForm& f) {
 void TestOutbound::putLines(OutboundForm& f, const QList<std::pair<QString, QString>>& lines) {
     for (int i = 0; i < lines.size(); ++i) {
         f.strGrid->selectCell(i, 1);
-        f.FillSpToGrid(kWarehouse, {*billform::productByCode(m_session->dm().conn(), lines[i].first)});
+        f.FillSpToGrid(kWarehouse, {*billform::productByCode(session->dm().conn(), lines[i].first)});
         f.strGrid->setCell(i, 9, lines[i].second);
     }
     f.strGrid->selectCell(0, 9);
 }
 
 void TestOutbound::stock(const QString& code, const char* qty, const char* price) {
-    m_session->exec(
+    session->exec(
         "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES (:w, :c, :n, :q, :p)",
         {{"w", kWarehouse},
          {"c", code},
@@ -178,15 +168,15 @@ void TestOutbound::stock(const QString& code, const char* qty, const char* price
 }
 
 Decimal TestOutbound::stockQty(const QString& code) {
-    return m_session
+    return session
         ->scalar("SELECT SPQTY FROM STOCKINFO WHERE CKNAME=:w AND SPCODE=:c",
                  {{"w", kWarehouse}, {"c", code}})
         .value<Decimal>();
 }
 
 QVariant TestOutbound::stockPrice(const QString& code) {
-    return m_session->scalar("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE=:c",
-                             {{"w", kWarehouse}, {"c", code}});
+    return session->scalar("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE=:c",
+                           {{"w", kWarehouse}, {"c", code}});
 }
 
 void TestOutbound::looksAndTexts() {
@@ -311,25 +301,23 @@ void TestOutbound::keyboardEntrySaveAndAudit() {
                    "CKNAME='一号仓' AND BILLMAN='张三' AND SHMAN='管理员'",
                    p),
              1);
-    QCOMPARE(m_session->scalar("SELECT BILLMONEY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(),
+    QCOMPARE(session->scalar("SELECT BILLMONEY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(),
              dec("51"));
-    QCOMPARE(m_session->scalar("SELECT BILLQTY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(),
+    QCOMPARE(session->scalar("SELECT BILLQTY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(),
              dec("6.5"));
-    QCOMPARE(m_session->scalar("SELECT YHMONEY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(),
-             dec("1"));
-    QCOMPARE(m_session->scalar("SELECT YSMONEY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(),
-             dec("50"));
-    QCOMPARE(m_session->scalar("SELECT GETEDMONEY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(),
+    QCOMPARE(session->scalar("SELECT YHMONEY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(), dec("1"));
+    QCOMPARE(session->scalar("SELECT YSMONEY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(), dec("50"));
+    QCOMPARE(session->scalar("SELECT GETEDMONEY FROM BUSBILL WHERE BILLCODE=:c", p).value<Decimal>(),
              dec("50"));
     // Lines with their cost snapshot.
-    QCOMPARE(m_session->text(
-                 "SELECT LIST(SH || ':' || TRIM(SPCODE) || ':' || SPQTY || ':' || SPPRICE || ':' || "
-                 "JK || ':' || JKPRICE || ':' || SPMONEY || ':' || SPINPRICE || ':' || SPINMONEY, ' ') "
-                 "FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
-                 p),
-             QStringLiteral("1:P1:3.0000:10.0000:0.8000:8.0000:24.0000:6.2500:18.7500 "
-                            "2:P2:2.0000:9.0000:1.0000:9.0000:18.0000:4.0000:8.0000 "
-                            "3:P3:1.5000:12.0000:0.5000:6.0000:9.0000:3.3333:5.0000"));
+    QCOMPARE(
+        session->text("SELECT LIST(SH || ':' || TRIM(SPCODE) || ':' || SPQTY || ':' || SPPRICE || ':' || "
+                      "JK || ':' || JKPRICE || ':' || SPMONEY || ':' || SPINPRICE || ':' || SPINMONEY, ' ') "
+                      "FROM (SELECT * FROM BUSBILL_2 WHERE BILLCODE=:c ORDER BY SH)",
+                      p),
+        QStringLiteral("1:P1:3.0000:10.0000:0.8000:8.0000:24.0000:6.2500:18.7500 "
+                       "2:P2:2.0000:9.0000:1.0000:9.0000:18.0000:4.0000:8.0000 "
+                       "3:P3:1.5000:12.0000:0.5000:6.0000:9.0000:3.3333:5.0000"));
     // Stock went down; the average cost stayed.
     QCOMPARE(stockQty("P1"), dec("7"));
     QCOMPARE(stockQty("P2"), dec("18"));
@@ -340,7 +328,7 @@ void TestOutbound::keyboardEntrySaveAndAudit() {
     f->close();
 
     // Cancelling the audit (as the register does) gives the quantities back, the costs stay.
-    bills::BillStore(m_session->dm()).cancelAudit(BillKind::Outbound, code);
+    bills::BillStore(session->dm()).cancelAudit(BillKind::Outbound, code);
     QCOMPARE(stockQty("P1"), dec("10"));
     QCOMPARE(stockQty("P3"), dec("5"));
     QCOMPARE(stockPrice("P3").value<Decimal>(), dec("3.3333"));
@@ -378,9 +366,9 @@ void TestOutbound::stockQuestion() {
     QFETCH(bool, stored);
     stock("P1", "5", "2");
     stock("P3", "100", "2");
-    m_session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME) VALUES (:w, 'P2', 'P2')",
-                    {{"w", kWarehouse}});
-    m_session->dm().settings().iStockTip = tip;
+    session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME) VALUES (:w, 'P2', 'P2')",
+                  {{"w", kWarehouse}});
+    session->dm().settings().iStockTip = tip;
     ScriptedPrompter prompts;
     for (bool a : answers)
         prompts.pushAnswer(a);
@@ -433,7 +421,7 @@ void TestOutbound::costSnapshotByHowTheProductCame() {
     ScriptedPrompter prompts;
     // With iOutPriceInCos the picker gives the stock cost as the price; a scan gives the preset
     // outbound price. The snapshot is the stock cost either way.
-    m_session->dm().settings().iOutPriceInCos = true;
+    session->dm().settings().iOutPriceInCos = true;
     auto f = shownNewForm();
     fillHeader(*f);
     putLines(*f, {{"P1", "2"}});
@@ -452,14 +440,14 @@ void TestOutbound::costSnapshotByHowTheProductCame() {
     f->strGrid->selectCell(1, 9);
     prompts.pushAnswer(false);
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
-    QCOMPARE(m_session->text("SELECT LIST(TRIM(SPCODE) || ':' || SPINPRICE || ':' || SPINMONEY, ' ') FROM "
-                             "(SELECT * FROM BUSBILL_2 ORDER BY SH)"),
+    QCOMPARE(session->text("SELECT LIST(TRIM(SPCODE) || ':' || SPINPRICE || ':' || SPINMONEY, ' ') FROM "
+                           "(SELECT * FROM BUSBILL_2 ORDER BY SH)"),
              QStringLiteral("P1:6.2500:6.2500 P2:0.0000:0.0000"));
     // The snapshot is not refreshed at audit, even when the stock cost has changed meanwhile.
-    m_session->exec("UPDATE STOCKINFO SET SPPRICE=7 WHERE SPCODE='P1'");
+    session->exec("UPDATE STOCKINFO SET SPPRICE=7 WHERE SPCODE='P1'");
     f->btnSH->click();
     QVERIFY(f->isAuditedStampShown());
-    QCOMPARE(m_session->scalar("SELECT SPINPRICE FROM BUSBILL_2 WHERE SPCODE='P1'").value<Decimal>(),
+    QCOMPARE(session->scalar("SELECT SPINPRICE FROM BUSBILL_2 WHERE SPCODE='P1'").value<Decimal>(),
              dec("6.25"));
     QCOMPARE(stockPrice("P1").value<Decimal>(), dec("7"));
     // Nothing received against a receivable amount: audited but not settled.
@@ -474,10 +462,10 @@ void TestOutbound::recentPriceFillsThePrice() {
     const QDate today = QDate::currentDate();
     for (const auto& [code, type, price] :
          {std::tuple{"CK.1", "CK", "12.5"}, std::tuple{"RK.1", "RK", "3"}}) {
-        m_session->exec("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH, CUSCODE, CUSNAME) VALUES "
-                        "(:c, :d, :t, FALSE, 'K1', '甲公司')",
-                        {{"c", code}, {"d", today}, {"t", type}});
-        m_session->exec(
+        session->exec("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH, CUSCODE, CUSNAME) VALUES "
+                      "(:c, :d, :t, FALSE, 'K1', '甲公司')",
+                      {{"c", code}, {"d", today}, {"t", type}});
+        session->exec(
             "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPPRICE, SPQTY) VALUES (:c, 1, 'P1', :p, 1)",
             {{"c", code}, {"p", QVariant::fromValue(dec(price))}});
     }
@@ -496,14 +484,12 @@ void TestOutbound::recentPriceFillsThePrice() {
     QCOMPARE(prompts.texts(Kind::Notice), QStringList{QStringLiteral("请选择该行的商品信息。")});
 
     QStringList listed;
-    m_onDialog = [&](QDialog& d) {
-        auto* w = qobject_cast<TfrmQueryPrice*>(&d);
-        if (!w) return int(QDialog::Rejected);
-        for (int r = 0; r < w->DBGrid->dataModel()->rowCount(); ++r)
-            listed << w->DBGrid->dataModel()->value(r, "BILLCODE").toString();
-        cltest::selectRow(w->DBGrid, "BILLCODE", "CK.1");
-        w->btnSelect->click();
-        return w->result();
+    dialogs->on<TfrmQueryPrice>() = [&](TfrmQueryPrice& w) {
+        for (int r = 0; r < w.DBGrid->dataModel()->rowCount(); ++r)
+            listed << w.DBGrid->dataModel()->value(r, "BILLCODE").toString();
+        cltest::selectRow(w.DBGrid, "BILLCODE", "CK.1");
+        w.btnSelect->click();
+        return w.result();
     };
     f->strGrid->selectCell(0, 8);
     Q_EMIT f->strGrid->priceButtonClicked(0);
@@ -511,17 +497,17 @@ void TestOutbound::recentPriceFillsThePrice() {
     QCOMPARE(f->strGrid->shownText(0, 8), QString("12.50"));
     QCOMPARE(f->strGrid->shownText(0, 12), QString("25.00")); // recomputed
     QCOMPARE(f->edtSumMoney->text(), QString("25.00"));
-    m_onDialog = nullptr;
+    dialogs->on<TfrmQueryPrice>() = nullptr;
     f->close();
 }
 
 void TestOutbound::copyFromAnInboundBillKeepsItsCost() {
     stock("P1", "10", "6.25");
     // An inbound bill whose lines carry the purchase price of their time as the cost.
-    m_session->exec("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH, CUSCODE, CUSNAME) VALUES "
-                    "('RK.7', :d, 'RK', TRUE, 'K9', '乙厂')",
-                    {{"d", QDate::currentDate()}});
-    m_session->exec(
+    session->exec("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH, CUSCODE, CUSNAME) VALUES "
+                  "('RK.7', :d, 'RK', TRUE, 'K9', '乙厂')",
+                  {{"d", QDate::currentDate()}});
+    session->exec(
         "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPPRICE, SPQTY, JK, JKPRICE, SPMONEY, "
         "SPINPRICE, SPNOTE) VALUES ('RK.7', 1, 'P1', '商品1', 4, 3, 1, 4, 12, 4.4, '')");
     ScriptedPrompter prompts;
@@ -529,16 +515,14 @@ void TestOutbound::copyFromAnInboundBillKeepsItsCost() {
     fillHeader(*f);
     putLines(*f, {{"P2", "1"}});
     QString listedType;
-    m_onDialog = [&](QDialog& d) {
-        auto* w = qobject_cast<TfrmSelectDBill*>(&d);
-        if (!w) return int(QDialog::Rejected);
-        listedType = w->FBillType;
-        w->btnAll->click();
-        w->btnOK->click();
-        return w->result();
+    dialogs->on<TfrmSelectDBill>() = [&](TfrmSelectDBill& w) {
+        listedType = w.FBillType;
+        w.btnAll->click();
+        w.btnOK->click();
+        return w.result();
     };
     f->N4->trigger();
-    m_onDialog = nullptr;
+    dialogs->on<TfrmSelectDBill>() = nullptr;
     QCOMPARE(listedType, QString("RK"));
     QCOMPARE(f->strGrid->shownText(0, 1), QString("P1"));
     QCOMPARE(f->strGrid->shownText(0, 14), QString("4.40")); // the inbound line's cost, not the stock's 6.25
@@ -546,8 +530,8 @@ void TestOutbound::copyFromAnInboundBillKeepsItsCost() {
     QCOMPARE(f->edtCustom->text(), QStringLiteral("K1)甲公司")); // the header stays as typed
     prompts.pushAnswer(false);
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
-    QCOMPARE(m_session->text("SELECT SPINPRICE || ':' || SPINMONEY FROM BUSBILL_2 WHERE BILLCODE=:c",
-                             {{"c", f->edtCode->text()}}),
+    QCOMPARE(session->text("SELECT SPINPRICE || ':' || SPINMONEY FROM BUSBILL_2 WHERE BILLCODE=:c",
+                           {{"c", f->edtCode->text()}}),
              QStringLiteral("4.4000:13.2000"));
     f->close();
 }
@@ -617,13 +601,12 @@ void TestOutbound::menuEntryOpensANewBill() {
     QVERIFY(registry.contains("mmSXCH"));
     QVERIFY(!registry.isPage("mmSXCH"));
     QString opened;
-    m_onDialog = [&](QDialog& d) {
-        if (auto* bill = qobject_cast<TfrmSXCHBill*>(&d))
-            opened = bill->windowTitle() + "|" + QString::number(bill->FOpt()) + "|" + bill->edtCode->text();
+    dialogs->on<TfrmSXCHBill>() = [&](TfrmSXCHBill& bill) {
+        opened = bill.windowTitle() + "|" + QString::number(bill.FOpt()) + "|" + bill.edtCode->text();
         return 0;
     };
     registry.action("mmSXCH")(nullptr);
-    m_onDialog = nullptr;
+    dialogs->on<TfrmSXCHBill>() = nullptr;
     QVERIFY2(opened.startsWith(QStringLiteral("新建出库单|0|CK.")), qPrintable(opened));
 }
 

@@ -14,8 +14,7 @@
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
-#include "support/ModalScript.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/DataGrid.h"
 
 #include <QApplication>
@@ -26,7 +25,7 @@
 #include <memory>
 
 using namespace cl;
-using Script = cltest::ModalScript<TfrmSelectSp>;
+using Fixture = cltest::WindowTest<TfrmSelectSp>;
 
 Q_DECLARE_METATYPE(cl::BillKind)
 
@@ -62,7 +61,7 @@ QPoint cellCenter(BillGrid* grid, int row, int column) {
 
 } // namespace
 
-class TestProductEntry : public QObject {
+class TestProductEntry : public QObject, Fixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -80,32 +79,28 @@ private:
     // (byMouse) or by Enter in its grid.
     void confirmPickerBy(bool byMouse);
 
-    std::unique_ptr<cltest::Session> m_session;
-    std::unique_ptr<Script> m_script;
-    std::unique_ptr<ScopedModalRunner> m_runner;
     QStringList m_offered; // per picker shown: the codes listed
 };
 
 void TestProductEntry::initTestCase() {
-    m_session = std::make_unique<cltest::Session>(QStringLiteral("录入商品账套"));
-    QVERIFY(m_session->connected().ok());
+    QVERIFY(openSession(QStringLiteral("录入商品账套")));
 }
 
 void TestProductEntry::init() {
     for (const char* t : {"BUSBILL_2", "BUSBILL", "DBBILL_2", "DBBILL", "PDBILL_2", "PDBILL", "STOCKINFO",
                           "ZLSPINFO", "ZLCKINFO", "ZLEMPLOYEE"})
-        m_session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     for (const QString& ck : {kOne, kTwo})
-        m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", ck}});
-    m_session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
-    m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPINPRICE, SPOUTPRICE, IMCODE, SPSTATE) "
-                    "VALUES ('S00001', '尺子', '6901', 2.5, 4, 'CZ', TRUE)");
-    m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPINPRICE, SPOUTPRICE, IMCODE, SPSTATE) "
-                    "VALUES ('S00002', '扳手', '6902', 6, 9, 'BS', TRUE)");
-    m_session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'S00001', 10, 2)",
-                    {{"w", kOne}});
-    m_session->signInAs("admin", QStringLiteral("管理员"));
-    SysSettings& s = m_session->dm().settings();
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", ck}});
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
+    session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPINPRICE, SPOUTPRICE, IMCODE, SPSTATE) "
+                  "VALUES ('S00001', '尺子', '6901', 2.5, 4, 'CZ', TRUE)");
+    session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPINPRICE, SPOUTPRICE, IMCODE, SPSTATE) "
+                  "VALUES ('S00002', '扳手', '6902', 6, 9, 'BS', TRUE)");
+    session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'S00001', 10, 2)",
+                  {{"w", kOne}});
+    beginTest();
+    SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
     s.defaultCK = kOne;
     s.saveAndSh = false;
@@ -113,13 +108,10 @@ void TestProductEntry::init() {
     s.iStockTip = false;
     s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
     m_offered.clear();
-    m_script = std::make_unique<Script>();
-    m_runner = std::make_unique<ScopedModalRunner>([this](TfrmBase& w) { return m_script->run(w); });
 }
 
 void TestProductEntry::cleanup() {
-    m_runner.reset();
-    m_script.reset();
+    endTest();
 }
 
 std::unique_ptr<TfrmBaseBillForm> TestProductEntry::shownForm(BillKind kind) {
@@ -138,7 +130,7 @@ std::unique_ptr<TfrmBaseBillForm> TestProductEntry::shownForm(BillKind kind) {
 }
 
 void TestProductEntry::confirmPickerBy(bool byMouse) {
-    m_script->on<TfrmSelectSp>() = [this, byMouse](TfrmSelectSp& w) {
+    dialogs->on<TfrmSelectSp>() = [this, byMouse](TfrmSelectSp& w) {
         QStringList codes;
         for (int r = 0; r < w.DBGrid->dataModel()->rowCount(); ++r)
             codes << w.DBGrid->dataModel()->value(r, "SPCODE").toString().trimmed();
@@ -208,7 +200,7 @@ void TestProductEntry::typedCodeThenPicker() {
     QTest::qWait(20); // the rest of the picker's mouse events reach the bill window
     QCOMPARE(m_offered.size(), 1);
     QVERIFY(f->isVisible());
-    QCOMPARE(m_script->unexpected, QStringList());
+    QCOMPARE(dialogs->unexpected, QStringList());
     QCOMPARE(prompts.messages().size(), 0);
     f->close();
 }
@@ -261,7 +253,7 @@ void TestProductEntry::newBillStartsAtTheFirstCell() {
     QVERIFY(in);
     in->edtCustom->setText(QStringLiteral("K1)甲公司"));
     in->edtShType->setText(QStringLiteral("采购入库"));
-    in->FillSpToGrid(kOne, {*billform::productByCode(m_session->dm().conn(), "S00001")});
+    in->FillSpToGrid(kOne, {*billform::productByCode(session->dm().conn(), "S00001")});
     BillGrid* grid = f->strGrid;
     grid->selectCell(150, 13);
     QVERIFY(grid->horizontalScrollBar()->value() > 0 || grid->verticalScrollBar()->value() > 0);

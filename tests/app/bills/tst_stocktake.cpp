@@ -13,10 +13,9 @@
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/PrintScript.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/BillGridLayoutFile.h"
 
 #include <QApplication>
@@ -28,13 +27,13 @@
 #include <memory>
 
 using namespace cl;
-using Script = cltest::ModalScript<TfrmExportInPD, TfrmSelectEmp>;
+using Fixture = cltest::WindowTest<TfrmExportInPD, TfrmSelectEmp, TfrmKCPDBill>;
 
 namespace {
 const QString kWarehouse = QStringLiteral("一号仓");
 }
 
-class TestStockTake : public QObject {
+class TestStockTake : public QObject, Fixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -52,54 +51,47 @@ private:
     std::unique_ptr<TfrmKCPDBill> shownNewForm();
     QString writeFile(const QByteArray& bytes);
     Decimal qty(const QString& code) {
-        return m_session
+        return session
             ->scalar("SELECT SPQTY FROM STOCKINFO WHERE CKNAME=:w AND SPCODE=:c",
                      {{"w", kWarehouse}, {"c", code}})
             .value<Decimal>();
     }
 
-    std::unique_ptr<cltest::Session> m_session;
-    std::unique_ptr<Script> m_script;
-    std::unique_ptr<ScopedModalRunner> m_runner;
     QTemporaryDir m_dir;
 };
 
 void TestStockTake::initTestCase() {
-    m_session = std::make_unique<cltest::Session>(QStringLiteral("盘点单账套"));
-    QVERIFY(m_session->connected().ok());
+    QVERIFY(openSession(QStringLiteral("盘点单账套")));
 }
 
 void TestStockTake::init() {
     for (const char* t : {"PDBILL_2", "PDBILL", "STOCKINFO", "ZLSPINFO", "ZLCKINFO", "ZLEMPLOYEE"})
-        m_session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-    m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
-    m_session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
     for (int i = 1; i <= 4; ++i)
-        m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPINPRICE, SPNOTE, SPSTATE) "
-                        "VALUES (:c, :n, '10mm', '把', :sn, 4.5, :note, TRUE)",
-                        {{"c", QStringLiteral("P%1").arg(i)},
-                         {"n", QStringLiteral("商品%1").arg(i)},
-                         {"sn", QStringLiteral("690%1").arg(i)},
-                         {"note", QStringLiteral("备注%1").arg(i)}});
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPINPRICE, SPNOTE, SPSTATE) "
+                      "VALUES (:c, :n, '10mm', '把', :sn, 4.5, :note, TRUE)",
+                      {{"c", QStringLiteral("P%1").arg(i)},
+                       {"n", QStringLiteral("商品%1").arg(i)},
+                       {"sn", QStringLiteral("690%1").arg(i)},
+                       {"note", QStringLiteral("备注%1").arg(i)}});
     // P1..P3 have stock rows (10, 20, 30); P4 has none.
     for (int i = 1; i <= 3; ++i)
-        m_session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, :c, :q, 5)",
-                        {{"w", kWarehouse}, {"c", QStringLiteral("P%1").arg(i)}, {"q", i * 10}});
-    m_session->signInAs("admin", QStringLiteral("管理员"));
-    QFile::remove(BillGridLayoutFile::pathFor(m_session->dm().programDir().gridDbDir(), "frmKCPDBill"));
-    SysSettings& s = m_session->dm().settings();
+        session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, :c, :q, 5)",
+                      {{"w", kWarehouse}, {"c", QStringLiteral("P%1").arg(i)}, {"q", i * 10}});
+    beginTest();
+    QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmKCPDBill"));
+    SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
     s.defaultCK = kWarehouse;
     s.saveAndSh = false;
     s.savedPopPrint = false;
     s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
-    m_script = std::make_unique<Script>();
-    m_runner = std::make_unique<ScopedModalRunner>([this](TfrmBase& w) { return m_script->run(w); });
 }
 
 void TestStockTake::cleanup() {
-    m_runner.reset();
-    m_script.reset();
+    endTest();
 }
 
 std::unique_ptr<TfrmKCPDBill> TestStockTake::shownNewForm() {
@@ -128,7 +120,7 @@ void TestStockTake::differenceAppliedWhateverTheStock() {
     QCOMPARE(f->windowTitle(), QStringLiteral("新建盘点单"));
     QVERIFY(f->edtCode->text().startsWith("PD."));
     QCOMPARE(f->cbbStock->currentText(), kWarehouse);
-    f->FillSpToGrid(kWarehouse, {*billform::productByCode(m_session->dm().conn(), "P1")});
+    f->FillSpToGrid(kWarehouse, {*billform::productByCode(session->dm().conn(), "P1")});
     QCOMPARE(f->strGrid->shownText(0, 8), QString("10.00")); // book quantity
     QCOMPARE(f->strGrid->shownText(0, 9), QString());
     QCOMPARE(f->strGrid->shownText(0, 11), QStringLiteral("备注1"));
@@ -140,27 +132,27 @@ void TestStockTake::differenceAppliedWhateverTheStock() {
     QCOMPARE(qty("P1"), Decimal::fromInt(10)); // the save moves nothing
 
     // Meanwhile 5 more arrive; the audit applies the loss found by the count, not the count.
-    m_session->exec("UPDATE STOCKINFO SET SPQTY=15 WHERE SPCODE='P1'");
-    bills::BillStore store(m_session->dm());
+    session->exec("UPDATE STOCKINFO SET SPQTY=15 WHERE SPCODE='P1'");
+    bills::BillStore store(session->dm());
     store.audit(BillKind::StockTake, code);
     QCOMPARE(qty("P1"), Decimal::fromInt(13));
-    QCOMPARE(m_session->scalar("SELECT SPPRICE FROM STOCKINFO WHERE SPCODE='P1'").value<Decimal>(),
+    QCOMPARE(session->scalar("SELECT SPPRICE FROM STOCKINFO WHERE SPCODE='P1'").value<Decimal>(),
              Decimal::fromInt(5));
     store.cancelAudit(BillKind::StockTake, code);
     QCOMPARE(qty("P1"), Decimal::fromInt(15));
     const QVariantMap p{{"c", code}};
-    QCOMPARE(m_session->scalar("SELECT SPSYSQTY FROM PDBILL_2 WHERE BILLCODE=:c", p).value<Decimal>(),
+    QCOMPARE(session->scalar("SELECT SPSYSQTY FROM PDBILL_2 WHERE BILLCODE=:c", p).value<Decimal>(),
              Decimal::fromInt(10));
-    QCOMPARE(m_session->scalar("SELECT SPPDQTY FROM PDBILL_2 WHERE BILLCODE=:c", p).value<Decimal>(),
+    QCOMPARE(session->scalar("SELECT SPPDQTY FROM PDBILL_2 WHERE BILLCODE=:c", p).value<Decimal>(),
              Decimal::fromInt(8));
-    QCOMPARE(m_session->text("SELECT CKNAME FROM PDBILL WHERE BILLCODE=:c", p).trimmed(), kWarehouse);
+    QCOMPARE(session->text("SELECT CKNAME FROM PDBILL WHERE BILLCODE=:c", p).trimmed(), kWarehouse);
 }
 
 void TestStockTake::productWithoutStockRow() {
     ScriptedPrompter prompts;
     prompts.pushAnswer(true); // audit now
     auto f = shownNewForm();
-    f->FillSpToGrid(kWarehouse, {*billform::productByCode(m_session->dm().conn(), "P4")});
+    f->FillSpToGrid(kWarehouse, {*billform::productByCode(session->dm().conn(), "P4")});
     QCOMPARE(f->strGrid->shownText(0, 8), QString("0.00"));
     f->strGrid->setCell(0, 9, "6");
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
@@ -191,7 +183,7 @@ void TestStockTake::importLeavesUnknownBarcodeRowEmpty() {
     ScriptedPrompter prompts;
     const QString path = writeFile("\xEF\xBB\xBF"
                                    "6901,7\r\n6902,20\r\nUNKNOWN,5\r\n6904,1\r\n6903,31.5\r\n");
-    m_script->on<TfrmExportInPD>() = [&](TfrmExportInPD& w) {
+    dialogs->on<TfrmExportInPD>() = [&](TfrmExportInPD& w) {
         w.ComboBox1->setCurrentIndex(0);
         prompts.pushFile(path);
         w.btnImportClick();
@@ -219,16 +211,16 @@ void TestStockTake::importLeavesUnknownBarcodeRowEmpty() {
 
     // Without a warehouse the window does not open.
     prompts.clear();
-    m_script->opened.clear();
+    dialogs->opened.clear();
     f->cbbStock->setCurrentIndex(-1);
     f->N5Click();
     f->cbbStock->hidePopup();
     QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("请选择盘点仓库。")});
-    QVERIFY(m_script->opened.isEmpty());
+    QVERIFY(dialogs->opened.isEmpty());
 
     // Closing the window without "生成盘点" leaves the bill as it was.
     f->cbbStock->setCurrentIndex(f->cbbStock->findText(kWarehouse));
-    m_script->on<TfrmExportInPD>() = [&](TfrmExportInPD& w) {
+    dialogs->on<TfrmExportInPD>() = [&](TfrmExportInPD& w) {
         w.ComboBox1->setCurrentIndex(0);
         w.loadFile(writeFile("6903,1\n"));
         return 0;
@@ -296,7 +288,7 @@ void TestStockTake::thousandRowWindowTwoHundredOnTheBill() {
         bytes += "6901," + QByteArray::number(i) + "\n";
     const QString path = writeFile(bytes);
     QString count;
-    m_script->on<TfrmExportInPD>() = [&](TfrmExportInPD& w) {
+    dialogs->on<TfrmExportInPD>() = [&](TfrmExportInPD& w) {
         w.ComboBox1->setCurrentIndex(0);
         w.loadFile(path);
         count = w.edtCount->text();
@@ -319,7 +311,7 @@ void TestStockTake::thousandRowWindowTwoHundredOnTheBill() {
 
 void TestStockTake::validationEditViewPrintMenu() {
     ScriptedPrompter prompts;
-    m_script->on<TfrmSelectEmp>() = [](TfrmSelectEmp&) { return 0; };
+    dialogs->on<TfrmSelectEmp>() = [](TfrmSelectEmp&) { return 0; };
     auto f = shownNewForm();
     const auto stopsWith = [&](const QString& text) {
         prompts.clear();
@@ -336,7 +328,7 @@ void TestStockTake::validationEditViewPrintMenu() {
     QVERIFY(stopsWith(QStringLiteral("请选择仓库")));
     f->cbbStock->setCurrentIndex(f->cbbStock->findText(kWarehouse));
     QVERIFY(stopsWith(TfrmKCPDBill::IncompleteLinesText));
-    f->FillSpToGrid(kWarehouse, {*billform::productByCode(m_session->dm().conn(), "P3")});
+    f->FillSpToGrid(kWarehouse, {*billform::productByCode(session->dm().conn(), "P3")});
     QVERIFY(stopsWith(TfrmKCPDBill::IncompleteLinesText)); // no count yet
     f->strGrid->setCell(0, 9, "33");
     f->edtNote->setText(QStringLiteral("月末盘点"));
@@ -349,9 +341,9 @@ void TestStockTake::validationEditViewPrintMenu() {
         cltest::PrintScript print;
         f->btnPrint->click();
         QCOMPARE(print.jobs, QStringList{code});
-        QCOMPARE(
-            m_session->count("SELECT COUNT(*) FROM PDBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", code}}),
-            1);
+        QCOMPARE(session->count("SELECT COUNT(*) FROM PDBILL WHERE ISPRINT = TRUE AND BILLCODE = :c",
+                                {{"c", code}}),
+                 1);
         QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Error), QStringList());
     }
     f->close();
@@ -366,7 +358,7 @@ void TestStockTake::validationEditViewPrintMenu() {
         QCOMPARE(e.strGrid->shownText(0, 9), QString("33.00"));
         QCOMPARE(e.strGrid->shownText(0, 10), QString("3.00"));
     }
-    bills::BillStore(m_session->dm()).audit(BillKind::StockTake, code);
+    bills::BillStore(session->dm()).audit(BillKind::StockTake, code);
     QCOMPARE(qty("P3"), Decimal::fromInt(33));
     TfrmKCPDBill v;
     QVERIFY(v.openView(code));
@@ -376,11 +368,10 @@ void TestStockTake::validationEditViewPrintMenu() {
     PageRegistry registry;
     registerBillPages(registry);
     QString opened;
-    ScopedModalRunner windows([&](TfrmBase& w) {
-        if (auto* bill = qobject_cast<TfrmKCPDBill*>(&w))
-            opened = bill->windowTitle() + "|" + bill->edtCode->text();
+    dialogs->on<TfrmKCPDBill>() = [&](TfrmKCPDBill& bill) {
+        opened = bill.windowTitle() + "|" + bill.edtCode->text();
         return 0;
-    });
+    };
     registry.action("mmCKPD")(nullptr);
     QVERIFY2(opened.startsWith(QStringLiteral("新建盘点单|PD.")), qPrintable(opened));
 }

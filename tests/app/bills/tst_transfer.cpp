@@ -13,10 +13,9 @@
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/PrintScript.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/BillGridLayoutFile.h"
 
 #include <QApplication>
@@ -27,7 +26,7 @@
 #include <memory>
 
 using namespace cl;
-using Script = cltest::ModalScript<TfrmSelectSp, TfrmSelectEmp>;
+using Fixture = cltest::WindowTest<TfrmSelectSp, TfrmSelectEmp, TfrmCKDBBill>;
 
 namespace {
 const QString kOut = QStringLiteral("总仓");
@@ -38,7 +37,7 @@ void choose(TComboBox* combo, const QString& name) {
 }
 } // namespace
 
-class TestTransfer : public QObject {
+class TestTransfer : public QObject, Fixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -61,10 +60,6 @@ public:
 private:
     std::unique_ptr<TfrmCKDBBill> shownNewForm();
     Stock stock(const QString& ck, const QString& code);
-
-    std::unique_ptr<cltest::Session> m_session;
-    std::unique_ptr<Script> m_script;
-    std::unique_ptr<ScopedModalRunner> m_runner;
 };
 
 namespace QTest {
@@ -72,26 +67,25 @@ template <> char* toString(const TestTransfer::Stock& s);
 }
 
 void TestTransfer::initTestCase() {
-    m_session = std::make_unique<cltest::Session>(QStringLiteral("调货单账套"));
-    QVERIFY(m_session->connected().ok());
+    QVERIFY(openSession(QStringLiteral("调货单账套")));
 }
 
 void TestTransfer::init() {
     for (const char* t : {"DBBILL_2", "DBBILL", "STOCKINFO", "ZLSPINFO", "ZLCKINFO", "ZLEMPLOYEE"})
-        m_session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     for (const QString& ck : {kOut, kIn})
-        m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", ck}});
-    m_session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
-    m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPINPRICE, SPOUTPRICE, SPNOTE, "
-                    "SPSTATE) VALUES ('P1', '螺丝刀', '10mm', '把', '6901', 4.5, 9, '易碎', TRUE)");
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", ck}});
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
+    session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSN, SPINPRICE, SPOUTPRICE, SPNOTE, "
+                  "SPSTATE) VALUES ('P1', '螺丝刀', '10mm', '把', '6901', 4.5, 9, '易碎', TRUE)");
     // Issuing warehouse: 30 at 4.0000; receiving warehouse: 10 at 6.0000.
-    m_session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 30, 4)",
-                    {{"w", kOut}});
-    m_session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 10, 6)",
-                    {{"w", kIn}});
-    m_session->signInAs("admin", QStringLiteral("管理员"));
-    QFile::remove(BillGridLayoutFile::pathFor(m_session->dm().programDir().gridDbDir(), "frmCKDBBill"));
-    SysSettings& s = m_session->dm().settings();
+    session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 30, 4)",
+                  {{"w", kOut}});
+    session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES (:w, 'P1', 10, 6)",
+                  {{"w", kIn}});
+    beginTest();
+    QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmCKDBBill"));
+    SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
     s.defaultCK = kOut;
     s.saveAndSh = false;
@@ -99,13 +93,10 @@ void TestTransfer::init() {
     s.iInPriceInCos = false;
     s.iStockTip = false;
     s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
-    m_script = std::make_unique<Script>();
-    m_runner = std::make_unique<ScopedModalRunner>([this](TfrmBase& w) { return m_script->run(w); });
 }
 
 void TestTransfer::cleanup() {
-    m_runner.reset();
-    m_script.reset();
+    endTest();
 }
 
 std::unique_ptr<TfrmCKDBBill> TestTransfer::shownNewForm() {
@@ -119,8 +110,8 @@ std::unique_ptr<TfrmCKDBBill> TestTransfer::shownNewForm() {
 TestTransfer::Stock TestTransfer::stock(const QString& ck, const QString& code) {
     const QVariantMap p{{"w", ck}, {"c", code}};
     return {
-        m_session->scalar("SELECT SPQTY FROM STOCKINFO WHERE CKNAME=:w AND SPCODE=:c", p).value<Decimal>(),
-        m_session->scalar("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE=:c", p).value<Decimal>()};
+        session->scalar("SELECT SPQTY FROM STOCKINFO WHERE CKNAME=:w AND SPCODE=:c", p).value<Decimal>(),
+        session->scalar("SELECT SPPRICE FROM STOCKINFO WHERE CKNAME=:w AND SPCODE=:c", p).value<Decimal>()};
 }
 
 namespace QTest {
@@ -141,7 +132,7 @@ void TestTransfer::auditMovesCostAndCancelRestores() {
     QCOMPARE(f->cbbInStock->currentText(), QString());
     choose(f->cbbOutStock, kOut);
     choose(f->cbbInStock, kIn);
-    f->FillSpToGrid(kOut, {*billform::productByCode(m_session->dm().conn(), "P1")});
+    f->FillSpToGrid(kOut, {*billform::productByCode(session->dm().conn(), "P1")});
     f->strGrid->setCell(0, 9, "10");
     f->strGrid->setCell(0, 8, "4");
     QCOMPARE(f->strGrid->shownText(0, 10), QString("40.00"));
@@ -153,19 +144,19 @@ void TestTransfer::auditMovesCostAndCancelRestores() {
     // (10 x 6 + 40) / 20 = 5 in the receiving warehouse; the issuing one loses 10 at its cost.
     QCOMPARE(stock(kIn, "P1"), (Stock{Decimal::fromInt(20), Decimal::fromInt(5)}));
     QCOMPARE(stock(kOut, "P1"), (Stock{Decimal::fromInt(20), Decimal::fromInt(4)}));
-    QCOMPARE(m_session->text("SELECT INCK FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).trimmed(), kIn);
-    QCOMPARE(m_session->text("SELECT OUTCK FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).trimmed(), kOut);
+    QCOMPARE(session->text("SELECT INCK FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).trimmed(), kIn);
+    QCOMPARE(session->text("SELECT OUTCK FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).trimmed(), kOut);
     QCOMPARE(
-        m_session->scalar("SELECT BILLMONEY FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
+        session->scalar("SELECT BILLMONEY FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
         Decimal::fromInt(40));
 
-    bills::BillStore(m_session->dm()).cancelAudit(BillKind::Transfer, code);
+    bills::BillStore(session->dm()).cancelAudit(BillKind::Transfer, code);
     QCOMPARE(stock(kIn, "P1"), (Stock{Decimal::fromInt(10), Decimal::fromInt(6)}));
     QCOMPARE(stock(kOut, "P1"), (Stock{Decimal::fromInt(30), Decimal::fromInt(4)}));
 
     // Into a warehouse where the product has no stock row: its cost is the line's unit price.
-    m_session->exec("DELETE FROM STOCKINFO WHERE CKNAME=:w", {{"w", kIn}});
-    bills::BillStore(m_session->dm()).audit(BillKind::Transfer, code);
+    session->exec("DELETE FROM STOCKINFO WHERE CKNAME=:w", {{"w", kIn}});
+    bills::BillStore(session->dm()).audit(BillKind::Transfer, code);
     QCOMPARE(stock(kIn, "P1"), (Stock{Decimal::fromInt(10), Decimal::fromInt(4)}));
     f->close();
 }
@@ -175,13 +166,13 @@ void TestTransfer::auditMovesCostAndCancelRestores() {
 void TestTransfer::productEntryNeedsBothWarehouses() {
     ScriptedPrompter prompts;
     int pickers = 0;
-    m_script->on<TfrmSelectSp>() = [&](TfrmSelectSp& w) {
+    dialogs->on<TfrmSelectSp>() = [&](TfrmSelectSp& w) {
         ++pickers;
         cltest::selectRow(w.DBGrid, "SPCODE", "P1");
         w.btnSelectClick();
         return 1;
     };
-    m_session->dm().settings().iInPriceInCos = true;
+    session->dm().settings().iInPriceInCos = true;
     auto f = shownNewForm();
     f->selectProducts();
     QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("请选择调出仓库。")});
@@ -278,7 +269,7 @@ void TestTransfer::lineArithmetic() {
 void TestTransfer::validationOrder() {
     ScriptedPrompter prompts;
     int employeePickers = 0;
-    m_script->on<TfrmSelectEmp>() = [&](TfrmSelectEmp&) {
+    dialogs->on<TfrmSelectEmp>() = [&](TfrmSelectEmp&) {
         ++employeePickers;
         return 0;
     };
@@ -314,7 +305,7 @@ void TestTransfer::validationOrder() {
     QVERIFY(stopsWith(TfrmCKDBBill::IncompleteLinesText));
 
     // With iStockTip, a line beyond the issuing warehouse's stock asks; "否" stores nothing.
-    m_session->dm().settings().iStockTip = true;
+    session->dm().settings().iStockTip = true;
     f->strGrid->setCell(3, 2, QStringLiteral("螺丝刀"));
     f->strGrid->setCell(3, 8, "4");
     f->strGrid->setCell(3, 9, "31");
@@ -325,7 +316,7 @@ void TestTransfer::validationOrder() {
         cltest::messageTexts(prompts),
         QStringList{QStringLiteral("商品【P1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
                                    "商品名称：螺丝刀，当前库存：30.00，本单出库数量：31.00")});
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM DBBILL"), 0);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM DBBILL"), 0);
     f->close();
 }
 
@@ -341,7 +332,7 @@ void TestTransfer::editAndViewStoredBill() {
         choose(f->cbbInStock, kIn);
         f->edtNote->setText(QStringLiteral("补货"));
         f->edtMyCode->setText("M-7");
-        f->FillSpToGrid(kOut, {*billform::productByCode(m_session->dm().conn(), "P1")});
+        f->FillSpToGrid(kOut, {*billform::productByCode(session->dm().conn(), "P1")});
         f->strGrid->setCell(0, 9, "3");
         f->strGrid->setCell(0, 11, QStringLiteral("加急"));
         QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
@@ -368,13 +359,12 @@ void TestTransfer::editAndViewStoredBill() {
         prompts.pushAnswer(false);
         QCOMPARE(f.btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     }
+    QCOMPARE(session->scalar("SELECT SPQTY FROM DBBILL_2 WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
+             Decimal::fromInt(5));
     QCOMPARE(
-        m_session->scalar("SELECT SPQTY FROM DBBILL_2 WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
-        Decimal::fromInt(5));
-    QCOMPARE(
-        m_session->scalar("SELECT BILLMONEY FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
+        session->scalar("SELECT BILLMONEY FROM DBBILL WHERE BILLCODE=:c", {{"c", code}}).value<Decimal>(),
         *Decimal::parse("22.5"));
-    bills::BillStore(m_session->dm()).audit(BillKind::Transfer, code);
+    bills::BillStore(session->dm()).audit(BillKind::Transfer, code);
     TfrmCKDBBill v;
     QVERIFY(v.openView(code));
     QCOMPARE(v.windowTitle(), QStringLiteral("查看调货单"));
@@ -387,18 +377,19 @@ void TestTransfer::printAndMenuEntry() {
     // With SavedPopPrint the save prints the stored bill through the report window of its kind,
     // which marks it printed; "打印" prints it again.
     ScriptedPrompter prompts;
-    m_session->dm().settings().savedPopPrint = true;
+    session->dm().settings().savedPopPrint = true;
     auto f = shownNewForm();
     choose(f->cbbOutStock, kOut);
     choose(f->cbbInStock, kIn);
-    f->FillSpToGrid(kOut, {*billform::productByCode(m_session->dm().conn(), "P1")});
+    f->FillSpToGrid(kOut, {*billform::productByCode(session->dm().conn(), "P1")});
     cltest::PrintScript print;
     prompts.pushAnswer(false); // no audit now
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     const QString code = f->edtCode->text();
     QCOMPARE(print.jobs, QStringList{code});
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM DBBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", code}}),
-             1);
+    QCOMPARE(
+        session->count("SELECT COUNT(*) FROM DBBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", code}}),
+        1);
     f->btnPrint->click();
     QCOMPARE(print.jobs, (QStringList{code, code}));
     QCOMPARE(prompts.texts(ScriptedPrompter::Kind::Error), QStringList());
@@ -408,11 +399,10 @@ void TestTransfer::printAndMenuEntry() {
     registerBillPages(registry);
     QVERIFY(registry.contains("mmCKDB"));
     QString opened;
-    ScopedModalRunner windows([&](TfrmBase& w) {
-        if (auto* bill = qobject_cast<TfrmCKDBBill*>(&w))
-            opened = bill->windowTitle() + "|" + QString::number(bill->FOpt()) + "|" + bill->edtCode->text();
+    dialogs->on<TfrmCKDBBill>() = [&](TfrmCKDBBill& bill) {
+        opened = bill.windowTitle() + "|" + QString::number(bill.FOpt()) + "|" + bill.edtCode->text();
         return 0;
-    });
+    };
     registry.action("mmCKDB")(nullptr);
     QVERIFY2(opened.startsWith(QStringLiteral("新建调货单|0|DB.")), qPrintable(opened));
 }

@@ -10,6 +10,7 @@
 #include "app/masterdata/Unit_ExcelTo.h"
 #include "app/shell/ApplicationPages.h"
 #include "core/ScriptedPrompter.h"
+#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/Session.h"
 
@@ -116,10 +117,12 @@ private Q_SLOTS:
         QVERIFY(again.openWorkbook(file));
         again.setClassText(QStringLiteral("1)五金"));
         QString shown;
-        ScopedModalRunner runner([&](TfrmBase& w) {
-            if (auto* e = qobject_cast<TfrmImportErrors*>(&w)) shown = e->mmErrors->toPlainText();
+        cltest::ModalScript<TfrmImportErrors> script;
+        script.on<TfrmImportErrors>() = [&](TfrmImportErrors& e) {
+            shown = e.mmErrors->toPlainText();
             return 0;
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         again.btnYes->click();
         QVERIFY2(shown.contains(QStringLiteral("第2行\t商品编码\t“1001”\t系统已存在相同的编码")),
                  qPrintable(shown));
@@ -253,14 +256,14 @@ private Q_SLOTS:
         QCOMPARE(list->btnPrint->text(), QStringLiteral("导入"));
 
         QString opened, outcome;
-        ScopedModalRunner runner([&](TfrmBase& w) {
-            if (auto* pick = qobject_cast<TfrmClassSelect*>(&w)) {
-                pick->tvClass->setCurrentItem(cltest::nodeNamed(pick->tvClass, QStringLiteral("新类")));
-                pick->btnYes->click();
-                return 0;
-            }
-            auto* d = qobject_cast<TfrmExcelToBase*>(&w);
-            if (!d) return 0;
+        cltest::ModalScript<TfrmClassSelect, TfrmExcelToBase> script;
+        script.on<TfrmClassSelect>() = [&](TfrmClassSelect& pick) {
+            pick.tvClass->setCurrentItem(cltest::nodeNamed(pick.tvClass, QStringLiteral("新类")));
+            pick.btnYes->click();
+            return 0;
+        };
+        script.on<TfrmExcelToBase>() = [&](TfrmExcelToBase& window) {
+            auto* d = &window;
             opened = d->objectName();
             prompts.pushFile(file);
             d->btnExcel->click();
@@ -268,7 +271,8 @@ private Q_SLOTS:
             d->btnYes->click();
             outcome = prompts.last().text;
             return d->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         list->btnPrint->click();
         QCOMPARE(opened, dialog);
         QVERIFY2(outcome.startsWith(import::text::Done), qPrintable(outcome));

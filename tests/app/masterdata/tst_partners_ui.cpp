@@ -13,9 +13,8 @@
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,8 +37,8 @@ namespace {
 
 const QString kSet = QStringLiteral("往来单位窗口账套");
 
-// Works the modal windows as they are opened: one handler per window class.
-using Dialogs = cltest::ModalScript<TfrmEditCustom, TfrmEditEmployee, TfrmClassSelect>;
+// The session, the prompter and the modal windows of each test: one handler per window class.
+using Fixture = cltest::WindowTest<TfrmEditCustom, TfrmEditEmployee, TfrmClassSelect>;
 
 using cltest::listed;
 using cltest::nodeNamed;
@@ -64,13 +63,8 @@ std::function<int(TfrmClassSelect&)> choose(const QString& name) {
 
 } // namespace
 
-class TstPartnersUi : public QObject {
+class TstPartnersUi : public QObject, Fixture {
     Q_OBJECT
-
-    std::unique_ptr<cltest::Session> session;
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<Dialogs> dialogs;
-    std::unique_ptr<ScopedModalRunner> runner;
 
     void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
     int count(const QString& sql, const QVariantMap& params = {}) { return session->count(sql, params); }
@@ -102,22 +96,13 @@ class TstPartnersUi : public QObject {
     QStringList messageTexts() const { return cltest::messageTexts(*prompts); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ScriptedPrompter quiet;
-        session = std::make_unique<cltest::Session>(kSet);
-        QVERIFY(session->connected().ok());
-    }
-    void cleanupTestCase() { session.reset(); }
+    void initTestCase() { QVERIFY(openSession(kSet)); }
+    void cleanupTestCase() { closeSession(); }
     void init() {
-        prompts.reset(new ScriptedPrompter);
-        dialogs.reset(new Dialogs);
-        runner.reset(new ScopedModalRunner([this](TfrmBase& w) { return dialogs->run(w); }));
-        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        beginTest();
         session->dm().settings().defaultEmp.clear();
         session->dm().settings().autoCusCode = true;
         session->dm().settings().autoEmpCode = true;
-        session->dm().settings().helpTip = false;
-        session->dm().settings().iShowWarning = false;
         for (const char* t : {"ZLCUSTOM", "ZLEMPLOYEE", "ZLCUSTOMCLASS", "ZLEMPLOYEECLASS", "BUSBILL"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         addClass("ZLCUSTOMCLASS", 1, 0, QStringLiteral("批发客户"));
@@ -126,13 +111,11 @@ private Q_SLOTS:
         addClass("ZLEMPLOYEECLASS", 1, 0, QStringLiteral("销售部"));
         addClass("ZLEMPLOYEECLASS", 2, 1, QStringLiteral("华东组"));
         addClass("ZLEMPLOYEECLASS", 3, 0, QStringLiteral("仓储部"));
-        QDir(session->program().path() + "GridDB").removeRecursively();
+        forgetGridLayouts();
     }
     void cleanup() {
-        runner.reset();
-        dialogs.reset();
+        endTest();
         QCOMPARE(prompts->unscriptedCount(), 0);
-        prompts.reset();
     }
 
     // The main menu and the home page open the two pages, each once.

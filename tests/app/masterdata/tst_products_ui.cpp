@@ -18,9 +18,8 @@
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,8 +44,8 @@ namespace {
 
 const QString kSet = QStringLiteral("商品窗口账套");
 
-// Works the modal windows as they are opened: one handler per window class.
-using Dialogs = cltest::ModalScript<TfrmEditSp, TfrmGroup, TfrmClassSelect>;
+// The session, the prompter and the modal windows of each test: one handler per window class.
+using Fixture = cltest::WindowTest<TfrmEditSp, TfrmGroup, TfrmClassSelect, TfrmSetCol>;
 
 QStringList listed(const DataGrid* grid, const QString& field = QStringLiteral("SPCODE")) {
     return cltest::listed(grid, field);
@@ -69,13 +68,8 @@ std::function<int(TfrmClassSelect&)> choose(const QString& name) {
 
 } // namespace
 
-class TstProductsUi : public QObject {
+class TstProductsUi : public QObject, Fixture {
     Q_OBJECT
-
-    std::unique_ptr<cltest::Session> session;
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<Dialogs> dialogs;
-    std::unique_ptr<ScopedModalRunner> runner;
 
     void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
     QVariant scalar(const QString& sql, const QVariantMap& params = {}) {
@@ -110,20 +104,11 @@ class TstProductsUi : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ScriptedPrompter quiet;
-        session = std::make_unique<cltest::Session>(kSet);
-        QVERIFY(session->connected().ok());
-    }
-    void cleanupTestCase() { session.reset(); }
+    void initTestCase() { QVERIFY(openSession(kSet)); }
+    void cleanupTestCase() { closeSession(); }
     void init() {
-        prompts.reset(new ScriptedPrompter);
-        dialogs.reset(new Dialogs);
-        runner.reset(new ScopedModalRunner([this](TfrmBase& w) { return dialogs->run(w); }));
-        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        beginTest();
         SysSettings& s = session->dm().settings();
-        s.helpTip = false;
-        s.iShowWarning = false;
         s.autoSpCode = false;
         s.sameSpName = false;
         s.sameSpKg = false;
@@ -132,7 +117,7 @@ private Q_SLOTS:
         s.countSet = QStringLiteral("0.");
         for (const char* t : {"BUSBILL_2", "DBBILL_2", "PDBILL_2", "STOCKINFO", "ZLSPCLASS", "ZLSPINFO"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        QDir(session->program().path() + "GridDB").removeRecursively();
+        forgetGridLayouts();
         // 五金 > 扳手 > 活动扳手, 电料
         addClass(1, 0, QStringLiteral("五金"));
         addClass(2, 1, QStringLiteral("扳手"));
@@ -140,10 +125,8 @@ private Q_SLOTS:
         addClass(4, 0, QStringLiteral("电料"));
     }
     void cleanup() {
-        runner.reset();
-        dialogs.reset();
+        endTest();
         QCOMPARE(prompts->unscriptedCount(), 0);
-        prompts.reset();
     }
 
     // The page fits a 1024x768 main window whether batch selection is on or off; the class tree
@@ -891,17 +874,16 @@ private Q_SLOTS:
         auto page = shownPage();
         QStringList offered;
         {
-            ScopedModalRunner setCol([&](TfrmBase& w) {
-                auto* dlg = qobject_cast<TfrmSetCol*>(&w);
-                if (!dlg) return 0;
-                for (int i = 0; i < dlg->lView->topLevelItemCount(); ++i)
-                    offered << dlg->lView->topLevelItem(i)->text(TfrmSetCol::ColField).toUpper();
-                dlg->btnSelectAll->click();
+            dialogs->on<TfrmSetCol>() = [&](TfrmSetCol& dlg) {
+                for (int i = 0; i < dlg.lView->topLevelItemCount(); ++i)
+                    offered << dlg.lView->topLevelItem(i)->text(TfrmSetCol::ColField).toUpper();
+                dlg.btnSelectAll->click();
                 prompts->pushAnswer(true);
-                dlg->btnSave->click();
+                dlg.btnSave->click();
                 return 1;
-            });
+            };
             page->N8->trigger();
+            dialogs->on<TfrmSetCol>() = nullptr;
         }
         QCOMPARE(offered, designed);
         QCOMPARE(shownFields(page->DBGrid), sorted);

@@ -12,9 +12,8 @@
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,8 +34,8 @@ namespace {
 
 const QString kSet = QStringLiteral("仓库窗口账套");
 
-// Works the modal windows as they are opened: one handler per window class.
-using Dialogs = cltest::ModalScript<TfrmEditCkInfo, TfrmGroup, TfrmEditType, TfrmClassSelect>;
+// The session, the prompter and the modal windows of each test: one handler per window class.
+using Fixture = cltest::WindowTest<TfrmEditCkInfo, TfrmGroup, TfrmEditType, TfrmClassSelect>;
 
 using cltest::listed;
 using cltest::nodeNamed;
@@ -44,13 +43,8 @@ using cltest::selectRow;
 
 } // namespace
 
-class TstWarehouses : public QObject {
+class TstWarehouses : public QObject, Fixture {
     Q_OBJECT
-
-    std::unique_ptr<cltest::Session> session;
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<Dialogs> dialogs;
-    std::unique_ptr<ScopedModalRunner> runner;
 
     void exec(const QString& sql, const QVariantMap& params = {}) { session->exec(sql, params); }
     int count(const QString& sql, const QVariantMap& params = {}) { return session->count(sql, params); }
@@ -69,30 +63,19 @@ class TstWarehouses : public QObject {
     QStringList messageTexts() const { return cltest::messageTexts(*prompts); }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ScriptedPrompter quiet;
-        session = std::make_unique<cltest::Session>(kSet);
-        QVERIFY(session->connected().ok());
-    }
-    void cleanupTestCase() { session.reset(); }
+    void initTestCase() { QVERIFY(openSession(kSet)); }
+    void cleanupTestCase() { closeSession(); }
     void init() {
-        prompts.reset(new ScriptedPrompter);
-        dialogs.reset(new Dialogs);
-        runner.reset(new ScopedModalRunner([this](TfrmBase& w) { return dialogs->run(w); }));
-        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        beginTest();
         session->dm().settings().defaultCK.clear();
-        session->dm().settings().helpTip = false;
-        session->dm().settings().iShowWarning = false;
         for (const char* t :
              {"ZLCKINFO", "BUSBILL", "PDBILL", "DBBILL", "STOCKINFO", "ZLSPCLASS", "ZLSPINFO"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        QDir(session->program().path() + "GridDB").removeRecursively();
+        forgetGridLayouts();
     }
     void cleanup() {
-        runner.reset();
-        dialogs.reset();
+        endTest();
         QCOMPARE(prompts->unscriptedCount(), 0);
-        prompts.reset();
     }
 
     // The menu entries open the warehouse page and the seven type lists.

@@ -14,9 +14,8 @@
 #include "core/ScriptedPrompter.h"
 #include "data/Pickers.h"
 #include "data/UnitDm.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -39,8 +38,8 @@ namespace {
 
 const QString kSet = QStringLiteral("选择窗口账套");
 
-using Dialogs =
-    cltest::ModalScript<TfrmSelectSp, TfrmSelectCustom, TfrmSelectEmp, TfrmSelectDBill, TfrmQueryPrice>;
+using Fixture =
+    cltest::WindowTest<TfrmSelectSp, TfrmSelectCustom, TfrmSelectEmp, TfrmSelectDBill, TfrmQueryPrice>;
 
 QStringList codesOf(const QVector<pickers::PickedProduct>& products) {
     QStringList out;
@@ -59,13 +58,9 @@ void search(QLineEdit* box, const QString& word) {
 
 } // namespace
 
-class TstPickers : public QObject {
+class TstPickers : public QObject, Fixture {
     Q_OBJECT
 
-    std::unique_ptr<cltest::Session> session;
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<Dialogs> dialogs;
-    std::unique_ptr<ScopedModalRunner> runner;
     const QDate thisMonth = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
     const QDate lastMonth = thisMonth.addDays(-1);
 
@@ -105,9 +100,7 @@ class TstPickers : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        ScriptedPrompter quiet;
-        session = std::make_unique<cltest::Session>(kSet);
-        QVERIFY(session->connected().ok());
+        QVERIFY(openSession(kSet));
         for (const char* t : {"BUSBILL_2", "BUSBILL", "STOCKINFO", "ZLSPINFO", "ZLSPCLASS", "ZLCUSTOM",
                               "ZLCUSTOMCLASS", "ZLEMPLOYEE", "ZLEMPLOYEECLASS"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
@@ -161,20 +154,15 @@ private Q_SLOTS:
         bill("CK.1", "CK", thisMonth, true, "K1", {{"P1", "20"}});
         bill("RK.4", "RK", thisMonth, true, "K2", {{"P1", "9"}});
     }
-    void cleanupTestCase() { session.reset(); }
+    void cleanupTestCase() { closeSession(); }
     void init() {
-        prompts.reset(new ScriptedPrompter);
-        dialogs.reset(new Dialogs);
-        runner.reset(new ScopedModalRunner([this](TfrmBase& w) { return dialogs->run(w); }));
-        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
+        beginTest();
         session->dm().settings().countSet = QStringLiteral("0.00");
-        QDir(session->program().path() + "GridDB").removeRecursively();
+        forgetGridLayouts();
     }
     void cleanup() {
-        runner.reset();
-        dialogs.reset();
+        endTest();
         QCOMPARE(prompts->unscriptedCount(), 0);
-        prompts.reset();
     }
 
     // ------------------------------------------------------------------ statements

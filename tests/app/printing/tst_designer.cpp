@@ -11,6 +11,7 @@
 #include "data/bills/BillStore.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
+#include "support/ModalScript.h"
 #include "support/Session.h"
 #include "ui/ModalRunner.h"
 
@@ -182,9 +183,9 @@ private Q_SLOTS:
         ReportObject afterUndo;
         Layout live;
         bool worked = false;
-        ScopedDialogRunner runner([&](QDialog& d) {
-            auto* w = qobject_cast<TfrmReportDesigner*>(&d);
-            if (!w) return int(QDialog::Rejected);
+        cltest::ModalScript<TfrmReportDesigner> script;
+        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+            auto* w = &window;
             w->show();
             if (!QTest::qWaitForWindowExposed(w)) return int(QDialog::Rejected);
             DesignDocument& doc = w->document();
@@ -240,7 +241,8 @@ private Q_SLOTS:
             worked = true;
             click(toolButton(*w, w->actClose), toolButton(*w, w->actClose)->rect().center());
             return w->isVisible() ? int(QDialog::Rejected) : w->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         const bool saved = DesignReport(nullptr, tpl, sample);
         QVERIFY(worked);
         QVERIFY(saved);
@@ -302,8 +304,9 @@ private Q_SLOTS:
         const ReportTemplate original = tpl;
         prompts->clear();
         QString trail;
-        ScopedDialogRunner runner([&](QDialog& d) {
-            auto* w = qobject_cast<TfrmReportDesigner*>(&d);
+        cltest::ModalScript<TfrmReportDesigner> script;
+        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+            auto* w = &window;
             w->show();
             if (!QTest::qWaitForWindowExposed(w)) return int(QDialog::Rejected);
             DesignDocument& doc = w->document();
@@ -327,7 +330,8 @@ private Q_SLOTS:
             trail += QString::number(c->selection().size());
             QTest::keyClick(c, Qt::Key_Escape);
             return w->isVisible() ? int(QDialog::Accepted) : w->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         QVERIFY(!DesignReport(nullptr, tpl, sample));
         QCOMPARE(trail, QStringLiteral("10,5,40,6|10,4.9,42,6|pageHeader:L(0,10); detailData:B(0,1) A(10,0)|"
                                        "pageHeader:A(10,5) L(0,10); detailData:B(0,1)|0"));
@@ -342,8 +346,9 @@ private Q_SLOTS:
         ReportTemplate tpl = smallTemplate();
         prompts->clear();
         QStringList trail;
-        ScopedDialogRunner runner([&](QDialog& d) {
-            auto* w = qobject_cast<TfrmReportDesigner*>(&d);
+        cltest::ModalScript<TfrmReportDesigner> script;
+        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+            auto* w = &window;
             w->show();
             if (!QTest::qWaitForWindowExposed(w)) return int(QDialog::Rejected);
             DesignDocument& doc = w->document();
@@ -374,7 +379,8 @@ private Q_SLOTS:
             trail << bandList(doc);
             w->actClose->trigger();
             return w->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         QVERIFY(!DesignReport(nullptr, tpl, sample));
         QCOMPARE(
             trail,
@@ -392,8 +398,9 @@ private Q_SLOTS:
         const ReportTemplate original = tpl;
         prompts->clear();
         QString typed, undone;
-        ScopedDialogRunner runner([&](QDialog& d) {
-            auto* w = qobject_cast<TfrmReportDesigner*>(&d);
+        cltest::ModalScript<TfrmReportDesigner> script;
+        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+            auto* w = &window;
             w->show();
             w->activateWindow();
             if (!QTest::qWaitForWindowActive(w)) return int(QDialog::Rejected);
@@ -410,7 +417,8 @@ private Q_SLOTS:
                      QLatin1Char('|') + geometry(w->document(), {0, 0});
             w->actClose->trigger();
             return w->isVisible() ? int(QDialog::Accepted) : w->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         QVERIFY(!DesignReport(nullptr, tpl, sample));
         QCOMPARE(typed, QStringLiteral("[master.CUSNAME"));
         QCOMPARE(undone, QStringLiteral("||10,5,40,6"));
@@ -442,8 +450,9 @@ private Q_SLOTS:
         prompts->pushFile(txt);
         prompts->pushFile(png);
         QStringList trail;
-        ScopedDialogRunner runner([&](QDialog& d) {
-            auto* w = qobject_cast<TfrmReportDesigner*>(&d);
+        cltest::ModalScript<TfrmReportDesigner> script;
+        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+            auto* w = &window;
             w->show();
             DesignDocument& doc = w->document();
             QAction* group = w->findChild<QAction*>(QStringLiteral("actBand_groupHeader"));
@@ -465,7 +474,8 @@ private Q_SLOTS:
             w->actSave->trigger();
             w->actClose->trigger();
             return w->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         QVERIFY(DesignReport(nullptr, tpl, sample));
         QCOMPARE(trail, (QStringList{"-1", "[从表.SPCODE]", "1", "3", "2", "-1", "1"}));
         QCOMPARE(prompts->count(ScriptedPrompter::Kind::Question), 2);
@@ -484,26 +494,29 @@ private Q_SLOTS:
         ReportTemplate tpl = smallTemplate();
         prompts->clear();
         QStringList shown;
-        ScopedDialogRunner runner([&](QDialog& d) {
-            if (auto* p = qobject_cast<TfrmPageSetup*>(&d)) {
-                p->spTop->setValue(150);
-                p->spBottom->setValue(150);
-                p->btnOk->click();
-                shown << QString::number(p->isVisible() || p->result() != QDialog::Accepted);
-                p->spTop->setValue(10);
-                p->spBottom->setValue(10);
-                p->rbLandscape->setChecked(true);
-                p->btnOk->click();
-                return p->result();
-            }
-            auto* w = qobject_cast<TfrmReportDesigner*>(&d);
+        cltest::ModalScript<TfrmPageSetup, TfrmReportDesigner> script;
+        script.on<TfrmPageSetup>() = [&](TfrmPageSetup& setup) {
+            auto* p = &setup;
+            p->spTop->setValue(150);
+            p->spBottom->setValue(150);
+            p->btnOk->click();
+            shown << QString::number(p->isVisible() || p->result() != QDialog::Accepted);
+            p->spTop->setValue(10);
+            p->spBottom->setValue(10);
+            p->rbLandscape->setChecked(true);
+            p->btnOk->click();
+            return p->result();
+        };
+        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+            auto* w = &window;
             w->show();
             w->actPageSetup->trigger();
             shown << QString::number(w->document().printableWidth());
             w->actSave->trigger();
             w->actClose->trigger();
             return w->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         QVERIFY(DesignReport(nullptr, tpl, sample));
         QCOMPARE(shown, (QStringList{QStringLiteral("1"), QStringLiteral("277")}));
         QVERIFY(tpl.page.landscape);

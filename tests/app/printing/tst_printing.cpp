@@ -13,6 +13,7 @@
 #include "report/DefaultTemplates.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
+#include "support/ModalScript.h"
 #include "support/Session.h"
 #include "ui/ModalRunner.h"
 
@@ -275,20 +276,20 @@ private Q_SLOTS:
         const QString printedPdf = tmp.filePath(QStringLiteral("printer.pdf"));
         const QString exported = tmp.filePath(QStringLiteral("导出"));
         int previews = 0, windows = 0;
-        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
-            if (auto* w = qobject_cast<printing::TfrmBillReport*>(&dialog)) {
-                ++windows;
-                if (w->windowTitle() != QStringLiteral("单据格式管理") || w->listed().size() != 1) return 0;
-                w->btnYes->click();
-                return w->result();
-            }
-            if (auto* pd = qobject_cast<QPrintDialog*>(&dialog)) {
-                pd->printer()->setOutputFormat(QPrinter::PdfFormat);
-                pd->printer()->setOutputFileName(printedPdf);
-                return QDialog::Accepted;
-            }
-            auto* preview = qobject_cast<printing::TfrmReportPreview*>(&dialog);
-            if (!preview) return QDialog::Rejected;
+        cltest::ModalScript<printing::TfrmBillReport, QPrintDialog, printing::TfrmReportPreview> script;
+        script.on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
+            ++windows;
+            if (w.windowTitle() != QStringLiteral("单据格式管理") || w.listed().size() != 1) return 0;
+            w.btnYes->click();
+            return w.result();
+        };
+        script.on<QPrintDialog>() = [&](QPrintDialog& pd) -> int {
+            pd.printer()->setOutputFormat(QPrinter::PdfFormat);
+            pd.printer()->setOutputFileName(printedPdf);
+            return QDialog::Accepted;
+        };
+        script.on<printing::TfrmReportPreview>() = [&](printing::TfrmReportPreview& window) -> int {
+            auto* preview = &window;
             ++previews;
             if (preview->pageCount() != 4) return QDialog::Rejected;
             preview->btnLast->click();
@@ -305,7 +306,8 @@ private Q_SLOTS:
             preview->btnPdf->click();
             preview->btnPrint->click();
             return QDialog::Rejected;
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         QVERIFY(printing::ShowReport(BillKind::Outbound, QStringLiteral(" %1 ").arg(bigBill)));
         QCOMPARE(windows, 1);
         QCOMPARE(previews, 1);

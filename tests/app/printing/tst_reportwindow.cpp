@@ -11,6 +11,7 @@
 #include "app/printing/BarcodeLabels.h"
 #include "app/printing/BillReports.h"
 #include "app/printing/PrintService.h"
+#include "app/printing/ReportDesigner.h"
 #include "app/printing/ReportPreview.h"
 #include "app/printing/Unit_BillReport.h"
 #include "app/printing/Unit_ImPortReport.h"
@@ -23,6 +24,7 @@
 #include "report/DefaultTemplates.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
+#include "support/ModalScript.h"
 #include "support/Session.h"
 #include "ui/DataGrid.h"
 #include "ui/ModalRunner.h"
@@ -217,13 +219,14 @@ private Q_SLOTS:
         dm().settings().printfCloseFrm = false;
         int previews = 0;
         QString shownTitle;
-        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
-            auto* preview = qobject_cast<TfrmReportPreview*>(&dialog);
-            if (!preview) return QDialog::Rejected;
+        cltest::ModalScript<TfrmReportPreview> script;
+        script.on<TfrmReportPreview>() = [&](TfrmReportPreview& window) -> int {
+            auto* preview = &window;
             ++previews;
             shownTitle = preview->layout().pageText(0);
             return QDialog::Rejected;
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         TfrmBillReport w(billJob(bill));
         QVERIFY(!w.cbxNoClose->isChecked());
         w.DBGrid->setCurrentCell(1, 1);
@@ -253,10 +256,12 @@ private Q_SLOTS:
         t.bands[0].objects << o;
         store().add(reportkind::Outbound, QStringLiteral("坏表达式"), report::SaveTemplate(t), 0);
         int previews = 0;
-        ScopedDialogRunner runner([&](QDialog&) {
+        cltest::ModalScript<TfrmReportPreview> script;
+        script.on<TfrmReportPreview>() = [&](TfrmReportPreview&) {
             ++previews;
             return int(QDialog::Rejected);
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         TfrmBillReport w(billJob(bill));
         w.DBGrid->setCurrentCell(0, 1);
         w.btnYes->click();
@@ -277,14 +282,15 @@ private Q_SLOTS:
         dm().settings().printer = QStringLiteral("不存在的打印机");
         const QString pdf = tmp.filePath(QStringLiteral("direct.pdf"));
         int dialogs = 0;
-        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
-            auto* pd = qobject_cast<QPrintDialog*>(&dialog);
-            if (!pd) return QDialog::Rejected;
+        cltest::ModalScript<QPrintDialog> script;
+        script.on<QPrintDialog>() = [&](QPrintDialog& window) -> int {
+            auto* pd = &window;
             ++dialogs;
             pd->printer()->setOutputFormat(QPrinter::PdfFormat);
             pd->printer()->setOutputFileName(pdf);
             return QDialog::Accepted;
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         TfrmBillReport named(billJob(bill));
         QCOMPARE(named.cbbPrinter->currentText(), QStringLiteral("不存在的打印机"));
         named.btnPrint->click();
@@ -322,7 +328,9 @@ private Q_SLOTS:
     void designLeavesNoFile() {
         QByteArray before;
         QVERIFY(store().load(QStringLiteral("出库单"), &before));
-        ScopedDialogRunner runner([](QDialog&) { return int(QDialog::Rejected); });
+        cltest::ModalScript<TfrmReportDesigner> script;
+        script.on<TfrmReportDesigner>() = [](TfrmReportDesigner&) { return int(QDialog::Rejected); };
+        ScopedDialogRunner runner(script.runner());
         TfrmBillReport w(billJob(bill));
         w.btnDes->click();
         QCOMPARE(w.actionsRun(), 1);
@@ -435,9 +443,9 @@ private Q_SLOTS:
         };
         int runs = 0;
         QString nextName = QStringLiteral("导入的格式"), nextFile = file;
-        ScopedModalRunner runner([&](TfrmBase& window) -> int {
-            auto* dlg = qobject_cast<TfrmImPortReport*>(&window);
-            if (!dlg) return 0;
+        cltest::ModalScript<TfrmImPortReport> script;
+        script.on<TfrmImPortReport>() = [&](TfrmImPortReport& window) -> int {
+            auto* dlg = &window;
             ++runs;
             if (dlg->windowTitle() != QStringLiteral("导入报表格式")) return 0;
             for (const Step& s : checks) {
@@ -456,7 +464,8 @@ private Q_SLOTS:
             if (dlg->edtFileName->text() != nextFile) return 0;
             dlg->btnImport->click();
             return dlg->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         w.btnInFR->click();
         QCOMPARE(runs, 1);
         QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Info),
@@ -518,14 +527,17 @@ private Q_SLOTS:
         QVERIFY(preview.btnPageSetup->isEnabled());
         const int portraitPages = preview.pageCount();
         preview.setPage(portraitPages - 1);
-        ScopedDialogRunner runner([](QDialog& dialog) -> int {
-            auto* setup = qobject_cast<TfrmPageSetup*>(&dialog);
-            if (!setup || !setup->cbPaper->currentText().startsWith(QStringLiteral("A4"))) return QDialog::Rejected;
+        cltest::ModalScript<TfrmPageSetup> script;
+        script.on<TfrmPageSetup>() = [](TfrmPageSetup& window) -> int {
+            auto* setup = &window;
+            if (!setup || !setup->cbPaper->currentText().startsWith(QStringLiteral("A4")))
+                return QDialog::Rejected;
             setup->rbLandscape->setChecked(true);
             setup->spTop->setValue(5);
             setup->btnOk->click();
             return setup->result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         preview.btnPageSetup->click();
         QCOMPARE(preview.layout().pageWidth, 297.0);
         QVERIFY(preview.pageCount() > portraitPages);
@@ -634,18 +646,18 @@ private Q_SLOTS:
                       QVariant::fromValue(d("6"))});
         const QString pdf = tmp.filePath(QStringLiteral("own.pdf"));
         QString shownCode;
-        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
-            if (auto* pd = qobject_cast<QPrintDialog*>(&dialog)) {
-                pd->printer()->setOutputFormat(QPrinter::PdfFormat);
-                pd->printer()->setOutputFileName(pdf);
-                return QDialog::Accepted;
-            }
-            auto* w = qobject_cast<TfrmBillReport*>(&dialog);
-            if (!w) return 0;
-            shownCode = w->job().billCode;
-            w->btnPrint->click();
-            return w->result();
-        });
+        cltest::ModalScript<QPrintDialog, TfrmBillReport> script;
+        script.on<QPrintDialog>() = [&](QPrintDialog& pd) -> int {
+            pd.printer()->setOutputFormat(QPrinter::PdfFormat);
+            pd.printer()->setOutputFileName(pdf);
+            return QDialog::Accepted;
+        };
+        script.on<TfrmBillReport>() = [&](TfrmBillReport& w) {
+            shownCode = w.job().billCode;
+            w.btnPrint->click();
+            return w.result();
+        };
+        ScopedDialogRunner runner(script.runner());
         QVERIFY(ShowReport_2(BillKind::Outbound, header, lines));
         QCOMPARE(shownCode, otherBill);
         const QString text = pdfPages(pdf).join(QString());
@@ -681,13 +693,14 @@ private Q_SLOTS:
         session->exec(QStringLiteral("DELETE FROM REPORTS WHERE \"TYPE\"=7"));
         ReportJob seen;
         int windows = 0;
-        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
-            auto* w = qobject_cast<TfrmBillReport*>(&dialog);
-            if (!w) return 0;
+        cltest::ModalScript<TfrmBillReport> script;
+        script.on<TfrmBillReport>() = [&](TfrmBillReport& window) -> int {
+            auto* w = &window;
             ++windows;
             seen = w->job();
             return 0;
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         print(&page);
         QCOMPARE(windows, 1);
         QCOMPARE(seen.kind, 7);
@@ -746,9 +759,9 @@ private Q_SLOTS:
         int kind = -1;
         QString pdfText;
         QList<int> pageCounts;
-        ScopedDialogRunner runner([&](QDialog& dialog) -> int {
-            auto* rw = qobject_cast<TfrmBillReport*>(&dialog);
-            if (!rw) return 0;
+        cltest::ModalScript<TfrmBillReport> script;
+        script.on<TfrmBillReport>() = [&](TfrmBillReport& window) -> int {
+            auto* rw = &window;
             kind = rw->job().kind;
             for (int r = 0; r < rw->job().data.detail.rowCount(); ++r)
                 labels << rw->job().data.detail.value(r, "SPCODE").toString() + "/" +
@@ -770,7 +783,8 @@ private Q_SLOTS:
                 pdfText += pdfPages(pdf).join("|");
             }
             return 0;
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         w.btnPrint->click();
         QCOMPARE(kind, 10);
         QCOMPARE(labels, QStringList({"P1/6901234567892", "P1/6901234567892", "P4/6901234567885"}));
@@ -816,21 +830,21 @@ private Q_SLOTS:
         QVERIFY(bool(open));
         QStringList added;
         int pickers = 0;
-        ScopedModalRunner runner([&](TfrmBase& window) -> int {
-            if (auto* picker = qobject_cast<TfrmSelectSp*>(&window)) {
-                ++pickers;
-                picker->btnAllClick();
-                picker->btnSelectClick();
-                return picker->result();
-            }
-            auto* labels = qobject_cast<TfrmPrintBarCode*>(&window);
-            if (!labels) return 0;
-            labels->btnAdd->click();
-            for (const LabelItem& it : labels->items())
+        cltest::ModalScript<TfrmSelectSp, TfrmPrintBarCode> script;
+        script.on<TfrmSelectSp>() = [&](TfrmSelectSp& picker) {
+            ++pickers;
+            picker.btnAllClick();
+            picker.btnSelectClick();
+            return picker.result();
+        };
+        script.on<TfrmPrintBarCode>() = [&](TfrmPrintBarCode& labels) {
+            labels.btnAdd->click();
+            for (const LabelItem& it : labels.items())
                 added << it.code + "/" + it.barcode + "/" +
                              (it.outPrice ? it.outPrice->toString(2) : QString());
             return 0;
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         open(nullptr);
         QCOMPARE(pickers, 1);
         QCOMPARE(added, QStringList{"L1/6901234567892/5.00"});

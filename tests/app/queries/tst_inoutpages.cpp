@@ -15,6 +15,7 @@
 #include "data/Pickers.h"
 #include "data/UnitDm.h"
 #include "support/InOutFixture.h"
+#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/Session.h"
 #include "ui/DataGrid.h"
@@ -149,10 +150,8 @@ private Q_SLOTS:
         page.btnCount->click();
         QCOMPARE(page.DBGrid->dataModel()->rowCount(), 0);
         // Nothing to print says so and opens no preview.
-        ScopedDialogRunner dialogs([](QDialog& d) {
-            QTest::qFail(qPrintable("unexpected dialog " + d.windowTitle()), __FILE__, __LINE__);
-            return 0;
-        });
+        cltest::ModalScript<> none;
+        ScopedDialogRunner dialogs(none.runner());
         page.btnPrint->click();
         QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("没有数据可打印。")});
     }
@@ -167,10 +166,12 @@ private Q_SLOTS:
         const int rows = page.DBGrid->dataModel()->rowCount();
         QVERIFY(rows > 0);
         printing::ReportJob seen;
-        ScopedDialogRunner dialogs([&](QDialog& d) {
-            if (auto* w = qobject_cast<printing::TfrmBillReport*>(&d)) seen = w->job();
+        cltest::ModalScript<printing::TfrmBillReport> script;
+        script.on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
+            seen = w.job();
             return 0;
-        });
+        };
+        ScopedDialogRunner dialogs(script.runner());
         page.btnPrint->click();
         QCOMPARE(seen.kind, 22);
         QCOMPARE(seen.data.detail.rowCount(), rows);
@@ -223,15 +224,12 @@ private Q_SLOTS:
         QCOMPARE(page.DBGrid->caption(page.DBGrid->columnOf("SHTYPE")), QStringLiteral("入库类型"));
         QVERIFY(cltest::selectRow(page.DBGrid, "BILLCODE", bills.rk3));
         QStringList opened;
-        ScopedModalRunner windows([&](TfrmBase& w) {
-            auto* bill = qobject_cast<TfrmCKJHBill*>(&w);
-            if (!bill) {
-                QTest::qFail(qPrintable("unexpected window " + w.windowTitle()), __FILE__, __LINE__);
-                return 0;
-            }
-            opened << QString::number(bill->FOpt()) + '|' + bill->edtCode->text();
+        cltest::ModalScript<TfrmCKJHBill> script;
+        script.on<TfrmCKJHBill>() = [&](TfrmCKJHBill& bill) {
+            opened << QString::number(bill.FOpt()) + '|' + bill.edtCode->text();
             return 0;
-        });
+        };
+        ScopedDialogRunner windows(script.runner());
         const QRect cell = page.DBGrid->visualRect(
             page.DBGrid->dataModel()->index(page.DBGrid->currentRow(), page.DBGrid->columnOf("BILLCODE")));
         QTest::mouseClick(page.DBGrid->viewport(), Qt::LeftButton, {}, cell.center());

@@ -19,8 +19,9 @@
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "data/bills/RegisterQueries.h"
+#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/DataGrid.h"
 #include "ui/ModalRunner.h"
 
@@ -47,7 +48,11 @@ Decimal dec(const char* text) {
 
 } // namespace
 
-class TestRegisters : public QObject {
+// The session and the prompter of each test; windows are worked by the scripts of the tests
+// that open them, any other fails the test.
+using Fixture = cltest::WindowTest<>;
+
+class TestRegisters : public QObject, Fixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -68,31 +73,28 @@ private:
                  const char* ys = "0", const char* got = "0", const QDate& date = kToday);
     QStringList codes(TfrmBillRegister& r);
     Decimal number(const QString& sql, const QVariantMap& p = {}) {
-        return m_session->scalar(sql, p).value<Decimal>();
+        return session->scalar(sql, p).value<Decimal>();
     }
-
-    std::unique_ptr<cltest::Session> m_session;
 };
 
 void TestRegisters::initTestCase() {
-    m_session = std::make_unique<cltest::Session>(QStringLiteral("单据管理账套"));
-    QVERIFY(m_session->connected().ok());
+    QVERIFY(openSession(QStringLiteral("单据管理账套")));
 }
 
 void TestRegisters::init() {
     for (const char* t :
          {"BUSBILL_2", "BUSBILL", "STOCKINFO", "ZLSPINFO", "ZLCKINFO", "ZLEMPLOYEE", "ZLCUSTOM"})
-        m_session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-    m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
-    m_session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
-    m_session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', '甲公司', TRUE)");
-    m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSTATE) VALUES ('P1', '螺丝刀', "
-                    "'10mm', '把', TRUE)");
-    m_session->exec(
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", kWarehouse}});
+    session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME, EMPSTATE) VALUES ('E1', '张三', TRUE)");
+    session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', '甲公司', TRUE)");
+    session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSTATE) VALUES ('P1', '螺丝刀', "
+                  "'10mm', '把', TRUE)");
+    session->exec(
         "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES (:w, 'P1', '螺丝刀', 10, 5)",
         {{"w", kWarehouse}});
-    m_session->signInAs("admin", QStringLiteral("管理员"));
-    SysSettings& s = m_session->dm().settings();
+    beginTest();
+    SysSettings& s = session->dm().settings();
     s.iPage = false;
     s.saveAndSh = false;
     s.savedPopPrint = false;
@@ -124,7 +126,7 @@ QString TestRegisters::bill(BillKind kind, const QString& partner, const char* q
     l.jkPrice = dec(price);
     l.spMoney = l.spQty * l.spPrice;
     b.lines = {l};
-    return bills::BillStore(m_session->dm()).saveNew(b);
+    return bills::BillStore(session->dm()).saveNew(b);
 }
 
 QStringList TestRegisters::codes(TfrmBillRegister& r) {
@@ -175,7 +177,7 @@ void TestRegisters::auditAndCancelMoveStock() {
 
     // Audited meanwhile by another client while the list still shows it unaudited: the store's
     // message, the stock moved once.
-    bills::BillStore(m_session->dm()).audit(BillKind::Outbound, out);
+    bills::BillStore(session->dm()).audit(BillKind::Outbound, out);
     prompts.clear();
     o.btnSh->click();
     QCOMPARE(prompts.messages().size(), 1);
@@ -186,24 +188,24 @@ void TestRegisters::auditAndCancelMoveStock() {
 void TestRegisters::deleteGuardedByStoredState() {
     const QString a = bill(BillKind::Outbound, QStringLiteral("甲公司"), "1", "9");
     const QString b = bill(BillKind::Outbound, QStringLiteral("甲公司"), "2", "9");
-    bills::BillStore(m_session->dm()).audit(BillKind::Outbound, a);
+    bills::BillStore(session->dm()).audit(BillKind::Outbound, a);
     ScriptedPrompter prompts;
     TfrmSXCH r(nullptr, kToday);
     r.show();
     QVERIFY(r.positionOn(a));
     r.btnDel->click();
     QCOMPARE(prompts.last().text, QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM BUSBILL WHERE BILLCODE = :c", {{"c", a}}), 1);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL WHERE BILLCODE = :c", {{"c", a}}), 1);
     r.btnMod->click();
     QCOMPARE(prompts.last().text, QStringLiteral("已审核的单据不能修改，请点击去审后再修改。"));
 
     // b looks unaudited in the list but was audited meanwhile: the store refuses, nothing is deleted.
     QVERIFY(r.positionOn(b));
-    bills::BillStore(m_session->dm()).audit(BillKind::Outbound, b);
+    bills::BillStore(session->dm()).audit(BillKind::Outbound, b);
     prompts.pushAnswer(true);
     r.btnDel->click();
     QCOMPARE(prompts.messages().last().kind, Kind::Warn);
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE = :c", {{"c", b}}), 1);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE = :c", {{"c", b}}), 1);
 
     // An unaudited bill goes with its lines after "是"; "否" keeps it.
     const QString c = bill(BillKind::Outbound, QStringLiteral("甲公司"), "2", "9");
@@ -211,11 +213,11 @@ void TestRegisters::deleteGuardedByStoredState() {
     QVERIFY(r.positionOn(c));
     prompts.pushAnswer(false);
     r.btnDel->click();
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM BUSBILL WHERE BILLCODE = :c", {{"c", c}}), 1);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL WHERE BILLCODE = :c", {{"c", c}}), 1);
     prompts.pushAnswer(true);
     r.btnDel->click();
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM BUSBILL WHERE BILLCODE = :c", {{"c", c}}), 0);
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE = :c", {{"c", c}}), 0);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL WHERE BILLCODE = :c", {{"c", c}}), 0);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL_2 WHERE BILLCODE = :c", {{"c", c}}), 0);
     QVERIFY(!codes(r).contains(c));
     QCOMPARE(number("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = :w AND SPCODE = 'P1'", {{"w", kWarehouse}}),
              dec("7"));
@@ -291,7 +293,7 @@ void TestRegisters::searchTextsAreLiteral() {
 void TestRegisters::captionsFollowTheFlag() {
     bill(BillKind::Outbound, QStringLiteral("甲公司"), "1", "1");
     bill(BillKind::Inbound, QStringLiteral("甲公司"), "1", "1");
-    SaveFieldCaption(m_session->dm(), "BUSBILL", "YSMONEY", QStringLiteral("应付款"), "CKJH");
+    SaveFieldCaption(session->dm(), "BUSBILL", "YSMONEY", QStringLiteral("应付款"), "CKJH");
     TfrmSXCH out(nullptr, kToday);
     out.show();
     TfrmCKJH in(nullptr, kToday);
@@ -312,7 +314,7 @@ void TestRegisters::captionsFollowTheFlag() {
 }
 
 void TestRegisters::monthLongerThanOneFetch() {
-    SysSettings& s = m_session->dm().settings();
+    SysSettings& s = session->dm().settings();
     s.iPage = true;
     s.pageCount = 20;
     QStringList made;
@@ -335,19 +337,19 @@ void TestRegisters::monthLongerThanOneFetch() {
     QVERIFY(r.positionOn(last));
     prompts.pushAnswer(false); // no audit after the save
     QString mode;
-    ScopedModalRunner windows([&](TfrmBase& w) {
-        auto* f = qobject_cast<TfrmSXCHBill*>(&w);
-        if (!f) return 0;
-        mode = QString::number(f->FOpt()) + "|" + f->edtCode->text();
-        f->edtNote->setText(QStringLiteral("改过"));
-        f->btnSaveClick();
+    cltest::ModalScript<TfrmSXCHBill> script;
+    script.on<TfrmSXCHBill>() = [&](TfrmSXCHBill& f) {
+        mode = QString::number(f.FOpt()) + "|" + f.edtCode->text();
+        f.edtNote->setText(QStringLiteral("改过"));
+        f.btnSaveClick();
         return 0;
-    });
+    };
+    ScopedDialogRunner windows(script.runner());
     TfrmBaseManager::SelectRow(r.DBGridMain, QString(), QVariant()); // back to the first row
     QVERIFY(r.positionOn(last));
     r.btnMod->click();
     QCOMPARE(mode, "1|" + last);
-    QCOMPARE(m_session->text("SELECT BILLNOTE FROM BUSBILL WHERE BILLCODE = :c", {{"c", last}}),
+    QCOMPARE(session->text("SELECT BILLNOTE FROM BUSBILL WHERE BILLCODE = :c", {{"c", last}}),
              QStringLiteral("改过"));
     QString code;
     bool audited = true;
@@ -366,26 +368,25 @@ void TestRegisters::printedMarkByNumber() {
     QVERIFY(r.positionOn(b));
     // The list moves to a while the preview of b is open; printing marks b, not the row shown.
     QStringList previews;
-    ScopedDialogRunner runner([&](QDialog& d) {
-        // The report window: preview its first template.
-        if (auto* w = qobject_cast<printing::TfrmBillReport*>(&d)) {
-            w->btnYes->click();
-            return w->result();
-        }
-        auto* preview = qobject_cast<printing::TfrmReportPreview*>(&d);
-        if (!preview) return 0;
-        previews << preview->windowTitle();
+    cltest::ModalScript<printing::TfrmBillReport, printing::TfrmReportPreview> script;
+    // The report window: preview its first template.
+    script.on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
+        w.btnYes->click();
+        return w.result();
+    };
+    script.on<printing::TfrmReportPreview>() = [&](printing::TfrmReportPreview& preview) {
+        previews << preview.windowTitle();
         r.positionOn(a);
-        Q_EMIT preview->printed();
+        Q_EMIT preview.printed();
         return 0;
-    });
+    };
+    ScopedDialogRunner runner(script.runner());
     r.btnPrint->click();
     QCOMPARE(previews.size(), 1);
     QCOMPARE(cltest::messageTexts(prompts), QStringList());
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM BUSBILL WHERE ISPRINT = TRUE"), 1);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL WHERE ISPRINT = TRUE"), 1);
     QCOMPARE(
-        m_session->count("SELECT COUNT(*) FROM BUSBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", b}}),
-        1);
+        session->count("SELECT COUNT(*) FROM BUSBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", b}}), 1);
     QString code;
     bool audited = false;
     QVERIFY(r.currentBill(code, audited));

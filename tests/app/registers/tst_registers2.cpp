@@ -16,8 +16,9 @@
 #include "data/FieldCaptions.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
+#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/DataGrid.h"
 #include "ui/ModalRunner.h"
 
@@ -46,7 +47,11 @@ Decimal dec(const char* text) {
 
 } // namespace
 
-class TestRegisters2 : public QObject {
+// The session and the prompter of each test; windows are worked by the scripts of the tests
+// that open them, any other fails the test.
+using Fixture = cltest::WindowTest<>;
+
+class TestRegisters2 : public QObject, Fixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -65,37 +70,34 @@ private:
     QString stockTake(const QString& warehouse, const char* book, const char* counted);
     QStringList codes(TfrmBillRegister& r);
     Decimal stock(const QString& warehouse, const char* column = "SPQTY") {
-        return m_session
+        return session
             ->scalar(QStringLiteral("SELECT %1 FROM STOCKINFO WHERE CKNAME = :w AND SPCODE = 'P1'")
                          .arg(QLatin1String(column)),
                      {{"w", warehouse}})
             .value<Decimal>();
     }
-
-    std::unique_ptr<cltest::Session> m_session;
 };
 
 void TestRegisters2::initTestCase() {
-    m_session = std::make_unique<cltest::Session>(QStringLiteral("调货盘点管理账套"));
-    QVERIFY(m_session->connected().ok());
+    QVERIFY(openSession(QStringLiteral("调货盘点管理账套")));
 }
 
 void TestRegisters2::init() {
     for (const char* t : {"DBBILL_2", "DBBILL", "PDBILL_2", "PDBILL", "STOCKINFO", "ZLSPINFO", "ZLCKINFO"})
-        m_session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        session->exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
     for (const QString& w : {kSource, kTarget, kThird})
-        m_session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", w}});
-    m_session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSTATE) VALUES ('P1', '螺丝刀', "
-                    "'10mm', '把', TRUE)");
+        session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES (:n, TRUE)", {{"n", w}});
+    session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPKG, SPDW, SPSTATE) VALUES ('P1', '螺丝刀', "
+                  "'10mm', '把', TRUE)");
     // The source holds 30 at 4.0000, the target 10 at 6.0000.
-    m_session->exec(
+    session->exec(
         "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES (:w, 'P1', '螺丝刀', 30, 4)",
         {{"w", kSource}});
-    m_session->exec(
+    session->exec(
         "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPNAME, SPQTY, SPPRICE) VALUES (:w, 'P1', '螺丝刀', 10, 6)",
         {{"w", kTarget}});
-    m_session->signInAs("admin", QStringLiteral("管理员"));
-    SysSettings& s = m_session->dm().settings();
+    beginTest();
+    SysSettings& s = session->dm().settings();
     s.iPage = false;
     s.saveAndSh = false;
     s.savedPopPrint = false;
@@ -123,7 +125,7 @@ QString TestRegisters2::transfer(const QString& from, const QString& to, const c
     l.spMoney = dec(money);
     l.spPrice = l.spMoney / l.spQty;
     b.lines = {l};
-    return bills::BillStore(m_session->dm()).saveNew(b);
+    return bills::BillStore(session->dm()).saveNew(b);
 }
 
 QString TestRegisters2::stockTake(const QString& warehouse, const char* book, const char* counted) {
@@ -139,7 +141,7 @@ QString TestRegisters2::stockTake(const QString& warehouse, const char* book, co
     l.spQty = dec(counted) - dec(book);
     l.extra = {{"SPSYSQTY", QVariant::fromValue(dec(book))}, {"SPPDQTY", QVariant::fromValue(dec(counted))}};
     b.lines = {l};
-    return bills::BillStore(m_session->dm()).saveNew(b);
+    return bills::BillStore(session->dm()).saveNew(b);
 }
 
 QStringList TestRegisters2::codes(TfrmBillRegister& r) {
@@ -166,8 +168,8 @@ void TestRegisters2::transferAuditMovesBothWarehouses() {
     QCOMPARE(stock(kTarget, "SPPRICE"), dec("5"));
     QCOMPARE(stock(kSource), dec("20"));
     QCOMPARE(stock(kSource, "SPPRICE"), dec("4"));
-    QCOMPARE(m_session->text("SELECT SHMAN FROM DBBILL WHERE BILLCODE = :c", {{"c", code}}).trimmed(),
-             m_session->dm().userName.trimmed());
+    QCOMPARE(session->text("SELECT SHMAN FROM DBBILL WHERE BILLCODE = :c", {{"c", code}}).trimmed(),
+             session->dm().userName.trimmed());
     QString current;
     bool audited = false;
     QVERIFY(r.currentBill(current, audited));
@@ -202,7 +204,7 @@ void TestRegisters2::transferAuditMovesBothWarehouses() {
 
     // Audited meanwhile by another client while the list still shows it unaudited: the store's
     // warning, the stock moved once.
-    bills::BillStore(m_session->dm()).audit(BillKind::Transfer, code);
+    bills::BillStore(session->dm()).audit(BillKind::Transfer, code);
     prompts.clear();
     QVERIFY(r.positionOn(code));
     r.btnSh->click();
@@ -214,9 +216,9 @@ void TestRegisters2::transferAuditMovesBothWarehouses() {
 
 void TestRegisters2::stockTakeAuditAppliesDifference() {
     // Book 10, counted 8: −2. Stock moved to 12 before the audit: the audit still applies −2.
-    m_session->exec("UPDATE STOCKINFO SET SPQTY = 10 WHERE CKNAME = :w", {{"w", kTarget}});
+    session->exec("UPDATE STOCKINFO SET SPQTY = 10 WHERE CKNAME = :w", {{"w", kTarget}});
     const QString code = stockTake(kTarget, "10", "8");
-    m_session->exec("UPDATE STOCKINFO SET SPQTY = 12 WHERE CKNAME = :w", {{"w", kTarget}});
+    session->exec("UPDATE STOCKINFO SET SPQTY = 12 WHERE CKNAME = :w", {{"w", kTarget}});
     ScriptedPrompter prompts;
     TfrmKCPD r(nullptr, kToday);
     r.show();
@@ -247,8 +249,8 @@ void TestRegisters2::stockTakeAuditAppliesDifference() {
 void TestRegisters2::auditedBillsAreNotDeleted() {
     const QString t = transfer(kSource, kTarget, "1", "4");
     const QString p = stockTake(kTarget, "10", "9");
-    bills::BillStore(m_session->dm()).audit(BillKind::Transfer, t);
-    bills::BillStore(m_session->dm()).audit(BillKind::StockTake, p);
+    bills::BillStore(session->dm()).audit(BillKind::Transfer, t);
+    bills::BillStore(session->dm()).audit(BillKind::StockTake, p);
     ScriptedPrompter prompts;
     TfrmCKDB transfers(nullptr, kToday);
     transfers.show();
@@ -267,12 +269,12 @@ void TestRegisters2::auditedBillsAreNotDeleted() {
         c.register_->btnDel->click();
         QCOMPARE(prompts.last().text, QStringLiteral("单据已审核不能删除，请点击去审后再删除。"));
         QCOMPARE(
-            m_session->count(
+            session->count(
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILLCODE = :c").arg(QLatin1String(c.header)),
                 {{"c", c.code}}),
             1);
         QCOMPARE(
-            m_session->count(
+            session->count(
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BILLCODE = :c").arg(QLatin1String(c.lines)),
                 {{"c", c.code}}),
             1);
@@ -288,8 +290,8 @@ void TestRegisters2::auditedBillsAreNotDeleted() {
     transfers.btnNoSh->click();
     prompts.pushAnswer(true);
     transfers.btnDel->click();
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM DBBILL WHERE BILLCODE = :c", {{"c", t}}), 0);
-    QCOMPARE(m_session->count("SELECT COUNT(*) FROM DBBILL_2 WHERE BILLCODE = :c", {{"c", t}}), 0);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM DBBILL WHERE BILLCODE = :c", {{"c", t}}), 0);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM DBBILL_2 WHERE BILLCODE = :c", {{"c", t}}), 0);
     QVERIFY(!codes(transfers).contains(t));
     QCOMPARE(stock(kSource), dec("30"));
 }
@@ -360,8 +362,8 @@ void TestRegisters2::captionsAndColumns() {
     transfer(kSource, kThird, "2", "8");
     stockTake(kTarget, "10", "9");
     // A stored caption of DBBILL shows in the transfer register; one of BUSBILL does not.
-    SaveFieldCaption(m_session->dm(), "DBBILL", "BILLNOTE", QStringLiteral("调货说明"), QString());
-    SaveFieldCaption(m_session->dm(), "BUSBILL", "BILLMAN", QStringLiteral("业务员"), QString());
+    SaveFieldCaption(session->dm(), "DBBILL", "BILLNOTE", QStringLiteral("调货说明"), QString());
+    SaveFieldCaption(session->dm(), "BUSBILL", "BILLMAN", QStringLiteral("业务员"), QString());
     ScriptedPrompter prompts;
     TfrmCKDB t(nullptr, kToday);
     t.show();
@@ -396,30 +398,28 @@ void TestRegisters2::printMarksTheBill() {
     TfrmKCPD counts(nullptr, kToday);
     counts.show();
     QStringList previews;
-    ScopedDialogRunner runner([&](QDialog& d) {
-        // The report window: preview its first template.
-        if (auto* w = qobject_cast<printing::TfrmBillReport*>(&d)) {
-            w->btnYes->click();
-            return w->result();
-        }
-        auto* preview = qobject_cast<printing::TfrmReportPreview*>(&d);
-        if (!preview) return 0;
-        previews << preview->windowTitle();
-        Q_EMIT preview->printed();
+    cltest::ModalScript<printing::TfrmBillReport, printing::TfrmReportPreview> script;
+    // The report window: preview its first template.
+    script.on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
+        w.btnYes->click();
+        return w.result();
+    };
+    script.on<printing::TfrmReportPreview>() = [&](printing::TfrmReportPreview& preview) {
+        previews << preview.windowTitle();
+        Q_EMIT preview.printed();
         return 0;
-    });
+    };
+    ScopedDialogRunner runner(script.runner());
     QVERIFY(transfers.positionOn(t));
     transfers.btnPrint->click();
     QVERIFY(counts.positionOn(p));
     counts.btnPrint->click();
     QCOMPARE(previews.size(), 2);
     QCOMPARE(cltest::messageTexts(prompts), QStringList());
-    QCOMPARE(
-        m_session->count("SELECT COUNT(*) FROM DBBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", t}}),
-        1);
-    QCOMPARE(
-        m_session->count("SELECT COUNT(*) FROM PDBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", p}}),
-        1);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM DBBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", t}}),
+             1);
+    QCOMPARE(session->count("SELECT COUNT(*) FROM PDBILL WHERE ISPRINT = TRUE AND BILLCODE = :c", {{"c", p}}),
+             1);
     // The list shows the mark.
     QVERIFY(transfers.positionOn(t));
     const int row = transfers.DBGridMain->currentRow();

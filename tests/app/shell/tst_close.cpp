@@ -5,6 +5,7 @@
 #include "app/shell/Unit_Close.h"
 #include "core/Fbz.h"
 #include "core/ScriptedPrompter.h"
+#include "support/ModalScript.h"
 #include "support/Session.h"
 #include "ui/ModalRunner.h"
 
@@ -62,11 +63,13 @@ private Q_SLOTS:
         prompts.pushAnswer(!message.isEmpty());
         installExitDialog();
         int shown = 0;
-        ScopedDialogRunner runner([&](QDialog& d) {
+        cltest::ModalScript<TfrmClose> script;
+        script.on<TfrmClose>() = [&](TfrmClose& d) {
             ++shown;
             d.findChild<QPushButton*>(button)->click();
             return d.result();
-        });
+        };
+        ScopedDialogRunner runner(script.runner());
         QWidget main;
         QCOMPARE(PageRegistry::instance().closeCheck()(&main), mayClose);
         PageRegistry::instance().setCloseCheck({});

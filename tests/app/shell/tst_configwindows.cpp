@@ -6,6 +6,7 @@
 #include "core/ServiceKey.h"
 #include "core/TextCodec.h"
 #include "support/ClosedPort.h"
+#include "support/ModalScript.h"
 #include "ui/ModalRunner.h"
 
 #include <QDir>
@@ -258,13 +259,14 @@ void TestConfigWindows::netConfigOtherModes() {
     QFETCH(int, dbType);
     QFETCH(QString, ukey);
     ScriptedPrompter prompts;
-    cl::ScopedDialogRunner runner([&](QDialog& d) {
-        auto& yun = dynamic_cast<TfrmYunConfig&>(d);
+    cltest::ModalScript<TfrmYunConfig> script;
+    script.on<TfrmYunConfig>() = [&](TfrmYunConfig& yun) {
         if (key.isEmpty()) return int(QDialog::Rejected);
         yun.edtKey->setPlainText(key);
         yun.btnSave->click();
         return yun.result();
-    });
+    };
+    cl::ScopedDialogRunner runner(script.runner());
     TfrmNetConfig frm(dir());
     frm.findChild<QRadioButton*>(mode)->click();
     QVERIFY(!frm.edtIP->isEnabled() && !frm.btnTest->isEnabled());

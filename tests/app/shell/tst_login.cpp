@@ -13,6 +13,7 @@
 #include "core/SysSet.h"
 #include "data/Operators.h"
 #include "data/UnitDm.h"
+#include "support/ModalScript.h"
 #include "support/ProgramFixture.h"
 #include "ui/ModalRunner.h"
 
@@ -164,9 +165,8 @@ private Q_SLOTS:
     void recoverySetsANewPassword() {
         TfrmLogin login(*dm);
         int runs = 0, outcome = -1;
-        auto script = [&](QDialog& d) -> int {
+        auto script = [&](TfrmGetPassWord& frm) -> int {
             ++runs;
-            auto& frm = dynamic_cast<TfrmGetPassWord&>(d);
             if (frm.windowTitle() != "找回密码") return 5;
             // Empty fields, in order.
             const QList<std::pair<QLineEdit*, QString>> order{{frm.edtUserCode, "请输入操作员。"},
@@ -197,7 +197,9 @@ private Q_SLOTS:
             QTest::keyClick(frm.edtTi, Qt::Key_Return); // Enter in the answer submits
             return frm.result();
         };
-        cl::ScopedDialogRunner runner([&](QDialog& d) { return outcome = script(d); });
+        cltest::ModalScript<TfrmGetPassWord> windows;
+        windows.on<TfrmGetPassWord>() = [&](TfrmGetPassWord& frm) { return outcome = script(frm); };
+        cl::ScopedDialogRunner runner(windows.runner());
         login.getPassWordClick();
         QCOMPARE(runs, 1);
         QCOMPARE(outcome, int(QDialog::Accepted));
@@ -442,8 +444,8 @@ private Q_SLOTS:
         QCOMPARE(page.treeCode(), QString("admin"));
 
         QStringList runs;
-        cl::ScopedDialogRunner runner([&](QDialog& d) {
-            auto& frm = dynamic_cast<TfrmEditUser&>(d);
+        cltest::ModalScript<TfrmEditUser> script;
+        script.on<TfrmEditUser>() = [&](TfrmEditUser& frm) {
             runs << (frm.isNew() ? QString() : frm.userCode());
             if (frm.isNew()) {
                 frm.setEmployee("E01", "孙八");
@@ -452,7 +454,8 @@ private Q_SLOTS:
             }
             frm.btnSave->click();
             return frm.result();
-        });
+        };
+        cl::ScopedDialogRunner runner(script.runner());
         page.btnAdd->click();
         QCOMPARE(runs, QStringList({""}));
         const int row = rowOf(page, "E01");
@@ -513,10 +516,12 @@ private Q_SLOTS:
         setSession(*dm, "U1", "张三", "abc"); // codes compare without regard to case
         TfrmUserManager page;
         QStringList runs;
-        cl::ScopedDialogRunner runner([&](QDialog& d) {
-            runs << dynamic_cast<TfrmEditUser&>(d).userCode();
+        cltest::ModalScript<TfrmEditUser> windows;
+        windows.on<TfrmEditUser>() = [&](TfrmEditUser& frm) {
+            runs << frm.userCode();
             return int(QDialog::Rejected);
-        });
+        };
+        cl::ScopedDialogRunner runner(windows.runner());
         page.grdUser->setCurrentCell(rowOf(page, "u3"), 0);
         page.btnMod->click();
         page.btnDel->click();

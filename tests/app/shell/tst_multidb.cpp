@@ -13,6 +13,7 @@
 #include "support/ClosedPort.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
+#include "support/ModalScript.h"
 #include "ui/ModalRunner.h"
 
 #include <QDir>
@@ -56,10 +57,10 @@ struct AddScript {
     bool closed = false;
     int result = -1;
     QString selectedName;
+    cltest::ModalScript<TfrmAddDB> windows;
 
     cl::DialogRunner runner() {
-        return [this](QDialog& d) {
-            auto& frm = dynamic_cast<TfrmAddDB&>(d);
+        windows.on<TfrmAddDB>() = [this](TfrmAddDB& frm) {
             QObject::connect(&frm, &QDialog::finished, [this](int r) {
                 closed = true;
                 result = r;
@@ -74,6 +75,7 @@ struct AddScript {
             selectedName = frm.edtName->selectedText();
             return frm.result();
         };
+        return windows.runner();
     }
 };
 
@@ -294,8 +296,8 @@ void TestMultiDB::serverButtonChoosesLanMode() {
         TfrmSelectDB local(folder->dir(), cl::sysset::DbTypeLocal);
         QVERIFY(local.initialize());
         QVERIFY(!local.btnServer->isHidden());
-        cl::ScopedDialogRunner runner([&](QDialog& d) {
-            auto& net = dynamic_cast<TfrmNetConfig&>(d);
+        cltest::ModalScript<TfrmNetConfig> script;
+        script.on<TfrmNetConfig>() = [&](TfrmNetConfig& net) {
             net.btnLan->click();
             net.edtIP->setText(QStringLiteral("127.0.0.1"));
             net.btnMore->click();
@@ -305,7 +307,8 @@ void TestMultiDB::serverButtonChoosesLanMode() {
             net.edtServicePort->setText(QString::number(service.port()));
             net.btnSave->click();
             return net.result();
-        });
+        };
+        cl::ScopedDialogRunner runner(script.runner());
         local.btnServer->click();
     }
     // The server answered, so nothing was asked; only the window's own message.

@@ -5,6 +5,7 @@
 #include "app/shell/Unit_UI.h"
 #include "app/statistics/UnitBaseSaleReport.h"
 #include "core/ScriptedPrompter.h"
+#include "support/ModalScript.h"
 #include "support/Session.h"
 #include "ui/ModalRunner.h"
 
@@ -36,7 +37,8 @@ private Q_SLOTS:
     }
 
     void menuAndReportListOpenThePages() {
-        cl::ScopedDialogRunner noDialogs([](QDialog&) { return int(QDialog::Rejected); });
+        cltest::ModalScript<> none;
+        cl::ScopedDialogRunner noDialogs(none.runner());
         TfrmMain w;
         w.show();
         const struct {

@@ -150,7 +150,7 @@ private Q_SLOTS:
     void aDayByKeyboard() {
         cl::ScriptedPrompter prompts;
         Windows windows;
-        ScopedModalRunner runner([&](TfrmBase& w) { return windows.run(w); });
+        cl::ScopedDialogRunner runner(windows.runner());
         TfrmMain main;
         main.resize(1024, 768);
         main.show();

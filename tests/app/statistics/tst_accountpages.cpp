@@ -88,7 +88,7 @@ class TestAccountPages : public QObject {
     std::unique_ptr<ScriptedPrompter> prompts;
     std::unique_ptr<cltest::Session> session;
     std::unique_ptr<Script> script;
-    std::unique_ptr<ScopedModalRunner> runner;
+    std::unique_ptr<ScopedDialogRunner> runner;
 
     void bill(const char* code, const char* type, const QDate& date, bool audited, const char* cusCode,
               const QString& cusName, const QString& man, const char* billMoney, const char* yh,
@@ -133,7 +133,7 @@ private Q_SLOTS:
         session = std::make_unique<cltest::Session>(QStringLiteral("accountpages"));
         QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
         script = std::make_unique<Script>();
-        runner = std::make_unique<ScopedModalRunner>([this](TfrmBase& w) { return script->run(w); });
+        runner = std::make_unique<ScopedDialogRunner>(script->runner());
         session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES ('P1', '螺丝', TRUE)");
         session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES ('P2', '螺母', TRUE)");
         session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', '甲公司', TRUE)");

@@ -19,10 +19,9 @@
 #include "core/ScriptedPrompter.h"
 #include "data/Pickers.h"
 #include "data/UnitDm.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
 #include "support/SalesFixture.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -39,7 +38,7 @@
 #include <memory>
 
 using namespace cl;
-using Script = cltest::ModalScript<TfrmSelectCustom, TfrmSelectEmp, TfrmGroup, TfrmSelectSp, TfrmClassSelect>;
+using Fixture = cltest::WindowTest<TfrmSelectCustom, TfrmSelectEmp, TfrmGroup, TfrmSelectSp, TfrmClassSelect>;
 
 namespace {
 
@@ -89,37 +88,22 @@ void press(QWidget* w, Qt::Key key = Qt::Key_Space) {
 
 } // namespace
 
-class TestSalesPages : public QObject {
+class TestSalesPages : public QObject, Fixture {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
-    std::unique_ptr<Script> script;
-    std::unique_ptr<ScopedModalRunner> runner;
 
 private Q_SLOTS:
     void initTestCase() {
-        prompts.reset(new ScriptedPrompter);
-        session = std::make_unique<cltest::Session>(QStringLiteral("salespages"));
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        QVERIFY2(openSession(QStringLiteral("salespages")), qPrintable(session->connected().message));
         cltest::loadSalesFixture(*session);
         session->dm().settings().moneySet = QStringLiteral("0.00");
     }
-    void init() {
-        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
-        prompts->clear();
-        script = std::make_unique<Script>();
-        runner = std::make_unique<ScopedModalRunner>([this](TfrmBase& w) { return script->run(w); });
-    }
+    void init() { beginTest(); }
     void cleanup() {
-        runner.reset();
-        script.reset();
+        endTest();
         QVERIFY2(cltest::messageTexts(*prompts).isEmpty(),
                  qPrintable(cltest::messageTexts(*prompts).join(';')));
     }
-    void cleanupTestCase() {
-        session.reset();
-        prompts.reset();
-    }
+    void cleanupTestCase() { closeSession(); }
 
     void menuEntriesOpenThePages_data() {
         QTest::addColumn<QString>("entry");
@@ -260,7 +244,7 @@ private Q_SLOTS:
         const TfrmBaseQueryLeftManager::FilterPair unit = page.filter("Unit");
         press(unit.box);
         int pickers = 0;
-        script->on<TfrmSelectCustom>() = [&](TfrmSelectCustom& w) {
+        dialogs->on<TfrmSelectCustom>() = [&](TfrmSelectCustom& w) {
             ++pickers;
             if (!cltest::selectRow(w.DBGrid, "CUSCODE", "K2")) return 0;
             w.btnSelectClick();
@@ -275,7 +259,7 @@ private Q_SLOTS:
 
         // A picker closed without a choice leaves the text; a checked filter with a blank text
         // adds nothing.
-        script->on<TfrmSelectCustom>() = [&](TfrmSelectCustom&) {
+        dialogs->on<TfrmSelectCustom>() = [&](TfrmSelectCustom&) {
             ++pickers;
             return 0;
         };
@@ -296,7 +280,7 @@ private Q_SLOTS:
         cls.combo->setFocus();
         QTest::keyClicks(cls.combo, "1 OR 1=1)");
         QCOMPARE(cls.combo->currentText(), QString());
-        script->on<TfrmClassSelect>() = [](TfrmClassSelect& w) {
+        dialogs->on<TfrmClassSelect>() = [](TfrmClassSelect& w) {
             w.tvClass->setCurrentItem(cltest::nodeNamed(w.tvClass, QStringLiteral("热带水果")));
             w.btnYesClick();
             return 1;
