@@ -66,7 +66,7 @@
 #include "app/registers/Unit_CKJH.h"
 #include "app/registers/Unit_KCPD.h"
 #include "app/registers/Unit_SXCH.h"
-#include "app/printing/BillReports.h"
+#include "data/bills/BillReports.h"
 #include "app/printing/ReportDesigner.h"
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "app/printing/PrintService.h"
 
 #include "app/forms/base/PageRegistry.h"
-#include "app/printing/BillReports.h"
 #include "app/printing/Unit_BillReport.h"
 #include "app/printing/Unit_PrintBarCode.h"
 #include "core/Prompter.h"
 #include "data/DefaultReports.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillReports.h"
 #include "ui/DataGrid.h"
 #include "ui/ModalRunner.h"
 
