@@ -116,7 +116,7 @@ private Q_SLOTS:
             return frm.result();
         };
         ScopedModalRunner runner([&](TfrmBase& w) { return script.run(w); });
-        cl::PageRegistry::instance().action(QStringLiteral("mmClean"))(nullptr);
+        cl::PageRegistry::instance().named(QStringLiteral("mmClean")).action(nullptr);
 
         QCOMPARE(script.opened, QStringList{QStringLiteral("TfrmInitSys:系统初始化")});
         const QStringList questions = prompts.texts(Kind::Question);

@@ -614,15 +614,15 @@ void TestOutbound::quantityThatIsNotANumber() {
 void TestOutbound::menuEntryOpensANewBill() {
     PageRegistry registry;
     registerBillPages(registry);
-    QVERIFY(registry.contains("mmSXCH"));
-    QVERIFY(!registry.isPage("mmSXCH"));
+    QVERIFY(bool(registry.named("mmSXCH")));
+    QVERIFY(!bool(registry.named("mmSXCH").page));
     QString opened;
     m_onDialog = [&](QDialog& d) {
         if (auto* bill = qobject_cast<TfrmSXCHBill*>(&d))
             opened = bill->windowTitle() + "|" + QString::number(bill->FOpt()) + "|" + bill->edtCode->text();
         return 0;
     };
-    registry.action("mmSXCH")(nullptr);
+    registry.named("mmSXCH").action(nullptr);
     m_onDialog = nullptr;
     QVERIFY2(opened.startsWith(QStringLiteral("新建出库单|0|CK.")), qPrintable(opened));
 }

@@ -406,14 +406,14 @@ void TestTransfer::printAndMenuEntry() {
 
     PageRegistry registry;
     registerBillPages(registry);
-    QVERIFY(registry.contains("mmCKDB"));
+    QVERIFY(bool(registry.named("mmCKDB")));
     QString opened;
     ScopedModalRunner windows([&](TfrmBase& w) {
         if (auto* bill = qobject_cast<TfrmCKDBBill*>(&w))
             opened = bill->windowTitle() + "|" + QString::number(bill->FOpt()) + "|" + bill->edtCode->text();
         return 0;
     });
-    registry.action("mmCKDB")(nullptr);
+    registry.named("mmCKDB").action(nullptr);
     QVERIFY2(opened.startsWith(QStringLiteral("新建调货单|0|DB.")), qPrintable(opened));
 }
 
