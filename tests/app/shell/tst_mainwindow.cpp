@@ -228,7 +228,7 @@ private Q_SLOTS:
                 continue;
             if (!cl::PageRegistry::instance().named(name)) unreachable << name;
         }
-        QCOMPARE(unreachable, QStringList());
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral(", "))));
     }
 
     // Every form module the account set grants rights to has its menu entry under that name.
