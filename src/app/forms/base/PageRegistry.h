@@ -8,9 +8,9 @@
 // Each window folder registers its windows through one function of its own (registerMasterDataPages,
 // registerAdminPages, ...) under the typed keys its pages header declares (PageKey.h); the shell
 // calls them all in registerApplicationPages(). The menu dispatches by the name its entry carries
-// (named()), since that name is only known at run time. The
-// registrations are explicit calls on purpose: the windows live in static libraries, and a window
-// whose only link to the program is a static registration object would be dropped by the linker.
+// (named()), since that name is only known at run time. The registrations are explicit calls on
+// purpose: the windows live in static libraries, and a window whose only link to the program is a
+// static registration object would be dropped by the linker.
 #include "app/forms/base/PageKey.h"
 
 #include <QHash>
