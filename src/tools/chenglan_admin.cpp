@@ -32,7 +32,6 @@
 //     the template
 //
 // Errors go to stderr with a non-zero exit status.
-#include "app/printing/BillReports.h"
 #include "core/AccountSetName.h"
 #include "core/Decimal.h"
 #include "core/IMCode.h"
@@ -51,6 +50,7 @@
 #include "data/SchemaBuilder.h"
 #include "data/SettingsStore.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
 #include "data/queries/StockQueries.h"
 #include "data/import/ImportStore.h"

@@ -11,6 +11,7 @@
 #include "app/admin/Unit_SQL.h"
 #include "app/admin/Unit_SysSet.h"
 #include "app/admin/Unit_UserManager.h"
+#include "app/bills/BillPages.h"
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/bills/Unit_CKJHBill.h"
 #include "app/bills/Unit_SXCHBill.h"
@@ -66,7 +67,7 @@
 #include "app/registers/Unit_CKJH.h"
 #include "app/registers/Unit_KCPD.h"
 #include "app/registers/Unit_SXCH.h"
-#include "app/printing/BillReports.h"
+#include "data/bills/BillReports.h"
 #include "app/printing/ReportDesigner.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -175,7 +176,7 @@ void mainWindow() {
         p->setWindowTitle(QStringLiteral("出库单据管理"));
         return p;
     };
-    cl::ScopedRegistration page(QStringLiteral("mmSXCH"), standIn);
+    cl::ScopedRegistration page(cl::OutboundBillEntry, standIn);
     w.runMenuEntry(QStringLiteral("mmSXCH"));
     save(w, QStringLiteral("main_with_page.png"));
     TfrmStartTips tips;

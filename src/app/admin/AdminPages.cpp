@@ -14,9 +14,9 @@ namespace {
 
 // The menu disables what the operator may not use; the windows check again, since they can
 // be reached from other places (the home page buttons) too.
-bool granted(const QString& entry) {
+bool granted(PageKey entry) {
     if (!hasDm()) return true;
-    const std::optional<bool> enabled = dm().rights.menuEntryEnabled(entry);
+    const std::optional<bool> enabled = dm().rights.menuEntryEnabled(entry.name());
     if (enabled.has_value() && !*enabled) {
         ShowWarnMsg(QStringLiteral("您没有使用该功能的权限。"));
         return false;
@@ -27,16 +27,15 @@ bool granted(const QString& entry) {
 } // namespace
 
 void registerAdminPages(PageRegistry& registry) {
-    registry.registerPage(QStringLiteral("mmOperMan"),
-                          [](QWidget* parent) { return new TfrmUserManager(parent); });
-    registry.registerAction(QStringLiteral("mmSysSet"), [](QWidget* main) {
-        if (granted(QStringLiteral("mmSysSet"))) TfrmSysSet::execute(main);
+    registry.registerPage(OperatorsPage, [](QWidget* parent) { return new TfrmUserManager(parent); });
+    registry.registerAction(SysSetEntry, [](QWidget* main) {
+        if (granted(SysSetEntry)) TfrmSysSet::execute(main);
     });
-    registry.registerAction(QStringLiteral("mmSQL"), [](QWidget* main) {
-        if (granted(QStringLiteral("mmSQL"))) TfrmSQL::execute(main);
+    registry.registerAction(SqlConsoleEntry, [](QWidget* main) {
+        if (granted(SqlConsoleEntry)) TfrmSQL::execute(main);
     });
-    registry.registerAction(QStringLiteral("mmClean"), [](QWidget* main) {
-        if (granted(QStringLiteral("mmClean"))) TfrmInitSys::execute(main);
+    registry.registerAction(DataInitEntry, [](QWidget* main) {
+        if (granted(DataInitEntry)) TfrmInitSys::execute(main);
     });
 }
 

@@ -9,10 +9,10 @@
 namespace cl {
 
 void registerBillPages(PageRegistry& registry) {
-    registry.registerAction(QStringLiteral("mmCKJH"), [](QWidget* w) { TfrmCKJHBill(w).AddRecord(); });
-    registry.registerAction(QStringLiteral("mmSXCH"), [](QWidget* w) { TfrmSXCHBill(w).AddRecord(); });
-    registry.registerAction(QStringLiteral("mmCKDB"), [](QWidget* w) { TfrmCKDBBill(w).AddRecord(); });
-    registry.registerAction(QStringLiteral("mmCKPD"), [](QWidget* w) { TfrmKCPDBill(w).AddRecord(); });
+    registry.registerAction(InboundBillEntry, [](QWidget* w) { TfrmCKJHBill(w).AddRecord(); });
+    registry.registerAction(OutboundBillEntry, [](QWidget* w) { TfrmSXCHBill(w).AddRecord(); });
+    registry.registerAction(TransferBillEntry, [](QWidget* w) { TfrmCKDBBill(w).AddRecord(); });
+    registry.registerAction(StockTakeBillEntry, [](QWidget* w) { TfrmKCPDBill(w).AddRecord(); });
 }
 
 } // namespace cl

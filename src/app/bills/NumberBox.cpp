@@ -1,7 +1,7 @@
 #include "app/bills/NumberBox.h"
 
-#include "app/bills/BillFormData.h"
 #include "core/LenientNumber.h"
+#include "data/bills/BillFormData.h"
 
 #include <QLineEdit>
 

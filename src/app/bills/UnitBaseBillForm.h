@@ -4,7 +4,8 @@
 // buttons, the line grid with its menus, products from the picker and from a scanned barcode,
 // line deletion, the save flow and the audit flow with their messages, the question when an
 // edited bill is closed unsaved, the warehouse drop-down, the handler picker, the window layout
-// file and the operator's rights by module name.
+// file and the operator's rights by module name. What several bill forms share beside the window
+// (the stock question, a stored warehouse in a combo) is in BillFormHelpers.h.
 //
 // Bills are written only through the bill store: the window builds a bills::Bill from its header
 // (BillHeader(), given by the concrete form) and the stored grid rows, and calls saveNew,
@@ -21,10 +22,11 @@
 // Callers (registers, line reports) create the form and call AddRecord, EditRecord(number) or
 // ViewRecord(number); each shows the window modally and returns when it closes. openNew,
 // openEdit and openView prepare the window the same way without showing it.
-#include "app/bills/BillFormData.h"
+#include "app/bills/BillFormHelpers.h"
 #include "app/bills/BillFormState.h"
 #include "app/forms/base/UnitBaseForm.h"
 #include "core/LineCalculator.h"
+#include "data/bills/BillFormData.h"
 #include "ui/BillGrid.h"
 
 #include <QVariantMap>

@@ -1,6 +1,5 @@
 #include "app/bills/Unit_CKDBBill.h"
 
-#include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/UnitBaseInputForm.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
@@ -23,24 +22,6 @@ namespace {
 constexpr int ColCode = 1, ColName = 2, ColPrice = 8, ColQty = 9, ColMoney = 10;
 
 } // namespace
-
-namespace cl::billform {
-// A stored warehouse name into a warehouse combo; a warehouse no longer in use still shows.
-void showStoredWarehouse(TComboBox* combo, const QString& name) {
-    const QSignalBlocker block(combo);
-    if (name.isEmpty()) {
-        combo->setCurrentIndex(-1);
-        return;
-    }
-    const int at = combo->findText(name);
-    if (at > 0) {
-        combo->setCurrentIndex(at);
-    } else {
-        combo->addItem(name);
-        combo->setCurrentIndex(combo->count() - 1);
-    }
-}
-} // namespace cl::billform
 
 TfrmCKDBBill::TfrmCKDBBill(QWidget* parent)
     : TfrmBaseBillForm(BillKind::Transfer, QStringLiteral("frmCKDBBill"), parent) {

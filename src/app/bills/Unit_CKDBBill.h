@@ -15,12 +15,6 @@
 // typed, and the save names it). Choosing the same warehouse twice is refused at save time.
 #include "app/bills/UnitBaseBillForm.h"
 
-namespace cl::billform {
-// A stored warehouse name into a warehouse combo (filled already); a warehouse no longer in use
-// still shows as stored. An empty name leaves the combo without a choice.
-void showStoredWarehouse(TComboBox* combo, const QString& name);
-} // namespace cl::billform
-
 class TfrmCKDBBill : public TfrmBaseBillForm {
     Q_OBJECT
 public:

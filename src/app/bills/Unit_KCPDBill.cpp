@@ -1,6 +1,5 @@
 #include "app/bills/Unit_KCPDBill.h"
 
-#include "app/bills/Unit_CKDBBill.h"
 #include "app/bills/Unit_ExportInPD.h"
 #include "app/forms/base/UnitBaseInputForm.h"
 #include "core/LenientNumber.h"

@@ -18,28 +18,27 @@
 namespace cl {
 
 void registerMasterDataPages(PageRegistry& registry) {
-    registry.registerPage(QStringLiteral("mmSpInfo"), &createProductPage);
-    registry.registerPage(QStringLiteral("mmCustom"), &createPartnerPage);
-    registry.registerPage(QStringLiteral("mmEmp"), &createEmployeePage);
-    registry.registerPage(QStringLiteral("mmCkInfo"),
-                          [](QWidget* parent) { return new TfrmZlCkInfo(parent); });
+    registry.registerPage(ProductsPage, &createProductPage);
+    registry.registerPage(PartnersPage, &createPartnerPage);
+    registry.registerPage(EmployeesPage, &createEmployeePage);
+    registry.registerPage(WarehousesPage, [](QWidget* parent) { return new TfrmZlCkInfo(parent); });
     const auto typeList = [](TypeKind kind) {
         return PageRegistry::Action([kind](QWidget* w) { TfrmGroup::Pick(w, int(kind)); });
     };
-    registry.registerAction(QStringLiteral("mmColor"), typeList(TypeKind::Color));
-    registry.registerAction(QStringLiteral("mmPinPai"), typeList(TypeKind::Brand));
-    registry.registerAction(QStringLiteral("mmSpKG"), typeList(TypeKind::Model));
-    registry.registerAction(QStringLiteral("mmDW"), typeList(TypeKind::Unit));
-    registry.registerAction(QStringLiteral("mmMoneyType"), typeList(TypeKind::Settlement));
-    registry.registerAction(QStringLiteral("mmOutType"), typeList(TypeKind::OutboundType));
-    registry.registerAction(QStringLiteral("mmInType"), typeList(TypeKind::InboundType));
+    registry.registerAction(ColorListEntry, typeList(TypeKind::Color));
+    registry.registerAction(BrandListEntry, typeList(TypeKind::Brand));
+    registry.registerAction(ModelListEntry, typeList(TypeKind::Model));
+    registry.registerAction(UnitListEntry, typeList(TypeKind::Unit));
+    registry.registerAction(SettlementListEntry, typeList(TypeKind::Settlement));
+    registry.registerAction(OutboundTypeListEntry, typeList(TypeKind::OutboundType));
+    registry.registerAction(InboundTypeListEntry, typeList(TypeKind::InboundType));
     // The dialogs behind the pickers' "新增".
     registry.registerAction(NewProductDialog, [](QWidget* w) { TfrmEditSp(w).AddRecord(); });
     registry.registerAction(NewPartnerDialog, [](QWidget* w) { TfrmEditCustom(w).AddRecord(); });
     registry.registerAction(NewEmployeeDialog, [](QWidget* w) { TfrmEditEmployee(w).AddRecord(); });
-    registry.registerAction(TfrmZlSp::ImportWindow, [](QWidget* w) { TfrmExcelToSp(w).ShowModal(); });
-    registry.registerAction(TfrmZlCustom::ImportWindow, [](QWidget* w) { TfrmExcelToCustom(w).ShowModal(); });
-    registry.registerAction(TfrmZlEmployee::ImportWindow, [](QWidget* w) { TfrmExcelToEmp(w).ShowModal(); });
+    registry.registerAction(ProductImportWindow, [](QWidget* w) { TfrmExcelToSp(w).ShowModal(); });
+    registry.registerAction(PartnerImportWindow, [](QWidget* w) { TfrmExcelToCustom(w).ShowModal(); });
+    registry.registerAction(EmployeeImportWindow, [](QWidget* w) { TfrmExcelToEmp(w).ShowModal(); });
 }
 
 } // namespace cl

@@ -1,5 +1,6 @@
 #include "app/masterdata/Unit_ZlCustom.h"
 
+#include "app/masterdata/MasterDataPages.h"
 #include "app/masterdata/Unit_EditCustom.h"
 #include "data/Partners.h"
 
@@ -12,7 +13,7 @@ TfrmBaseClassTreeListPage::Setup partnerPage() {
     s.captionTable = QLatin1String(TfrmZlCustom::TableName);
     s.moduleName = QLatin1String(TfrmZlCustom::ModuleName);
     s.classTable = QLatin1String(TfrmZlCustom::ClassTable);
-    s.importWindow = QLatin1String(TfrmZlCustom::ImportWindow);
+    s.importWindow = cl::PartnerImportWindow;
     s.codeColumn = QStringLiteral("CUSCODE");
     s.nameColumn = QStringLiteral("CUSNAME");
     s.stateColumn = QStringLiteral("CUSSTATE"); // rows of disabled partners are grey

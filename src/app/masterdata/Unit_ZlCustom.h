@@ -10,8 +10,6 @@ public:
     static constexpr const char* ModuleName = "mmCustom";
     static constexpr const char* TableName = "ZLCUSTOM";
     static constexpr const char* ClassTable = "ZlCustomClass";
-    // The registry entry of the partner import window that "导入" opens.
-    static constexpr const char* ImportWindow = "TfrmExcelToCustom";
 
     explicit TfrmZlCustom(QWidget* parent = nullptr);
 

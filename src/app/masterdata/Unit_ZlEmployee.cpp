@@ -1,5 +1,6 @@
 #include "app/masterdata/Unit_ZlEmployee.h"
 
+#include "app/masterdata/MasterDataPages.h"
 #include "app/masterdata/Unit_EditEmployee.h"
 #include "data/Employees.h"
 
@@ -12,7 +13,7 @@ TfrmBaseClassTreeListPage::Setup employeePage() {
     s.captionTable = QLatin1String(TfrmZlEmployee::TableName);
     s.moduleName = QLatin1String(TfrmZlEmployee::ModuleName);
     s.classTable = QLatin1String(TfrmZlEmployee::ClassTable);
-    s.importWindow = QLatin1String(TfrmZlEmployee::ImportWindow);
+    s.importWindow = cl::EmployeeImportWindow;
     s.codeColumn = QStringLiteral("EMPCODE");
     s.nameColumn = QStringLiteral("EMPNAME");
     s.stateColumn = QStringLiteral("EMPSTATE"); // rows of employees who left are grey

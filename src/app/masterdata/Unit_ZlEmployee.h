@@ -10,8 +10,6 @@ public:
     static constexpr const char* ModuleName = "mmEmp";
     static constexpr const char* TableName = "ZLEMPLOYEE";
     static constexpr const char* ClassTable = "ZlEmployeeClass";
-    // The registry entry of the employee import window that "导入" opens.
-    static constexpr const char* ImportWindow = "TfrmExcelToEmp";
 
     explicit TfrmZlEmployee(QWidget* parent = nullptr);
 

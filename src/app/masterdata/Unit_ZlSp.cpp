@@ -3,7 +3,9 @@
 #include "app/forms/base/ClassTree.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/Unit_ClassSelect.h"
+#include "app/masterdata/MasterDataPages.h"
 #include "app/masterdata/Unit_EditSp.h"
+#include "app/printing/PrintActions.h"
 #include "core/Common.h"
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
@@ -32,7 +34,7 @@ TfrmBaseClassTreeListPage::Setup productPage() {
     s.captionTable = QLatin1String(TfrmZlSp::TableName);
     s.moduleName = QLatin1String(TfrmZlSp::ModuleName);
     s.classTable = QLatin1String(TfrmZlSp::ClassTable);
-    s.importWindow = QLatin1String(TfrmZlSp::ImportWindow);
+    s.importWindow = cl::ProductImportWindow;
     s.codeColumn = kCode;
     s.nameColumn = QStringLiteral("SPNAME");
     s.stateColumn = QStringLiteral("SPSTATE"); // disabled products in grey
@@ -310,7 +312,7 @@ void TfrmZlSp::DelRecord() {
 // ---------------------------------------------------------------- windows of other pages
 
 void TfrmZlSp::btnPrintBarCodeClick() {
-    const cl::PageRegistry::Action action = cl::PageRegistry::instance().action(QLatin1String(BarcodeWindow));
+    const cl::PageRegistry::Action action = cl::PageRegistry::instance().action(cl::BarcodeLabelsWindow);
     if (!action) {
         cl::ShowErrorMsg(cl::PageRegistry::openFailedText(cl::PageRegistry::notAvailableReason()));
         return;

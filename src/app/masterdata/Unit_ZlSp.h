@@ -23,11 +23,9 @@ public:
     static constexpr const char* ModuleName = "mmSpInfo";
     static constexpr const char* TableName = "ZLSPINFO";
     static constexpr const char* ClassTable = "ZlSpClass";
-    // Registry actions (PageRegistry) of the windows the page opens but does not own: the product
-    // import and the barcode labels. Until a window is registered under its name the button
-    // says that the function is not available yet.
-    static constexpr const char* ImportWindow = "TfrmExcelToSp";
-    static constexpr const char* BarcodeWindow = "TfrmPrintBarCode";
+    // The product import (ProductImportWindow) and the barcode labels (BarcodeLabelsWindow) are
+    // registry actions; until one is registered its button says that the function is not
+    // available yet.
 
     explicit TfrmZlSp(QWidget* parent = nullptr);
 

@@ -171,7 +171,9 @@ void TfrmSelectBase::searchEntered() {
 
 void TfrmSelectBase::btnAddClick() {
     if (!btnAdd->isEnabled()) return;
-    const cl::PageRegistry::Action open = cl::PageRegistry::instance().action(m_setup.addDialog);
+    const cl::PageRegistry::Action open = m_setup.addDialog
+                                              ? cl::PageRegistry::instance().action(*m_setup.addDialog)
+                                              : cl::PageRegistry::Action();
     if (!open) {
         cl::ShowErrorMsg(cl::PageRegistry::openFailedText(cl::PageRegistry::notAvailableReason()));
         return;

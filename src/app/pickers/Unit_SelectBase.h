@@ -16,9 +16,11 @@
 //     operator may open the matching master-data list (its main-menu right).
 //   - The grid's column layout is restored under the window's name when the list is first shown
 //     and saved when the window closes.
+#include "app/forms/base/PageKey.h"
 #include "app/forms/base/UnitBaseForm.h"
 #include "data/Pickers.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,7 +45,7 @@ public:
         QString classTable;  // "ZlCustomClass"
         QString placeholder; // search box text when empty
         QString treeHint;    // tool tip of the tree (may be empty)
-        QString addDialog;   // registry name of the "新增" dialog
+        std::optional<cl::PageKey> addDialog; // registry key of the "新增" dialog (PickerDialogs.h)
         QString addRight;    // main-menu entry whose right enables "新增"
         QString emptyList;   // warning when choosing from an empty list
         QString errorPrefix; // notice prefix of a failed query ("错误提示：")

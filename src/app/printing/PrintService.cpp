@@ -1,12 +1,13 @@
 #include "app/printing/PrintService.h"
 
 #include "app/forms/base/PageRegistry.h"
-#include "app/printing/BillReports.h"
+#include "app/printing/PrintActions.h"
 #include "app/printing/Unit_BillReport.h"
 #include "app/printing/Unit_PrintBarCode.h"
 #include "core/Prompter.h"
 #include "data/DefaultReports.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillReports.h"
 #include "ui/DataGrid.h"
 #include "ui/ModalRunner.h"
 
@@ -37,12 +38,12 @@ bool showJob(ReportJob job, QWidget* parent) {
 }
 
 const struct {
-    const char* name;
+    PageKey key;
     int kind;
-} kListKinds[] = {{"btNotGetMoney", 2}, {"btDaySale", 3},      {"btMonthSale", 4},
-                  {"btYearSale", 5},    {"btEmpSum", 6},       {"btKhSum", 7},
-                  {"btViewStock", 21},  {"btInOutDetail", 22}, {"btInOutDetailByUnit", 23},
-                  {"btNotPayMoney", 25}};
+} kListKinds[] = {{PrintReceivables, 2}, {PrintDaySale, 3},      {PrintMonthSale, 4},
+                  {PrintYearSale, 5},    {PrintEmployeeSum, 6},  {PrintPartnerSum, 7},
+                  {PrintViewStock, 21},  {PrintInOutDetail, 22}, {PrintInOutDetailByUnit, 23},
+                  {PrintPayables, 25}};
 
 QDate pageDate(QWidget* page, std::initializer_list<const char*> names) {
     for (const char* n : names)
@@ -112,16 +113,15 @@ report::RowSet gridRows(DataGrid* grid) {
 
 int listReportKind(const QString& name) {
     for (const auto& k : kListKinds)
-        if (name.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) return k.kind;
+        if (name.compare(QLatin1String(k.key.latin1()), Qt::CaseInsensitive) == 0) return k.kind;
     return -1;
 }
 
 void registerPrintingPages(PageRegistry& registry) {
-    registry.registerAction(QStringLiteral("TfrmPrintBarCode"),
-                            [](QWidget* w) { TfrmPrintBarCode(w).ShowModal(); });
+    registry.registerAction(BarcodeLabelsWindow, [](QWidget* w) { TfrmPrintBarCode(w).ShowModal(); });
     for (const auto& k : kListKinds) {
         const int kind = k.kind;
-        registry.registerAction(QLatin1String(k.name), [kind](QWidget* page) {
+        registry.registerAction(k.key, [kind](QWidget* page) {
             DataGrid* grid = page ? page->findChild<DataGrid*>(QStringLiteral("DBGrid")) : nullptr;
             const report::RowSet rows = gridRows(grid);
             if (rows.rows.isEmpty()) {

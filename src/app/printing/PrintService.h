@@ -34,14 +34,13 @@ bool ShowReport(int reportKind, const report::RowSet& rows, const QDate& begin, 
 // The rows a data grid shows (all of them, fetched), by field name.
 report::RowSet gridRows(DataGrid* grid);
 
-// The page actions of printing: "TfrmPrintBarCode" (the label window) and one action per list
-// kind, named after the kind ("btViewStock", "btInOutDetail", "btInOutDetailByUnit",
-// "btDaySale", "btMonthSale", "btYearSale", "btEmpSum", "btKhSum", "btNotGetMoney",
-// "btNotPayMoney"), which prints the rows of the page's grid "DBGrid" for the period of its date
+// The page actions of printing under the keys of PrintActions.h: the label window and one action
+// per list kind, which prints the rows of the page's grid "DBGrid" for the period of its date
 // pickers ("dDate1"/"dDate2" or "dt1"/"dt2"; the current month when it has none).
 void registerPrintingPages(PageRegistry& registry);
 
-// The report kinds of the list pages by the names above; -1 for another name.
+// The report kinds of the list pages by the names of their print actions (as stored, any case);
+// -1 for another name.
 int listReportKind(const QString& name);
 
 } // namespace cl::printing

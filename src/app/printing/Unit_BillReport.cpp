@@ -1,11 +1,11 @@
 #include "app/printing/Unit_BillReport.h"
 
-#include "app/printing/BillReports.h"
 #include "app/printing/ReportDesigner.h"
 #include "app/printing/ReportPreview.h"
 #include "app/printing/Unit_ImPortReport.h"
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillReports.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
 #include "ui/ModalRunner.h"

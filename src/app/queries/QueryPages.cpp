@@ -9,22 +9,15 @@
 namespace cl {
 
 void registerQueryPages(PageRegistry& registry) {
-    registry.registerPage(QStringLiteral("mmViewStock"),
-                          [](QWidget* parent) { return new TfrmViewStock(parent); });
-    registry.registerPage(QStringLiteral("mmJXCDetail"),
-                          [](QWidget* parent) { return new TfrmInOutDetail(parent); });
-    registry.registerPage(QStringLiteral("mmInOutDetailByUnit"),
+    registry.registerPage(ViewStockPage, [](QWidget* parent) { return new TfrmViewStock(parent); });
+    registry.registerPage(InOutDetailPage, [](QWidget* parent) { return new TfrmInOutDetail(parent); });
+    registry.registerPage(InOutDetailByUnitPage,
                           [](QWidget* parent) { return new TfrmInOutDetailByUnit(parent); });
-    registry.registerPage(QStringLiteral("mmJXCSUM"),
-                          [](QWidget* parent) { return new TfrmInOutSum(parent); });
-    registry.registerPage(QStringLiteral("mmSXCHDetail"),
-                          [](QWidget* parent) { return new TfrmSXCHDetail(parent); });
-    registry.registerPage(QStringLiteral("mmCKJHDetail"),
-                          [](QWidget* parent) { return new TfrmCKJHDetail(parent); });
-    registry.registerPage(QStringLiteral("mmKCPDDetail"),
-                          [](QWidget* parent) { return new TfrmKCPDDetail(parent); });
-    registry.registerPage(QStringLiteral("mmCKDBDetail"),
-                          [](QWidget* parent) { return new TfrmCKDBDetail(parent); });
+    registry.registerPage(InOutSumPage, [](QWidget* parent) { return new TfrmInOutSum(parent); });
+    registry.registerPage(OutboundLinesPage, [](QWidget* parent) { return new TfrmSXCHDetail(parent); });
+    registry.registerPage(InboundLinesPage, [](QWidget* parent) { return new TfrmCKJHDetail(parent); });
+    registry.registerPage(StockTakeLinesPage, [](QWidget* parent) { return new TfrmKCPDDetail(parent); });
+    registry.registerPage(TransferLinesPage, [](QWidget* parent) { return new TfrmCKDBDetail(parent); });
     registry.registerAction(StockWarningWindow, [](QWidget* w) { TfrmShowStockWarning(w).ShowModal(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
+#include "app/printing/PrintActions.h"
 #include "core/Prompter.h"
 #include "data/FbDatabase.h"
 #include "ui/DataGrid.h"
@@ -121,8 +122,7 @@ void TfrmInOutDetail::RefreshRecord() {
 
 void TfrmInOutDetail::PrintRecord() {
     // The grid's rows and the period go to the report window of the page's kind.
-    if (const cl::PageRegistry::Action print =
-            cl::PageRegistry::instance().action(QStringLiteral("btInOutDetail")))
+    if (const cl::PageRegistry::Action print = cl::PageRegistry::instance().action(cl::PrintInOutDetail))
         print(this);
 }
 
@@ -178,7 +178,7 @@ void TfrmInOutDetailByUnit::RefreshRecord() {
 void TfrmInOutDetailByUnit::PrintRecord() {
     // The grid's rows and the period go to the report window of the page's kind.
     if (const cl::PageRegistry::Action print =
-            cl::PageRegistry::instance().action(QStringLiteral("btInOutDetailByUnit")))
+            cl::PageRegistry::instance().action(cl::PrintInOutDetailByUnit))
         print(this);
 }
 

@@ -5,6 +5,8 @@
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/UnitBaseForm.h"
+#include "app/printing/PrintActions.h"
+#include "app/queries/QueryPages.h"
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
@@ -310,8 +312,7 @@ void TfrmViewStock::cbbStockSelect() {
 void TfrmViewStock::PrintRecord() {
     if (currentKey().spCode.isEmpty()) return;
     // The stock report is printed by the report engine when one is registered.
-    if (const cl::PageRegistry::Action print =
-            cl::PageRegistry::instance().action(QStringLiteral("btViewStock")))
+    if (const cl::PageRegistry::Action print = cl::PageRegistry::instance().action(cl::PrintViewStock))
         print(this);
 }
 

@@ -1,5 +1,6 @@
 #include "app/registers/RegisterPages.h"
 
+#include "app/bills/BillPages.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/registers/Unit_CKDB.h"
 #include "app/registers/Unit_CKJH.h"
@@ -9,10 +10,10 @@
 namespace cl {
 
 void registerRegisterPages(PageRegistry& registry) {
-    registry.registerPage(QStringLiteral("mmSXCH"), [](QWidget* parent) { return new TfrmSXCH(parent); });
-    registry.registerPage(QStringLiteral("mmCKJH"), [](QWidget* parent) { return new TfrmCKJH(parent); });
-    registry.registerPage(QStringLiteral("mmCKDB"), [](QWidget* parent) { return new TfrmCKDB(parent); });
-    registry.registerPage(QStringLiteral("mmCKPD"), [](QWidget* parent) { return new TfrmKCPD(parent); });
+    registry.registerPage(OutboundBillEntry, [](QWidget* parent) { return new TfrmSXCH(parent); });
+    registry.registerPage(InboundBillEntry, [](QWidget* parent) { return new TfrmCKJH(parent); });
+    registry.registerPage(TransferBillEntry, [](QWidget* parent) { return new TfrmCKDB(parent); });
+    registry.registerPage(StockTakeBillEntry, [](QWidget* parent) { return new TfrmKCPD(parent); });
 }
 
 } // namespace cl

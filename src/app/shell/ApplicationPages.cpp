@@ -18,13 +18,13 @@
 namespace cl {
 
 void registerApplicationPages(PageRegistry& registry) {
-    registry.registerAction(QStringLiteral("mmModWenTi"), [](QWidget* w) { TfrmModWenTi::execute(w); });
-    registry.registerAction(QStringLiteral("mmModPas"), [](QWidget* w) { TfrmModPWD::execute(w); });
-    registry.registerAction(QStringLiteral("mmLock"), [](QWidget* w) { TfrmLockSys::execute(w); });
-    registry.registerAction(QStringLiteral("mmBackup"), [](QWidget*) { backup::menuBackup(dm()); });
+    registry.registerAction(PasswordQuestionEntry, [](QWidget* w) { TfrmModWenTi::execute(w); });
+    registry.registerAction(PasswordEntry, [](QWidget* w) { TfrmModPWD::execute(w); });
+    registry.registerAction(LockEntry, [](QWidget* w) { TfrmLockSys::execute(w); });
+    registry.registerAction(BackupEntry, [](QWidget*) { backup::menuBackup(dm()); });
     // The data initialisation window clears only after a backup that was asked for was made.
     TfrmInitSys::backupRunner() = [](QWidget*) { return backup::menuBackup(dm()); };
-    registry.registerAction(QStringLiteral("mmRest"), [](QWidget*) { backup::menuRestore(dm()); });
+    registry.registerAction(RestoreEntry, [](QWidget*) { backup::menuRestore(dm()); });
     registerMasterDataPages(registry);
     registerAdminPages(registry);
     registerBillPages(registry);

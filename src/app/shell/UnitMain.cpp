@@ -3,6 +3,7 @@
 #include "ui/ModalRunner.h"
 
 #include "app/forms/base/RightsApply.h"
+#include "app/queries/QueryPages.h"
 #include "app/shell/Startup.h"
 #include "app/shell/Unit_UI.h"
 #include "core/Prompter.h"
@@ -288,12 +289,13 @@ void TfrmMain::runMenuEntry(const QString& name) {
         close();
         return;
     }
-    cl::PageRegistry& registry = cl::PageRegistry::instance();
-    if (registry.isPage(name)) {
-        ShowMPIForm(name);
+    // The entry's name is the one its menu action carries (and the rights tables store).
+    const cl::PageRegistry::Entry entry = cl::PageRegistry::instance().named(name);
+    if (entry.page) {
+        ShowMPIForm(name, entry.page);
         return;
     }
-    if (const cl::PageRegistry::Action action = registry.action(name)) {
+    if (const cl::PageRegistry::Action& action = entry.action) {
         try {
             action(this);
         } catch (const cl::db::DbError& e) {
@@ -314,7 +316,7 @@ void TfrmMain::runMenuEntry(const QString& name) {
 // ---------------------------------------------------------------------------------------- pages
 
 QWidget* TfrmMain::ShowMPIForm(const QString& kind) {
-    return ShowMPIForm(kind, cl::PageRegistry::instance().page(kind));
+    return ShowMPIForm(kind, cl::PageRegistry::instance().named(kind).page);
 }
 
 QWidget* TfrmMain::ShowMPIForm(const QString& kind, const cl::PageRegistry::PageFactory& factory) {

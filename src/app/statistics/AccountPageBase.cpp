@@ -198,8 +198,8 @@ void TfrmAccountQueryPage::InitGridColumns(cl::DataGrid* grid) {
     }
 }
 
-void TfrmAccountQueryPage::printReport(const QString& reportKind) {
-    if (const cl::PageRegistry::Action print = cl::PageRegistry::instance().action(reportKind)) {
+void TfrmAccountQueryPage::printReport(cl::PageKey printAction) {
+    if (const cl::PageRegistry::Action print = cl::PageRegistry::instance().action(printAction)) {
         print(this);
         return;
     }

@@ -4,6 +4,7 @@
 // selection window (partner, employee, product, type list, product class), a notice line on the
 // left panel, the titles, number kinds and footer sums of the grid's columns, and opening the
 // page's statement with its own failure message.
+#include "app/forms/base/PageKey.h"
 #include "app/queries/UnitBaseQueryLeftManager.h"
 
 #include "data/queries/AccountQueries.h"
@@ -73,9 +74,9 @@ protected:
                     const QStringList& sumFields, const QStringList& quantityFields = {});
     void InitGridColumns(cl::DataGrid* grid) override;
 
-    // Runs the page's report of this kind with the two dates (a registered print action), or says
-    // that printing is not available yet.
-    void printReport(const QString& reportKind);
+    // Runs the page's report (a registered print action of PrintActions.h) with the two dates, or
+    // says that printing is not available yet.
+    void printReport(cl::PageKey printAction);
 
 private:
     QVector<ColumnSpec> m_columns;

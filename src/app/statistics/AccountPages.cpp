@@ -8,17 +8,14 @@
 namespace cl {
 
 void registerAccountPages(PageRegistry& registry) {
-    registry.registerPage(QStringLiteral("mmXSCount"),
-                          [](QWidget* parent) { return new TfrmXSCount(parent); });
-    registry.registerPage(QStringLiteral("mmCKCount"),
-                          [](QWidget* parent) { return new TfrmCKCount(parent); });
-    registry.registerPage(QStringLiteral("mmkhsum"), [](QWidget* parent) { return new TfrmKhSum(parent); });
-    registry.registerPage(QStringLiteral("mmEmpSum"), [](QWidget* parent) { return new TfrmEmpSum(parent); });
-    registry.registerPage(QStringLiteral("mmYs"), [](QWidget* parent) { return new TfrmYsGetCount(parent); });
-    registry.registerPage(QStringLiteral("mmYf"), [](QWidget* parent) { return new TfrmYfGetCount(parent); });
-    registry.registerPage(QStringLiteral("mmSpLR"), [](QWidget* parent) { return new TfrmSpLR(parent); });
-    registry.registerPage(QStringLiteral("mmBillLR"),
-                          [](QWidget* parent) { return new TfrmBillLRSum(parent); });
+    registry.registerPage(OutboundCountPage, [](QWidget* parent) { return new TfrmXSCount(parent); });
+    registry.registerPage(InboundCountPage, [](QWidget* parent) { return new TfrmCKCount(parent); });
+    registry.registerPage(PartnerSumPage, [](QWidget* parent) { return new TfrmKhSum(parent); });
+    registry.registerPage(EmployeeSumPage, [](QWidget* parent) { return new TfrmEmpSum(parent); });
+    registry.registerPage(ReceivablesPage, [](QWidget* parent) { return new TfrmYsGetCount(parent); });
+    registry.registerPage(PayablesPage, [](QWidget* parent) { return new TfrmYfGetCount(parent); });
+    registry.registerPage(LineProfitPage, [](QWidget* parent) { return new TfrmSpLR(parent); });
+    registry.registerPage(BillProfitPage, [](QWidget* parent) { return new TfrmBillLRSum(parent); });
 }
 
 } // namespace cl

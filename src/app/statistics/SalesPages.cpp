@@ -19,12 +19,12 @@ template <class Page> PageRegistry::PageFactory page() {
 
 // Each period entry of the menu has two kinds: "按整单统计" (whole bills) and "按商品统计" (products).
 void registerSalesPages(PageRegistry& registry) {
-    registry.registerPage(QStringLiteral("N5"), page<TfrmDaySaleBill>());
-    registry.registerPage(QStringLiteral("N6"), page<TfrmDaySale>());
-    registry.registerPage(QStringLiteral("N10"), page<TfrmMonthSaleBill>());
-    registry.registerPage(QStringLiteral("N13"), page<TfrmMonthSale>());
-    registry.registerPage(QStringLiteral("N19"), page<TfrmYearSaleBill>());
-    registry.registerPage(QStringLiteral("N21"), page<TfrmYearSale>());
+    registry.registerPage(DaySaleBillPage, page<TfrmDaySaleBill>());
+    registry.registerPage(DaySalePage, page<TfrmDaySale>());
+    registry.registerPage(MonthSaleBillPage, page<TfrmMonthSaleBill>());
+    registry.registerPage(MonthSalePage, page<TfrmMonthSale>());
+    registry.registerPage(YearSaleBillPage, page<TfrmYearSaleBill>());
+    registry.registerPage(YearSalePage, page<TfrmYearSale>());
 }
 
 } // namespace cl

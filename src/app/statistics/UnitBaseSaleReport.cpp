@@ -67,7 +67,7 @@ TfrmBaseSaleReport::TfrmBaseSaleReport(const Setup& setup, QWidget* parent)
     if (!setup.byBill) setCaptionTable(QStringLiteral("ZLSPINFO"));
     btnView->setVisible(false);
     btnView->setEnabled(false);
-    btnPrint->setVisible(!setup.reportKind.isEmpty());
+    btnPrint->setVisible(setup.printAction.has_value());
 
     addPeriodList();
     addFilters();
@@ -251,8 +251,8 @@ void TfrmBaseSaleReport::RefreshRecord() {
 }
 
 void TfrmBaseSaleReport::PrintRecord() {
-    if (m_setup.reportKind.isEmpty()) return;
-    if (const cl::PageRegistry::Action print = cl::PageRegistry::instance().action(m_setup.reportKind)) {
+    if (!m_setup.printAction) return;
+    if (const cl::PageRegistry::Action print = cl::PageRegistry::instance().action(*m_setup.printAction)) {
         print(this);
         return;
     }

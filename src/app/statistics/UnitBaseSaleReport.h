@@ -14,9 +14,10 @@
 // it was. The period list (cbbMonth or cbbYear) only moves the dates; "生成报表" runs the query.
 // The audit filter is off at opening: audited and unaudited bills are counted alike.
 //
-// "打印" (per-product pages) runs the list report registered under the page's report kind
-// ("btDaySale", "btMonthSale", "btYearSale") with the page; the report reads the pickers' dates
+// "打印" (per-product pages) runs the list report registered under the page's print action
+// (PrintDaySale, PrintMonthSale, PrintYearSale) with the page; the report reads the pickers' dates
 // and the grid.
+#include "app/forms/base/PageKey.h"
 #include "app/queries/UnitBaseQueryLeftManager.h"
 
 #include "data/queries/SalesQueries.h"
@@ -43,7 +44,7 @@ public:
         QString errorPrefix;        // before the text of a failed query
         QString dateTitle;          // title of the period column
         QString qtyTitle;           // title of the quantity column (per product)
-        QString reportKind;         // list report of "打印"; empty: no print
+        std::optional<cl::PageKey> printAction; // list report of "打印" (PrintActions.h); none: no print
         bool keysDiscarded = false; // partner and handler combos take no typing
         bool chart = false;         // the period totals as bars beside the grid
     };

@@ -1,5 +1,7 @@
 #include "app/statistics/Unit_DaySaleReport.h"
 
+#include "app/printing/PrintActions.h"
+
 namespace {
 
 TfrmBaseSaleReport::Setup pageSetup() {
@@ -12,7 +14,7 @@ TfrmBaseSaleReport::Setup pageSetup() {
     s.errorPrefix = QStringLiteral("生成每日出库统计报表错误：");
     s.dateTitle = QStringLiteral("业务日期");
     s.qtyTitle = QStringLiteral("总送货数量");
-    s.reportKind = QStringLiteral("btDaySale");
+    s.printAction = cl::PrintDaySale;
     s.keysDiscarded = false;
     s.chart = true;
     return s;

@@ -1,5 +1,7 @@
 #include "app/statistics/Unit_KhSum.h"
 
+#include "app/printing/PrintActions.h"
+
 using namespace cl::accounts;
 
 namespace {
@@ -32,7 +34,7 @@ void TfrmKhSum::RefreshRecord() {
 }
 
 void TfrmKhSum::PrintRecord() {
-    printReport(QStringLiteral("btKhSum"));
+    printReport(cl::PrintPartnerSum);
 }
 
 TfrmEmpSum::TfrmEmpSum(QWidget* parent) : TfrmAccountQueryPage(parent) {
@@ -57,5 +59,5 @@ void TfrmEmpSum::RefreshRecord() {
 }
 
 void TfrmEmpSum::PrintRecord() {
-    printReport(QStringLiteral("btEmpSum"));
+    printReport(cl::PrintEmployeeSum);
 }

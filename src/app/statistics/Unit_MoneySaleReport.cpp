@@ -1,5 +1,7 @@
 #include "app/statistics/Unit_MoneySaleReport.h"
 
+#include "app/printing/PrintActions.h"
+
 namespace {
 
 TfrmBaseSaleReport::Setup pageSetup() {
@@ -12,7 +14,7 @@ TfrmBaseSaleReport::Setup pageSetup() {
     s.errorPrefix = QStringLiteral("生成每月出库统计报表错误：");
     s.dateTitle = QStringLiteral("月份");
     s.qtyTitle = QStringLiteral("送货总数量");
-    s.reportKind = QStringLiteral("btMonthSale");
+    s.printAction = cl::PrintMonthSale;
     s.keysDiscarded = true;
     s.chart = true;
     return s;

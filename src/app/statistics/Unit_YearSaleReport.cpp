@@ -1,5 +1,7 @@
 #include "app/statistics/Unit_YearSaleReport.h"
 
+#include "app/printing/PrintActions.h"
+
 namespace {
 
 TfrmBaseSaleReport::Setup pageSetup() {
@@ -12,7 +14,7 @@ TfrmBaseSaleReport::Setup pageSetup() {
     s.errorPrefix = QStringLiteral("生成年终出库统计报表错误：");
     s.dateTitle = QStringLiteral("年份");
     s.qtyTitle = QStringLiteral("送货总数量");
-    s.reportKind = QStringLiteral("btYearSale");
+    s.printAction = cl::PrintYearSale;
     s.keysDiscarded = true;
     s.chart = false;
     return s;

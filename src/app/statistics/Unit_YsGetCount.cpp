@@ -1,5 +1,7 @@
 #include "app/statistics/Unit_YsGetCount.h"
 
+#include "app/printing/PrintActions.h"
+
 using namespace cl::accounts;
 
 TfrmYsGetCount::TfrmYsGetCount(cl::BillKind kind, QWidget* parent)
@@ -41,6 +43,5 @@ void TfrmYsGetCount::RefreshRecord() {
 }
 
 void TfrmYsGetCount::PrintRecord() {
-    printReport(m_kind == cl::BillKind::Outbound ? QStringLiteral("btNotGetMoney")
-                                                 : QStringLiteral("btNotPayMoney"));
+    printReport(m_kind == cl::BillKind::Outbound ? cl::PrintReceivables : cl::PrintPayables);
 }

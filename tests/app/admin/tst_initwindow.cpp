@@ -116,7 +116,7 @@ private Q_SLOTS:
             return frm.result();
         };
         cl::ScopedDialogRunner runner(script.runner());
-        cl::PageRegistry::instance().action(QStringLiteral("mmClean"))(nullptr);
+        cl::PageRegistry::instance().named(QStringLiteral("mmClean")).action(nullptr);
 
         QCOMPARE(script.opened, QStringList{QStringLiteral("TfrmInitSys:系统初始化")});
         const QStringList questions = prompts.texts(Kind::Question);

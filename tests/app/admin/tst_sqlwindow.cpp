@@ -95,7 +95,7 @@ private Q_SLOTS:
             return frm.result();
         };
         cl::ScopedDialogRunner runner(script.runner());
-        cl::PageRegistry::instance().action(QStringLiteral("mmSQL"))(nullptr);
+        cl::PageRegistry::instance().named(QStringLiteral("mmSQL")).action(nullptr);
 
         QCOMPARE(script.opened, QStringList{QStringLiteral("TfrmSQL:SQL脚本维护工具")});
         QCOMPARE(steps,
@@ -274,7 +274,7 @@ private Q_SLOTS:
         s->dm().userCode = QStringLiteral("u01");
         s->dm().rights.setRows(QStringLiteral("u01"), {{9, 1, QStringLiteral("mmSQL"), false, true}});
         cl::ScopedDialogRunner runner(script.runner());
-        cl::PageRegistry::instance().action(QStringLiteral("mmSQL"))(nullptr);
+        cl::PageRegistry::instance().named(QStringLiteral("mmSQL")).action(nullptr);
         QVERIFY(script.opened.isEmpty());
         QCOMPARE(prompts.last().kind, Kind::Warn);
         QCOMPARE(prompts.last().text, QStringLiteral("您没有使用该功能的权限。"));

@@ -1,9 +1,9 @@
 // The bill window's rules without the window: the button table through a whole working session
 // of each mode, rights on top of it, the cells a product puts into a line of each kind, and the
 // lines handed to the store.
-#include "app/bills/BillFormData.h"
 #include "app/bills/BillFormState.h"
 #include "core/SysSet.h"
+#include "data/bills/BillFormData.h"
 
 #include <QtTest/QTest>
 

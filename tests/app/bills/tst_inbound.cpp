@@ -857,14 +857,14 @@ void TestInbound::printAndMenuEntry() {
     // "录入库单" and the inbound menu entry open a new inbound bill.
     PageRegistry registry;
     registerBillPages(registry);
-    QVERIFY(registry.contains("mmCKJH"));
-    QVERIFY(!registry.isPage("mmCKJH"));
+    QVERIFY(bool(registry.named("mmCKJH")));
+    QVERIFY(!bool(registry.named("mmCKJH").page));
     QString opened;
     dialogs->on<TfrmCKJHBill>() = [&](TfrmCKJHBill& bill) {
         opened = bill.windowTitle() + "|" + QString::number(bill.FOpt()) + "|" + bill.edtCode->text();
         return 0;
     };
-    registry.action("mmCKJH")(nullptr);
+    registry.named("mmCKJH").action(nullptr);
     QVERIFY2(opened.startsWith(QStringLiteral("新建入库单|0|RK.")), qPrintable(opened));
 }
 

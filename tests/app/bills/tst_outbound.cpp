@@ -598,14 +598,14 @@ void TestOutbound::quantityThatIsNotANumber() {
 void TestOutbound::menuEntryOpensANewBill() {
     PageRegistry registry;
     registerBillPages(registry);
-    QVERIFY(registry.contains("mmSXCH"));
-    QVERIFY(!registry.isPage("mmSXCH"));
+    QVERIFY(bool(registry.named("mmSXCH")));
+    QVERIFY(!bool(registry.named("mmSXCH").page));
     QString opened;
     dialogs->on<TfrmSXCHBill>() = [&](TfrmSXCHBill& bill) {
         opened = bill.windowTitle() + "|" + QString::number(bill.FOpt()) + "|" + bill.edtCode->text();
         return 0;
     };
-    registry.action("mmSXCH")(nullptr);
+    registry.named("mmSXCH").action(nullptr);
     dialogs->on<TfrmSXCHBill>() = nullptr;
     QVERIFY2(opened.startsWith(QStringLiteral("新建出库单|0|CK.")), qPrintable(opened));
 }

@@ -372,7 +372,7 @@ void TestStockTake::validationEditViewPrintMenu() {
         opened = bill.windowTitle() + "|" + bill.edtCode->text();
         return 0;
     };
-    registry.action("mmCKPD")(nullptr);
+    registry.named("mmCKPD").action(nullptr);
     QVERIFY2(opened.startsWith(QStringLiteral("新建盘点单|PD.")), qPrintable(opened));
 }
 

@@ -397,13 +397,13 @@ void TestTransfer::printAndMenuEntry() {
 
     PageRegistry registry;
     registerBillPages(registry);
-    QVERIFY(registry.contains("mmCKDB"));
+    QVERIFY(bool(registry.named("mmCKDB")));
     QString opened;
     dialogs->on<TfrmCKDBBill>() = [&](TfrmCKDBBill& bill) {
         opened = bill.windowTitle() + "|" + QString::number(bill.FOpt()) + "|" + bill.edtCode->text();
         return 0;
     };
-    registry.action("mmCKDB")(nullptr);
+    registry.named("mmCKDB").action(nullptr);
     QVERIFY2(opened.startsWith(QStringLiteral("新建调货单|0|DB.")), qPrintable(opened));
 }
 

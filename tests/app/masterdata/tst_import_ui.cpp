@@ -246,7 +246,7 @@ private Q_SLOTS:
         s.dm().settings().helpTip = false;
         s.exec(QStringLiteral("INSERT INTO %1 (PARENTID, CLASSNAME) VALUES (0, '新类')").arg(classTable));
 
-        const PageRegistry::PageFactory factory = PageRegistry::instance().page(page);
+        const PageRegistry::PageFactory factory = PageRegistry::instance().named(page).page;
         QVERIFY(factory);
         std::unique_ptr<QWidget> widget(factory(nullptr));
         auto* list = qobject_cast<TfrmBaseClassTreeListPage*>(widget.get());

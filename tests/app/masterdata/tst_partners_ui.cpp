@@ -4,6 +4,7 @@
 // partner in-use check, the default handler and pinyin initials.
 #include "app/forms/base/ClassTree.h"
 #include "app/forms/base/Unit_ClassSelect.h"
+#include "app/masterdata/MasterDataPages.h"
 #include "app/masterdata/Unit_EditCustom.h"
 #include "app/masterdata/Unit_EditEmployee.h"
 #include "app/masterdata/Unit_ZlCustom.h"
@@ -499,14 +500,14 @@ private Q_SLOTS:
 
         QString ran;
         {
-            ScopedRegistration import(QLatin1String(TfrmZlCustom::ImportWindow),
+            ScopedRegistration import(PartnerImportWindow,
                                       PageRegistry::Action([&](QWidget* w) { ran = w->objectName(); }));
             page->btnPrint->click();
         }
         QCOMPARE(ran, QStringLiteral("frmZlCustom"));
         QCOMPARE(page->DBGrid->dataModel()->rowCount(), 2);
         {
-            ScopedRegistration none((QLatin1String(TfrmZlCustom::ImportWindow)));
+            ScopedRegistration none(PartnerImportWindow);
             page->btnPrint->click();
         }
         QCOMPARE(prompts->last().text, QStringLiteral("打开窗体失败。该功能尚未提供。"));

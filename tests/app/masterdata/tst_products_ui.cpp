@@ -8,9 +8,11 @@
 #include "app/forms/base/PageRegistry.h"
 #include "app/forms/base/Unit_ClassSelect.h"
 #include "app/forms/base/Unit_SetColVisible.h"
+#include "app/masterdata/MasterDataPages.h"
 #include "app/masterdata/Unit_EditSp.h"
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "app/masterdata/Unit_ZlSp.h"
+#include "app/printing/PrintActions.h"
 #include "app/shell/UnitMain.h"
 #include "app/shell/Unit_UI.h"
 #include "core/IMCode.h"
@@ -201,14 +203,14 @@ private Q_SLOTS:
 
         // Import and labels: their windows are registered by name; until then the page says so.
         {
-            ScopedRegistration none1(QLatin1String(TfrmZlSp::ImportWindow));
-            ScopedRegistration none2(QLatin1String(TfrmZlSp::BarcodeWindow));
+            ScopedRegistration none1(ProductImportWindow);
+            ScopedRegistration none2(BarcodeLabelsWindow);
             page->btnPrint->click();
             page->btnPrintBarCode->click();
             QCOMPARE(messageTexts(), QStringList(2, QStringLiteral("打开窗体失败。该功能尚未提供。")));
         }
         int imported = 0;
-        ScopedRegistration import(QLatin1String(TfrmZlSp::ImportWindow), PageRegistry::Action([&](QWidget*) {
+        ScopedRegistration import(ProductImportWindow, PageRegistry::Action([&](QWidget*) {
                                       ++imported;
                                       addProduct("P2", QStringLiteral("导入的"));
                                   }));

@@ -4,10 +4,10 @@
 // report store renders the partner's name at the new place (laid out and in the PDF, read back
 // with pdftotext -bbox), undo takes the object back, and nothing is written into the program's
 // folder on the way. The edits of the designer's document as a table of cases.
-#include "app/printing/BillReports.h"
 #include "app/printing/ReportDesigner.h"
 #include "core/ScriptedPrompter.h"
 #include "data/ReportStore.h"
+#include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"

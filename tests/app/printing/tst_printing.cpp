@@ -2,13 +2,13 @@
 // the seeded default template, written to PDF and read back with pdftotext; the preview window
 // prints it (the print dialog worked by the test, printing to a PDF file) and only that bill is
 // marked printed; the transfer and stock-take forms; chenglan-admin print as a process.
-#include "app/printing/BillReports.h"
 #include "app/printing/PrintService.h"
 #include "app/printing/ReportPreview.h"
 #include "app/printing/Unit_BillReport.h"
 #include "core/Common.h"
 #include "core/ScriptedPrompter.h"
 #include "data/ReportStore.h"
+#include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
 #include "report/DefaultTemplates.h"
 #include "report/ReportFile.h"

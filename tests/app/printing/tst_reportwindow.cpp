@@ -9,7 +9,6 @@
 #include "app/forms/base/PageRegistry.h"
 #include "app/pickers/Unit_SelectSp.h"
 #include "app/printing/BarcodeLabels.h"
-#include "app/printing/BillReports.h"
 #include "app/printing/PrintService.h"
 #include "app/printing/ReportDesigner.h"
 #include "app/printing/ReportPreview.h"
@@ -20,6 +19,7 @@
 #include "core/ScriptedPrompter.h"
 #include "data/DefaultReports.h"
 #include "data/ReportStore.h"
+#include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
 #include "report/DefaultTemplates.h"
 #include "report/ReportFile.h"
@@ -681,7 +681,7 @@ private Q_SLOTS:
         from->setObjectName(QStringLiteral("dDate1"));
         auto* to = new QDateEdit(QDate(2024, 5, 31), &page);
         to->setObjectName(QStringLiteral("dDate2"));
-        const PageRegistry::Action print = PageRegistry::instance().action(QStringLiteral("btKhSum"));
+        const PageRegistry::Action print = PageRegistry::instance().named(QStringLiteral("btKhSum")).action;
         QVERIFY(bool(print));
         print(&page);
         QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Warn), QStringList{"没有数据可打印。"});
@@ -826,7 +826,8 @@ private Q_SLOTS:
         session->exec(QStringLiteral(
             "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSN, SPSTATE) VALUES ('L2', '没条码', '', TRUE)"));
         registerPrintingPages(PageRegistry::instance());
-        const PageRegistry::Action open = PageRegistry::instance().action(QStringLiteral("TfrmPrintBarCode"));
+        const PageRegistry::Action open =
+            PageRegistry::instance().named(QStringLiteral("TfrmPrintBarCode")).action;
         QVERIFY(bool(open));
         QStringList added;
         int pickers = 0;

@@ -276,8 +276,8 @@ private Q_SLOTS:
             {"mmCKJHDetail", "入库单明细表"},    {"mmKCPDDetail", "仓库盘点明细表"},
             {"mmCKDBDetail", "仓库调货明细表"}};
         for (const auto& p : pages) {
-            QVERIFY2(registry.isPage(p.first), qPrintable(p.first));
-            std::unique_ptr<QWidget> page(registry.page(p.first)(nullptr));
+            QVERIFY2(bool(registry.named(p.first).page), qPrintable(p.first));
+            std::unique_ptr<QWidget> page(registry.named(p.first).page(nullptr));
             QCOMPARE(page->windowTitle(), p.second);
         }
         QCOMPARE(cltest::messageTexts(prompts), QStringList());

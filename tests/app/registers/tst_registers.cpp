@@ -456,8 +456,8 @@ void TestRegisters::menuEntriesOpenRegisters() {
     PageRegistry registry;
     registerRegisterPages(registry);
     for (const char* name : {"mmSXCH", "mmCKJH"}) {
-        QVERIFY(registry.isPage(name));
-        std::unique_ptr<QWidget> page(registry.page(name)(nullptr));
+        QVERIFY(bool(registry.named(name).page));
+        std::unique_ptr<QWidget> page(registry.named(name).page(nullptr));
         QVERIFY(qobject_cast<TfrmBillRegister*>(page.get()));
     }
 }

@@ -430,7 +430,7 @@ void TestRegisters2::menuEntriesOpenRegisters() {
     // The bill entries first registered by the bill windows are taken over by the registers.
     PageRegistry registry;
     registerBillPages(registry);
-    QVERIFY(!registry.isPage("mmCKDB"));
+    QVERIFY(!bool(registry.named("mmCKDB").page));
     registerRegisterPages(registry);
     struct Case {
         const char* entry;
@@ -439,8 +439,8 @@ void TestRegisters2::menuEntriesOpenRegisters() {
     };
     for (const Case& c : {Case{"mmCKDB", "TfrmCKDB", QStringLiteral("仓库调货管理")},
                           Case{"mmCKPD", "TfrmKCPD", QStringLiteral("仓库盘点管理")}}) {
-        QVERIFY(registry.isPage(c.entry));
-        std::unique_ptr<QWidget> page(registry.page(c.entry)(nullptr));
+        QVERIFY(bool(registry.named(c.entry).page));
+        std::unique_ptr<QWidget> page(registry.named(c.entry).page(nullptr));
         QVERIFY(page->inherits(c.className));
         QCOMPARE(page->windowTitle(), c.title);
         auto* r = qobject_cast<TfrmBillRegister*>(page.get());

@@ -94,7 +94,7 @@ private Q_SLOTS:
         QTemporaryDir out;
         ScriptedPrompter prompts;
         prompts.pushFile(out.filePath("monday.fdb"));
-        const PageRegistry::Action backup = PageRegistry::instance().action(QStringLiteral("mmBackup"));
+        const PageRegistry::Action backup = PageRegistry::instance().named(QStringLiteral("mmBackup")).action;
         QVERIFY(backup);
         backup(nullptr);
         QCOMPARE(prompts.last().text, QStringLiteral("已成功备份当前账套。"));
@@ -103,7 +103,7 @@ private Q_SLOTS:
         s.exec("DELETE FROM TABLE_EX2 WHERE FIELD04 = 'menu row'");
         prompts.pushFile(out.filePath("monday.fbz"));
         prompts.pushAnswer(true);
-        const PageRegistry::Action restore = PageRegistry::instance().action(QStringLiteral("mmRest"));
+        const PageRegistry::Action restore = PageRegistry::instance().named(QStringLiteral("mmRest")).action;
         QVERIFY(restore);
         restore(nullptr);
         QCOMPARE(prompts.last().text, QStringLiteral("数据恢复成功，请重新启动本软件。"));

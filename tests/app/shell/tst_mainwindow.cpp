@@ -1,10 +1,16 @@
 // The main window and the home page on a real account set: menu entries by name, page slots and
 // the tab strip, rights applied to the menu and followed by the home page, the home tab chosen by
 // the settings, and the checks after the first paint. Every prompt and dialog is scripted.
+#include "app/admin/AdminPages.h"
 #include "app/admin/Unit_UserManager.h"
+#include "app/bills/BillPages.h"
 #include "app/forms/base/PageRegistry.h"
+#include "app/masterdata/MasterDataPages.h"
+#include "app/queries/QueryPages.h"
+#include "app/shell/ApplicationPages.h"
 #include "app/shell/UnitMain.h"
 #include "app/shell/Unit_UI.h"
+#include "app/statistics/StatisticsPages.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
@@ -209,6 +215,22 @@ private Q_SLOTS:
         QCOMPARE(found.first()->text(), caption);
     }
 
+    // The folders register their windows under typed keys; the menu and the rights tables keep the
+    // names. Every entry of the menu, other than the shell's own commands, must reach a window by
+    // the name it carries.
+    void everyEntryReachesAWindow() {
+        auto w = makeMain();
+        const QStringList shellCommands{"mmClose", "N9", "mmOut", "mmHelp", "mmAbout"};
+        QStringList unreachable;
+        for (QAction* a : w->menuBar()->findChildren<QAction*>()) {
+            const QString name = a->objectName();
+            if (name.isEmpty() || a->isSeparator() || a->menu<QMenu*>() || shellCommands.contains(name))
+                continue;
+            if (!cl::PageRegistry::instance().named(name)) unreachable << name;
+        }
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral(", "))));
+    }
+
     // Every form module the account set grants rights to has its menu entry under that name.
     void everyRightsModuleHasAnEntry() {
         auto w = makeMain();
@@ -236,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(w->homePage()->windowTitle(), QStringLiteral("软件首页"));
 
         // A company name saved in a window of the menu shows in the title at once.
-        cl::ScopedRegistration saveName(QStringLiteral("mmSysSet"), cl::PageRegistry::Action([](QWidget*) {
+        cl::ScopedRegistration saveName(cl::SysSetEntry, cl::PageRegistry::Action([](QWidget*) {
                                             cl::CompanyInfo c = cl::dm().company();
                                             c.name = QStringLiteral("澄岚商行");
                                             cl::dm().setCompany(c);
@@ -250,9 +272,9 @@ private Q_SLOTS:
     // the menu, and pages that refuse to close.
     void pageSlotsAndTabStrip() {
         PageCounter out, in, stays;
-        cl::ScopedRegistration r1(QStringLiteral("mmSXCH"), out.factory(QStringLiteral("  出库单据管理 ")));
-        cl::ScopedRegistration r2(QStringLiteral("mmCKJH"), in.factory(QStringLiteral("入库单据管理")));
-        cl::ScopedRegistration r3(QStringLiteral("mmCKPD"),
+        cl::ScopedRegistration r1(cl::OutboundBillEntry, out.factory(QStringLiteral("  出库单据管理 ")));
+        cl::ScopedRegistration r2(cl::InboundBillEntry, in.factory(QStringLiteral("入库单据管理")));
+        cl::ScopedRegistration r3(cl::StockTakeBillEntry,
                                   stays.factory(QStringLiteral("仓库盘点管理"), true));
         auto w = makeMain();
         w->show();
@@ -337,9 +359,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, fromHome);
         QFETCH(QString, message);
-        cl::ScopedRegistration none1(QStringLiteral("mmCKDB")), none2(QStringLiteral("mmColor")),
-            none3(QStringLiteral("mmBackup"));
-        cl::ScopedRegistration failing(QStringLiteral("mmSysSet"), cl::PageRegistry::Action([](QWidget*) {
+        cl::ScopedRegistration none1(cl::TransferBillEntry), none2(cl::ColorListEntry),
+            none3(cl::BackupEntry);
+        cl::ScopedRegistration failing(cl::SysSetEntry, cl::PageRegistry::Action([](QWidget*) {
                                            throw cl::db::DbError(QStringLiteral("连接已断开"));
                                        }));
         auto w = makeMain();
@@ -366,8 +388,8 @@ private Q_SLOTS:
             "FROM ZLFUNMODULE"));
         d.userCode = QStringLiteral("u01");
         PageCounter stock, monthly;
-        cl::ScopedRegistration r1(QStringLiteral("mmViewStock"), stock.factory(QStringLiteral("库存查看")));
-        cl::ScopedRegistration r2(QStringLiteral("N13"), monthly.factory(QStringLiteral("每月商品出库统计")));
+        cl::ScopedRegistration r1(cl::ViewStockPage, stock.factory(QStringLiteral("库存查看")));
+        cl::ScopedRegistration r2(cl::MonthSalePage, monthly.factory(QStringLiteral("每月商品出库统计")));
         auto w = makeMain();
         w->show();
         QVERIFY(!w->menuEntry(QStringLiteral("mmViewStock"))->isEnabled());
@@ -552,7 +574,7 @@ private Q_SLOTS:
 
     void restartAndExit() {
         PageCounter pages;
-        cl::ScopedRegistration r(QStringLiteral("mmSXCH"), pages.factory(QStringLiteral("出库单据管理")));
+        cl::ScopedRegistration r(cl::OutboundBillEntry, pages.factory(QStringLiteral("出库单据管理")));
         bool allow = false;
         int asked = 0;
         cl::PageRegistry::instance().setCloseCheck([&](QWidget*) {

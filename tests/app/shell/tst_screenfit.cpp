@@ -108,7 +108,8 @@ private Q_SLOTS:
         QStringList pages, problems;
         for (QAction* entry : w.menuBar()->findChildren<QAction*>()) {
             const QString name = entry->objectName();
-            if (name.isEmpty() || !cl::PageRegistry::instance().isPage(name) || pages.contains(name)) continue;
+            if (name.isEmpty() || !cl::PageRegistry::instance().named(name).page || pages.contains(name))
+                continue;
             pages << name;
             QWidget* page = w.ShowMPIForm(name);
             if (!page) {

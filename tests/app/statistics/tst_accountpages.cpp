@@ -11,6 +11,7 @@
 //   RK2 day 1   audited 丁供应 李四  120 / 20 / 100 / empty P2 12 120
 #include "app/forms/base/PageRegistry.h"
 #include "app/pickers/Unit_SelectCustom.h"
+#include "app/printing/PrintActions.h"
 #include "app/statistics/StatisticsPages.h"
 #include "app/statistics/Unit_KhSum.h"
 #include "app/statistics/Unit_SpLR.h"
@@ -207,8 +208,8 @@ private Q_SLOTS:
         QFETCH(QString, sum);
         PageRegistry registry;
         registerAccountPages(registry);
-        QVERIFY(registry.isPage(entry));
-        std::unique_ptr<QWidget> w(registry.page(entry)(nullptr));
+        QVERIFY(bool(registry.named(entry).page));
+        std::unique_ptr<QWidget> w(registry.named(entry).page(nullptr));
         auto* page = qobject_cast<TfrmAccountQueryPage*>(w.get());
         QVERIFY(page);
         page->show();
@@ -398,7 +399,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.btnExcel, Qt::LeftButton);
         QCOMPARE(cltest::messageTexts(*prompts), (QStringList{"没有数据可打印。", "没有数据可导出。"}));
         QWidget* printed = nullptr;
-        ScopedRegistration report(QStringLiteral("btNotPayMoney"), [&](QWidget* w) { printed = w; });
+        ScopedRegistration report(PrintPayables, [&](QWidget* w) { printed = w; });
         page.dDate1->setDate(firstDay());
         page.dDate2->setDate(lastDay());
         count(page);

@@ -9,6 +9,7 @@
 #include "app/pickers/Unit_SelectCustom.h"
 #include "app/pickers/Unit_SelectEmp.h"
 #include "app/pickers/Unit_SelectSp.h"
+#include "app/printing/PrintActions.h"
 #include "app/statistics/StatisticsPages.h"
 #include "app/statistics/Unit_DaySaleReport.h"
 #include "app/statistics/Unit_DaySaleReport_Bill.h"
@@ -142,8 +143,8 @@ private Q_SLOTS:
         QFETCH(QString, periodList);
         PageRegistry registry;
         registerStatisticsPages(registry);
-        QVERIFY(registry.isPage(entry));
-        std::unique_ptr<QWidget> w(registry.page(entry)(nullptr));
+        QVERIFY(bool(registry.named(entry).page));
+        std::unique_ptr<QWidget> w(registry.named(entry).page(nullptr));
         auto* page = qobject_cast<TfrmBaseSaleReport*>(w.get());
         QVERIFY(page);
         QCOMPARE(QString::fromLatin1(page->metaObject()->className()), className);
@@ -393,7 +394,7 @@ private Q_SLOTS:
         press(page.btnCount);
         QWidget* printed = nullptr;
         {
-            ScopedRegistration report(QStringLiteral("btMonthSale"), [&](QWidget* w) { printed = w; });
+            ScopedRegistration report(PrintMonthSale, [&](QWidget* w) { printed = w; });
             page.btnPrint->click();
         }
         QCOMPARE(printed, static_cast<QWidget*>(&page));

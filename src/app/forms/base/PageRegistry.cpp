@@ -8,6 +8,10 @@ namespace {
 QString key(const QString& name) {
     return name.trimmed().toLower();
 }
+
+QString key(PageKey k) {
+    return key(k.name());
+}
 } // namespace
 
 PageRegistry& PageRegistry::instance() {
@@ -15,44 +19,47 @@ PageRegistry& PageRegistry::instance() {
     return *registry;
 }
 
-void PageRegistry::registerPage(const QString& name, PageFactory factory) {
-    m_entries[key(name)] = Entry{std::move(factory), {}};
+void PageRegistry::registerPage(PageKey k, PageFactory factory) {
+    m_entries[key(k)] = Entry{std::move(factory), {}};
 }
 
-void PageRegistry::registerAction(const QString& name, Action action) {
-    m_entries[key(name)] = Entry{{}, std::move(action)};
+void PageRegistry::registerAction(PageKey k, Action action) {
+    m_entries[key(k)] = Entry{{}, std::move(action)};
 }
 
-void PageRegistry::unregister(const QString& name) {
-    m_entries.remove(key(name));
+void PageRegistry::unregister(PageKey k) {
+    m_entries.remove(key(k));
 }
 
-bool PageRegistry::contains(const QString& name) const {
-    const Entry e = entry(name);
-    return e.page || e.action;
+bool PageRegistry::contains(PageKey k) const {
+    return bool(entry(k));
 }
 
-bool PageRegistry::isPage(const QString& name) const {
-    return bool(entry(name).page);
+bool PageRegistry::isPage(PageKey k) const {
+    return bool(entry(k).page);
 }
 
-PageRegistry::PageFactory PageRegistry::page(const QString& name) const {
-    return entry(name).page;
+PageRegistry::PageFactory PageRegistry::page(PageKey k) const {
+    return entry(k).page;
 }
 
-PageRegistry::Action PageRegistry::action(const QString& name) const {
-    return entry(name).action;
+PageRegistry::Action PageRegistry::action(PageKey k) const {
+    return entry(k).action;
 }
 
-PageRegistry::Entry PageRegistry::entry(const QString& name) const {
+PageRegistry::Entry PageRegistry::entry(PageKey k) const {
+    return named(k.name());
+}
+
+PageRegistry::Entry PageRegistry::named(const QString& name) const {
     return m_entries.value(key(name));
 }
 
-void PageRegistry::restore(const QString& name, const Entry& e) {
-    if (e.page || e.action)
-        m_entries[key(name)] = e;
+void PageRegistry::restore(PageKey k, const Entry& e) {
+    if (e)
+        m_entries[key(k)] = e;
     else
-        m_entries.remove(key(name));
+        m_entries.remove(key(k));
 }
 
 QString PageRegistry::openFailedText(const QString& reason) {
@@ -63,23 +70,22 @@ QString PageRegistry::notAvailableReason() {
     return QStringLiteral("该功能尚未提供。");
 }
 
-ScopedRegistration::ScopedRegistration(const QString& name, PageRegistry::PageFactory factory)
-    : m_name(name), m_previous(PageRegistry::instance().entry(name)) {
-    PageRegistry::instance().registerPage(name, std::move(factory));
+ScopedRegistration::ScopedRegistration(PageKey k, PageRegistry::PageFactory factory)
+    : m_key(k), m_previous(PageRegistry::instance().entry(k)) {
+    PageRegistry::instance().registerPage(k, std::move(factory));
 }
 
-ScopedRegistration::ScopedRegistration(const QString& name, PageRegistry::Action action)
-    : m_name(name), m_previous(PageRegistry::instance().entry(name)) {
-    PageRegistry::instance().registerAction(name, std::move(action));
+ScopedRegistration::ScopedRegistration(PageKey k, PageRegistry::Action action)
+    : m_key(k), m_previous(PageRegistry::instance().entry(k)) {
+    PageRegistry::instance().registerAction(k, std::move(action));
 }
 
-ScopedRegistration::ScopedRegistration(const QString& name)
-    : m_name(name), m_previous(PageRegistry::instance().entry(name)) {
-    PageRegistry::instance().unregister(name);
+ScopedRegistration::ScopedRegistration(PageKey k) : m_key(k), m_previous(PageRegistry::instance().entry(k)) {
+    PageRegistry::instance().unregister(k);
 }
 
 ScopedRegistration::~ScopedRegistration() {
-    PageRegistry::instance().restore(m_name, m_previous);
+    PageRegistry::instance().restore(m_key, m_previous);
 }
 
 } // namespace cl

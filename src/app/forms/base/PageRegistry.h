@@ -6,9 +6,13 @@
 // menu and says "打开窗体失败。该功能尚未提供。" when chosen.
 //
 // Each window folder registers its windows through one function of its own (registerMasterDataPages,
-// registerAdminPages, ...); the shell calls them all in registerApplicationPages(). The
-// registrations are explicit calls on purpose: the windows live in static libraries, and a window
-// whose only link to the program is a static registration object would be dropped by the linker.
+// registerAdminPages, ...) under the typed keys its pages header declares (PageKey.h); the shell
+// calls them all in registerApplicationPages(). The menu dispatches by the name its entry carries
+// (named()), since that name is only known at run time. The registrations are explicit calls on
+// purpose: the windows live in static libraries, and a window whose only link to the program is a
+// static registration object would be dropped by the linker.
+#include "app/forms/base/PageKey.h"
+
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -31,14 +35,14 @@ public:
     static PageRegistry& instance();
 
     // Names are matched without regard to case. A new registration replaces an older one.
-    void registerPage(const QString& name, PageFactory factory);
-    void registerAction(const QString& name, Action action);
-    void unregister(const QString& name);
+    void registerPage(PageKey key, PageFactory factory);
+    void registerAction(PageKey key, Action action);
+    void unregister(PageKey key);
 
-    bool contains(const QString& name) const;
-    bool isPage(const QString& name) const;
-    PageFactory page(const QString& name) const; // empty when not a page
-    Action action(const QString& name) const;    // empty when not an action
+    bool contains(PageKey key) const;
+    bool isPage(PageKey key) const;
+    PageFactory page(PageKey key) const; // empty when not a page
+    Action action(PageKey key) const;    // empty when not an action
 
     void setCloseCheck(CloseCheck check) { m_closeCheck = std::move(check); }
     const CloseCheck& closeCheck() const { return m_closeCheck; }
@@ -50,33 +54,35 @@ public:
     struct Entry {
         PageFactory page;
         Action action;
+        // Something is registered.
+        explicit operator bool() const { return page || action; }
     };
-    // The current registration of a name (both members empty when none), and its restoration:
+    // The current registration of a key (both members empty when none), and its restoration:
     // tests replace an entry for a while and put the old one back.
-    Entry entry(const QString& name) const;
-    void restore(const QString& name, const Entry& entry);
+    Entry entry(PageKey key) const;
+    void restore(PageKey key, const Entry& entry);
+    // The registration under a name known only at run time: the object name of a menu entry,
+    // as the rights tables store it (both members empty when none).
+    Entry named(const QString& name) const;
 
 private:
     QHash<QString, Entry> m_entries;
     CloseCheck m_closeCheck;
 };
 
-// Registry names of windows that are not menu entries.
-inline const QString StockWarningWindow = QStringLiteral("TfrmShowStockWarning");
-
 // Replaces one registration while it lives and restores the previous one afterwards.
 class ScopedRegistration {
 public:
-    ScopedRegistration(const QString& name, PageRegistry::PageFactory factory);
-    ScopedRegistration(const QString& name, PageRegistry::Action action);
-    // Removes the name's registration while it lives.
-    explicit ScopedRegistration(const QString& name);
+    ScopedRegistration(PageKey key, PageRegistry::PageFactory factory);
+    ScopedRegistration(PageKey key, PageRegistry::Action action);
+    // Removes the key's registration while it lives.
+    explicit ScopedRegistration(PageKey key);
     ~ScopedRegistration();
     ScopedRegistration(const ScopedRegistration&) = delete;
     ScopedRegistration& operator=(const ScopedRegistration&) = delete;
 
 private:
-    QString m_name;
+    PageKey m_key;
     PageRegistry::Entry m_previous;
 };
 

@@ -269,7 +269,9 @@ void TfrmBaseClassTreeListPage::btnClassClick() {
 }
 
 void TfrmBaseClassTreeListPage::btnImportClick() {
-    const cl::PageRegistry::Action import = cl::PageRegistry::instance().action(m_setup.importWindow);
+    const cl::PageRegistry::Action import = m_setup.importWindow
+                                                ? cl::PageRegistry::instance().action(*m_setup.importWindow)
+                                                : cl::PageRegistry::Action();
     if (!import) {
         cl::ShowErrorMsg(cl::PageRegistry::openFailedText(cl::PageRegistry::notAvailableReason()));
         return;

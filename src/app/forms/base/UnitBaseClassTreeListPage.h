@@ -11,12 +11,14 @@
 // not vanish from view as if the save had failed.
 //
 // A page gives its names, columns and texts in a Setup and its store calls as overrides.
+#include "app/forms/base/PageKey.h"
 #include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
 
 #include "data/MasterData.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,7 +35,7 @@ public:
         QString captionTable; // table of the column captions, "ZLCUSTOM"
         QString moduleName;   // rights module, "mmCustom"
         QString classTable;   // "ZlCustomClass"
-        QString importWindow; // the registry entry "导入" opens
+        std::optional<cl::PageKey> importWindow; // the registry entry "导入" opens
         QString codeColumn;   // "CUSCODE"
         QString nameColumn;   // "CUSNAME"
         QString stateColumn;  // Boolean column; rows where it is false are grey

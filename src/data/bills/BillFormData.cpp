@@ -1,4 +1,4 @@
-#include "app/bills/BillFormData.h"
+#include "data/bills/BillFormData.h"
 
 #include "core/LenientNumber.h"
 #include "core/SysSet.h"

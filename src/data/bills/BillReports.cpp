@@ -1,4 +1,4 @@
-#include "app/printing/BillReports.h"
+#include "data/bills/BillReports.h"
 
 #include "data/DefaultReports.h"
 #include "data/ReportStore.h"

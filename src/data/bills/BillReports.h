@@ -1,7 +1,8 @@
 #pragma once
 // Printing a stored bill, without widgets: the report data of a bill (header as "主表", lines as
 // "从表", the standard variables), the templates of the bill kinds, template lookup, PDF output
-// and the printed flag. The preview window (PrintService.h) and chenglan-admin build on this.
+// and the printed flag. The preview window (app/printing/PrintService.h) and chenglan-admin build
+// on this.
 //
 // Default templates are seeded lazily: the first time a bill kind is printed and the account set
 // holds no template of that kind at all (hidden ones count), its default template is added. So
