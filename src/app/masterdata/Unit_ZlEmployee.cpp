@@ -1,7 +1,7 @@
 #include "app/masterdata/Unit_ZlEmployee.h"
 
 #include "app/masterdata/Unit_EditEmployee.h"
-#include "data/Employees.h"
+#include "data/stores/Employees.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TfrmBaseClassTreeListPage::Setup employeePage() {
 TfrmZlEmployee::TfrmZlEmployee(QWidget* parent) : TfrmBaseClassTreeListPage(employeePage(), parent) {}
 
 cl::db::Select TfrmZlEmployee::listQuery(const cl::ListCondition& cond) {
-    return cl::EmployeeStore().listQuery(cond);
+    return cl::EmployeeStore(cl::dm()).listQuery(cond);
 }
 
 const QVector<cl::SearchField>& TfrmZlEmployee::searchFields() const {
@@ -42,11 +42,11 @@ const QVector<cl::SearchField>& TfrmZlEmployee::searchFields() const {
 }
 
 cl::WriteResult TfrmZlEmployee::removeRecord(const QString& code) {
-    return cl::EmployeeStore().remove(code);
+    return cl::EmployeeStore(cl::dm()).remove(code);
 }
 
 cl::WriteResult TfrmZlEmployee::generateImCodes(const QVector<QPair<QString, QString>>& rows) {
-    return cl::EmployeeStore().generateImCodes(rows);
+    return cl::EmployeeStore(cl::dm()).generateImCodes(rows);
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlEmployee::createEditDialog() {

@@ -17,7 +17,7 @@
 //   - The grid's column layout is restored under the window's name when the list is first shown
 //     and saved when the window closes.
 #include "app/forms/base/UnitBaseForm.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 
 #include <utility>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "app/printing/BillReports.h"
 #include "app/printing/ReportDesigner.h"
 #include "core/ScriptedPrompter.h"
-#include "data/ReportStore.h"
+#include "data/stores/ReportStore.h"
 #include "data/bills/BillStore.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"

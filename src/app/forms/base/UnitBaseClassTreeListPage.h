@@ -13,7 +13,7 @@
 // A page gives its names, columns and texts in a Setup and its store calls as overrides.
 #include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
 
-#include "data/MasterData.h"
+#include "data/stores/MasterData.h"
 
 #include <functional>
 #include <memory>
