@@ -2,10 +2,10 @@
 
 #include "core/IMCode.h"
 #include "core/StockRule.h"
-#include "data/AccessPlan.h"
-#include "data/AccountSets.h"
-#include "data/ClassTrees.h"
-#include "data/SchemaBuilder.h"
+#include "data/driver/AccessPlan.h"
+#include "data/sets/AccountSets.h"
+#include "data/stores/ClassTrees.h"
+#include "data/sets/SchemaBuilder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

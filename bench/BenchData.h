@@ -14,7 +14,7 @@
 //   std::unique_ptr<BenchAccountSet> set = openLargeSet();      // 1,000,000 bill lines
 //   if (!set->ok()) ... set->error();
 //   const BenchCatalogue cat = largeCatalogue();                // its products and warehouses
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 

@@ -2,7 +2,7 @@
 // running the same inserts from a script in one transaction. Prints both times and the ratio.
 //
 //   bench_bill_lines [ROWS]   (default 100000)
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -18,7 +18,7 @@
 #include "BenchData.h"
 
 #include "app/forms/base/GridSupport.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/queries/InOutQueries.h"
 #include "data/queries/LineReportQueries.h"
 #include "ui/DataGrid.h"
@@ -50,7 +50,7 @@ Timing viaPage(Tdm& dm, DataGrid& grid, const Case& c) {
     Timing r;
     QElapsedTimer t;
     t.start();
-    loadQuery(&grid, c.statement);
+    loadQuery(dm, &grid, c.statement);
     DataGridModel* m = grid.dataModel();
     for (const QString& f : c.sums)
         m->setFooter(m->columnOf(f), FooterKind::Sum);

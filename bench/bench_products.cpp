@@ -8,9 +8,9 @@
 //
 //   bench_products [PRODUCTS]   (default 50000)
 #include "core/IMCode.h"
-#include "data/AccountSets.h"
-#include "data/Products.h"
-#include "data/SchemaBuilder.h"
+#include "data/sets/AccountSets.h"
+#include "data/stores/Products.h"
+#include "data/sets/SchemaBuilder.h"
 #include "data/UnitDm.h"
 
 #include <QCoreApplication>

@@ -14,7 +14,7 @@
 #include "BenchData.h"
 
 #include "app/forms/base/GridSupport.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/bills/RegisterQueries.h"
 #include "ui/DataGrid.h"
 
@@ -38,7 +38,7 @@ Timing viaPage(DataGrid& grid, const std::function<db::Select()>& statement) {
     Timing r;
     QElapsedTimer t;
     t.start();
-    r.firstRows = loadQuery(&grid, statement());
+    r.firstRows = loadQuery(dm(), &grid, statement());
     r.first = msSince(t);
     DataGridModel* m = grid.dataModel();
     while (m->canFetchMore({}))

@@ -25,7 +25,7 @@
 #include "app/statistics/Unit_YearSaleReport.h"
 #include "app/statistics/Unit_YearSaleReport_Bill.h"
 #include "core/ScriptedPrompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "ui/DataGrid.h"
 
 #include <QApplication>

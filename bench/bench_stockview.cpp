@@ -21,7 +21,7 @@
 #include "BenchData.h"
 
 #include "app/forms/base/GridSupport.h"
-#include "data/ClassTrees.h"
+#include "data/stores/ClassTrees.h"
 #include "data/queries/StockQueries.h"
 #include "ui/DataGrid.h"
 
@@ -47,7 +47,7 @@ LoadTimes pageLoad(DataGrid& grid, const db::Select& query, bool onDemand, const
     LoadTimes t;
     QElapsedTimer timer;
     timer.start();
-    cl::loadQuery(&grid, query);
+    cl::loadQuery(dm(), &grid, query);
     t.first = msSince(timer);
     DataGridModel* m = grid.dataModel();
     // The page gives the quantity and value columns their footers once the columns are known.
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     const int page = dm.settings().pageCount > 0 ? dm.settings().pageCount : DataGridModel::DefaultBatchSize;
     // The footers the stock view shows: quantity and value.
     dm.settings().iPage = false;
-    cl::loadQuery(&grid, cases[0].query);
+    cl::loadQuery(dm, &grid, cases[0].query);
     const int columnCount = grid.dataModel()->columnCount();
     QVector<int> sumColumns;
     for (const char* f : {"SPQTY", "SPMONEY"})

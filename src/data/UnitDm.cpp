@@ -1,6 +1,6 @@
 #include "data/UnitDm.h"
 
-#include "data/EngineErrors.h"
+#include "data/driver/EngineErrors.h"
 
 #include "core/AccountSetName.h"
 #include "core/CodeRules.h"

@@ -5,10 +5,10 @@
 #include "core/Decimal.h"
 #include "core/IniFile.h"
 #include "core/SysSet.h"
-#include "data/AccountSets.h"
-#include "data/FbDatabase.h"
+#include "data/sets/AccountSets.h"
+#include "data/driver/FbDatabase.h"
 #include "data/ProgramDir.h"
-#include "data/UserRights.h"
+#include "data/stores/UserRights.h"
 
 #include <QDate>
 #include <QVector>

@@ -2,8 +2,8 @@
 
 #include "core/AccountSetName.h"
 #include "core/ServiceKey.h"
-#include "data/Backup.h"
-#include "data/EngineErrors.h"
+#include "data/sets/Backup.h"
+#include "data/driver/EngineErrors.h"
 #include "server/BackupJobs.h"
 #include "server/ServiceLog.h"
 #include "server/ServiceSettings.h"

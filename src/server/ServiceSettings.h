@@ -1,6 +1,6 @@
 #pragma once
 // The settings of chenglan-server, section [Server] of its settings file.
-#include "data/Backup.h"
+#include "data/sets/Backup.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -38,17 +38,17 @@
 #include "core/IniFile.h"
 #include "core/ServiceKey.h"
 #include "core/SysSet.h"
-#include "data/AccountSets.h"
-#include "data/Backup.h"
-#include "data/DbUser.h"
-#include "data/DirServiceClient.h"
-#include "data/EngineErrors.h"
-#include "data/EngineLock.h"
-#include "data/FbDatabase.h"
+#include "data/sets/AccountSets.h"
+#include "data/sets/Backup.h"
+#include "data/sets/DbUser.h"
+#include "data/sets/DirServiceClient.h"
+#include "data/driver/EngineErrors.h"
+#include "data/driver/EngineLock.h"
+#include "data/driver/FbDatabase.h"
 #include "data/ProgramDir.h"
 #include "data/ProgramDirHome.h"
-#include "data/SchemaBuilder.h"
-#include "data/SettingsStore.h"
+#include "data/sets/SchemaBuilder.h"
+#include "data/stores/SettingsStore.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
@@ -482,7 +482,7 @@ QString readSecretLine(const QString& prompt) {
     return line;
 }
 
-// The clients' database user on the server (see data/DbUser.h): created or given its new password
+// The clients' database user on the server (see data/sets/DbUser.h): created or given its new password
 // through the server's catalogue, granted the catalogue's list, every account set it lists and the
 // template, so sets made later by `create` carry the grant. The password never travels on the
 // command line: CHENGLAN_DBUSER_PASSWORD, else the first line of standard input.

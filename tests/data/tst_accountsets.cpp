@@ -1,7 +1,7 @@
 // Account-set rules on a real program folder: create, delete, change password, cloud filter.
 #include "core/PasswordHash.h"
-#include "data/AccountSets.h"
-#include "data/SchemaBuilder.h"
+#include "data/sets/AccountSets.h"
+#include "data/sets/SchemaBuilder.h"
 #include "support/ProgramFixture.h"
 
 #include <QDir>

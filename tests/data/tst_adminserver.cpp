@@ -6,7 +6,7 @@
 #include "core/IniFile.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "support/AdminRun.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"

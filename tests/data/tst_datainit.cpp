@@ -1,5 +1,5 @@
 // Data initialisation on a real account set: the chosen tables are emptied together or not at all.
-#include "data/DataInit.h"
+#include "data/sets/DataInit.h"
 #include "support/Session.h"
 
 #include <QtTest>

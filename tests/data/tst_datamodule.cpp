@@ -1,9 +1,9 @@
 // The data module on a real account set: connection, settings load and the shared services.
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
-#include "data/AccessPlan.h"
+#include "data/driver/AccessPlan.h"
 #include "data/UnitDm.h"
-#include "data/Warehouses.h"
+#include "data/stores/Warehouses.h"
 #include "support/ProgramFixture.h"
 
 #include <QElapsedTimer>

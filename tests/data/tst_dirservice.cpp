@@ -2,9 +2,9 @@
 // and its request parser: idle connections beyond the limit under a low file limit, a client
 // that trickles its request, requests without the service's key or from other addresses.
 #include "core/ServiceKey.h"
-#include "data/Backup.h"
-#include "data/DirServiceClient.h"
-#include "data/FbDatabase.h"
+#include "data/sets/Backup.h"
+#include "data/sets/DirServiceClient.h"
+#include "data/driver/FbDatabase.h"
 #include "server/ServiceRequest.h"
 #include "support/DirService.h"
 

@@ -1,5 +1,5 @@
 // The Firebird layer against a real embedded database file.
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "support/TestDb.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // although a product's name changed between bills, the line reports' joins, class and audit
 // filters, and filter values taken literally.
 #include "core/ScriptedPrompter.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 #include "data/UnitDm.h"
 #include "data/queries/InOutQueries.h"
 #include "data/queries/LineReportQueries.h"

@@ -14,7 +14,7 @@
 // The short form runs in the test command; the long form:
 //   tst_lanclients --ops 500 [--seed N]
 #include "core/StockRule.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "support/FbServer.h"

@@ -1,7 +1,7 @@
 // LAN fixtures and the directory-service client: a private Firebird server reached over TCP,
 // the "dir" request against the real service and the line client against misbehaving peers.
-#include "data/DirServiceClient.h"
-#include "data/FbDatabase.h"
+#include "data/sets/DirServiceClient.h"
+#include "data/driver/FbDatabase.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
 #include "support/RawLineService.h"

@@ -2,7 +2,7 @@
 // operator manager's writes and rules, and the rights rules end to end.
 #include "core/PasswordHash.h"
 #include "core/ScriptedPrompter.h"
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 #include "data/UnitDm.h"
 #include "support/Session.h"
 

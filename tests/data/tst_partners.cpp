@@ -2,8 +2,8 @@
 // in-use checks, code changes, the default handler and the unique-number message.
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
-#include "data/Employees.h"
-#include "data/Partners.h"
+#include "data/stores/Employees.h"
+#include "data/stores/Partners.h"
 #include "support/Session.h"
 
 #include <QtTest>
@@ -70,7 +70,7 @@ private Q_SLOTS:
     // ---------------------------------------------------------------- partners
 
     void partnerAddWithAutomaticCode() {
-        PartnerStore store;
+        PartnerStore store(session->dm());
         PartnerInput in = partner("K99999", " 华联商场 ");
         in.man = " 王五 ";
         in.classText = "2)批发";
@@ -116,7 +116,7 @@ private Q_SLOTS:
     }
 
     void partnerCheckInput() {
-        PartnerStore store;
+        PartnerStore store(session->dm());
         QVERIFY(store.insert(partner("K1", "甲"), false).done);
         struct Case {
             const char* name;
@@ -185,7 +185,7 @@ private Q_SLOTS:
     }
 
     void partnerInUseDeleteAndCodeChange() {
-        PartnerStore store;
+        PartnerStore store(session->dm());
         QVERIFY(store.insert(partner("K1", "甲"), false).done);
         QVERIFY(store.insert(partner("K2", "乙"), false).done);
         QVERIFY(store.insert(partner("K3", "丙"), false).done);
@@ -216,7 +216,7 @@ private Q_SLOTS:
     }
 
     void partnerListAndPinyin() {
-        PartnerStore store;
+        PartnerStore store(session->dm());
         QVERIFY(store.insert(partner("K1", "甲商店"), false).done);
         PartnerInput wholesale = partner("K2", "乙批发");
         wholesale.classText = "2)批发";
@@ -250,7 +250,7 @@ private Q_SLOTS:
     // ---------------------------------------------------------------- employees
 
     void employeeAddWithAutomaticCodeAndDefaultHandler() {
-        EmployeeStore store;
+        EmployeeStore store(session->dm());
         session->dm().settings().defaultEmp = "旧人";
         EmployeeInput in = employee("E99999", " 李四 ");
         in.remark = " 多行\n备注 ";
@@ -299,7 +299,7 @@ private Q_SLOTS:
     }
 
     void employeeCheckInput() {
-        EmployeeStore store;
+        EmployeeStore store(session->dm());
         QVERIFY(store.insert(employee("E1", "甲"), false, false).done);
         struct Case {
             const char* name;
@@ -350,7 +350,7 @@ private Q_SLOTS:
     }
 
     void employeeNumberChangeAndDelete() {
-        EmployeeStore store;
+        EmployeeStore store(session->dm());
         QVERIFY(store.insert(employee("E1", "甲"), false, false).done);
         QVERIFY(store.insert(employee("E2", "乙"), false, false).done);
         // The number is changed by typing: an existing one is refused by the database.
@@ -391,7 +391,7 @@ private Q_SLOTS:
     // The state is a Boolean: a search on it matches the key against the words of each state
     // instead of handing text to the database, which would refuse the comparison.
     void employeeStateSearch() {
-        EmployeeStore store;
+        EmployeeStore store(session->dm());
         QVERIFY(store.insert(employee("E1", "甲"), false, false).done);
         EmployeeInput gone = employee("E2", "乙");
         gone.state = emptext::StateLeft;

@@ -3,7 +3,7 @@
 #include "core/IMCode.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
-#include "data/Products.h"
+#include "data/stores/Products.h"
 #include "support/Session.h"
 
 #include <QtTest>
@@ -102,7 +102,7 @@ private Q_SLOTS:
         addRaw("P3", "活动扳手", a1x, false);
         addRaw("P4", "电线", b);
         addRaw("P5", "O'Brien螺丝", a2);
-        ProductStore store;
+        ProductStore store(session->dm());
 
         QCOMPARE(codes(store.list(ListCondition::all(), false)), (QStringList{"P1", "P2", "P3", "P4", "P5"}));
         QCOMPARE(codes(store.list(ListCondition::all(), true)), (QStringList{"P1", "P2", "P4", "P5"}));
@@ -146,7 +146,7 @@ private Q_SLOTS:
         addRaw("B2", "乙", 1);
         addRaw("B1", "O'甲", 1, false);
         addRaw("C1", "丙", 0);
-        ProductStore store;
+        ProductStore store(session->dm());
         auto run = [&](const db::Select& t) {
             db::Query q(session->dm().conn());
             q.exec(t.sql(), t.params());
@@ -176,14 +176,14 @@ private Q_SLOTS:
         q.execBatch(rows);
         addRaw("DEEP", "深", 1700);
         addRaw("OTHER", "外", 0);
-        ProductStore store;
+        ProductStore store(session->dm());
         const db::Select sql = store.listQuery(ListCondition::ofClass(1), false);
         QCOMPARE(sql.params().size(), 1700);
         QCOMPARE(codes(store.list(ListCondition::ofClass(1), false)), QStringList{"DEEP"});
     }
 
     void addWithAutomaticCode() {
-        ProductStore store;
+        ProductStore store(session->dm());
         session->dm().settings().priceSet = "0.00";
         session->dm().settings().countSet = "0.";
         ProductInput in = input("S99999", "  活动扳手 ");
@@ -244,7 +244,7 @@ private Q_SLOTS:
     }
 
     void checkInputInOrder() {
-        ProductStore store;
+        ProductStore store(session->dm());
         addRaw("S1", "扳手");
         exec("UPDATE ZLSPINFO SET SPKG='12mm'");
         struct Case {
@@ -337,7 +337,7 @@ private Q_SLOTS:
     }
 
     void editUpdatesStockRows() {
-        ProductStore store;
+        ProductStore store(session->dm());
         const int cls = addClass(1, "扳手");
         QVERIFY(store.insert(input("S1", "扳手"), false).done);
         addRaw("S2", "别的");
@@ -394,7 +394,7 @@ private Q_SLOTS:
     }
 
     void codeChangeMovesEveryReference() {
-        ProductStore store;
+        ProductStore store(session->dm());
         addRaw("S1", "扳手");
         addRaw("S9", "已有");
         const char* tables[] = {"BUSBILL_2", "DBBILL_2", "PDBILL_2"};
@@ -449,7 +449,7 @@ private Q_SLOTS:
     }
 
     void deleteChecksUse() {
-        ProductStore store;
+        ProductStore store(session->dm());
         const char* tables[] = {"BUSBILL_2", "PDBILL_2", "DBBILL_2", "STOCKINFO"};
         for (int i = 0; i < 4; ++i) {
             const QString code = QString("U%1").arg(i);
@@ -471,7 +471,7 @@ private Q_SLOTS:
     }
 
     void batchDeleteReportsProductsInUse() {
-        ProductStore store;
+        ProductStore store(session->dm());
         for (const char* c : {"S1", "S2", "S3", "S4"})
             addRaw(c, "品");
         exec("INSERT INTO STOCKINFO (CKNAME, SPCODE) VALUES ('一仓', 'S2')"); // only a stock row
@@ -492,7 +492,7 @@ private Q_SLOTS:
     }
 
     void batchOperationsChangeOnlyTheRowsGiven() {
-        ProductStore store;
+        ProductStore store(session->dm());
         const int cls = addClass(0, "新类");
         for (const char* c : {"S1", "S2", "S3", "S4", "S5"})
             addRaw(c, "品", 1);
@@ -564,7 +564,7 @@ private Q_SLOTS:
             }
             q.execBatch(rows);
         }
-        ProductStore store;
+        ProductStore store(session->dm());
         const QStringList selected = all.mid(0, 2050);
         const WriteResult r = store.setLimit(LimitKind::Upper, BatchMode::Selected, "7", selected);
         QVERIFY2(r.done, qPrintable(r.message.text));
@@ -573,7 +573,7 @@ private Q_SLOTS:
     }
 
     void pinyinInitialsOverRowsShown() {
-        ProductStore store;
+        ProductStore store(session->dm());
         addRaw("S1", "旧");
         addRaw("S2", "旧");
         addRaw("S3", "旧");

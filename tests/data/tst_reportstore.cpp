@@ -3,8 +3,8 @@
 // export to a file and reading a file back; the shipped templates in a new account set and
 // their seeding into an account set that has none.
 #include "core/ScriptedPrompter.h"
-#include "data/DefaultReports.h"
-#include "data/ReportStore.h"
+#include "data/sets/DefaultReports.h"
+#include "data/stores/ReportStore.h"
 #include "support/Session.h"
 
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // every filter, the default audit scope (audited and unaudited alike), values that stay values;
 // and the pure parts: the period lists and the bars of the period chart.
 #include "core/ScriptedPrompter.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 #include "data/UnitDm.h"
 #include "data/queries/SalesQueries.h"
 #include "support/SalesFixture.h"

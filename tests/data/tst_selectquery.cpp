@@ -1,7 +1,7 @@
 // The query object: statements built from parts (conditions joined by AND with their values,
 // joins, grouping, order), the refusals, and the totals beside a statement; run on a real account
 // set, including conditions with sub-selects and literals that a cut at "WHERE" would damage.
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 #include "support/Session.h"
 
 #include <QtTest>

@@ -3,8 +3,8 @@
 // own; old backups are pruned; SIGTERM during a backup ends the service with status 0 and no
 // partial file, also after the Firebird client library has been in use.
 #include "core/Fbz.h"
-#include "data/Backup.h"
-#include "data/FbDatabase.h"
+#include "data/sets/Backup.h"
+#include "data/driver/FbDatabase.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
 #include "support/ProgramFixture.h"

@@ -1,7 +1,7 @@
 // The SQL console's store on a real account set: query mode reads only, update mode commits only
 // what the user confirms, and the command reaches the database line by line as typed.
 #include "core/ScriptedPrompter.h"
-#include "data/SqlConsole.h"
+#include "data/stores/SqlConsole.h"
 #include "support/Session.h"
 
 #include <QTemporaryDir>

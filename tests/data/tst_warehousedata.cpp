@@ -2,10 +2,10 @@
 // counts as used, the rename across bills and stock in one transaction, type-list rows by kind,
 // and caption rows kept apart by table, field and flag.
 #include "core/ScriptedPrompter.h"
-#include "data/FieldCaptions.h"
-#include "data/TypeLists.h"
+#include "data/stores/FieldCaptions.h"
+#include "data/stores/TypeLists.h"
 #include "data/UnitDm.h"
-#include "data/Warehouses.h"
+#include "data/stores/Warehouses.h"
 #include "support/Session.h"
 
 #include <QtTest>

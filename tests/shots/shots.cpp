@@ -48,7 +48,7 @@
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "support/DirService.h"

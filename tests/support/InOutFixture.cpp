@@ -1,6 +1,6 @@
 #include "support/InOutFixture.h"
 
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/bills/BillStore.h"
 
 namespace cltest {

@@ -1,7 +1,7 @@
 #include "support/ProgramFixture.h"
 
-#include "data/AccountSets.h"
-#include "data/SchemaBuilder.h"
+#include "data/sets/AccountSets.h"
+#include "data/sets/SchemaBuilder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "support/StockReplay.h"
 
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 
 #include <QSet>

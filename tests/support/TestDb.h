@@ -1,6 +1,6 @@
 #pragma once
 // Test fixtures on real embedded Firebird files in a temporary folder.
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 
 #include <QTemporaryDir>
 #include <memory>

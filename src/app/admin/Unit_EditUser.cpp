@@ -3,7 +3,7 @@
 
 #include "app/pickers/Unit_SelectEmp.h"
 #include "core/Prompter.h"
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 #include "data/UnitDm.h"
 
 #include <QComboBox>

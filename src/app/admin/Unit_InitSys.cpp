@@ -1,7 +1,7 @@
 #include "app/admin/Unit_InitSys.h"
 
 #include "core/Prompter.h"
-#include "data/DataInit.h"
+#include "data/sets/DataInit.h"
 #include "data/UnitDm.h"
 
 #include <QButtonGroup>

@@ -2,7 +2,7 @@
 
 #include "app/forms/base/GridSupport.h"
 #include "core/Prompter.h"
-#include "data/SqlConsole.h"
+#include "data/stores/SqlConsole.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
 #include "ui/WidgetHelpers.h"
@@ -104,10 +104,11 @@ void TfrmSQL::btnExecClick() {
 }
 
 void TfrmSQL::runQuery() {
-    cl::SqlConsole console(cl::dm());
+    cl::Tdm& session = cl::dm();
+    cl::SqlConsole console(session);
     try {
         cl::db::RowSet rows = console.query(mmSQL->toPlainText());
-        cl::showRowSet(DBGrid1, std::move(rows));
+        cl::showRowSet(session, DBGrid1, std::move(rows));
         cl::WidenGridColumns(DBGrid1);
     } catch (const cl::SqlConsoleRefusal& r) {
         cl::ShowWarnMsg(r.text());

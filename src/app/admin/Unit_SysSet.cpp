@@ -2,7 +2,7 @@
 
 #include "app/forms/base/UnitBaseManagerForm.h"
 #include "core/Prompter.h"
-#include "data/SettingsStore.h"
+#include "data/stores/SettingsStore.h"
 #include "data/UnitDm.h"
 
 #include <QCheckBox>
@@ -383,13 +383,14 @@ void TfrmSysSet::saveCompany() {
     c.yb = edtYB->text().trimmed();
     c.url = edtURL->text().trimmed();
     c.note = edtNote->text().trimmed();
+    cl::Tdm& session = cl::dm();
     try {
-        cl::saveCompany(cl::dm().conn(), c);
+        cl::saveCompany(session.conn(), c);
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(QStringLiteral("保存失败，错误信息：") + e.message());
         return;
     }
-    cl::dm().setCompany(c);
+    session.setCompany(c);
     cl::ShowInfoMsg(QStringLiteral("公司信息保存成功！"));
     savedAndClose(TabCompany);
 }

@@ -146,7 +146,7 @@ void TfrmUserManager::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_rightsApplied) {
         m_rightsApplied = true;
-        cl::ModuleIfTrue(QLatin1String(ModuleName), this);
+        if (cl::hasDm()) cl::ModuleIfTrue(cl::dm(), QLatin1String(ModuleName), this);
     }
     buildRightsTree();
 }

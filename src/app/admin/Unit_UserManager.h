@@ -2,7 +2,7 @@
 // "操作员权限管理": a page of the main window with the operators in a grid and the selected
 // operator's rights as a tree with one check box per node. Checks are not cascaded: a window's
 // own node and the nodes of its controls are granted separately.
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 
 #include <QVector>
 #include <QWidget>

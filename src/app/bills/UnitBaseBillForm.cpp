@@ -479,12 +479,14 @@ bool TfrmBaseBillForm::SaveEditBill() {
 bool TfrmBaseBillForm::AuditBill() {
     const QString code = edtCode->text().trimmed();
     const bool audited = storeStep([this, &code] {
+        Tdm& session = dm();
         const bills::BillTables t = bills::tablesOf(m_kind);
-        if (m_state.mode != BillMode::Edit && !dm().HaveValue(t.header, QStringLiteral("BillCode"), code)) {
+        if (m_state.mode != BillMode::Edit &&
+            !session.HaveValue(t.header, QStringLiteral("BillCode"), code)) {
             ShowWarnMsg(QStringLiteral("单据还没有保存，不能执行审核操作，请录好本张单据信息点保存"));
             return false;
         }
-        bills::BillStore store(dm());
+        bills::BillStore store(session);
         store.audit(m_kind, code);
         return true;
     });
@@ -497,7 +499,7 @@ bool TfrmBaseBillForm::AuditBill() {
 
 void TfrmBaseBillForm::PrintBill() {
     // What is printed is the bill as stored under the number shown.
-    printing::ShowReport(m_kind, edtCode->text(), this);
+    printing::ShowReport(cl::dm(), m_kind, edtCode->text(), this);
 }
 
 void TfrmBaseBillForm::printIfWanted() {
@@ -626,7 +628,7 @@ void TfrmBaseBillForm::showEvent(QShowEvent* event) {
             mmClean->setEnabled(false);
         }
         ApplyRegisterCaptions();
-        if (!moduleName().isEmpty()) ModuleIfTrue(moduleName(), this);
+        if (!moduleName().isEmpty() && cl::hasDm()) ModuleIfTrue(cl::dm(), moduleName(), this);
         applyState();
     }
     TfrmBase::showEvent(event);
@@ -650,8 +652,9 @@ bool TfrmBaseBillForm::DeleteDetailInfo(int row) {
         try {
             // The stored bill loses the line at once, guarded like any edit of a draft (an
             // audited bill is refused); nothing else of the bill is touched.
-            if (bills::BillStore(dm()).deleteLine(m_kind, code, sh))
-                dm().WriteLog(QStringLiteral("删除了单据编码为【") + code + QStringLiteral("】关联的明细表序号为【") +
+            Tdm& session = dm();
+            if (bills::BillStore(session).deleteLine(m_kind, code, sh))
+                session.WriteLog(QStringLiteral("删除了单据编码为【") + code + QStringLiteral("】关联的明细表序号为【") +
                               QString::number(sh) + QStringLiteral("】的数据"));
         } catch (const bills::BillStateChanged& e) {
             ShowErrorMsg(QStringLiteral("删除失败：") + e.message());

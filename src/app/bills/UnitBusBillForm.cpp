@@ -6,7 +6,7 @@
 #include "app/pickers/Unit_SelectCustom.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
-#include "data/TypeLists.h"
+#include "data/stores/TypeLists.h"
 #include "data/UnitDm.h"
 
 #include <QAction>

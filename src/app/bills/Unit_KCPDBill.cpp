@@ -5,7 +5,7 @@
 #include "core/LenientNumber.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 
 #include <QAction>

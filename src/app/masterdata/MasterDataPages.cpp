@@ -11,7 +11,7 @@
 #include "app/masterdata/Unit_ZlEmployee.h"
 #include "app/masterdata/Unit_ZlSp.h"
 #include "app/pickers/PickerDialogs.h"
-#include "data/TypeLists.h"
+#include "data/stores/TypeLists.h"
 
 #include <QWidget>
 

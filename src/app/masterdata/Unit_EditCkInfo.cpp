@@ -4,7 +4,7 @@
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
-#include "data/Warehouses.h"
+#include "data/stores/Warehouses.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -136,15 +136,17 @@ cl::Warehouse warehouseOf(const TfrmEditCkInfo& f) {
 void TfrmEditCkInfo::applyDefaultWarehouse() {
     if (btnDefault->isChecked()) {
         const QString name = edtCode->text().trimmed();
-        cl::dm().ini().writeString(cl::sysset::SectionSys, QStringLiteral("DefaultCk"), name);
-        cl::dm().settings().defaultCK = name;
+        cl::Tdm& session = cl::dm();
+        session.ini().writeString(cl::sysset::SectionSys, QStringLiteral("DefaultCk"), name);
+        session.settings().defaultCK = name;
     }
     btnDefault->setChecked(false);
 }
 
 bool TfrmEditCkInfo::InsertRecord() {
     try {
-        cl::WarehouseStore(cl::dm().conn()).insert(warehouseOf(*this), cl::dm().userName, cl::nowStamp());
+        cl::Tdm& session = cl::dm();
+        cl::WarehouseStore(session.conn()).insert(warehouseOf(*this), session.userName, cl::nowStamp());
     } catch (const cl::db::DbError& e) {
         cl::ShowWarnMsg(QStringLiteral("提示：") + e.message());
         return false;
@@ -155,8 +157,9 @@ bool TfrmEditCkInfo::InsertRecord() {
 
 bool TfrmEditCkInfo::UpdateRecord() {
     try {
-        if (cl::WarehouseStore(cl::dm().conn())
-                .update(warehouseOf(*this), cl::dm().userName, cl::nowStamp()) == 0)
+        cl::Tdm& session = cl::dm();
+        if (cl::WarehouseStore(session.conn()).update(warehouseOf(*this), session.userName, cl::nowStamp()) ==
+            0)
             throw cl::db::DbError(QStringLiteral("该仓库已不存在。"));
     } catch (const cl::db::DbError& e) {
         if (e.message().toLower().contains(QLatin1String("violation of primary or unique key")))

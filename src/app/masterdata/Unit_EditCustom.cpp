@@ -130,7 +130,7 @@ cl::PartnerInput TfrmEditCustom::input() const {
 void TfrmEditCustom::AddRecord() {
     TfrmBaseBaseInfoInput::AddRecord();
     m_code.clear();
-    cl::PartnerStore store;
+    cl::PartnerStore store(cl::dm());
     startCodeForAdd(edtCode, edtName, btnAutoCode, store.autoCode(), [&] { return store.freshCode(); });
     ShowModal();
 }
@@ -142,7 +142,7 @@ void TfrmEditCustom::EditRecord(const QString& ACode) {
     edtCode->setEnabled(false);
     std::optional<cl::PartnerInput> row;
     try {
-        row = cl::PartnerStore().loadForEdit(ACode.trimmed());
+        row = cl::PartnerStore(cl::dm()).loadForEdit(ACode.trimmed());
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;
@@ -194,20 +194,20 @@ void TfrmEditCustom::focusField(cl::InputField field) {
 }
 
 bool TfrmEditCustom::CheckInput() {
-    cl::PartnerStore store;
+    cl::PartnerStore store(cl::dm());
     refreshAutoCode(edtCode, btnAutoCode, [&] { return store.freshCode(); });
     return runInputCheck([&] { return store.checkInput(input(), FOpt == otAdd); });
 }
 
 bool TfrmEditCustom::InsertRecord() {
-    const cl::WriteResult r = cl::PartnerStore().insert(input(), btnAutoCode->isChecked());
+    const cl::WriteResult r = cl::PartnerStore(cl::dm()).insert(input(), btnAutoCode->isChecked());
     cl::ShowOutcome(r.message);
     if (r.done) setSavedCode(r.code);
     return r.done;
 }
 
 bool TfrmEditCustom::UpdateRecord() {
-    const cl::WriteResult r = cl::PartnerStore().update(m_code, input());
+    const cl::WriteResult r = cl::PartnerStore(cl::dm()).update(m_code, input());
     cl::ShowOutcome(r.message);
     if (r.done) setSavedCode(m_code);
     return r.done;
@@ -215,7 +215,7 @@ bool TfrmEditCustom::UpdateRecord() {
 
 void TfrmEditCustom::btnAutoCodeClick() {
     const bool on = btnAutoCode->isChecked();
-    cl::PartnerStore store;
+    cl::PartnerStore store(cl::dm());
     store.setAutoCode(on);
     switchAutoCode(edtCode, on, [&] { return store.freshCode(); });
 }
@@ -224,7 +224,7 @@ void TfrmEditCustom::btnEditCodeClick() {
     if (FOpt != otEdit) return;
     const QString answer =
         cl::InputBox(cl::custext::CodeChangeTitle, cl::custext::CodeChangePrompt, QString());
-    const cl::WriteResult r = cl::PartnerStore().changeCode(edtCode->text(), answer);
+    const cl::WriteResult r = cl::PartnerStore(cl::dm()).changeCode(edtCode->text(), answer);
     cl::ShowOutcome(r.message);
     if (!r.done) return;
     m_code = r.code;

@@ -4,7 +4,7 @@
 // the code change that reaches the bills naming the partner.
 #include "app/forms/base/UnitBaseBaseInfoInputForm.h"
 
-#include "data/Partners.h"
+#include "data/stores/Partners.h"
 
 class QCheckBox;
 class QLabel;

@@ -113,7 +113,7 @@ cl::EmployeeInput TfrmEditEmployee::input() const {
 void TfrmEditEmployee::AddRecord() {
     TfrmBaseBaseInfoInput::AddRecord(); // the joining date becomes today
     m_code.clear();
-    cl::EmployeeStore store;
+    cl::EmployeeStore store(cl::dm());
     startCodeForAdd(edtCode, edtName, btnAutoCode, store.autoCode(), [&] { return store.freshCode(); });
     ShowModal();
 }
@@ -122,7 +122,7 @@ void TfrmEditEmployee::EditRecord(const QString& ACode) {
     TfrmBaseBaseInfoInput::EditRecord(ACode);
     std::optional<cl::EmployeeInput> row;
     try {
-        row = cl::EmployeeStore().loadForEdit(ACode.trimmed());
+        row = cl::EmployeeStore(cl::dm()).loadForEdit(ACode.trimmed());
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;
@@ -175,14 +175,14 @@ void TfrmEditEmployee::focusField(cl::InputField field) {
 }
 
 bool TfrmEditEmployee::CheckInput() {
-    cl::EmployeeStore store;
+    cl::EmployeeStore store(cl::dm());
     refreshAutoCode(edtCode, btnAutoCode, [&] { return store.freshCode(); });
     return runInputCheck([&] { return store.checkInput(input(), FOpt == otAdd); });
 }
 
 bool TfrmEditEmployee::InsertRecord() {
     const cl::WriteResult r =
-        cl::EmployeeStore().insert(input(), btnAutoCode->isChecked(), btnDefault->isChecked());
+        cl::EmployeeStore(cl::dm()).insert(input(), btnAutoCode->isChecked(), btnDefault->isChecked());
     cl::ShowOutcome(r.message);
     if (!r.done) return false;
     setSavedCode(r.code);
@@ -191,7 +191,7 @@ bool TfrmEditEmployee::InsertRecord() {
 }
 
 bool TfrmEditEmployee::UpdateRecord() {
-    const cl::WriteResult r = cl::EmployeeStore().update(m_code, input(), btnDefault->isChecked());
+    const cl::WriteResult r = cl::EmployeeStore(cl::dm()).update(m_code, input(), btnDefault->isChecked());
     cl::ShowOutcome(r.message);
     if (!r.done) return false;
     m_code = r.code;
@@ -202,7 +202,7 @@ bool TfrmEditEmployee::UpdateRecord() {
 
 void TfrmEditEmployee::btnAutoCodeClick() {
     const bool on = btnAutoCode->isChecked();
-    cl::EmployeeStore store;
+    cl::EmployeeStore store(cl::dm());
     store.setAutoCode(on);
     switchAutoCode(edtCode, on, [&] { return store.freshCode(); });
 }

@@ -5,7 +5,7 @@
 // while editing; a number that exists already is refused by the database and said so.
 #include "app/forms/base/UnitBaseBaseInfoInputForm.h"
 
-#include "data/Employees.h"
+#include "data/stores/Employees.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -4,7 +4,7 @@
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "core/IMCode.h"
 #include "core/Prompter.h"
-#include "data/TypeLists.h"
+#include "data/stores/TypeLists.h"
 #include "data/UnitDm.h"
 
 #include <QCheckBox>
@@ -124,7 +124,7 @@ void TfrmEditSp::showEvent(QShowEvent* event) {
 
 void TfrmEditSp::AddRecord() {
     TfrmBaseBaseInfoInput::AddRecord();
-    cl::ProductStore store;
+    cl::ProductStore store(cl::dm());
     startCodeForAdd(edtCode, edtName, btnAutoCode, store.autoCode(), [&] { return store.freshCode(); });
     ShowModal();
 }
@@ -136,7 +136,7 @@ void TfrmEditSp::EditRecord(const QString& ACode) {
     edtCode->setEnabled(false);
     std::optional<cl::ProductInput> in;
     try {
-        in = cl::ProductStore().loadForEdit(ACode);
+        in = cl::ProductStore(cl::dm()).loadForEdit(ACode);
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;
@@ -225,7 +225,7 @@ void TfrmEditSp::focusField(cl::InputField field) {
 }
 
 bool TfrmEditSp::CheckInput() {
-    cl::ProductStore store;
+    cl::ProductStore store(cl::dm());
     refreshAutoCode(edtCode, btnAutoCode, [&] { return store.freshCode(); });
     cl::ProductInput in = input();
     cl::InputCheck check;
@@ -248,7 +248,7 @@ QString TfrmEditSp::editedCode() const {
 }
 
 bool TfrmEditSp::InsertRecord() {
-    const cl::WriteResult r = cl::ProductStore().insert(input(), btnAutoCode->isChecked());
+    const cl::WriteResult r = cl::ProductStore(cl::dm()).insert(input(), btnAutoCode->isChecked());
     if (!r.done) {
         cl::ShowOutcome(r.message);
         return false;
@@ -259,7 +259,7 @@ bool TfrmEditSp::InsertRecord() {
 }
 
 bool TfrmEditSp::UpdateRecord() {
-    const cl::WriteResult r = cl::ProductStore().update(edtCode->text().trimmed(), input());
+    const cl::WriteResult r = cl::ProductStore(cl::dm()).update(edtCode->text().trimmed(), input());
     if (!r.done) {
         cl::ShowOutcome(r.message);
         return false;
@@ -270,7 +270,7 @@ bool TfrmEditSp::UpdateRecord() {
 
 void TfrmEditSp::btnAutoCodeClick() {
     const bool on = btnAutoCode->isChecked();
-    cl::ProductStore store;
+    cl::ProductStore store(cl::dm());
     store.setAutoCode(on);
     switchAutoCode(edtCode, on, [&] { return store.freshCode(); });
 }
@@ -278,7 +278,7 @@ void TfrmEditSp::btnAutoCodeClick() {
 void TfrmEditSp::btnEditCodeClick() {
     if (FOpt != otEdit) return;
     const QString answer = cl::InputBox(cl::sptext::CodeChangeTitle, cl::sptext::CodeChangePrompt, QString());
-    const cl::WriteResult r = cl::ProductStore().changeCode(edtCode->text(), answer);
+    const cl::WriteResult r = cl::ProductStore(cl::dm()).changeCode(edtCode->text(), answer);
     if (!r.done) {
         cl::ShowOutcome(r.message);
         return;

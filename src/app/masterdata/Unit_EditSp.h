@@ -1,10 +1,10 @@
 #pragma once
 // The product dialog: add products (with automatic codes when "自动编码" is on), edit one, and
 // change a product's code everywhere it is used ("修改编码"). The checks, the writes and their
-// messages are the product store's (data/Products.h); the dialog fills and reads the fields.
+// messages are the product store's (data/stores/Products.h); the dialog fills and reads the fields.
 #include "app/forms/base/UnitBaseBaseInfoInputForm.h"
 
-#include "data/Products.h"
+#include "data/stores/Products.h"
 
 class QCheckBox;
 class TComboBox;

@@ -1,7 +1,7 @@
 #include "app/masterdata/Unit_EditType.h"
 
 #include "core/Prompter.h"
-#include "data/TypeLists.h"
+#include "data/stores/TypeLists.h"
 #include "data/UnitDm.h"
 
 #include <QLabel>

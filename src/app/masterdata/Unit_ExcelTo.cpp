@@ -2,7 +2,7 @@
 
 #include "app/forms/base/Unit_ClassSelect.h"
 #include "core/Prompter.h"
-#include "data/MasterData.h"
+#include "data/stores/MasterData.h"
 #include "data/UnitDm.h"
 
 #include <QAbstractTableModel>

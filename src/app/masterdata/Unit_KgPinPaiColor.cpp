@@ -5,7 +5,7 @@
 #include "app/forms/base/PageRegistry.h"
 #include "app/masterdata/Unit_EditType.h"
 #include "core/Prompter.h"
-#include "data/TypeLists.h"
+#include "data/stores/TypeLists.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
 
@@ -63,7 +63,8 @@ TfrmGroup::~TfrmGroup() {
 void TfrmGroup::LoadList() {
     const int row = DBGrid->currentRow();
     try {
-        cl::loadQuery(DBGrid, cl::TypeListStore::listSql(), {{QStringLiteral("iType"), FTableType}});
+        cl::loadQuery(cl::dm(), DBGrid, cl::TypeListStore::listSql(),
+                      {{QStringLiteral("iType"), FTableType}});
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return;

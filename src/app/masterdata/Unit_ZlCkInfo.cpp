@@ -4,7 +4,7 @@
 #include "app/masterdata/Unit_EditCkInfo.h"
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
-#include "data/Warehouses.h"
+#include "data/stores/Warehouses.h"
 #include "ui/DataGrid.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "app/masterdata/MasterDataPages.h"
 #include "app/masterdata/Unit_EditCustom.h"
-#include "data/Partners.h"
+#include "data/stores/Partners.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TfrmBaseClassTreeListPage::Setup partnerPage() {
 TfrmZlCustom::TfrmZlCustom(QWidget* parent) : TfrmBaseClassTreeListPage(partnerPage(), parent) {}
 
 cl::db::Select TfrmZlCustom::listQuery(const cl::ListCondition& cond) {
-    return cl::PartnerStore().listQuery(cond);
+    return cl::PartnerStore(cl::dm()).listQuery(cond);
 }
 
 const QVector<cl::SearchField>& TfrmZlCustom::searchFields() const {
@@ -46,15 +46,15 @@ const QVector<cl::SearchField>& TfrmZlCustom::searchFields() const {
 }
 
 cl::Outcome TfrmZlCustom::checkDelete(const QString& code) {
-    return cl::PartnerStore().checkDelete(code);
+    return cl::PartnerStore(cl::dm()).checkDelete(code);
 }
 
 cl::WriteResult TfrmZlCustom::removeRecord(const QString& code) {
-    return cl::PartnerStore().remove(code);
+    return cl::PartnerStore(cl::dm()).remove(code);
 }
 
 cl::WriteResult TfrmZlCustom::generateImCodes(const QVector<QPair<QString, QString>>& rows) {
-    return cl::PartnerStore().generateImCodes(rows);
+    return cl::PartnerStore(cl::dm()).generateImCodes(rows);
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCustom::createEditDialog() {

@@ -2,7 +2,7 @@
 
 #include "app/masterdata/MasterDataPages.h"
 #include "app/masterdata/Unit_EditEmployee.h"
-#include "data/Employees.h"
+#include "data/stores/Employees.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TfrmBaseClassTreeListPage::Setup employeePage() {
 TfrmZlEmployee::TfrmZlEmployee(QWidget* parent) : TfrmBaseClassTreeListPage(employeePage(), parent) {}
 
 cl::db::Select TfrmZlEmployee::listQuery(const cl::ListCondition& cond) {
-    return cl::EmployeeStore().listQuery(cond);
+    return cl::EmployeeStore(cl::dm()).listQuery(cond);
 }
 
 const QVector<cl::SearchField>& TfrmZlEmployee::searchFields() const {
@@ -43,11 +43,11 @@ const QVector<cl::SearchField>& TfrmZlEmployee::searchFields() const {
 }
 
 cl::WriteResult TfrmZlEmployee::removeRecord(const QString& code) {
-    return cl::EmployeeStore().remove(code);
+    return cl::EmployeeStore(cl::dm()).remove(code);
 }
 
 cl::WriteResult TfrmZlEmployee::generateImCodes(const QVector<QPair<QString, QString>>& rows) {
-    return cl::EmployeeStore().generateImCodes(rows);
+    return cl::EmployeeStore(cl::dm()).generateImCodes(rows);
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlEmployee::createEditDialog() {

@@ -121,7 +121,7 @@ void TfrmZlSp::FormShow() {
 // ---------------------------------------------------------------- the list
 
 cl::db::Select TfrmZlSp::listQuery(const cl::ListCondition& cond) {
-    return cl::ProductStore().listQuery(cond, btnState->isChecked());
+    return cl::ProductStore(cl::dm()).listQuery(cond, btnState->isChecked());
 }
 
 const QVector<cl::SearchField>& TfrmZlSp::searchFields() const {
@@ -129,15 +129,15 @@ const QVector<cl::SearchField>& TfrmZlSp::searchFields() const {
 }
 
 cl::Outcome TfrmZlSp::checkDelete(const QString& code) {
-    return cl::ProductStore().checkDelete(code);
+    return cl::ProductStore(cl::dm()).checkDelete(code);
 }
 
 cl::WriteResult TfrmZlSp::removeRecord(const QString& code) {
-    return cl::ProductStore().remove(code);
+    return cl::ProductStore(cl::dm()).remove(code);
 }
 
 cl::WriteResult TfrmZlSp::generateImCodes(const QVector<QPair<QString, QString>>& rows) {
-    return cl::ProductStore().generateImCodes(rows);
+    return cl::ProductStore(cl::dm()).generateImCodes(rows);
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlSp::createEditDialog() {
@@ -146,7 +146,7 @@ std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlSp::createEditDialog() {
 
 void TfrmZlSp::btnStateClick() {
     const bool on = btnState->isChecked();
-    cl::ProductStore().setHideDisabled(on);
+    cl::ProductStore(cl::dm()).setHideDisabled(on);
     refreshList(cl::ListCondition::all());
 }
 
@@ -222,7 +222,7 @@ void TfrmZlSp::SetGoodsState(bool state) {
     const cl::BatchMode mode = batchSelection() ? cl::BatchMode::Selected : cl::BatchMode::Shown;
     const std::optional<QStringList> codes = batchCodes(mode, cl::sptext::AskShown);
     if (!codes) return;
-    finishBatch(cl::ProductStore().setState(state, mode, *codes), mode);
+    finishBatch(cl::ProductStore(cl::dm()).setState(state, mode, *codes), mode);
 }
 
 void TfrmZlSp::SetLimit(cl::LimitKind kind) {
@@ -243,7 +243,7 @@ void TfrmZlSp::SetLimit(cl::LimitKind kind) {
     const cl::BatchMode mode = batchSelection() ? cl::BatchMode::Selected : cl::BatchMode::Shown;
     const std::optional<QStringList> codes = batchCodes(mode, QString());
     if (!codes) return;
-    finishBatch(cl::ProductStore().setLimit(kind, mode, answer, *codes), mode);
+    finishBatch(cl::ProductStore(cl::dm()).setLimit(kind, mode, answer, *codes), mode);
 }
 
 void TfrmZlSp::SetGoodsClass() {
@@ -256,7 +256,7 @@ void TfrmZlSp::SetGoodsClass() {
     const cl::BatchMode mode = batchSelection() ? cl::BatchMode::Selected : cl::BatchMode::Shown;
     const std::optional<QStringList> codes = batchCodes(mode, cl::sptext::AskShownClass);
     if (!codes) return;
-    finishBatch(cl::ProductStore().setClass(cls, mode, *codes), mode);
+    finishBatch(cl::ProductStore(cl::dm()).setClass(cls, mode, *codes), mode);
 }
 
 void TfrmZlSp::N9Click() {
@@ -278,7 +278,7 @@ void TfrmZlSp::MakeImCodes() {
 }
 
 bool TfrmZlSp::CheckGoodsUse(const QString& sCode) {
-    return cl::ProductStore().isInUse(sCode);
+    return cl::ProductStore(cl::dm()).isInUse(sCode);
 }
 
 // ---------------------------------------------------------------- record operations
@@ -299,7 +299,7 @@ void TfrmZlSp::DelRecord() {
         return;
     }
     if (!cl::AskYesNo(cl::sptext::AskDelete)) return;
-    const cl::DeleteReport report = cl::ProductStore().removeSelected(codes);
+    const cl::DeleteReport report = cl::ProductStore(cl::dm()).removeSelected(codes);
     for (const cl::Outcome& o : report.messages)
         cl::ShowOutcome(o);
     if (report.deleted.isEmpty()) return;

@@ -5,12 +5,12 @@
 // delete act on the checked rows; otherwise they act on the current row (delete) or on every row
 // listed (the batch operations).
 //
-// The page gathers input and asks the questions; the product store (data/Products.h) reads and
+// The page gathers input and asks the questions; the product store (data/stores/Products.h) reads and
 // writes and words the results. Rights module "mmSpInfo", captions of table ZLSPINFO, layout
 // file frmZlSp.
 #include "app/forms/base/UnitBaseClassTreeListPage.h"
 
-#include "data/Products.h"
+#include "data/stores/Products.h"
 
 #include <optional>
 

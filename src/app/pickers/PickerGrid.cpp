@@ -18,10 +18,10 @@ void fitPickerColumns(DataGrid* grid) {
     }
 }
 
-void restorePickerLayout(const QString& layoutName, DataGrid* grid) {
-    const QString file = GridLayoutFile(layoutName);
+void restorePickerLayout(Tdm& dm, const QString& layoutName, DataGrid* grid) {
+    const QString file = GridLayoutFile(dm, layoutName);
     const bool saved = !file.isEmpty() && QFile::exists(file);
-    GetDBGridCol(layoutName, grid);
+    GetDBGridCol(dm, layoutName, grid);
     if (!saved) fitPickerColumns(grid);
 }
 

@@ -6,8 +6,9 @@
 
 namespace cl {
 class DataGrid;
+class Tdm;
 
-void restorePickerLayout(const QString& layoutName, DataGrid* grid);
+void restorePickerLayout(Tdm& dm, const QString& layoutName, DataGrid* grid);
 // Fits every visible column to its title and the rows read so far, between 100 and 260 pixels.
 void fitPickerColumns(DataGrid* grid);
 } // namespace cl

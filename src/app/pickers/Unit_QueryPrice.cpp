@@ -66,7 +66,7 @@ void TfrmQueryPrice::init(const QString& billType, const QString& spCode, const 
 
 bool TfrmQueryPrice::btnQueryClick() {
     try {
-        cl::loadQuery(DBGrid,
+        cl::loadQuery(cl::dm(), DBGrid,
                       cl::pickers::recentPrices(m_billType, m_spCode, m_cusCode, dtp1->date(), dtp2->date()));
     } catch (const cl::db::DbError& e) {
         cl::ShowNotice(QStringLiteral("查询近期价格失败：") + e.message());

@@ -10,7 +10,7 @@
 // otherwise the current row's price is the result (plain decimal text) and the window closes.
 // A failed query: notice "查询近期价格失败：" + the error text.
 #include "app/forms/base/UnitBaseForm.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 
 class QDateEdit;
 class QPushButton;

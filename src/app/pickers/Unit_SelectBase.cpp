@@ -102,7 +102,7 @@ TfrmSelectBase::TfrmSelectBase(Setup setup, QWidget* parent) : TfrmBase(parent),
         if (!m_fillingTree) tvClassChange();
     });
     connect(&cl::classTreeEvents(), &cl::ClassTreeEvents::changed, this, [this](const QString& table) {
-        if (cl::ReloadClassTreeFor(table, m_setup.classTable, tvClass)) tvClassChange();
+        if (cl::ReloadClassTreeFor(cl::dm().conn(), table, m_setup.classTable, tvClass)) tvClassChange();
     });
     // The window opens in the list when it lists something (arrows move, Enter chooses),
     // otherwise in the search box.
@@ -117,7 +117,7 @@ QToolButton* TfrmSelectBase::addTool(const char* name, const QString& caption, i
 
 void TfrmSelectBase::fillTree() {
     m_fillingTree = true;
-    cl::LoadClassTree(m_setup.classTable, tvClass);
+    cl::LoadClassTree(cl::dm().conn(), m_setup.classTable, tvClass);
     m_fillingTree = false;
 }
 
@@ -134,7 +134,7 @@ bool TfrmSelectBase::loadList(const cl::pickers::PickerFilter& filter) {
     try {
         std::unique_ptr<cl::ProgressScope> progress;
         if (showsProgress()) progress = std::make_unique<cl::ProgressScope>(QStringLiteral("下载数据"));
-        cl::loadQuery(DBGrid, listQuery(filter));
+        cl::loadQuery(cl::dm(), DBGrid, listQuery(filter));
     } catch (const cl::db::DbError& e) {
         cl::ShowNotice(m_setup.errorPrefix + e.message());
         return false;
@@ -153,7 +153,7 @@ void TfrmSelectBase::applyCaptions() {
 void TfrmSelectBase::restoreLayout() {
     if (m_layoutRestored || !DBGrid->isOpen()) return;
     m_layoutRestored = true;
-    cl::restorePickerLayout(objectName(), DBGrid);
+    cl::restorePickerLayout(cl::dm(), objectName(), DBGrid);
 }
 
 void TfrmSelectBase::tvClassChange() {
@@ -200,7 +200,7 @@ void TfrmSelectBase::btnAddClick() {
 
 void TfrmSelectBase::done(int result) {
     try {
-        if (DBGrid->isOpen()) cl::SaveDBGridCol(objectName(), DBGrid);
+        if (DBGrid->isOpen()) cl::SaveDBGridCol(cl::dm(), objectName(), DBGrid);
     } catch (...) {
         // a layout that cannot be saved is not worth a message
     }

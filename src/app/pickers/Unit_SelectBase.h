@@ -18,7 +18,7 @@
 //     and saved when the window closes.
 #include "app/forms/base/PageKey.h"
 #include "app/forms/base/UnitBaseForm.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 
 #include <optional>
 #include <utility>

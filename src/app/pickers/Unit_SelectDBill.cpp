@@ -113,7 +113,8 @@ void TfrmSelectDBill::init(const QString& billType) {
 
 bool TfrmSelectDBill::loadBills() {
     try {
-        cl::loadQuery(DBGrid1, cl::pickers::sourceBillHeaders(FBillType, dtpBegin->date(), dtpEnd->date()));
+        cl::loadQuery(cl::dm(), DBGrid1,
+                      cl::pickers::sourceBillHeaders(FBillType, dtpBegin->date(), dtpEnd->date()));
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return false;
@@ -123,8 +124,8 @@ bool TfrmSelectDBill::loadBills() {
     const bool ok = loadLines();
     if (!m_layoutRestored) {
         m_layoutRestored = true;
-        cl::restorePickerLayout(objectName(), DBGrid1);
-        cl::restorePickerLayout(objectName() + QStringLiteral("_2"), DBGrid2);
+        cl::restorePickerLayout(cl::dm(), objectName(), DBGrid1);
+        cl::restorePickerLayout(cl::dm(), objectName() + QStringLiteral("_2"), DBGrid2);
     }
     return ok;
 }
@@ -138,7 +139,7 @@ bool TfrmSelectDBill::loadLines() {
     }
     const QString code = DBGrid1->dataModel()->value(row, QStringLiteral("BILLCODE")).toString();
     try {
-        cl::loadQuery(DBGrid2, cl::pickers::sourceBillLines(code));
+        cl::loadQuery(cl::dm(), DBGrid2, cl::pickers::sourceBillLines(code));
     } catch (const cl::db::DbError& e) {
         DBGrid2->closeDataSet();
         m_linesOf.clear();
@@ -191,8 +192,9 @@ cl::SourceBillPick TfrmSelectDBill::choice() const {
 
 void TfrmSelectDBill::done(int result) {
     try {
-        if (DBGrid1->isOpen()) cl::SaveDBGridCol(objectName(), DBGrid1);
-        if (DBGrid2->isOpen()) cl::SaveDBGridCol(objectName() + QStringLiteral("_2"), DBGrid2);
+        cl::Tdm& session = cl::dm();
+        if (DBGrid1->isOpen()) cl::SaveDBGridCol(session, objectName(), DBGrid1);
+        if (DBGrid2->isOpen()) cl::SaveDBGridCol(session, objectName() + QStringLiteral("_2"), DBGrid2);
     } catch (...) {
         // a layout that cannot be saved is not worth a message
     }

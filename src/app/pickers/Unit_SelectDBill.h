@@ -12,7 +12,7 @@
 // ticked: warning "请选择商品明细。"; otherwise the window closes with the choice. Both grids keep
 // their layouts (the lines under the window's name + "_2").
 #include "app/forms/base/UnitBaseForm.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 
 class QDateEdit;
 class QPushButton;

@@ -73,7 +73,7 @@ cl::db::Select TfrmSelectSp::listQuery(const cl::pickers::PickerFilter& filter) 
 bool TfrmSelectSp::loadScanned(const cl::db::Select& preloaded) {
     bIsSnScan = true;
     try {
-        cl::loadQuery(DBGrid, preloaded);
+        cl::loadQuery(cl::dm(), DBGrid, preloaded);
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
         return false;
@@ -106,8 +106,9 @@ void TfrmSelectSp::showStock(int row) {
     if (!lbStock->isVisibleTo(this) || row < 0 || !hasRows()) return;
     const QString code = DBGrid->dataModel()->value(row, QStringLiteral("SPCODE")).toString();
     try {
-        const std::optional<cl::Decimal> qty = cl::pickers::stockQuantity(cl::dm().conn(), FCKName, code);
-        lbQty->setText(qty ? qty->format(cl::dm().countFormat()) : QStringLiteral("0"));
+        cl::Tdm& session = cl::dm();
+        const std::optional<cl::Decimal> qty = cl::pickers::stockQuantity(session.conn(), FCKName, code);
+        lbQty->setText(qty ? qty->format(session.countFormat()) : QStringLiteral("0"));
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
     }

@@ -5,7 +5,7 @@
 #include "app/printing/Unit_BillReport.h"
 #include "app/printing/Unit_PrintBarCode.h"
 #include "core/Prompter.h"
-#include "data/DefaultReports.h"
+#include "data/sets/DefaultReports.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillReports.h"
 #include "ui/DataGrid.h"
@@ -24,14 +24,14 @@ QString errorText(const std::exception& e) {
 }
 
 // Seeds the kind's shipped templates when it has none, then shows the report window.
-bool showJob(ReportJob job, QWidget* parent) {
+bool showJob(Tdm& dm, ReportJob job, QWidget* parent) {
     try {
-        seedDefaultReports(dm().conn(), job.kind);
+        seedDefaultReports(dm.conn(), job.kind);
     } catch (const std::exception& e) {
         ShowErrorMsg(QStringLiteral("打印出错，错误信息：") + errorText(e));
         return false;
     }
-    job.data.depotName = [](qint64 id) { return dm().GetDepotName(int(id)); };
+    job.data.depotName = [&dm](qint64 id) { return dm.GetDepotName(int(id)); };
     TfrmBillReport window(std::move(job), parent);
     runModal(window);
     return true;
@@ -53,7 +53,7 @@ QDate pageDate(QWidget* page, std::initializer_list<const char*> names) {
 
 } // namespace
 
-bool ShowReport(BillKind kind, const QString& billCode, QWidget* parent) {
+bool ShowReport(Tdm& dm, BillKind kind, const QString& billCode, QWidget* parent) {
     const QString code = billCode.trimmed();
     ReportJob job;
     job.kind = reportKindOf(kind);
@@ -61,7 +61,7 @@ bool ShowReport(BillKind kind, const QString& billCode, QWidget* parent) {
     job.title = code;
     try {
         ProgressScope progress(QStringLiteral("正在载入模版文件..."));
-        if (!billReportData(dm(), dm().company(), kind, code, &job.data)) {
+        if (!billReportData(dm, dm.company(), kind, code, &job.data)) {
             ShowErrorMsg(BillMissingText);
             return false;
         }
@@ -69,10 +69,11 @@ bool ShowReport(BillKind kind, const QString& billCode, QWidget* parent) {
         ShowErrorMsg(QStringLiteral("打印出错，错误信息：") + errorText(e));
         return false;
     }
-    return showJob(std::move(job), parent);
+    return showJob(dm, std::move(job), parent);
 }
 
-bool ShowReport_2(BillKind kind, const report::RowSet& header, const report::RowSet& lines, QWidget* parent) {
+bool ShowReport_2(Tdm& dm, BillKind kind, const report::RowSet& header, const report::RowSet& lines,
+                  QWidget* parent) {
     ReportJob job;
     job.kind = reportKindOf(kind);
     job.data.master = header;
@@ -80,18 +81,18 @@ bool ShowReport_2(BillKind kind, const report::RowSet& header, const report::Row
     job.billCode = header.value(0, QStringLiteral("BILLCODE")).toString().trimmed();
     job.title = job.billCode;
     const QDate date = header.value(0, QStringLiteral("DDATE")).toDate();
-    job.data.setStandardVariables(date, date, companyFields(dm().company()));
-    return showJob(std::move(job), parent);
+    job.data.setStandardVariables(date, date, companyFields(dm.company()));
+    return showJob(dm, std::move(job), parent);
 }
 
-bool ShowReport(int reportKind, const report::RowSet& rows, const QDate& begin, const QDate& end,
+bool ShowReport(Tdm& dm, int reportKind, const report::RowSet& rows, const QDate& begin, const QDate& end,
                 QWidget* parent) {
     ReportJob job;
     job.kind = reportKind;
     job.data.master = rows;
     job.data.detail = rows;
-    job.data.setStandardVariables(begin, end, companyFields(dm().company()));
-    return showJob(std::move(job), parent);
+    job.data.setStandardVariables(begin, end, companyFields(dm.company()));
+    return showJob(dm, std::move(job), parent);
 }
 
 report::RowSet gridRows(DataGrid* grid) {
@@ -133,7 +134,7 @@ void registerPrintingPages(PageRegistry& registry) {
             const QDate today = QDate::currentDate();
             if (!begin.isValid()) begin = QDate(today.year(), today.month(), 1);
             if (!end.isValid()) end = QDate(today.year(), today.month(), today.daysInMonth());
-            ShowReport(kind, rows, begin, end, page);
+            ShowReport(dm(), kind, rows, begin, end, page);
         });
     }
 }

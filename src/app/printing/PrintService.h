@@ -1,5 +1,5 @@
 #pragma once
-// What the windows call to print. Every entry opens the report window "单据格式管理"
+// What the windows call to print, on the session they pass. Every entry opens the report window "单据格式管理"
 // (Unit_BillReport.h) on the templates of a report kind, with the data the caller has:
 //   - ShowReport(bill kind, number): registers and bill windows; the bill is read as stored
 //     under that number and, once printed, that bill is marked printed;
@@ -19,16 +19,17 @@ class QWidget;
 namespace cl {
 class DataGrid;
 class PageRegistry;
+class Tdm;
 } // namespace cl
 
 namespace cl::printing {
 
 // Messages (through the prompt seam): the bill missing "单据不存在，原因：没保存或已被删除。",
 // anything else "打印出错，错误信息：" + reason. Returns true when the report window was shown.
-bool ShowReport(BillKind kind, const QString& billCode, QWidget* parent = nullptr);
-bool ShowReport_2(BillKind kind, const report::RowSet& header, const report::RowSet& lines,
+bool ShowReport(Tdm& dm, BillKind kind, const QString& billCode, QWidget* parent = nullptr);
+bool ShowReport_2(Tdm& dm, BillKind kind, const report::RowSet& header, const report::RowSet& lines,
                   QWidget* parent = nullptr);
-bool ShowReport(int reportKind, const report::RowSet& rows, const QDate& begin, const QDate& end,
+bool ShowReport(Tdm& dm, int reportKind, const report::RowSet& rows, const QDate& begin, const QDate& end,
                 QWidget* parent = nullptr);
 
 // The rows a data grid shows (all of them, fetched), by field name.

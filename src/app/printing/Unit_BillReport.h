@@ -9,7 +9,7 @@
 // reportsstate ("显示隐藏报表": hidden templates are listed too). Every prompt goes through the
 // prompt seam and every window through cl::runModal.
 #include "app/forms/base/UnitBaseForm.h"
-#include "data/ReportStore.h"
+#include "data/stores/ReportStore.h"
 #include "report/ReportData.h"
 #include "report/ReportLayout.h"
 #include "report/ReportModel.h"

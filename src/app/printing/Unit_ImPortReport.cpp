@@ -1,7 +1,7 @@
 #include "app/printing/Unit_ImPortReport.h"
 
 #include "core/Prompter.h"
-#include "data/ReportStore.h"
+#include "data/stores/ReportStore.h"
 #include "data/UnitDm.h"
 #include "report/ReportFile.h"
 

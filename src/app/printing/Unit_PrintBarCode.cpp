@@ -3,6 +3,7 @@
 #include "app/pickers/Unit_SelectSp.h"
 #include "app/printing/PrintService.h"
 #include "core/Prompter.h"
+#include "data/UnitDm.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -123,7 +124,7 @@ void TfrmPrintBarCode::btnPrintClick() {
         return;
     }
     const QDate today = QDate::currentDate();
-    ShowReport(10, labelRows(m_items), today, today, this);
+    ShowReport(cl::dm(), 10, labelRows(m_items), today, today, this);
 }
 
 void TfrmPrintBarCode::showItems() {

@@ -9,7 +9,7 @@
 // it has labels, in list order, and the report window opens on those rows.
 #include "app/forms/base/UnitBaseForm.h"
 #include "app/printing/BarcodeLabels.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 
 class QPushButton;
 class QTableWidget;

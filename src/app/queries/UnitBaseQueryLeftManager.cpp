@@ -3,7 +3,7 @@
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/UnitBaseForm.h"
 #include "core/Prompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "ui/DataGrid.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/GridSupport.h"
 #include "core/Prompter.h"
-#include "data/TypeLists.h"
+#include "data/stores/TypeLists.h"
 #include "ui/DataGrid.h"
 
 #include <QDateEdit>
@@ -98,7 +98,7 @@ void TfrmBillLineReport::InitGridColumns(cl::DataGrid* grid) {
     // The stored names of the product's descriptive columns; those of the bill columns follow
     // (caption table). The line's own values (prices, quantities, the cost snapshot SPINPRICE,
     // whose product-list caption names the preset purchase price) keep the report's captions.
-    cl::applyFieldCaptions(grid, cl::captionFilterFor(QStringLiteral("ZLSPINFO")));
+    cl::applyFieldCaptions(cl::dm(), grid, cl::captionFilterFor(QStringLiteral("ZLSPINFO")));
     static const QStringList described = {QStringLiteral("SPCODE"),   QStringLiteral("SPNAME"),
                                           QStringLiteral("SPKG"),     QStringLiteral("SPDW"),
                                           QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"),

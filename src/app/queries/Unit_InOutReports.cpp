@@ -4,7 +4,7 @@
 #include "app/forms/base/UnitBaseForm.h"
 #include "app/printing/PrintActions.h"
 #include "core/Prompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "ui/DataGrid.h"
 
 #include <QDateEdit>

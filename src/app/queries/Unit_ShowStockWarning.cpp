@@ -47,9 +47,9 @@ TfrmShowStockWarning::TfrmShowStockWarning(QWidget* parent) : TfrmBase(parent) {
 
 void TfrmShowStockWarning::LoadRows() {
     if (!cl::hasDm()) return;
-    if (cl::hasDm() && cl::dm().settings().fontSize > 0)
-        dbgWarning->setFontSize(cl::dm().settings().fontSize);
-    const cl::db::RowSet& source = cl::dm().warningRows();
+    cl::Tdm& session = cl::dm();
+    if (session.settings().fontSize > 0) dbgWarning->setFontSize(session.settings().fontSize);
+    const cl::db::RowSet& source = session.warningRows();
     // The columns in the order the list shows them.
     cl::db::RowSet rows;
     QVector<int> from;
@@ -66,10 +66,10 @@ void TfrmShowStockWarning::LoadRows() {
             row << r.value(i);
         rows.rows << row;
     }
-    cl::showRowSet(dbgWarning, rows);
+    cl::showRowSet(session, dbgWarning, rows);
     for (const auto& c : kColumns)
         dbgWarning->setCaption(QLatin1String(c[0]), QString::fromUtf8(c[1]));
-    cl::GetDBGridCol(objectName(), dbgWarning);
+    cl::GetDBGridCol(session, objectName(), dbgWarning);
 }
 
 void TfrmShowStockWarning::btnExcelClick() {
@@ -83,7 +83,7 @@ void TfrmShowStockWarning::btnExcelClick() {
 
 void TfrmShowStockWarning::done(int result) {
     try {
-        cl::SaveDBGridCol(objectName(), dbgWarning);
+        cl::SaveDBGridCol(cl::dm(), objectName(), dbgWarning);
     } catch (...) {
         // a layout that cannot be saved is not worth a message
     }

@@ -12,7 +12,7 @@ class TfrmShowStockWarning : public TfrmBase {
 public:
     explicit TfrmShowStockWarning(QWidget* parent = nullptr);
 
-    // Shows the rows of dm().warningRows() (the grid keeps its saved layout).
+    // Shows the session's stock warning rows (the grid keeps its saved layout).
     void LoadRows();
     void btnExcelClick();
 

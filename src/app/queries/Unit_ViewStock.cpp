@@ -204,7 +204,7 @@ void TfrmViewStock::showEvent(QShowEvent* event) {
     if (m_shown) return;
     m_shown = true;
     // Filling the tree selects its root, which loads the list.
-    cl::LoadClassTree(QStringLiteral("ZlSpClass"), tvSpClass);
+    cl::LoadClassTree(cl::dm().conn(), QStringLiteral("ZlSpClass"), tvSpClass);
     if (!DBGrid->isOpen()) loadShowingError({});
     StartPage();
 }
@@ -255,8 +255,9 @@ cl::DataGridModel::CellColors TfrmViewStock::cellColors(int row, int column) con
 
 void TfrmViewStock::LoadStock(StockFilter filter) {
     if (cl::hasDm()) {
-        filter.hideZero = cl::dm().settings().iShowZero;
-        filter.inUseOnly = cl::dm().settings().spState;
+        const cl::SysSettings& s = cl::dm().settings();
+        filter.hideZero = s.iShowZero;
+        filter.inUseOnly = s.spState;
     }
     cl::ProgressScope progress(QStringLiteral("正在载入库存数据..."));
     // Every row is read: the stock value is computed per row in C++ and its footer is their sum.
@@ -364,11 +365,12 @@ void TfrmViewStock::N3Click() {
         return;
     }
     try {
+        cl::Tdm& session = cl::dm();
         // The cost is kept with the places of the price format, rounded ties to even.
-        const int places = qMax(0, cl::Decimal::formatPlaces(cl::dm().priceFormat()));
+        const int places = qMax(0, cl::Decimal::formatPlaces(session.priceFormat()));
         const cl::Decimal price = number->rounded(places);
         if (!cl::AskYesNo(QStringLiteral("确定要设置当前的库存成本吗？"))) return;
-        cl::stock::StockStore(cl::dm()).setCost(key, price);
+        cl::stock::StockStore(session).setCost(key, price);
         cl::ShowInfoMsg(QStringLiteral("商品编码： ") + key.spCode +
                         QStringLiteral(" 的平均成本价修改成功，点刷新按钮获取最新数据。"));
     } catch (const cl::db::DbError& e) {

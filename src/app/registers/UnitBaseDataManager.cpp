@@ -4,7 +4,7 @@
 #include "app/forms/base/Unit_SetColVisible.h"
 #include "core/Common.h"
 #include "core/Prompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "ui/DataGrid.h"
 
 #include <QAction>

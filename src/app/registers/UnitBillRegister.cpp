@@ -6,7 +6,7 @@
 #include "app/printing/PrintService.h"
 #include "core/Common.h"
 #include "core/Prompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "ui/DataGrid.h"
@@ -118,10 +118,11 @@ void TfrmBillRegister::LoadLines() {
     bool audited = false;
     if (!currentBill(code, audited)) code.clear();
     try {
+        cl::Tdm& session = cl::dm();
         QString columns;
         for (const RegisterColumn& c : m_texts.lineColumns)
             columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + c.field;
-        loadQuery(DBGridDetail, bills::billLinesQuery(m_texts.kind, code, columns));
+        loadQuery(session, DBGridDetail, bills::billLinesQuery(m_texts.kind, code, columns));
         DataGridModel* m = DBGridDetail->dataModel();
         for (const RegisterColumn& c : m_texts.lineColumns) {
             const int col = m->columnOf(c.field);
@@ -130,7 +131,7 @@ void TfrmBillRegister::LoadLines() {
             m->setFooter(col, c.sum ? FooterKind::Sum : FooterKind::None);
             DBGridDetail->setColumnVisible(col, !m_texts.hiddenLineColumns.contains(c.field));
         }
-        applyFieldCaptions(DBGridDetail, captionFilterFor(QStringLiteral("ZLSPINFO")));
+        applyFieldCaptions(session, DBGridDetail, captionFilterFor(QStringLiteral("ZLSPINFO")));
         WidenGridColumns(DBGridDetail);
     } catch (const std::exception& e) {
         ShowErrorMsg(errorText(e), QStringLiteral("错误提示"));
@@ -256,7 +257,7 @@ void TfrmBillRegister::PrintRecord() {
     if (code.isEmpty()) return;
     // The print service marks the printed bill by its number; the list is read again afterwards
     // and stays on whatever row is current then.
-    printing::ShowReport(m_texts.kind, code, this);
+    printing::ShowReport(cl::dm(), m_texts.kind, code, this);
     QString current;
     if (!currentBill(current, audited)) current.clear();
     researchOn(current);

@@ -12,7 +12,7 @@
 #include "app/shell/Unit_ModUserPwd.h"
 #include "app/shell/Unit_ModWenTi.h"
 #include "app/statistics/StatisticsPages.h"
-#include "data/Backup.h"
+#include "data/sets/Backup.h"
 #include "data/UnitDm.h"
 
 namespace cl {

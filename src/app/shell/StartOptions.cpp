@@ -1,7 +1,7 @@
 #include "app/shell/StartOptions.h"
 
 #include "core/Prompter.h"
-#include "data/EngineLock.h"
+#include "data/driver/EngineLock.h"
 
 #include <QApplication>
 #include <QDir>

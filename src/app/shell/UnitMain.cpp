@@ -172,7 +172,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 
     buildMenu();
     buildStatusBar();
-    MenuPop(menuBar());
+    if (cl::hasDm()) MenuPop(cl::dm(), menuBar());
 
     m_home = static_cast<TfrmUI*>(ShowMPIForm(HomeKind, [this](QWidget* parent) {
         return new TfrmUI([this](const QString& name) { return menuEntry(name); }, parent);
@@ -242,11 +242,11 @@ void TfrmMain::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("sbMain"));
     bar->setSizeGripEnabled(false);
-    const bool session = cl::hasDm();
-    const QString setName = session ? cl::dm().accountSetName : QString();
-    const QString userCode = session ? cl::dm().userCode : QString();
-    const QString userName = session ? cl::dm().userName : QString();
-    const bool local = !session || cl::dm().settings().dbType == cl::sysset::DbTypeLocal;
+    const cl::Tdm* session = cl::hasDm() ? &cl::dm() : nullptr;
+    const QString setName = session ? session->accountSetName : QString();
+    const QString userCode = session ? session->userCode : QString();
+    const QString userName = session ? session->userName : QString();
+    const bool local = !session || session->settings().dbType == cl::sysset::DbTypeLocal;
     struct Panel {
         int width;
         int minimum;
@@ -434,10 +434,11 @@ void TfrmMain::afterFirstPaint() {
 
 void TfrmMain::showStockWarning() {
     bool outside = false;
+    cl::Tdm& session = cl::dm();
     try {
-        outside = cl::dm().IfShowStockWarning();
+        outside = session.IfShowStockWarning();
     } catch (const cl::db::DbError& e) {
-        cl::dm().WriteLog(QStringLiteral("库存报警检查失败：") + e.message());
+        session.WriteLog(QStringLiteral("库存报警检查失败：") + e.message());
         return;
     }
     if (!outside) return;
@@ -454,9 +455,10 @@ void TfrmMain::showStartTips() {
     TfrmStartTips tips(this);
     cl::runModal(tips);
     if (tips.cbxNoTip->isChecked()) {
-        cl::dm().settings().helpTip = false;
-        if (!cl::dm().ini().writeBool(cl::sysset::SectionSys, cl::sysset::HelpTip, false))
-            cl::ShowErrorMsg(QStringLiteral("保存设置失败：") + cl::dm().ini().errorString());
+        cl::Tdm& session = cl::dm();
+        session.settings().helpTip = false;
+        if (!session.ini().writeBool(cl::sysset::SectionSys, cl::sysset::HelpTip, false))
+            cl::ShowErrorMsg(QStringLiteral("保存设置失败：") + session.ini().errorString());
     }
 }
 

@@ -2,7 +2,7 @@
 // "新建账套": name and description of a new account set. The rules (name checks, copy of the
 // template, catalogue row) belong to the catalogue; this window gathers the input and shows
 // what the catalogue decided.
-#include "data/AccountSets.h"
+#include "data/sets/AccountSets.h"
 #include "data/ProgramDir.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // "直接退出" lets it end, "备份退出" first runs the exit backup of the session's mode (while it
 // runs the dialog shows "正在备份...请不要执行任何操作" and, for a download, a progress bar) and
 // then lets the program end; a failed backup never blocks the exit.
-#include "data/Backup.h"
+#include "data/sets/Backup.h"
 
 #include <QDialog>
 #include <functional>

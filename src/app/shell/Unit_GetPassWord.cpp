@@ -1,7 +1,7 @@
 #include "app/shell/Unit_GetPassWord.h"
 
 #include "core/Prompter.h"
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 #include "ui/ModalRunner.h"
 
 #include "core/Prompter.h"
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 #include "data/UnitDm.h"
 
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "app/shell/Unit_GetPassWord.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 #include "data/UnitDm.h"
 
 #include <QComboBox>

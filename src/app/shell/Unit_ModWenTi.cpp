@@ -2,7 +2,7 @@
 #include "ui/ModalRunner.h"
 
 #include "core/Prompter.h"
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 #include "data/UnitDm.h"
 
 #include <QComboBox>
@@ -88,7 +88,8 @@ void TfrmModWenTi::loadOldQuestion() {
     cbbOldWenTi->clear();
     if (!cl::hasDm()) return;
     try {
-        cbbOldWenTi->addItem(cl::OperatorStore(cl::dm().conn()).questionOfCode(cl::dm().userCode));
+        cl::Tdm& session = cl::dm();
+        cbbOldWenTi->addItem(cl::OperatorStore(session.conn()).questionOfCode(session.userCode));
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
     }

@@ -8,10 +8,10 @@
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "core/TextCodec.h"
-#include "data/BackupCandidate.h"
-#include "data/DirServiceClient.h"
-#include "data/EngineErrors.h"
-#include "data/LanSetup.h"
+#include "data/sets/BackupCandidate.h"
+#include "data/sets/DirServiceClient.h"
+#include "data/driver/EngineErrors.h"
+#include "data/sets/LanSetup.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

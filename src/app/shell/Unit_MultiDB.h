@@ -9,7 +9,7 @@
 //     if (!frm.canLogin()) end the program;
 //     tdm.connect(dbType, frm.accountSetName(), frm.serverFolder());
 #include "app/shell/Startup.h"
-#include "data/AccountSets.h"
+#include "data/sets/AccountSets.h"
 #include "data/ProgramDir.h"
 
 #include <QDialog>

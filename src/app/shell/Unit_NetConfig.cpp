@@ -4,7 +4,7 @@
 #include "core/IniFile.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
-#include "data/LanSetup.h"
+#include "data/sets/LanSetup.h"
 #include "ui/ModalRunner.h"
 
 #include <QButtonGroup>

@@ -8,7 +8,7 @@
 #include "app/pickers/Unit_SelectEmp.h"
 #include "app/pickers/Unit_SelectSp.h"
 #include "core/Prompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "ui/DataGrid.h"
 
 #include <QDateEdit>

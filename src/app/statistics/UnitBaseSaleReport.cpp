@@ -8,7 +8,7 @@
 #include "app/pickers/Unit_SelectEmp.h"
 #include "app/pickers/Unit_SelectSp.h"
 #include "core/Prompter.h"
-#include "data/TypeLists.h"
+#include "data/stores/TypeLists.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/LenientNumber.h"
 #include "core/SysSet.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 
 namespace cl::billform {
 

@@ -6,7 +6,7 @@
 #include "core/BillLines.h"
 #include "core/BillLinesLayout.h"
 #include "core/Decimal.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 #include "data/bills/BillStore.h"
 
 #include <QMap>

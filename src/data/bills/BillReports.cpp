@@ -1,7 +1,7 @@
 #include "data/bills/BillReports.h"
 
-#include "data/DefaultReports.h"
-#include "data/ReportStore.h"
+#include "data/sets/DefaultReports.h"
+#include "data/stores/ReportStore.h"
 #include "data/bills/BillStore.h"
 #include "report/DefaultTemplates.h"
 #include "report/ReportFile.h"

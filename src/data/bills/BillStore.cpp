@@ -1,7 +1,7 @@
 #include "data/bills/BillStore.h"
 
 #include "core/Common.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "data/bills/LineBatch.h"
 #include "data/bills/StockBatch.h"

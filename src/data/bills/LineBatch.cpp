@@ -1,7 +1,7 @@
 #include "data/bills/LineBatch.h"
 
 #include "core/Decimal.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 
 #include <QDate>
 #include <QDateTime>

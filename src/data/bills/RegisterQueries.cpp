@@ -1,6 +1,6 @@
 #include "data/bills/RegisterQueries.h"
 
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 

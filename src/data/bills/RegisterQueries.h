@@ -4,7 +4,7 @@
 // mark. Search values always travel as bound parameters; the searched column must be one of the
 // register's own field list.
 #include "core/StockRule.h"
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 
 #include <QDate>
 #include <QString>

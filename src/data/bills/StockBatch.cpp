@@ -1,6 +1,6 @@
 #include "data/bills/StockBatch.h"
 
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/bills/BillStore.h"
 
 #include <QHash>

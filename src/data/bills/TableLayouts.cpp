@@ -1,6 +1,6 @@
 #include "data/bills/TableLayouts.h"
 
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 
 #include <QHash>
 #include <QMutex>

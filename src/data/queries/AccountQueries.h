@@ -8,7 +8,7 @@
 // totals afterwards, so the sort behind a GROUP BY never carries the descriptive texts. Empty
 // amounts count as 0 wherever two amounts are subtracted.
 #include "core/StockRule.h"
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 #include "data/queries/FilterMatch.h"
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // while bills keep the texts they were saved with; after a rename the two differ.
 //   - A value chosen in a selection window stands for that partner or product: matched by code.
 //   - A typed text matches the text stored on the bill or the current text of the master list.
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 
 #include <QString>
 

@@ -16,7 +16,7 @@
 // summary takes audited bills only.
 //
 // Every filter value and date is a bound parameter.
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 #include "data/queries/FilterMatch.h"
 
 #include <QDate>

@@ -5,7 +5,7 @@
 //
 // Every filter value, date and class ID is a bound parameter.
 #include "core/StockRule.h"
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 #include "data/queries/FilterMatch.h"
 #include "data/queries/InOutQueries.h"
 

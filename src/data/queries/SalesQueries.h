@@ -8,7 +8,7 @@
 // (name, model, unit, brand, colour, barcode) to the summed rows afterwards: grouping by the wide
 // text columns themselves makes the sort keys several kilobytes long.
 #include "core/Decimal.h"
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 #include "data/queries/FilterMatch.h"
 
 #include <QDate>

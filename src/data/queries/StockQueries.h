@@ -7,7 +7,7 @@
 // Every value travels as a bound parameter; prices are computed in C++ (cl::Decimal) and bound.
 // Each command runs in one unit of work: a batch changes all its rows or none.
 #include "core/Decimal.h"
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 
 #include <QString>
 #include <QStringList>

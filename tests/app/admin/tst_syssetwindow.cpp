@@ -2,7 +2,7 @@
 // rewrite of the file and only then changes the settings in memory.
 #include "app/admin/Unit_SysSet.h"
 #include "core/ScriptedPrompter.h"
-#include "data/SettingsStore.h"
+#include "data/stores/SettingsStore.h"
 #include "support/Session.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "app/masterdata/Unit_EditType.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 #include "data/UnitDm.h"
 #include "support/ModalScript.h"
 #include "support/ProgramFixture.h"

@@ -3,8 +3,8 @@
 #include "app/forms/base/ClassTree.h"
 #include "app/forms/base/Unit_ClassSelect.h"
 #include "core/ScriptedPrompter.h"
-#include "data/ClassTrees.h"
-#include "data/FbDatabase.h"
+#include "data/stores/ClassTrees.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "support/ModalScript.h"
 #include "support/ProgramFixture.h"
@@ -75,7 +75,7 @@ class TstClassTree : public QObject {
                  {{"n", name}});
         exec(QStringLiteral("INSERT INTO %1(ParentID, CLASSNAME) VALUES(:p, '螺丝')").arg(table),
              {{"p", idOf(table, QStringLiteral("五金"))}});
-        QVERIFY(LoadClassTree(table, tree.get()));
+        QVERIFY(LoadClassTree(tdm->conn(), table, tree.get()));
         prompts->clear();
     }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
                  {{"i", id}, {"p", parent}, {"n", name}});
         tree->addTopLevelItem(new QTreeWidgetItem(QStringList("旧内容")));
 
-        QVERIFY(LoadClassTree(table, tree.get()));
+        QVERIFY(LoadClassTree(tdm->conn(), table, tree.get()));
         QCOMPARE(treeLines(*tree), QStringList({"所有类别", "  五金", "    螺丝", "      小螺丝", "  电器",
                                                 "    电线", "      铜线", "  孤儿"}));
         QVERIFY(IsClassTreeRoot(tree->currentItem()));
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QFETCH(QString, table);
         seed("ZlSpClass");
         const QStringList before = treeLines(*tree);
-        QVERIFY(!LoadClassTree(table, tree.get()));
+        QVERIFY(!LoadClassTree(tdm->conn(), table, tree.get()));
         QCOMPARE(prompts->count(Kind::Error), 1);
         QCOMPARE(prompts->last().title, QString("错误提示"));
         QVERIFY(prompts->last().text.contains(table));
@@ -154,7 +154,7 @@ private Q_SLOTS:
         // Under the root: ParentID 0; the answer is trimmed.
         select("所有类别");
         prompts->pushInput("  工具 ");
-        QVERIFY(AddChildClass(t, tree.get()));
+        QVERIFY(AddChildClass(tdm->conn(), t, tree.get()));
         QCOMPARE(prompts->entries().size(), 1);
         QCOMPARE(prompts->last().kind, Kind::Input);
         QCOMPARE(prompts->last().title, QString("增加分类"));
@@ -162,22 +162,22 @@ private Q_SLOTS:
         // Under a class: its ID.
         select("五金");
         prompts->pushInput("钉子");
-        QVERIFY(AddChildClass(t, tree.get()));
+        QVERIFY(AddChildClass(tdm->conn(), t, tree.get()));
         // Beside a class under a class: the same parent.
         select("螺丝");
         prompts->pushInput("垫片");
-        QVERIFY(AddSiblingClass(t, tree.get()));
+        QVERIFY(AddSiblingClass(tdm->conn(), t, tree.get()));
         // Beside a class under the root: ParentID 0. Quotes are kept as typed.
         select("电器");
         prompts->pushInput("O'Neil's 配件");
-        QVERIFY(AddSiblingClass(t, tree.get()));
+        QVERIFY(AddSiblingClass(tdm->conn(), t, tree.get()));
 
         const QString p = QString::number(wujin);
         QCOMPARE(rows(t), QStringList({"0/五金", "0/电器", p + "/螺丝", "0/工具", p + "/钉子", p + "/垫片",
                                        "0/O'Neil's 配件"}));
         QCOMPARE(prompts->messages().size(), 0);
         // The caller reloads.
-        QVERIFY(LoadClassTree(t, tree.get()));
+        QVERIFY(LoadClassTree(tdm->conn(), t, tree.get()));
         QCOMPARE(treeLines(*tree), QStringList({"所有类别", "  五金", "    螺丝", "    钉子", "    垫片",
                                                 "  电器", "  工具", "  O'Neil's 配件"}));
     }
@@ -188,33 +188,35 @@ private Q_SLOTS:
         const QString t = QStringLiteral("ZlSpClass");
         seed(t);
         QTreeWidget page;
-        QVERIFY(LoadClassTree(t, &page));
+        QVERIFY(LoadClassTree(tdm->conn(), t, &page));
         page.setCurrentItem(page.findItems(QStringLiteral("螺丝"), Qt::MatchExactly | Qt::MatchRecursive).first());
         QStringList reselected;
         QObject::connect(&classTreeEvents(), &ClassTreeEvents::changed, &page, [&](const QString& table) {
-            reselected << (ReloadClassTreeFor(table, QStringLiteral("ZLSPCLASS"), &page) ? "other" : "kept");
+            reselected << (ReloadClassTreeFor(tdm->conn(), table, QStringLiteral("ZLSPCLASS"), &page)
+                               ? "other"
+                               : "kept");
         });
         QTreeWidget partners;
-        QVERIFY(LoadClassTree(QStringLiteral("ZlCustomClass"), &partners));
+        QVERIFY(LoadClassTree(tdm->conn(), QStringLiteral("ZlCustomClass"), &partners));
         QObject::connect(&classTreeEvents(), &ClassTreeEvents::changed, &partners, [&](const QString& table) {
-            QVERIFY(!ReloadClassTreeFor(table, QStringLiteral("ZlCustomClass"), &partners));
+            QVERIFY(!ReloadClassTreeFor(tdm->conn(), table, QStringLiteral("ZlCustomClass"), &partners));
         });
 
         select("电器");
         prompts->pushInput("灯具");
-        QVERIFY(AddChildClass(t, tree.get()));
+        QVERIFY(AddChildClass(tdm->conn(), t, tree.get()));
         QCOMPARE(treeLines(page), QStringList({"所有类别", "  五金", "    螺丝", "  电器", "    灯具"}));
         QCOMPARE(page.currentItem()->text(0), QStringLiteral("螺丝"));
         QCOMPARE(treeLines(partners), QStringList{"所有类别"});
 
         select("螺丝");
         prompts->pushInput("螺钉");
-        QVERIFY(RenameClass(t, tree.get()));
+        QVERIFY(RenameClass(tdm->conn(), t, tree.get()));
         prompts->clear();
         QCOMPARE(page.currentItem()->text(0), QStringLiteral("螺钉"));
         // The selected class deleted: the root is selected and the page is told to list again.
         select("螺钉");
-        QVERIFY(DeleteClass(t, QStringLiteral("ZlSpInfo"), tree.get()));
+        QVERIFY(DeleteClass(tdm->conn(), t, QStringLiteral("ZlSpInfo"), tree.get()));
         QCOMPARE(treeLines(page), QStringList({"所有类别", "  五金", "  电器", "    灯具"}));
         QVERIFY(IsClassTreeRoot(page.currentItem()));
         QCOMPARE(reselected, (QStringList{"kept", "kept", "other"}));
@@ -226,10 +228,10 @@ private Q_SLOTS:
         const QStringList before = rows(t);
 
         tree->setCurrentItem(nullptr);
-        QVERIFY(!AddSiblingClass(t, tree.get()));
-        QVERIFY(!AddChildClass(t, tree.get()));
+        QVERIFY(!AddSiblingClass(tdm->conn(), t, tree.get()));
+        QVERIFY(!AddChildClass(tdm->conn(), t, tree.get()));
         select("所有类别");
-        QVERIFY(!AddSiblingClass(t, tree.get()));
+        QVERIFY(!AddSiblingClass(tdm->conn(), t, tree.get()));
         QCOMPARE(prompts->texts(Kind::Notice),
                  QStringList({"请选中一个类别再执行操作。", "请选中一个分类再执行操作。",
                               "当前选中的是根类别。。。请新增该类别的下级分类"}));
@@ -241,16 +243,16 @@ private Q_SLOTS:
         prompts->clear();
         select("五金");
         prompts->pushInput("   ");
-        QVERIFY(!AddChildClass(t, tree.get()));
+        QVERIFY(!AddChildClass(tdm->conn(), t, tree.get()));
         prompts->pushInputCancel();
-        QVERIFY(!AddSiblingClass(t, tree.get()));
+        QVERIFY(!AddSiblingClass(tdm->conn(), t, tree.get()));
         QCOMPARE(prompts->count(Kind::Input), 2);
         QCOMPARE(prompts->messages().size(), 0);
         QCOMPARE(rows(t), before);
 
         // A failing insert (the name is longer than the column) is reported and adds nothing.
         prompts->pushInput(QString(600, QChar(u'长')));
-        QVERIFY(!AddChildClass(t, tree.get()));
+        QVERIFY(!AddChildClass(tdm->conn(), t, tree.get()));
         QCOMPARE(prompts->last().kind, Kind::Error);
         QCOMPARE(prompts->last().title, QString("错误提示"));
         QVERIFY2(prompts->last().text.startsWith("保存失败：") && prompts->last().text.size() > 5,
@@ -264,9 +266,9 @@ private Q_SLOTS:
         const QStringList before = rows(t);
 
         tree->setCurrentItem(nullptr);
-        QVERIFY(!RenameClass(t, tree.get()));
+        QVERIFY(!RenameClass(tdm->conn(), t, tree.get()));
         select("所有类别");
-        QVERIFY(!RenameClass(t, tree.get()));
+        QVERIFY(!RenameClass(tdm->conn(), t, tree.get()));
         QCOMPARE(prompts->texts(Kind::Notice),
                  QStringList({"请选择一个要修改的分类", "顶级分类，不能再修改。。。"}));
         QCOMPARE(prompts->count(Kind::Input), 0);
@@ -275,11 +277,11 @@ private Q_SLOTS:
         prompts->clear();
         select("五金");
         prompts->pushInput("  五金  ");
-        QVERIFY(!RenameClass(t, tree.get()));
+        QVERIFY(!RenameClass(tdm->conn(), t, tree.get()));
         prompts->pushInput(" ");
-        QVERIFY(!RenameClass(t, tree.get()));
+        QVERIFY(!RenameClass(tdm->conn(), t, tree.get()));
         prompts->pushInputCancel();
-        QVERIFY(!RenameClass(t, tree.get()));
+        QVERIFY(!RenameClass(tdm->conn(), t, tree.get()));
         QCOMPARE(prompts->count(Kind::Input), 3);
         QCOMPARE(prompts->last().title, QString("分类修改"));
         QCOMPARE(prompts->last().text, QString("请输入新的分类名称："));
@@ -288,7 +290,7 @@ private Q_SLOTS:
 
         prompts->clear();
         prompts->pushInput(" 五金'工具 ");
-        QVERIFY(RenameClass(t, tree.get()));
+        QVERIFY(RenameClass(tdm->conn(), t, tree.get()));
         QCOMPARE(prompts->texts(Kind::Notice), QStringList({"修改成功"}));
         QCOMPARE(tree->currentItem()->text(0), QString("五金'工具"));
         QCOMPARE(rows(t), QStringList({"0/五金'工具", "0/电器", before[2]}));
@@ -305,13 +307,13 @@ private Q_SLOTS:
         exec("INSERT INTO ZlSpInfo(SpCode, SpName, ClassID) VALUES('SP2', '螺丝钉', :c)", {{"c", luosi}});
 
         tree->setCurrentItem(nullptr);
-        QVERIFY(!DeleteClass(t, "ZlSpInfo", tree.get()));
+        QVERIFY(!DeleteClass(tdm->conn(), t, "ZlSpInfo", tree.get()));
         select("所有类别");
-        QVERIFY(!DeleteClass(t, "ZlSpInfo", tree.get()));
+        QVERIFY(!DeleteClass(tdm->conn(), t, "ZlSpInfo", tree.get()));
         select("五金");
-        QVERIFY(!DeleteClass(t, "ZlSpInfo", tree.get()));
+        QVERIFY(!DeleteClass(tdm->conn(), t, "ZlSpInfo", tree.get()));
         select("螺丝");
-        QVERIFY(!DeleteClass(t, "ZlSpInfo", tree.get()));
+        QVERIFY(!DeleteClass(tdm->conn(), t, "ZlSpInfo", tree.get()));
         QCOMPARE(prompts->texts(Kind::Notice),
                  QStringList({"请选中一个待删除的分类。", "根类别不能再删除。",
                               "删除失败：该分类下已含有子类，请删除该分类下的子类后再删除该类。",
@@ -321,13 +323,13 @@ private Q_SLOTS:
 
         // Use is looked up in the data table named by the caller only.
         prompts->clear();
-        QVERIFY(DeleteClass(t, "ZlCustom", tree.get()));
+        QVERIFY(DeleteClass(tdm->conn(), t, "ZlCustom", tree.get()));
         QVERIFY(prompts->entries().isEmpty());
         QCOMPARE(rows(t), QStringList({"0/五金", "0/电器"}));
         QCOMPARE(treeLines(*tree), QStringList({"所有类别", "  五金", "  电器"}));
 
         select("电器");
-        QVERIFY(DeleteClass(t, "ZlSpInfo", tree.get()));
+        QVERIFY(DeleteClass(tdm->conn(), t, "ZlSpInfo", tree.get()));
         QCOMPARE(rows(t), QStringList({"0/五金"}));
         QVERIFY(prompts->entries().isEmpty());
     }
@@ -351,7 +353,7 @@ private Q_SLOTS:
         seed(classTable);
         exec(insert, {{"c", idOf(classTable, "电器")}});
         select("电器");
-        QVERIFY(!DeleteClass(classTable, dataTable, tree.get()));
+        QVERIFY(!DeleteClass(tdm->conn(), classTable, dataTable, tree.get()));
         QCOMPARE(prompts->texts(Kind::Notice), QStringList({"该分类下已有基础资料不能删除。"}));
         QCOMPARE(rows(classTable).size(), 3);
     }
@@ -403,8 +405,8 @@ private Q_SLOTS:
     void deleteRefusesTablesOutsideTheList() {
         seed("ZlSpClass");
         select("电器");
-        QVERIFY(!DeleteClass("ZlSpClass", "ZlSpInfo WHERE 1=0 --", tree.get()));
-        QVERIFY(!DeleteClass("TABLE_EX2", "ZlSpInfo", tree.get()));
+        QVERIFY(!DeleteClass(tdm->conn(), "ZlSpClass", "ZlSpInfo WHERE 1=0 --", tree.get()));
+        QVERIFY(!DeleteClass(tdm->conn(), "TABLE_EX2", "ZlSpInfo", tree.get()));
         QCOMPARE(prompts->count(Kind::Error), 2);
         for (const auto& e : prompts->messages())
             QVERIFY(e.text.startsWith("删除失败："));

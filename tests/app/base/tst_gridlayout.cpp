@@ -5,7 +5,7 @@
 #include "app/forms/base/UnitBaseManagerForm.h"
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
 
@@ -157,12 +157,12 @@ private Q_SLOTS:
 
     void layoutFileNames() {
         start();
-        QCOMPARE(GridLayoutFile("frmSXCH"), fx->path() + "GridDB/frmSXCH.db");
-        QCOMPARE(GridLayoutFile(" frmZlSp "), fx->path() + "GridDB/frmZlSp.db");
+        QCOMPARE(GridLayoutFile(*tdm, "frmSXCH"), fx->path() + "GridDB/frmSXCH.db");
+        QCOMPARE(GridLayoutFile(*tdm, " frmZlSp "), fx->path() + "GridDB/frmZlSp.db");
         for (const char* bad : {"", "  ", ".", "..", "../SysSet", "a/b", "a\\b", "/tmp/x"})
-            QVERIFY2(GridLayoutFile(QString::fromLatin1(bad)).isEmpty(), bad);
+            QVERIFY2(GridLayoutFile(*tdm, QString::fromLatin1(bad)).isEmpty(), bad);
         auto grid = gridWith({"A"});
-        QVERIFY(!SaveDBGridCol("../escape", grid.get()));
+        QVERIFY(!SaveDBGridCol(*tdm, "../escape", grid.get()));
         QVERIFY(!QFile::exists(fx->path() + "escape.db"));
     }
 
@@ -174,7 +174,7 @@ private Q_SLOTS:
         grid->setColumnWidth(1, 260);
         grid->moveColumnTo(3, 0);             // SPMONEY first
         grid->setColumnLayout(2, 140, false); // SPQTY hidden with its width
-        QVERIFY(SaveDBGridCol("frmZlSp", grid.get()));
+        QVERIFY(SaveDBGridCol(*tdm, "frmZlSp", grid.get()));
         const IniFile ini(layoutFile("frmZlSp"));
         QCOMPARE(ini.sections(), QStringList{kSection});
         QCOMPARE(ini.readInt(kSection, "SPMONEY.Index", -1), 0);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(ini.readBool(kSection, "SPQTY.Visible", true), false);
 
         auto again = gridWith({"SPCODE", "SPNAME", "SPQTY", "SPMONEY"});
-        GetDBGridCol("frmZlSp", again.get());
+        GetDBGridCol(*tdm, "frmZlSp", again.get());
         QCOMPARE(looks(*again), looks(*grid));
         QCOMPARE(looks(*again),
                  (QVector<Look>{{1, 80, true}, {2, 260, true}, {3, 140, false}, {0, 100, true}}));
@@ -191,7 +191,7 @@ private Q_SLOTS:
 
         // Another page keeps its own file; a closed grid is not saved.
         auto closed = std::make_unique<DataGrid>();
-        QVERIFY(!SaveDBGridCol("frmOther", closed.get()));
+        QVERIFY(!SaveDBGridCol(*tdm, "frmOther", closed.get()));
         QVERIFY(!QFile::exists(layoutFile("frmOther")));
     }
 
@@ -203,15 +203,15 @@ private Q_SLOTS:
         grid->setColumnWidth(3, 144);
         grid->moveColumnTo(3, 0); // D A B C
         grid->setColumnVisible(1, false);
-        QVERIFY(SaveDBGridCol("frmMatch", grid.get()));
+        QVERIFY(SaveDBGridCol(*tdm, "frmMatch", grid.get()));
         auto other = gridWith({"D", "NEW", "A", "B"});
         other->setColumnWidth(1, 55);
-        GetDBGridCol("frmMatch", other.get());
+        GetDBGridCol(*tdm, "frmMatch", other.get());
         // D (saved 0) A (1) B (2), then NEW; widths and visibility by name.
         QCOMPARE(looks(*other),
                  (QVector<Look>{{0, 144, true}, {3, 55, true}, {1, 111, true}, {2, 100, false}}));
         // Saving again describes the grid as it is: C is gone from the file.
-        QVERIFY(SaveDBGridCol("frmMatch", other.get()));
+        QVERIFY(SaveDBGridCol(*tdm, "frmMatch", other.get()));
         const IniFile ini(layoutFile("frmMatch"));
         QVERIFY(!ini.contains(kSection, "C.Width"));
         QVERIFY(ini.contains(kSection, "NEW.Width"));
@@ -220,9 +220,9 @@ private Q_SLOTS:
         auto join = gridWith({"BILLCODE", "SH", "BILLCODE"});
         join->setColumnWidth(0, 120);
         join->setColumnVisible(2, false);
-        QVERIFY(SaveDBGridCol("frmJoin", join.get()));
+        QVERIFY(SaveDBGridCol(*tdm, "frmJoin", join.get()));
         auto join2 = gridWith({"BILLCODE", "SH", "BILLCODE"});
-        GetDBGridCol("frmJoin", join2.get());
+        GetDBGridCol(*tdm, "frmJoin", join2.get());
         QCOMPARE(looks(*join2), looks(*join));
         QVERIFY(IniFile(layoutFile("frmJoin")).contains(kSection, "BILLCODE#2.Visible"));
     }
@@ -243,7 +243,7 @@ private Q_SLOTS:
         auto grid = gridWith({"A", "B", "C", "D", "E", "F"});
         grid->setColumnWidth(5, 900); // not in the file, too wide all the same
         grid->setColumnWidth(4, 70);
-        GetDBGridCol("frmBad", grid.get());
+        GetDBGridCol(*tdm, "frmBad", grid.get());
         QCOMPARE(looks(*grid), (QVector<Look>{{1, 100, true},
                                               {2, 800, true},
                                               {3, 100, true},
@@ -258,7 +258,7 @@ private Q_SLOTS:
         grid->setColumnWidth(0, 300);
         grid->setColumnLayout(1, 40, false);
         grid->moveColumnTo(2, 0);
-        GetDBGridCol("frmNone", grid.get());
+        GetDBGridCol(*tdm, "frmNone", grid.get());
         QCOMPARE(looks(*grid), (QVector<Look>{{1, 100, true}, {2, 100, false}, {0, 100, true}}));
         QVERIFY(!QFile::exists(layoutFile("frmNone")));
     }
@@ -268,7 +268,7 @@ private Q_SLOTS:
         addProducts(7);
         DataGrid grid;
         const int n =
-            loadQuery(&grid,
+            loadQuery(*tdm, &grid,
                       QStringLiteral("SELECT SPCODE, SPNAME, SPINPRICE, SPLOW, SPSTATE, "
                                      "SPINPRICE * 2 AS DOUBLED FROM ZLSPINFO WHERE SPCODE >= :sCode "
                                      "ORDER BY SPCODE"),
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(grid.dataModel()->displayText(0, 4), QString("是"));
         QCOMPARE(grid.dataModel()->displayText(0, 5), QString("4.25")); // plain decimal
 
-        applyFieldCaptions(&grid, {"zlspinfo", {}, false, {}});
+        applyFieldCaptions(*tdm, &grid, {"zlspinfo", {}, false, {}});
         QCOMPARE(grid.caption(0), QStringLiteral("商品编码"));
         QCOMPARE(grid.caption(1), QStringLiteral("商品名称"));
         QCOMPARE(grid.caption(5), QString("DOUBLED"));
@@ -291,12 +291,12 @@ private Q_SLOTS:
 
         // A refresh with the same columns keeps the captions; a failing statement leaves the grid.
         QCOMPARE(
-            loadQuery(&grid, QStringLiteral("SELECT SPCODE, SPNAME, SPINPRICE, SPLOW, SPSTATE, SPINPRICE * 2 "
+            loadQuery(*tdm, &grid, QStringLiteral("SELECT SPCODE, SPNAME, SPINPRICE, SPLOW, SPSTATE, SPINPRICE * 2 "
                                             "AS DOUBLED FROM ZLSPINFO ORDER BY SPCODE")),
             7);
         QCOMPARE(grid.caption(1), QStringLiteral("商品名称"));
         QVERIFY_THROWS_EXCEPTION(db::DbError,
-                                 loadQuery(&grid, QStringLiteral("SELECT NOSUCH FROM ZLSPINFO")));
+                                 loadQuery(*tdm, &grid, QStringLiteral("SELECT NOSUCH FROM ZLSPINFO")));
         QCOMPARE(grid.dataModel()->rowCount(), 7);
     }
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         addProducts(10);
         DataGrid grid;
         const QString sql = QStringLiteral("SELECT SPCODE, SPLOW FROM ZLSPINFO ORDER BY SPCODE");
-        QCOMPARE(loadQuery(&grid, sql), 3);
+        QCOMPARE(loadQuery(*tdm, &grid, sql), 3);
         DataGridModel& m = *grid.dataModel();
         QCOMPARE(m.rowCount(), 3);
         QVERIFY(m.canFetchMore({}));
@@ -321,14 +321,14 @@ private Q_SLOTS:
 
         // Exactly one page: nothing left to fetch.
         QCOMPARE(
-            loadQuery(&grid, QStringLiteral("SELECT FIRST 3 SPCODE, SPLOW FROM ZLSPINFO ORDER BY SPCODE")),
+            loadQuery(*tdm, &grid, QStringLiteral("SELECT FIRST 3 SPCODE, SPLOW FROM ZLSPINFO ORDER BY SPCODE")),
             3);
         if (m.canFetchMore({})) m.fetchMore({});
         QCOMPARE(m.rowCount(), 3);
         QVERIFY(!m.canFetchMore({}));
 
         // A grid left with an open cursor does not keep the connection from other work.
-        QCOMPARE(loadQuery(&grid, sql), 3);
+        QCOMPARE(loadQuery(*tdm, &grid, sql), 3);
         db::Query q(tdm->conn());
         QCOMPARE(q.exec(QStringLiteral("UPDATE ZLSPINFO SET SPNAME='改' WHERE SPCODE='S00009'")), 1);
         grid.findText(QStringLiteral("S00010")); // finding reads the rest as well
@@ -352,8 +352,8 @@ private Q_SLOTS:
                                QStringLiteral("BUSBILL"));
         for (const auto& c : cases) {
             DataGrid grid;
-            loadQuery(&grid, bills);
-            applyFieldCaptions(&grid,
+            loadQuery(*tdm, &grid, bills);
+            applyFieldCaptions(*tdm, &grid,
                                captionFilterFor(QStringLiteral("busbill"), QString::fromLatin1(c.flag)));
             QCOMPARE(captions(grid), c.expected);
 
@@ -387,7 +387,7 @@ private Q_SLOTS:
         }
         // SPLOW of row i is i + i/10000: over all 250 rows 31375 + 3.1375.
         DataGrid grid;
-        QCOMPARE(loadQuery(&grid, db::Select(QStringLiteral("SPCODE, SPNAME, SPLOW, CLASSID"),
+        QCOMPARE(loadQuery(*tdm, &grid, db::Select(QStringLiteral("SPCODE, SPNAME, SPLOW, CLASSID"),
                                              QStringLiteral("ZLSPINFO"))
                                       .orderBy(QStringLiteral("SPCODE"))),
                  40);
@@ -412,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(decText(m.footerValue(2)), QString("31378.1375"));
 
         // A condition with its value, from the query object: rows 11..250 of class 1.
-        QCOMPARE(loadQuery(&grid, db::Select(QStringLiteral("SPCODE, SPNAME, SPLOW, CLASSID"),
+        QCOMPARE(loadQuery(*tdm, &grid, db::Select(QStringLiteral("SPCODE, SPNAME, SPLOW, CLASSID"),
                                              QStringLiteral("ZLSPINFO"))
                                       .where(QStringLiteral("SPCODE > :sFrom"), {{"sFrom", "S00010"}})
                                       .where(QStringLiteral("CLASSID = 1"))
@@ -424,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(decText(m.footerValue(2)), QString("6168.6168"));
 
         // A statement taken as written is nested whole: its FIRST and order hold.
-        QCOMPARE(loadQuery(&grid,
+        QCOMPARE(loadQuery(*tdm, &grid,
                            QStringLiteral("SELECT FIRST 100 SPCODE, SPNAME, SPLOW, CLASSID FROM ZLSPINFO "
                                           "WHERE SPCODE >= :sFrom ORDER BY SPCODE DESC"),
                            {{"sFrom", "S00100"}}),

@@ -892,9 +892,9 @@ private Q_SLOTS:
         QCOMPARE(count(spare), spareCaptions);
         // A layout that says otherwise (written by an older version) does not bring them back.
         page->close();
-        QVERIFY(QFile::exists(GridLayoutFile("frmZlSp")));
+        QVERIFY(QFile::exists(GridLayoutFile(session->dm(), "frmZlSp")));
         {
-            IniFile ini(GridLayoutFile("frmZlSp"));
+            IniFile ini(GridLayoutFile(session->dm(), "frmZlSp"));
             ini.writeBool("DBGridParams", "CLASSID.Visible", true);
             ini.writeBool("DBGridParams", "SPFIELD1.Visible", true);
         }

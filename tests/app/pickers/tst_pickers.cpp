@@ -12,7 +12,7 @@
 #include "app/pickers/Unit_SelectSp.h"
 #include "core/Common.h"
 #include "core/ScriptedPrompter.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 #include "data/UnitDm.h"
 #include "support/PageHelpers.h"
 #include "support/WindowTest.h"

@@ -6,7 +6,7 @@
 // folder on the way. The edits of the designer's document as a table of cases.
 #include "app/printing/ReportDesigner.h"
 #include "core/ScriptedPrompter.h"
-#include "data/ReportStore.h"
+#include "data/stores/ReportStore.h"
 #include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
 #include "report/ReportFile.h"

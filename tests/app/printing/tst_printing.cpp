@@ -7,7 +7,7 @@
 #include "app/printing/Unit_BillReport.h"
 #include "core/Common.h"
 #include "core/ScriptedPrompter.h"
-#include "data/ReportStore.h"
+#include "data/stores/ReportStore.h"
 #include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
 #include "report/DefaultTemplates.h"
@@ -308,7 +308,7 @@ private Q_SLOTS:
             return QDialog::Rejected;
         };
         ScopedDialogRunner runner(script.runner());
-        QVERIFY(printing::ShowReport(BillKind::Outbound, QStringLiteral(" %1 ").arg(bigBill)));
+        QVERIFY(printing::ShowReport(dm(), BillKind::Outbound, QStringLiteral(" %1 ").arg(bigBill)));
         QCOMPARE(windows, 1);
         QCOMPARE(previews, 1);
         QVERIFY(printed(bigBill));
@@ -321,7 +321,7 @@ private Q_SLOTS:
 
         // A bill that is not stored: the message, no preview.
         prompts->clear();
-        QVERIFY(!printing::ShowReport(BillKind::Outbound, QStringLiteral("CK.20240101-99999")));
+        QVERIFY(!printing::ShowReport(dm(), BillKind::Outbound, QStringLiteral("CK.20240101-99999")));
         QCOMPARE(previews, 1);
         QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Error), QStringList{printing::BillMissingText});
     }

@@ -17,8 +17,8 @@
 #include "app/printing/Unit_PrintBarCode.h"
 #include "core/Common.h"
 #include "core/ScriptedPrompter.h"
-#include "data/DefaultReports.h"
-#include "data/ReportStore.h"
+#include "data/sets/DefaultReports.h"
+#include "data/stores/ReportStore.h"
 #include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
 #include "report/DefaultTemplates.h"
@@ -658,7 +658,7 @@ private Q_SLOTS:
             return w.result();
         };
         ScopedDialogRunner runner(script.runner());
-        QVERIFY(ShowReport_2(BillKind::Outbound, header, lines));
+        QVERIFY(ShowReport_2(dm(), BillKind::Outbound, header, lines));
         QCOMPARE(shownCode, otherBill);
         const QString text = pdfPages(pdf).join(QString());
         QVERIFY(text.contains(QStringLiteral("窗口中的客户")));

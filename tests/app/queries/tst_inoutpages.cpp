@@ -12,7 +12,7 @@
 #include "app/queries/Unit_BillLineReports.h"
 #include "app/queries/Unit_InOutReports.h"
 #include "core/ScriptedPrompter.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 #include "data/UnitDm.h"
 #include "support/InOutFixture.h"
 #include "support/ModalScript.h"

@@ -15,7 +15,7 @@
 #include "app/registers/Unit_SXCH.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
-#include "data/FieldCaptions.h"
+#include "data/stores/FieldCaptions.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
 #include "data/bills/RegisterQueries.h"

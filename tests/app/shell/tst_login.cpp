@@ -11,7 +11,7 @@
 #include "core/IniFile.h"
 #include "core/ScriptedPrompter.h"
 #include "core/SysSet.h"
-#include "data/Operators.h"
+#include "data/stores/Operators.h"
 #include "data/UnitDm.h"
 #include "support/ModalScript.h"
 #include "support/ProgramFixture.h"
@@ -573,13 +573,13 @@ private Q_SLOTS:
         };
 
         setSession(*dm, "admin", "admin", "");
-        ModuleIfTrue("mmSpInfo", &window);
+        ModuleIfTrue(*dm, "mmSpInfo", &window);
         QVERIFY(btnAdd->isEnabled() && actDel->isEnabled() && actPrint->isEnabled());
 
         // Rights not yet read for this session are read rather than ignored.
         dm->userCode = "e1";
         dm->rights = cl::UserRights();
-        ModuleIfTrue("MMSPINFO", &window);
+        ModuleIfTrue(*dm, "MMSPINFO", &window);
         QVERIFY(!btnAdd->isEnabled());
         QVERIFY(btnMod->isEnabled());
         QVERIFY(other->isEnabled());
@@ -587,7 +587,7 @@ private Q_SLOTS:
         QVERIFY(!actPrint->isEnabled());
 
         reset();
-        ModuleIfTrue("mmNoSuchWindow", &window);
+        ModuleIfTrue(*dm, "mmNoSuchWindow", &window);
         QVERIFY(btnAdd->isEnabled());
         delete actPrint;
     }
@@ -615,11 +615,11 @@ private Q_SLOTS:
         sub->menuAction()->setEnabled(true);
 
         setSession(*dm, "admin", "admin", "");
-        MenuPop(&bar);
+        MenuPop(*dm, &bar);
         QVERIFY(!sp->isEnabled() && stock->isEnabled());
 
         dm->userCode = "e1";
-        MenuPop(&bar);
+        MenuPop(*dm, &bar);
         QVERIFY(sp->isEnabled());
         QVERIFY(!stock->isEnabled());
         QVERIFY(!sub->menuAction()->isEnabled()); // a drop-down entry known by its menu's name

@@ -3,7 +3,7 @@
 // account set and the update check.
 #include "app/shell/Startup.h"
 #include "core/ScriptedPrompter.h"
-#include "data/AccountSets.h"
+#include "data/sets/AccountSets.h"
 #include "data/UnitDm.h"
 #include "support/ProgramFixture.h"
 

@@ -18,7 +18,7 @@
 #include "app/statistics/Unit_YearSaleReport.h"
 #include "app/statistics/Unit_YearSaleReport_Bill.h"
 #include "core/ScriptedPrompter.h"
-#include "data/Pickers.h"
+#include "data/stores/Pickers.h"
 #include "data/UnitDm.h"
 #include "support/PageHelpers.h"
 #include "support/SalesFixture.h"

@@ -1,9 +1,8 @@
 #include "app/forms/base/ClassTree.h"
 
 #include "core/Prompter.h"
-#include "data/ClassTrees.h"
-#include "data/FbDatabase.h"
-#include "data/UnitDm.h"
+#include "data/stores/ClassTrees.h"
+#include "data/driver/FbDatabase.h"
 
 #include <QHash>
 #include <QSignalBlocker>
@@ -30,9 +29,9 @@ QString askNewClassName() {
         .trimmed();
 }
 
-bool insertClass(const QString& classTable, int parentId) {
+bool insertClass(db::Connection& conn, const QString& classTable, int parentId) {
     try {
-        ClassTreeStore store(dm().conn(), classTable);
+        ClassTreeStore store(conn, classTable);
         const QString name = askNewClassName();
         if (name.isEmpty()) return false;
         store.insert(parentId, name);
@@ -55,11 +54,11 @@ bool IsClassTreeRoot(const QTreeWidgetItem* item) {
     return item && !item->parent();
 }
 
-bool LoadClassTree(const QString& classTable, QTreeWidget* tree) {
+bool LoadClassTree(db::Connection& conn, const QString& classTable, QTreeWidget* tree) {
     if (!tree) return false;
     QVector<ClassRow> rows;
     try {
-        rows = ClassTreeStore(dm().conn(), classTable).rows();
+        rows = ClassTreeStore(conn, classTable).rows();
     } catch (const std::exception& e) {
         ShowErrorMsg(failureText(e), QStringLiteral("错误提示"));
         return false;
@@ -112,7 +111,7 @@ bool LoadClassTree(const QString& classTable, QTreeWidget* tree) {
     return true;
 }
 
-bool AddSiblingClass(const QString& classTable, QTreeWidget* tree) {
+bool AddSiblingClass(db::Connection& conn, const QString& classTable, QTreeWidget* tree) {
     QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
     if (!node || node->text(0).isEmpty()) {
         showNotice(QStringLiteral("请选中一个类别再执行操作。"));
@@ -123,19 +122,19 @@ bool AddSiblingClass(const QString& classTable, QTreeWidget* tree) {
         return false;
     }
     const int parentId = IsClassTreeRoot(node->parent()) ? 0 : ClassIdOf(node->parent());
-    return insertClass(classTable, parentId);
+    return insertClass(conn, classTable, parentId);
 }
 
-bool AddChildClass(const QString& classTable, QTreeWidget* tree) {
+bool AddChildClass(db::Connection& conn, const QString& classTable, QTreeWidget* tree) {
     QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
     if (!node) {
         showNotice(QStringLiteral("请选中一个分类再执行操作。"));
         return false;
     }
-    return insertClass(classTable, IsClassTreeRoot(node) ? 0 : ClassIdOf(node));
+    return insertClass(conn, classTable, IsClassTreeRoot(node) ? 0 : ClassIdOf(node));
 }
 
-bool RenameClass(const QString& classTable, QTreeWidget* tree) {
+bool RenameClass(db::Connection& conn, const QString& classTable, QTreeWidget* tree) {
     QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
     if (!node) {
         showNotice(QStringLiteral("请选择一个要修改的分类"));
@@ -146,7 +145,7 @@ bool RenameClass(const QString& classTable, QTreeWidget* tree) {
         return false;
     }
     try {
-        ClassTreeStore store(dm().conn(), classTable);
+        ClassTreeStore store(conn, classTable);
         const QString current = node->text(0);
         const QString name =
             InputBox(QStringLiteral("分类修改"), QStringLiteral("请输入新的分类名称："), current).trimmed();
@@ -162,7 +161,8 @@ bool RenameClass(const QString& classTable, QTreeWidget* tree) {
     }
 }
 
-bool DeleteClass(const QString& classTable, const QString& dataTable, QTreeWidget* tree) {
+bool DeleteClass(db::Connection& conn, const QString& classTable, const QString& dataTable,
+                 QTreeWidget* tree) {
     QTreeWidgetItem* node = tree ? tree->currentItem() : nullptr;
     if (!node) {
         showNotice(QStringLiteral("请选中一个待删除的分类。"));
@@ -173,7 +173,7 @@ bool DeleteClass(const QString& classTable, const QString& dataTable, QTreeWidge
         return false;
     }
     try {
-        ClassTreeStore store(dm().conn(), classTable);
+        ClassTreeStore store(conn, classTable);
         const int id = ClassIdOf(node);
         const ClassTreeStore::DeleteCheck check = store.checkDelete(id, dataTable);
         if (check != ClassTreeStore::DeleteCheck::Ok) {
@@ -195,11 +195,12 @@ ClassTreeEvents& classTreeEvents() {
     return events;
 }
 
-bool ReloadClassTreeFor(const QString& changedTable, const QString& classTable, QTreeWidget* tree) {
+bool ReloadClassTreeFor(db::Connection& conn, const QString& changedTable, const QString& classTable,
+                        QTreeWidget* tree) {
     if (!tree || changedTable.compare(classTable, Qt::CaseInsensitive) != 0) return false;
     const int selected = ClassIdOf(tree->currentItem());
     const QSignalBlocker block(tree);
-    if (!LoadClassTree(classTable, tree)) return false;
+    if (!LoadClassTree(conn, classTable, tree)) return false;
     if (selected <= 0) return false;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         if (ClassIdOf(*it) == selected) {

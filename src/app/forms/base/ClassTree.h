@@ -5,8 +5,8 @@
 //
 // Table names come from the program's own list only: class tables ZlSpClass, ZlCustomClass and
 // ZlEmployeeClass, data tables ZlSpInfo, ZlCustom and ZlEmployee; any other name is refused as a
-// failure of the operation. The statements are the class-tree store's (data/ClassTrees.h); these
-// helpers work on the data module's connection (dm()) and report through the prompt seam.
+// failure of the operation. The statements are the class-tree store's (data/stores/ClassTrees.h);
+// these helpers work on the connection they are given and report through the prompt seam.
 #include <QObject>
 #include <QString>
 #include <Qt>
@@ -15,6 +15,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace cl {
+namespace db {
+class Connection;
+}
 
 inline const QString ClassTreeRootText = QStringLiteral("所有类别");
 // Item data role (column 0) holding the class ID; 0 on the root.
@@ -27,20 +30,21 @@ bool IsClassTreeRoot(const QTreeWidgetItem* item);
 // Fills the tree from the class table (rows in ID order, each under the node of its ParentID,
 // ParentID 0 under the root; a row whose parent does not exist is put under the root), expands
 // it and selects the root. A failure is shown in the error box and leaves the tree as it was.
-bool LoadClassTree(const QString& classTable, QTreeWidget* tree);
+bool LoadClassTree(db::Connection& conn, const QString& classTable, QTreeWidget* tree);
 
 // Ask for a name and add a class beside / under the selected node. True when a row was added;
 // the caller reloads the tree.
-bool AddSiblingClass(const QString& classTable, QTreeWidget* tree);
-bool AddChildClass(const QString& classTable, QTreeWidget* tree);
+bool AddSiblingClass(db::Connection& conn, const QString& classTable, QTreeWidget* tree);
+bool AddChildClass(db::Connection& conn, const QString& classTable, QTreeWidget* tree);
 
 // Ask for a new name of the selected class; true when it was renamed (the node shows the new
 // name).
-bool RenameClass(const QString& classTable, QTreeWidget* tree);
+bool RenameClass(db::Connection& conn, const QString& classTable, QTreeWidget* tree);
 
 // Deletes the selected class unless it has sub-classes or rows of the data table use it. Asks
 // nothing: callers confirm first. True when the row was deleted (its node is removed).
-bool DeleteClass(const QString& classTable, const QString& dataTable, QTreeWidget* tree);
+bool DeleteClass(db::Connection& conn, const QString& classTable, const QString& dataTable,
+                 QTreeWidget* tree);
 
 // Every class added, renamed or deleted through the functions above is announced here, so that
 // the other trees of the same table on screen (a list page's tree under the dialog that added the
@@ -56,6 +60,7 @@ ClassTreeEvents& classTreeEvents();
 // regard to case), keeping the selected class when it still exists. Returns true when the
 // selected class is another one afterwards (it was deleted: the root is selected); the tree's
 // signals are blocked while it is rebuilt.
-bool ReloadClassTreeFor(const QString& changedTable, const QString& classTable, QTreeWidget* tree);
+bool ReloadClassTreeFor(db::Connection& conn, const QString& changedTable, const QString& classTable,
+                        QTreeWidget* tree);
 
 } // namespace cl

@@ -56,17 +56,17 @@ void applyColumnSamples(DataGrid* grid, const QVector<db::Column>& columns) {
 
 } // namespace
 
-QString GridLayoutFile(const QString& layoutName) {
+QString GridLayoutFile(Tdm& dm, const QString& layoutName) {
     const QString name = layoutName.trimmed();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
         return {};
-    return dm().programDir().gridDbDir() + name + QStringLiteral(".db");
+    return dm.programDir().gridDbDir() + name + QStringLiteral(".db");
 }
 
-bool SaveDBGridCol(const QString& layoutName, DataGrid* grid) {
+bool SaveDBGridCol(Tdm& dm, const QString& layoutName, DataGrid* grid) {
     if (!grid || !grid->isOpen()) return false;
-    const QString path = GridLayoutFile(layoutName);
+    const QString path = GridLayoutFile(dm, layoutName);
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     const QStringList keys = columnKeys(grid);
 
@@ -86,9 +86,9 @@ bool SaveDBGridCol(const QString& layoutName, DataGrid* grid) {
     return ini.endUpdate();
 }
 
-void GetDBGridCol(const QString& layoutName, DataGrid* grid) {
+void GetDBGridCol(Tdm& dm, const QString& layoutName, DataGrid* grid) {
     if (!grid) return;
-    const QString path = GridLayoutFile(layoutName);
+    const QString path = GridLayoutFile(dm, layoutName);
     if (!grid->isOpen() || path.isEmpty() || !QFileInfo(path).isFile()) {
         allColumnsDefaultWidth(grid);
         return;
@@ -133,10 +133,10 @@ void GetDBGridCol(const QString& layoutName, DataGrid* grid) {
             grid->setColumnLayout(c, DataGrid::DefaultColumnWidth, grid->isColumnVisible(c));
 }
 
-void applyFieldCaptions(DataGrid* grid, const CaptionFilter& filter) {
+void applyFieldCaptions(Tdm& dm, DataGrid* grid, const CaptionFilter& filter) {
     if (!grid) return;
     try {
-        dm().GetFieldInfo(filter, [grid](const QString& field, const QString& caption) {
+        dm.GetFieldInfo(filter, [grid](const QString& field, const QString& caption) {
             grid->setCaption(field, caption);
         });
     } catch (...) {
@@ -152,9 +152,9 @@ CaptionFilter captionFilterFor(const QString& table, const QString& flag) {
     return f;
 }
 
-void applyDisplayFormats(DataGrid* grid) {
+void applyDisplayFormats(Tdm& dm, DataGrid* grid) {
     if (!grid) return;
-    grid->dataModel()->setNumberFormats(dm().priceFormat(), dm().countFormat(), dm().moneyFormat());
+    grid->dataModel()->setNumberFormats(dm.priceFormat(), dm.countFormat(), dm.moneyFormat());
 }
 
 QVector<GridColumn> gridColumnsOf(const QVector<db::Column>& columns) {
@@ -177,9 +177,9 @@ QString columnSampleOf(const db::Column& column) {
     return {};
 }
 
-void showRowSet(DataGrid* grid, db::RowSet rows) {
+void showRowSet(Tdm& dm, DataGrid* grid, db::RowSet rows) {
     applyColumnSamples(grid, rows.columns);
-    applyDisplayFormats(grid);
+    applyDisplayFormats(dm, grid);
     grid->setRowSet(gridColumnsOf(rows.columns), std::move(rows.rows));
 }
 
@@ -217,23 +217,24 @@ DataGridModel::TotalsSource totalsSource(db::Connection& conn, const QVector<db:
     };
 }
 
-int loadStatement(DataGrid* grid, const QString& sql, const QVariantMap& params, TotalsStatement totals) {
-    auto query = std::make_shared<db::Query>(dm().conn());
+int loadStatement(Tdm& dm, DataGrid* grid, const QString& sql, const QVariantMap& params,
+                  TotalsStatement totals) {
+    auto query = std::make_shared<db::Query>(dm.conn());
     query->exec(sql, params);
     const QVector<GridColumn> columns = gridColumnsOf(query->columns());
     applyColumnSamples(grid, query->columns());
 
-    if (!dm().fetchOnDemand()) {
+    if (!dm.fetchOnDemand()) {
         db::RowSet rows = query->fetchAll();
         query->close();
         const int n = int(rows.rows.size());
-        applyDisplayFormats(grid);
+        applyDisplayFormats(dm, grid);
         grid->setRowSet(columns, std::move(rows.rows));
         return n;
     }
 
     const int page =
-        dm().settings().pageCount > 0 ? dm().settings().pageCount : DataGridModel::DefaultBatchSize;
+        dm.settings().pageCount > 0 ? dm.settings().pageCount : DataGridModel::DefaultBatchSize;
     QVector<DataGridModel::Row> first = query->fetchMore(page);
     const int n = int(first.size());
     DataGridModel::RowSource more;
@@ -241,7 +242,7 @@ int loadStatement(DataGrid* grid, const QString& sql, const QVariantMap& params,
     if (n < page || query->atEnd()) {
         query->close();
     } else {
-        sums = totalsSource(dm().conn(), query->columns(), params, std::move(totals));
+        sums = totalsSource(dm.conn(), query->columns(), params, std::move(totals));
         // The cursor stays open (in its read-only transaction) until the last row is read.
         more = [query](int maxRows) {
             QVector<DataGridModel::Row> rows = query->fetchMore(maxRows);
@@ -249,7 +250,7 @@ int loadStatement(DataGrid* grid, const QString& sql, const QVariantMap& params,
             return rows;
         };
     }
-    applyDisplayFormats(grid);
+    applyDisplayFormats(dm, grid);
     grid->dataModel()->setBatchSize(page);
     grid->dataModel()->setRowSet(columns, std::move(first), std::move(more), std::move(sums));
     return n;
@@ -257,14 +258,14 @@ int loadStatement(DataGrid* grid, const QString& sql, const QVariantMap& params,
 
 } // namespace
 
-int loadQuery(DataGrid* grid, const db::Select& query) {
+int loadQuery(Tdm& dm, DataGrid* grid, const db::Select& query) {
     return loadStatement(
-        grid, query.sql(), query.params(),
+        dm, grid, query.sql(), query.params(),
         [query](int columnCount, const QVector<int>& sums) { return query.totalsSql(columnCount, sums); });
 }
 
-int loadQuery(DataGrid* grid, const QString& sql, const QVariantMap& params) {
-    return loadStatement(grid, sql, params, [sql](int columnCount, const QVector<int>& sums) {
+int loadQuery(Tdm& dm, DataGrid* grid, const QString& sql, const QVariantMap& params) {
+    return loadStatement(dm, grid, sql, params, [sql](int columnCount, const QVector<int>& sums) {
         return db::Select::totalsOver(sql, columnCount, sums);
     });
 }

@@ -36,10 +36,8 @@ void MenuPop(QMenuBar* bar, const UserRights& rights) {
     }
 }
 
-void MenuPop(QMenuBar* bar) {
+void MenuPop(Tdm& m, QMenuBar* bar) {
     try {
-        if (!hasDm()) return;
-        Tdm& m = dm();
         if (m.isAdmin()) {
             m.rights.setRows(m.userCode, {});
             return;
@@ -66,10 +64,8 @@ void ModuleIfTrue(const QString& moduleName, QWidget* window, const UserRights& 
         if (!a->objectName().isEmpty() && denied.contains(a->objectName().toLower())) a->setEnabled(false);
 }
 
-void ModuleIfTrue(const QString& moduleName, QWidget* window) {
+void ModuleIfTrue(Tdm& m, const QString& moduleName, QWidget* window) {
     try {
-        if (!hasDm()) return;
-        Tdm& m = dm();
         if (m.isAdmin()) return;
         // Rights still in their initial (unrestricted) state belong to no one yet: read them for
         // the session operator rather than let the window open unrestricted.

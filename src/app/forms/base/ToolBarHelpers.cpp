@@ -2,7 +2,7 @@
 #include "app/forms/base/StandardIcons.h"
 
 #include "core/Prompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "app/forms/base/UnitBaseBaseInfoInputForm.h"
 
 #include "core/Prompter.h"
-#include "data/FbDatabase.h"
+#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
 #include "ui/WidgetHelpers.h"

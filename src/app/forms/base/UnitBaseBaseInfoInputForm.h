@@ -12,7 +12,7 @@
 // sourceCaption give the current row's values and the grid's column titles.
 #include "app/forms/base/UnitBaseInputForm.h"
 
-#include "data/MasterData.h"
+#include "data/stores/MasterData.h"
 #include "ui/DataGrid.h"
 
 #include <QPointer>

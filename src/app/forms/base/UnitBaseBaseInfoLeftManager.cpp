@@ -1,7 +1,7 @@
 #include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
 
 #include "core/Prompter.h"
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 
 #include <QCheckBox>
 #include <QFrame>

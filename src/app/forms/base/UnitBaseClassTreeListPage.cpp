@@ -5,6 +5,7 @@
 #include "app/forms/base/UnitBaseBaseInfoInputForm.h"
 #include "app/forms/base/Unit_ClassSelect.h"
 #include "core/Prompter.h"
+#include "data/UnitDm.h"
 #include "ui/DataGrid.h"
 
 #include <QAction>
@@ -53,7 +54,8 @@ TfrmBaseClassTreeListPage::TfrmBaseClassTreeListPage(Setup setup, QWidget* paren
     connect(TreeRefresh, &QAction::triggered, this, [this] { guarded([this] { reloadTree(); }); });
     // A class added or changed elsewhere (an edit dialog's class chooser) shows up at once.
     connect(&cl::classTreeEvents(), &cl::ClassTreeEvents::changed, this, [this](const QString& table) {
-        if (cl::ReloadClassTreeFor(table, m_setup.classTable, tvClass)) guarded([this] { tvClassChange(); });
+        if (cl::ReloadClassTreeFor(cl::dm().conn(), table, m_setup.classTable, tvClass))
+            guarded([this] { tvClassChange(); });
     });
     connect(btnClass, &QToolButton::clicked, this, [this] { guarded([this] { btnClassClick(); }); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { guarded([this] { btnImportClick(); }); });
@@ -87,7 +89,7 @@ void TfrmBaseClassTreeListPage::FormShow() {
 void TfrmBaseClassTreeListPage::reloadTree() {
     {
         const QSignalBlocker block(tvClass);
-        cl::LoadClassTree(m_setup.classTable, tvClass);
+        cl::LoadClassTree(cl::dm().conn(), m_setup.classTable, tvClass);
     }
     tvClassChange();
 }

@@ -14,7 +14,7 @@
 #include "app/forms/base/PageKey.h"
 #include "app/forms/base/UnitBaseBaseInfoLeftManager.h"
 
-#include "data/MasterData.h"
+#include "data/stores/MasterData.h"
 
 #include <functional>
 #include <memory>

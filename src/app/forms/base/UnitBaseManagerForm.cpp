@@ -78,14 +78,14 @@ void TfrmBaseManager::applyFontSizeToOpenGrids() {
 void TfrmBaseManager::InitGridColumns(cl::DataGrid*) {}
 
 int TfrmBaseManager::OpenGridQuery(cl::DataGrid* grid, const cl::db::Select& query) {
-    return openGrid(grid, [grid, &query] { return cl::loadQuery(grid, query); });
+    return openGrid(grid, [grid, &query] { return cl::loadQuery(cl::dm(), grid, query); });
 }
 
 int TfrmBaseManager::OpenGridRows(cl::DataGrid* grid, const std::function<cl::db::RowSet()>& read) {
     return openGrid(grid, [grid, &read] {
         cl::db::RowSet rows = read();
         const int n = int(rows.rows.size());
-        cl::showRowSet(grid, std::move(rows));
+        cl::showRowSet(cl::dm(), grid, std::move(rows));
         return n;
     });
 }
@@ -106,8 +106,8 @@ int TfrmBaseManager::openGrid(cl::DataGrid* grid, const std::function<int()>& lo
     if (fieldsOf(grid) != before) {
         InitGridColumns(grid);
         if (!m_captionTable.isEmpty())
-            cl::applyFieldCaptions(grid, cl::captionFilterFor(m_captionTable, m_captionFlag));
-        if (m_started && grid == m_mainGrid) cl::GetDBGridCol(layoutName(), grid);
+            cl::applyFieldCaptions(cl::dm(), grid, cl::captionFilterFor(m_captionTable, m_captionFlag));
+        if (m_started && grid == m_mainGrid) cl::GetDBGridCol(cl::dm(), layoutName(), grid);
     }
     if (grid->currentRow() < 0) SelectRow(grid, QString(), QVariant());
     return rows;
@@ -142,12 +142,13 @@ bool TfrmBaseManager::SelectRow(cl::DataGrid* grid, const QString& field, const 
 void TfrmBaseManager::StartPage() {
     m_started = true;
     if (m_mainGrid) {
-        const QString file = cl::GridLayoutFile(layoutName());
+        cl::Tdm& session = cl::dm();
+        const QString file = cl::GridLayoutFile(session, layoutName());
         const bool firstTime = m_mainGrid->isOpen() && (file.isEmpty() || !QFileInfo::exists(file));
         // The captions first: the columns are fitted to the titles they show.
         if (!m_captionTable.isEmpty())
-            cl::applyFieldCaptions(m_mainGrid, cl::captionFilterFor(m_captionTable, m_captionFlag));
-        cl::GetDBGridCol(layoutName(), m_mainGrid);
+            cl::applyFieldCaptions(session, m_mainGrid, cl::captionFilterFor(m_captionTable, m_captionFlag));
+        cl::GetDBGridCol(session, layoutName(), m_mainGrid);
         if (firstTime) {
             // No layout yet: the columns fit their titles and contents (100 to 300 pixels), so the
             // page opens readable; from then on the saved layout rules. Dates, times, amounts and
@@ -156,14 +157,14 @@ void TfrmBaseManager::StartPage() {
             m_mainGrid->fitColumns(100, 300);
         }
     }
-    if (!m_moduleName.isEmpty()) ModuleIfTrue(m_moduleName, this);
+    if (!m_moduleName.isEmpty() && cl::hasDm()) ModuleIfTrue(cl::dm(), m_moduleName, this);
 }
 
 bool TfrmBaseManager::RestoreDefaultWidths(cl::DataGrid* grid) {
     if (!grid || !grid->isOpen()) return false;
     for (int c = 0; c < grid->dataModel()->columnCount(); ++c)
         if (grid->isColumnVisible(c)) grid->setColumnWidth(c, grid->widthWithSample(c, 120));
-    cl::SaveDBGridCol(layoutName(), grid);
+    cl::SaveDBGridCol(cl::dm(), layoutName(), grid);
     return true;
 }
 
@@ -176,7 +177,7 @@ void TfrmBaseManager::closeEvent(QCloseEvent* event) {
     TfrmBase::closeEvent(event);
     if (!event->isAccepted()) return;
     try {
-        if (m_mainGrid) cl::SaveDBGridCol(layoutName(), m_mainGrid);
+        if (m_mainGrid) cl::SaveDBGridCol(cl::dm(), layoutName(), m_mainGrid);
     } catch (...) {
         // a layout that cannot be saved is not worth a message
     }

@@ -15,7 +15,7 @@
 // (close() is all a page has to call).
 #include "app/forms/base/UnitBaseForm.h"
 
-#include "data/SelectQuery.h"
+#include "data/driver/SelectQuery.h"
 #include "ui/DataGrid.h"
 
 #include <QPointer>

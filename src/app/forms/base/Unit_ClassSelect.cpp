@@ -3,7 +3,8 @@
 
 #include "app/forms/base/ClassTree.h"
 #include "core/Prompter.h"
-#include "data/ClassTrees.h"
+#include "data/UnitDm.h"
+#include "data/stores/ClassTrees.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -62,7 +63,7 @@ TfrmClassSelect::TfrmClassSelect(QWidget* parent) : TfrmBase(parent) {
 
 void TfrmClassSelect::ShowMe(const QString& ClassTableName) {
     FTableName = ClassTableName;
-    cl::LoadClassTree(FTableName, tvClass);
+    cl::LoadClassTree(cl::dm().conn(), FTableName, tvClass);
     ShowModal();
 }
 
@@ -78,7 +79,7 @@ QString TfrmClassSelect::masterTableOf(const QString& classTable) {
 
 void TfrmClassSelect::ReloadTree() {
     const int selected = cl::ClassIdOf(tvClass->currentItem());
-    cl::LoadClassTree(FTableName, tvClass);
+    cl::LoadClassTree(cl::dm().conn(), FTableName, tvClass);
     if (selected <= 0) return;
     for (QTreeWidgetItemIterator it(tvClass); *it; ++it) {
         if (cl::ClassIdOf(*it) == selected && !cl::IsClassTreeRoot(*it)) {
@@ -103,17 +104,17 @@ void TfrmClassSelect::btnYesClick() {
 }
 
 void TfrmClassSelect::btnRootAddClick() {
-    cl::AddSiblingClass(FTableName, tvClass);
+    cl::AddSiblingClass(cl::dm().conn(), FTableName, tvClass);
     ReloadTree();
 }
 
 void TfrmClassSelect::btnSubAddClick() {
-    cl::AddChildClass(FTableName, tvClass);
+    cl::AddChildClass(cl::dm().conn(), FTableName, tvClass);
     ReloadTree();
 }
 
 void TfrmClassSelect::BitBtn1Click() {
-    cl::RenameClass(FTableName, tvClass);
+    cl::RenameClass(cl::dm().conn(), FTableName, tvClass);
     ReloadTree();
 }
 
@@ -121,6 +122,6 @@ void TfrmClassSelect::btnNoClick() {
     const QString master = masterTableOf(FTableName);
     if (master.isEmpty()) return;
     if (!cl::AskYesNo(QStringLiteral("是否删除当前选中的类别？"))) return;
-    cl::DeleteClass(FTableName, master, tvClass);
+    cl::DeleteClass(cl::dm().conn(), FTableName, master, tvClass);
     ReloadTree();
 }

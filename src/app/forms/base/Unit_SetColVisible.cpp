@@ -1,7 +1,7 @@
 #include "app/forms/base/Unit_SetColVisible.h"
 
 #include "core/Prompter.h"
-#include "data/FieldCaptions.h"
+#include "data/stores/FieldCaptions.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
 
