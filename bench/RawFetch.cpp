@@ -1,6 +1,13 @@
 #include "RawFetch.h"
 
+#include "core/Decimal.h"
+#include "data/FbDatabase.h"
+
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -37,13 +44,26 @@ XSQLDA* newDa(short n) {
 } // namespace
 
 RawFetch::~RawFetch() {
+    detach();
+}
+
+void RawFetch::detach() {
     if (m_db) {
         ISC_STATUS_ARRAY status;
         isc_detach_database(status, &m_db);
+        m_db = 0;
     }
 }
 
+bool RawFetch::reattach(QString* error) {
+    detach();
+    return attach(m_attach, m_user, m_password, error);
+}
+
 bool RawFetch::attach(const QString& attach, const QString& user, const QString& password, QString* error) {
+    m_attach = attach;
+    m_user = user;
+    m_password = password;
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     auto add = [&](char tag, const QByteArray& v) {
@@ -61,6 +81,35 @@ bool RawFetch::attach(const QString& attach, const QString& user, const QString&
 }
 
 int RawFetch::fetch(const QString& sql, const QString& param, QString* error) {
+    return run(sql, {Param{param.toUtf8(), false}}, error, 0, nullptr);
+}
+
+bool RawFetch::attachLike(const cl::db::Connection& conn, QString* error) {
+    const cl::db::ConnectParams& p = conn.params();
+    return attach(p.attachString(), p.userName, p.password, error);
+}
+
+int RawFetch::fetchAll(const QString& sql, const QVariantMap& params, QString* error, int screen, double* firstMs,
+                       bool stopAtScreen) {
+    const cl::db::ParsedSql parsed = cl::db::parseNamedParameters(sql);
+    QVariantMap byName;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        byName.insert(it.key().toUpper(), it.value());
+    QVector<Param> values;
+    for (const QString& name : parsed.names) {
+        if (!byName.contains(name)) {
+            if (error) *error = QStringLiteral("no value for :%1").arg(name);
+            return -1;
+        }
+        values << paramOf(byName.value(name));
+    }
+    return run(parsed.sql, values, error, screen, firstMs, stopAtScreen);
+}
+
+int RawFetch::run(const QString& sql, const QVector<Param>& params, QString* error, int screen,
+                  double* firstMs, bool stopAtScreen) {
+    QElapsedTimer clock;
+    clock.start();
     ISC_STATUS_ARRAY status;
     isc_tr_handle tr = 0;
     static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
@@ -69,6 +118,7 @@ int RawFetch::fetch(const QString& sql, const QString& param, QString* error) {
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(status, &m_db, &stmt);
     XSQLDA* out = newDa(1);
+    XSQLDA* in = newDa(short(std::max<qsizetype>(1, params.size())));
     const QByteArray text = sql.toUtf8();
     isc_dsql_prepare(status, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, out);
     int rows = -1;
@@ -88,27 +138,73 @@ int RawFetch::fetch(const QString& sql, const QString& param, QString* error) {
             v.sqldata = data[size_t(i)].data();
             v.sqlind = &nulls[size_t(i)];
         }
-        XSQLDA* in = newDa(1);
-        QByteArray value = param.toUtf8();
-        short notNull = 0;
-        in->sqld = 1;
-        in->sqlvar[0].sqltype = SQL_TEXT + 1;
-        in->sqlvar[0].sqllen = short(value.size());
-        in->sqlvar[0].sqldata = value.data();
-        in->sqlvar[0].sqlind = &notNull;
-        isc_dsql_execute(status, &tr, &stmt, SQL_DIALECT_V6, in);
+        // The parameters as described: booleans as one byte, everything else as text the engine
+        // converts, NULL by its indicator.
+        isc_dsql_describe_bind(status, &stmt, SQL_DIALECT_V6, in);
+        std::vector<QByteArray> values(size_t(params.size()));
+        std::vector<short> inNulls(size_t(params.size()));
+        std::vector<char> flags(size_t(params.size()));
+        for (int i = 0; i < in->sqld && i < params.size(); ++i) {
+            XSQLVAR& v = in->sqlvar[i];
+            const Param& p = params[i];
+            inNulls[size_t(i)] = p.isNull ? -1 : 0;
+            v.sqlind = &inNulls[size_t(i)];
+            if ((v.sqltype & ~1) == SQL_BOOLEAN) {
+                flags[size_t(i)] = p.text == "TRUE" ? 1 : 0;
+                v.sqltype = SQL_BOOLEAN + 1;
+                v.sqllen = 1;
+                v.sqldata = &flags[size_t(i)];
+            } else {
+                values[size_t(i)] = p.text;
+                v.sqltype = SQL_TEXT + 1;
+                v.sqlsubtype = 0;
+                v.sqlscale = 0;
+                v.sqllen = short(values[size_t(i)].size());
+                v.sqldata = values[size_t(i)].data();
+            }
+        }
+        isc_dsql_execute(status, &tr, &stmt, SQL_DIALECT_V6, params.isEmpty() ? nullptr : in);
         if (!failed(status, error)) {
             rows = 0;
-            while (isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, out) == 0)
-                ++rows;
-            if (status[1] && status[1] != 100 && failed(status, error)) rows = -1;
+            std::vector<char> kept;
+            while (isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, out) == 0) {
+                for (int i = 0; i < out->sqld; ++i)
+                    kept.insert(kept.end(), out->sqlvar[i].sqldata,
+                                out->sqlvar[i].sqldata + out->sqlvar[i].sqllen + 2);
+                if (++rows == screen) {
+                    if (firstMs) *firstMs = clock.nsecsElapsed() / 1e6;
+                    if (stopAtScreen) break;
+                }
+            }
+            if (rows != screen && status[1] && status[1] != 100 && failed(status, error)) rows = -1;
+            if (firstMs && rows >= 0 && rows < screen) *firstMs = clock.nsecsElapsed() / 1e6;
+            if (firstMs && screen <= 0) *firstMs = clock.nsecsElapsed() / 1e6;
         }
-        std::free(in);
     }
+    std::free(in);
     std::free(out);
     isc_dsql_free_statement(status, &stmt, DSQL_drop);
     isc_commit_transaction(status, &tr);
     return rows;
+}
+
+RawFetch::Param RawFetch::paramOf(const QVariant& v) {
+    Param p;
+    if (v.isNull()) {
+        p.isNull = true;
+        return p;
+    }
+    if (v.metaType() == QMetaType::fromType<cl::Decimal>())
+        p.text = v.value<cl::Decimal>().toString().toUtf8();
+    else if (v.metaType().id() == QMetaType::QDate)
+        p.text = v.toDate().toString(Qt::ISODate).toUtf8();
+    else if (v.metaType().id() == QMetaType::QDateTime)
+        p.text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8();
+    else if (v.metaType().id() == QMetaType::Bool)
+        p.text = v.toBool() ? "TRUE" : "FALSE";
+    else
+        p.text = v.toString().toUtf8();
+    return p;
 }
 
 } // namespace clbench

@@ -1,8 +1,14 @@
 #pragma once
 // The raw side of a read: the client library's own calls, nothing of the program's layer. One
-// attachment; each run starts a read-only transaction, prepares the statement, binds one text
-// parameter, fetches every row into a plain buffer and commits.
+// attachment; each run starts a read-only transaction, prepares the statement, binds its
+// parameters, fetches every row into a plain buffer and commits.
 #include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+namespace cl::db {
+class Connection;
+}
 
 namespace clbench {
 
@@ -15,11 +21,36 @@ public:
 
     // attach: "host/port:path"; false with the server's message on failure.
     bool attach(const QString& attach, const QString& user, const QString& password, QString* error);
+    // The same database and login as a connection of the program's layer.
+    bool attachLike(const cl::db::Connection& conn, QString* error);
     // Rows fetched by `sql` (one '?' bound to `param`); -1 with *error on failure.
     int fetch(const QString& sql, const QString& param, QString* error);
+    // Rows fetched by a statement with named parameters (":dDate1" as the program's statements
+    // write them), each bound from `params` (any case) as text the engine converts to the
+    // parameter's type (dates ISO, booleans as such, decimals exact). Every row's bytes are kept
+    // in one buffer. *firstMs: milliseconds to the first `screen` rows (to the end when fewer).
+    // -1 with *error on failure.
+    // With `stopAtScreen` the statement is closed after the first screen (a first screen timed
+    // on its own).
+    int fetchAll(const QString& sql, const QVariantMap& params, QString* error, int screen = 0,
+                 double* firstMs = nullptr, bool stopAtScreen = false);
+
+    // Ends the attachment; reattach() opens it again with the same login (a cold run closes
+    // every attachment to the file before its pages are dropped).
+    void detach();
+    bool reattach(QString* error);
 
 private:
+    struct Param {
+        QByteArray text;
+        bool isNull = false;
+    };
+    static Param paramOf(const QVariant& v);
+    int run(const QString& sql, const QVector<Param>& params, QString* error, int screen, double* firstMs,
+            bool stopAtScreen = false);
+
     unsigned m_db = 0; // isc_db_handle
+    QString m_attach, m_user, m_password;
 };
 
 } // namespace clbench
