@@ -205,10 +205,15 @@ void Comparison::print(const QString& title, int base) const {
 // ---------------------------------------------------------------------------------- the layer
 
 int queryFetch(cl::db::Connection& conn, const cl::db::Select& s, int screen, double* firstMs, bool stopAtScreen) {
+    return queryFetch(conn, s.sql(), s.params(), screen, firstMs, stopAtScreen);
+}
+
+int queryFetch(cl::db::Connection& conn, const QString& sql, const QVariantMap& params, int screen,
+               double* firstMs, bool stopAtScreen) {
     QElapsedTimer t;
     t.start();
     cl::db::Query q(conn);
-    q.exec(s.sql(), s.params());
+    q.exec(sql, params);
     const int cols = int(q.columns().size());
     QVector<QVector<QVariant>> rows;
     while (q.next()) {

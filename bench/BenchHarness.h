@@ -15,6 +15,7 @@
 //   c.print("title", 2);                      // ratios against the bare fetch
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <functional>
 
@@ -99,6 +100,8 @@ private:
 // value of every row read and kept): the side between a page and a bare fetch. Returns the rows;
 // *firstMs: milliseconds to the first `screen` rows (to the end when fewer); with `stopAtScreen`
 // the statement is closed there.
+int queryFetch(cl::db::Connection& conn, const QString& sql, const QVariantMap& params, int screen = 0,
+               double* firstMs = nullptr, bool stopAtScreen = false);
 int queryFetch(cl::db::Connection& conn, const cl::db::Select& s, int screen = 0, double* firstMs = nullptr,
                bool stopAtScreen = false);
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <ibase.h>
@@ -168,9 +169,17 @@ int RawFetch::run(const QString& sql, const QVector<Param>& params, QString* err
             rows = 0;
             std::vector<char> kept;
             while (isc_dsql_fetch(status, &stmt, SQL_DIALECT_V6, out) == 0) {
-                for (int i = 0; i < out->sqld; ++i)
-                    kept.insert(kept.end(), out->sqlvar[i].sqldata,
-                                out->sqlvar[i].sqldata + out->sqlvar[i].sqllen + 2);
+                // The bytes each value holds: a varying text its length word and its characters.
+                for (int i = 0; i < out->sqld; ++i) {
+                    const XSQLVAR& v = out->sqlvar[i];
+                    size_t n = size_t(v.sqllen);
+                    if ((v.sqltype & ~1) == SQL_VARYING) {
+                        short len = 0;
+                        std::memcpy(&len, v.sqldata, sizeof len);
+                        n = sizeof len + size_t(len);
+                    }
+                    kept.insert(kept.end(), v.sqldata, v.sqldata + n);
+                }
                 if (++rows == screen) {
                     if (firstMs) *firstMs = clock.nsecsElapsed() / 1e6;
                     if (stopAtScreen) break;
