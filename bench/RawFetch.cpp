@@ -42,7 +42,43 @@ XSQLDA* newDa(short n) {
     return da;
 }
 
+// The values of one execution, kept alive while the descriptor points at them.
+struct Bound {
+    std::vector<QByteArray> values;
+    std::vector<short> nulls;
+    std::vector<char> flags;
+};
+
 } // namespace
+
+// The parameters as described: booleans as one byte, everything else as text the engine converts
+// to the parameter's type, NULL by its indicator.
+void RawFetch::bind(void* da, const QVector<Param>& params, void* storage) {
+    auto* in = static_cast<XSQLDA*>(da);
+    auto& b = *static_cast<Bound*>(storage);
+    b.values.assign(size_t(params.size()), QByteArray());
+    b.nulls.assign(size_t(params.size()), 0);
+    b.flags.assign(size_t(params.size()), 0);
+    for (int i = 0; i < in->sqld && i < params.size(); ++i) {
+        XSQLVAR& v = in->sqlvar[i];
+        const Param& p = params[i];
+        b.nulls[size_t(i)] = p.isNull ? -1 : 0;
+        v.sqlind = &b.nulls[size_t(i)];
+        if ((v.sqltype & ~1) == SQL_BOOLEAN) {
+            b.flags[size_t(i)] = p.text == "TRUE" ? 1 : 0;
+            v.sqltype = SQL_BOOLEAN + 1;
+            v.sqllen = 1;
+            v.sqldata = &b.flags[size_t(i)];
+        } else {
+            b.values[size_t(i)] = p.text;
+            v.sqltype = SQL_TEXT + 1;
+            v.sqlsubtype = 0;
+            v.sqlscale = 0;
+            v.sqllen = short(b.values[size_t(i)].size());
+            v.sqldata = b.values[size_t(i)].data();
+        }
+    }
+}
 
 RawFetch::~RawFetch() {
     detach();
@@ -92,19 +128,68 @@ bool RawFetch::attachLike(const cl::db::Connection& conn, QString* error) {
 
 int RawFetch::fetchAll(const QString& sql, const QVariantMap& params, QString* error, int screen, double* firstMs,
                        bool stopAtScreen) {
+    QString text;
+    QVector<Param> values;
+    if (!positional(sql, params, &text, &values, error)) return -1;
+    return run(text, values, error, screen, firstMs, stopAtScreen);
+}
+
+bool RawFetch::positional(const QString& sql, const QVariantMap& params, QString* positionalSql,
+                          QVector<Param>* values, QString* error) {
     const cl::db::ParsedSql parsed = cl::db::parseNamedParameters(sql);
     QVariantMap byName;
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         byName.insert(it.key().toUpper(), it.value());
-    QVector<Param> values;
+    values->clear();
     for (const QString& name : parsed.names) {
         if (!byName.contains(name)) {
             if (error) *error = QStringLiteral("no value for :%1").arg(name);
-            return -1;
+            return false;
         }
-        values << paramOf(byName.value(name));
+        *values << paramOf(byName.value(name));
     }
-    return run(parsed.sql, values, error, screen, firstMs, stopAtScreen);
+    *positionalSql = parsed.sql;
+    return true;
+}
+
+qint64 RawFetch::execMany(const QString& sql, const QVector<QVector<QVariant>>& rows, QString* error) {
+    if (rows.isEmpty()) return 0;
+    const QByteArray text = cl::db::parseNamedParameters(sql).sql.toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle tr = 0;
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
+    isc_start_transaction(status, &tr, 1, &m_db, short(sizeof tpb), tpb);
+    if (failed(status, error)) return -1;
+    isc_stmt_handle stmt = 0;
+    isc_dsql_allocate_statement(status, &m_db, &stmt);
+    XSQLDA* in = newDa(short(std::max<qsizetype>(1, rows.first().size())));
+    isc_dsql_prepare(status, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, nullptr);
+    qint64 done = failed(status, error) ? -1 : 0;
+    if (done == 0) isc_dsql_describe_bind(status, &stmt, SQL_DIALECT_V6, in);
+    // Each bind rewrites the descriptor's types; the described ones are kept for the next row.
+    const std::vector<XSQLVAR> described(in->sqlvar, in->sqlvar + in->sqld);
+    QVector<Param> values;
+    Bound bound;
+    for (const QVector<QVariant>& row : rows) {
+        if (done < 0) break;
+        values.clear();
+        for (const QVariant& v : row)
+            values << paramOf(v);
+        std::copy(described.begin(), described.end(), in->sqlvar);
+        bind(in, values, &bound);
+        isc_dsql_execute(status, &tr, &stmt, SQL_DIALECT_V6, in);
+        done = failed(status, error) ? -1 : done + 1;
+    }
+    std::free(in);
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    if (done >= 0) {
+        isc_commit_transaction(status, &tr);
+        if (failed(status, error)) done = -1;
+    } else {
+        isc_rollback_transaction(status, &tr);
+    }
+    return done;
 }
 
 int RawFetch::run(const QString& sql, const QVector<Param>& params, QString* error, int screen,
@@ -139,31 +224,9 @@ int RawFetch::run(const QString& sql, const QVector<Param>& params, QString* err
             v.sqldata = data[size_t(i)].data();
             v.sqlind = &nulls[size_t(i)];
         }
-        // The parameters as described: booleans as one byte, everything else as text the engine
-        // converts, NULL by its indicator.
         isc_dsql_describe_bind(status, &stmt, SQL_DIALECT_V6, in);
-        std::vector<QByteArray> values(size_t(params.size()));
-        std::vector<short> inNulls(size_t(params.size()));
-        std::vector<char> flags(size_t(params.size()));
-        for (int i = 0; i < in->sqld && i < params.size(); ++i) {
-            XSQLVAR& v = in->sqlvar[i];
-            const Param& p = params[i];
-            inNulls[size_t(i)] = p.isNull ? -1 : 0;
-            v.sqlind = &inNulls[size_t(i)];
-            if ((v.sqltype & ~1) == SQL_BOOLEAN) {
-                flags[size_t(i)] = p.text == "TRUE" ? 1 : 0;
-                v.sqltype = SQL_BOOLEAN + 1;
-                v.sqllen = 1;
-                v.sqldata = &flags[size_t(i)];
-            } else {
-                values[size_t(i)] = p.text;
-                v.sqltype = SQL_TEXT + 1;
-                v.sqlsubtype = 0;
-                v.sqlscale = 0;
-                v.sqllen = short(values[size_t(i)].size());
-                v.sqldata = values[size_t(i)].data();
-            }
-        }
+        Bound bound;
+        bind(in, params, &bound);
         isc_dsql_execute(status, &tr, &stmt, SQL_DIALECT_V6, params.isEmpty() ? nullptr : in);
         if (!failed(status, error)) {
             rows = 0;

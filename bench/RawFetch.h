@@ -35,6 +35,12 @@ public:
     int fetchAll(const QString& sql, const QVariantMap& params, QString* error, int screen = 0,
                  double* firstMs = nullptr, bool stopAtScreen = false);
 
+    // A statement executed once per row of `rows` (its parameters, named or '?', bound in order
+    // from the row's values), prepared once, in one read-write transaction committed at the end
+    // (rolled back on the first failure): a bare insert loop. Returns the executions, -1 with
+    // *error on failure.
+    qint64 execMany(const QString& sql, const QVector<QVector<QVariant>>& rows, QString* error);
+
     // Ends the attachment; reattach() opens it again with the same login (a cold run closes
     // every attachment to the file before its pages are dropped).
     void detach();
@@ -46,6 +52,10 @@ private:
         bool isNull = false;
     };
     static Param paramOf(const QVariant& v);
+    static bool positional(const QString& sql, const QVariantMap& params, QString* positionalSql,
+                           QVector<Param>* values, QString* error);
+    // Binds `params` into the described input descriptor (XSQLDA*), the values kept in `storage`.
+    static void bind(void* da, const QVector<Param>& params, void* storage);
     int run(const QString& sql, const QVector<Param>& params, QString* error, int screen, double* firstMs,
             bool stopAtScreen = false);
 
