@@ -182,10 +182,13 @@ double Comparison::pairMedian(int a, int b, int measure) const {
 
 void Comparison::print(const QString& title, int base) const {
     std::printf("%s (%d rounds, sides in turn)\n", qPrintable(title), m_rounds);
-    auto ratio = [](double a, double b) { return a >= 0 && b > 0 ? a / b : 0.0; };
+    auto ratio = [](double a, double b) {
+        return a >= 0 && b > 0 ? QByteArray::number(a / b, 'f', 2) : QByteArray("-");
+    };
+    const QByteArray against = "vs " + m_sides[base].toUtf8();
     for (int m = 0; m < m_measures.size(); ++m) {
-        std::printf("  %-26s %10s %10s %10s | vs %-12s %6s %6s %6s\n", qPrintable(m_measures[m]), "best ms",
-                    "median ms", "cold ms", qPrintable(m_sides[base]), "best", "pairs", "cold");
+        std::printf("  %-26s %10s %10s %10s | %-24s %6s %6s %6s\n", qPrintable(m_measures[m]), "best ms",
+                    "median ms", "cold ms", against.constData(), "best", "pairs", "cold");
         for (int s = 0; s < m_sides.size(); ++s) {
             const double c = cold(s, m);
             const QByteArray coldText = c >= 0 ? QByteArray::number(c, 'f', 2) : QByteArray("-");
@@ -194,8 +197,8 @@ void Comparison::print(const QString& title, int base) const {
             if (s == base)
                 std::printf("\n");
             else
-                std::printf("    %12s %6.2f %6.2f %6.2f\n", "", ratio(best(s, m), best(base, m)),
-                            pairMedian(s, base, m), ratio(c, cold(base, m)));
+                std::printf(" %-24s %6s %6.2f %6s\n", "", ratio(best(s, m), best(base, m)).constData(),
+                            pairMedian(s, base, m), ratio(c, cold(base, m)).constData());
         }
     }
     if (!m_coldNote.isEmpty()) std::printf("  (%s)\n", qPrintable(m_coldNote));
