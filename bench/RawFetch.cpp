@@ -42,6 +42,27 @@ XSQLDA* newDa(short n) {
     return da;
 }
 
+// The text columns of a fetched row (fixed text with its padding, varying text as long as it is);
+// other columns empty.
+QVector<QByteArray> textsOf(const XSQLDA* out) {
+    QVector<QByteArray> row;
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR& v = out->sqlvar[i];
+        const int type = v.sqltype & ~1;
+        if ((v.sqltype & 1) && *v.sqlind < 0)
+            row << QByteArray();
+        else if (type == SQL_VARYING) {
+            short len = 0;
+            std::memcpy(&len, v.sqldata, sizeof len);
+            row << QByteArray(v.sqldata + sizeof len, len);
+        } else if (type == SQL_TEXT)
+            row << QByteArray(v.sqldata, v.sqllen);
+        else
+            row << QByteArray();
+    }
+    return row;
+}
+
 // The values of one execution, kept alive while the descriptor points at them.
 struct Bound {
     std::vector<QByteArray> values;
@@ -84,7 +105,55 @@ RawFetch::~RawFetch() {
     detach();
 }
 
+bool RawFetch::begin(QString* error) {
+    rollback();
+    ISC_STATUS_ARRAY status;
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
+    isc_start_transaction(status, &m_tr, 1, &m_db, short(sizeof tpb), tpb);
+    return !failed(status, error);
+}
+
+bool RawFetch::commit(QString* error) {
+    if (!m_tr) return true;
+    ISC_STATUS_ARRAY status;
+    isc_commit_transaction(status, &m_tr);
+    const bool ok = !failed(status, error);
+    if (!ok) rollback();
+    return ok;
+}
+
+void RawFetch::rollback() {
+    if (!m_tr) return;
+    ISC_STATUS_ARRAY status;
+    isc_rollback_transaction(status, &m_tr);
+    m_tr = 0;
+}
+
+bool RawFetch::startOwn(const char* tpb, short size, unsigned* tr, QString* error) {
+    if (m_tr) {
+        *tr = m_tr;
+        return true;
+    }
+    *tr = 0;
+    ISC_STATUS_ARRAY status;
+    isc_start_transaction(status, tr, 1, &m_db, size, tpb);
+    return !failed(status, error);
+}
+
+bool RawFetch::endOwn(unsigned* tr, bool commit, QString* error) {
+    if (*tr == m_tr) return true; // begin()'s: ended by commit() or rollback()
+    ISC_STATUS_ARRAY status;
+    if (commit) {
+        isc_commit_transaction(status, tr);
+        return !failed(status, error);
+    }
+    isc_rollback_transaction(status, tr);
+    return true;
+}
+
 void RawFetch::detach() {
+    rollback();
     if (m_db) {
         ISC_STATUS_ARRAY status;
         isc_detach_database(status, &m_db);
@@ -159,8 +228,7 @@ qint64 RawFetch::execMany(const QString& sql, const QVector<QVector<QVariant>>& 
     isc_tr_handle tr = 0;
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_nowait};
-    isc_start_transaction(status, &tr, 1, &m_db, short(sizeof tpb), tpb);
-    if (failed(status, error)) return -1;
+    if (!startOwn(tpb, short(sizeof tpb), &tr, error)) return -1;
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(status, &m_db, &stmt);
     XSQLDA* in = newDa(short(std::max<qsizetype>(1, rows.first().size())));
@@ -183,12 +251,7 @@ qint64 RawFetch::execMany(const QString& sql, const QVector<QVector<QVariant>>& 
     }
     std::free(in);
     isc_dsql_free_statement(status, &stmt, DSQL_drop);
-    if (done >= 0) {
-        isc_commit_transaction(status, &tr);
-        if (failed(status, error)) done = -1;
-    } else {
-        isc_rollback_transaction(status, &tr);
-    }
+    if (!endOwn(&tr, done >= 0, error)) done = -1;
     return done;
 }
 
@@ -199,8 +262,8 @@ int RawFetch::run(const QString& sql, const QVector<Param>& params, QString* err
     ISC_STATUS_ARRAY status;
     isc_tr_handle tr = 0;
     static const char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version};
-    isc_start_transaction(status, &tr, 1, &m_db, short(sizeof tpb), tpb);
-    if (failed(status, error)) return -1;
+    if (!startOwn(tpb, short(sizeof tpb), &tr, error)) return -1;
+    m_texts.clear();
     isc_stmt_handle stmt = 0;
     isc_dsql_allocate_statement(status, &m_db, &stmt);
     XSQLDA* out = newDa(1);
@@ -243,6 +306,7 @@ int RawFetch::run(const QString& sql, const QVector<Param>& params, QString* err
                     }
                     kept.insert(kept.end(), v.sqldata, v.sqldata + n);
                 }
+                if (m_keepText) m_texts << textsOf(out);
                 if (++rows == screen) {
                     if (firstMs) *firstMs = clock.nsecsElapsed() / 1e6;
                     if (stopAtScreen) break;
@@ -256,7 +320,7 @@ int RawFetch::run(const QString& sql, const QVector<Param>& params, QString* err
     std::free(in);
     std::free(out);
     isc_dsql_free_statement(status, &stmt, DSQL_drop);
-    isc_commit_transaction(status, &tr);
+    endOwn(&tr, true, nullptr);
     return rows;
 }
 

@@ -41,6 +41,17 @@ public:
     // *error on failure.
     qint64 execMany(const QString& sql, const QVector<QVector<QVariant>>& rows, QString* error);
 
+    // A read-write transaction (read committed, no wait) that the calls until commit() or
+    // rollback() run in, instead of one of their own each; false with *error on failure.
+    bool begin(QString* error);
+    bool commit(QString* error);
+    void rollback();
+
+    // The text columns of the rows the last fetchAll read (CAST a number AS VARCHAR in the
+    // statement to have it here), when asked for by keepText(true) before it.
+    void keepText(bool keep) { m_keepText = keep; }
+    const QVector<QVector<QByteArray>>& texts() const { return m_texts; }
+
     // Ends the attachment; reattach() opens it again with the same login (a cold run closes
     // every attachment to the file before its pages are dropped).
     void detach();
@@ -59,7 +70,14 @@ private:
     int run(const QString& sql, const QVector<Param>& params, QString* error, int screen, double* firstMs,
             bool stopAtScreen = false);
 
+    // The open transaction of begin(), else a fresh one of `tpb`; ends it unless it is begin()'s.
+    bool startOwn(const char* tpb, short size, unsigned* tr, QString* error);
+    bool endOwn(unsigned* tr, bool commit, QString* error);
+
     unsigned m_db = 0; // isc_db_handle
+    unsigned m_tr = 0; // begin()'s isc_tr_handle
+    bool m_keepText = false;
+    QVector<QVector<QByteArray>> m_texts;
     QString m_attach, m_user, m_password;
 };
 
