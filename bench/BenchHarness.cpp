@@ -205,6 +205,17 @@ void Comparison::print(const QString& title, int base) const {
     std::fflush(stdout);
 }
 
+bool openBare(RawFetch& raw, cl::db::Connection& conn, ColdCache& cold) {
+    QString why;
+    if (!raw.attachLike(conn, &why)) {
+        std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
+        return false;
+    }
+    cold.addConnection(conn);
+    cold.addRaw(raw);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------- the layer
 
 int queryFetch(cl::db::Connection& conn, const cl::db::Select& s, int screen, double* firstMs, bool stopAtScreen) {

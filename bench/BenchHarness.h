@@ -96,6 +96,10 @@ private:
     QString m_coldNote;
 };
 
+// Attaches `raw` to the database of `conn` with its login and has `cold` close and reopen both;
+// false with the reason on standard error.
+bool openBare(RawFetch& raw, cl::db::Connection& conn, ColdCache& cold);
+
 // The statement alone through the program's query layer (db::Query: prepare, execute, every
 // value of every row read and kept): the side between a page and a bare fetch. Returns the rows;
 // *firstMs: milliseconds to the first `screen` rows (to the end when fewer); with `stopAtScreen`

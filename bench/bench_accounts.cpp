@@ -161,14 +161,8 @@ int main(int argc, char** argv) {
     const DateRange year{QDate(2023, 1, 1), QDate(2023, 12, 31)};
 
     RawFetch raw;
-    QString why;
-    if (!raw.attachLike(dm.conn(), &why)) {
-        std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
-        return 1;
-    }
     ColdCache cold(set->file());
-    cold.addConnection(dm.conn());
-    cold.addRaw(raw);
+    if (!openBare(raw, dm.conn(), cold)) return 1;
     double worstYear = 0, worstYearCpu = 0, worstRatio = 0;
     for (const Case& c : cases) {
         std::unique_ptr<TfrmAccountQueryPage> page(c.make());

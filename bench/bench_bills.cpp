@@ -268,14 +268,8 @@ int main(int argc, char** argv) {
 
     bills::BillStore store(dm);
     RawFetch bare;
-    QString why;
-    if (!bare.attachLike(dm.conn(), &why)) {
-        std::fprintf(stderr, "bare statements: %s\n", qPrintable(why));
-        return 1;
-    }
     ColdCache cold(set.file());
-    cold.addConnection(dm.conn());
-    cold.addRaw(bare);
+    if (!openBare(bare, dm.conn(), cold)) return 1;
     enum { Store, Layer, Bare };
     const QStringList sides = {"store", "db::Query statements", "bare statements"};
     // Saves first (a new bill each, made before the timer starts), then the audits of the bills

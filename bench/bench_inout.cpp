@@ -147,14 +147,8 @@ int main(int argc, char** argv) {
                                      "CKDBINQTY", "CKDBINMONEY", "CKDBOUTQTY", "CKDBOUTMONEY", "RKQTY",
                                      "RKMONEY",   "CKQTY",       "CKMONEY",    "THISQTY",      "NOWQTY"};
     RawFetch raw;
-    QString why;
-    if (!raw.attachLike(dm.conn(), &why)) {
-        std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
-        return 1;
-    }
     ColdCache cold(set->file());
-    cold.addConnection(dm.conn());
-    cold.addRaw(raw);
+    if (!openBare(raw, dm.conn(), cold)) return 1;
 
     const QVector<Case> cases = {
         {"in/out detail, one month (June 2023)", inout::detailQuery(month), {"SPQTY"}, true},

@@ -138,14 +138,9 @@ int main(int argc, char** argv) {
         {"pinyin initials LIKE", ListCondition::search("IMCode", pinyinKey, false), false},
     };
     RawFetch raw;
-    QString why;
-    if (!raw.attachLike(module.conn(), &why)) {
-        std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
-        return 1;
-    }
     ColdCache cold(program.accountSetFile(QStringLiteral("性能测试")));
-    cold.addConnection(module.conn());
-    cold.addRaw(raw);
+    if (!openBare(raw, module.conn(), cold)) return 1;
+    QString why;
     std::printf("products generated:  %d with %d classes in %lld ms (one transaction)\n", n,
                 int(classes.size()), genMs);
     enum { Store, Layer, Bare };

@@ -136,14 +136,8 @@ int main(int argc, char** argv) {
     const QString lineColumns = "SH, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE, SPMONEY, SPNOTE";
 
     RawFetch raw;
-    QString why;
-    if (!raw.attachLike(dm.conn(), &why)) {
-        std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
-        return 1;
-    }
     ColdCache cold(set->file());
-    cold.addConnection(dm.conn());
-    cold.addRaw(raw);
+    if (!openBare(raw, dm.conn(), cold)) return 1;
 
     const QVector<Case> lists = {
         {"outbound register, one month (June 2023)",

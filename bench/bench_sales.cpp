@@ -151,14 +151,8 @@ int main(int argc, char** argv) {
     ScriptedPrompter prompts;    // a failure would be noted here instead of waiting for a click
     std::printf("%d bill lines; every row read; %d rounds\n\n", lines, rounds);
     RawFetch raw;
-    QString why;
-    if (!raw.attachLike(dm.conn(), &why)) {
-        std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
-        return 1;
-    }
     ColdCache cold(set->file());
-    cold.addConnection(dm.conn());
-    cold.addRaw(raw);
+    if (!openBare(raw, dm.conn(), cold)) return 1;
 
     using Factory = std::function<TfrmBaseSaleReport*()>;
     const Factory pages[] = {

@@ -229,14 +229,8 @@ int main(int argc, char** argv) {
     grid.closeDataSet();
 
     RawFetch raw;
-    QString why;
-    if (!raw.attachLike(dm.conn(), &why)) {
-        std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
-        return 1;
-    }
     ColdCache cold(set->file());
-    cold.addConnection(dm.conn());
-    cold.addRaw(raw);
+    if (!openBare(raw, dm.conn(), cold)) return 1;
     const QStringList sides = {"page", "db::Query", "bare fetch"};
     enum { Page, Layer, Bare };
 
