@@ -8,9 +8,9 @@
 //
 //   Comparison c({"page", "db::Query", "bare fetch"}, {"all rows"});
 //   c.run(rounds, [&](int side) { return QVector<double>{timeOf(side)}; });
+//   RawFetch raw;                             // the bare side, its own attachment
 //   ColdCache cold(set->file());
-//   cold.addConnection(dm.conn());
-//   cold.addRaw(raw);
+//   if (!openBare(raw, dm.conn(), cold)) return 1;   // cold closes and reopens both
 //   c.runCold(cold, [&](int side) { ... });   // or c.noCold("why")
 //   c.print("title", 2);                      // ratios against the bare fetch
 #include <QString>
