@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -83,12 +84,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Empties the table and reads it once, so that the deleted rows are swept now and not by
-    // whichever timed statement reads the table next (the import's look-up of existing codes).
+    // whichever timed statement reads the table next (the import's look-up of existing codes),
+    // then lets the collector finish.
     const auto clear = [&] {
         db::Query(conn).exec("DELETE FROM ZLSPINFO");
         db::Query q(conn);
         q.exec("SELECT COUNT(*) FROM ZLSPINFO");
         q.next();
+        q.close();
+        // The server's background collector still removes the deleted rows' index entries after
+        // that read; a run started at once would share the machine with it (the inserts that
+        // came first measured up to twice their time, and the imports, which read the sheet
+        // first, looked faster than the same inserts alone).
+        QThread::msleep(500);
     };
     const import::Choices choices{1, import::text::StateInUse, {}};
     import::Plan built;
