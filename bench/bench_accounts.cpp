@@ -1,16 +1,21 @@
 // The count, summary, receivable, payable and profit pages over the large account set: each page
 // (the real window, its "生成报表" run: statement, grid load with every row read, footer sums,
-// column fitting) over one month (June 2023) and one year (2023), beside the same statement run
-// alone on the same connection (prepare, execute, read every value of every row).
+// column fitting) over one month (June 2023) and one year (2023), beside the same statement
+// through the program's query layer alone (db::Query: prepare, execute, read every value of
+// every row) and beside a bare fetch loop over the client library (bench/RawFetch).
 //
 // The account set is the cached large set of the bench data (openLargeSet): LINES bill lines of
 // the four kinds over 2022-2024 (outbound about 55 %, inbound 35 %), 300 partners, 8 handlers,
-// 50,000 products. Each figure is the median of ROUNDS runs after one warm-up, the page and the
-// statement alone taking turns to go first; the ratio page / statement is the figure to watch
-// (target: at most 1.2), and the year figures should stay under 5 s.
+// 50,000 products. The sides take turns in every round (a month after one warm-up run of each);
+// wall and processor time are shown as the best and the median, each ratio as the ratio of the
+// best times and the median of the per-round ratios, and one cold round (the file dropped from
+// the OS cache before each side) beside them. Targets: page / bare fetch at most 1.2, the year
+// figures under 5 s.
 //
 //   bench_accounts [LINES] [ROUNDS]   (defaults 1000000 bill lines, 3 rounds)
 #include "BenchData.h"
+#include "BenchHarness.h"
+#include "RawFetch.h"
 
 #include "app/statistics/Unit_KhSum.h"
 #include "app/statistics/Unit_SpLR.h"
@@ -35,22 +40,6 @@ using namespace clbench;
 
 namespace {
 
-// The statement alone: prepare, execute, read every value of every row, keeping the rows.
-int readAll(db::Connection& conn, const db::Select& s) {
-    db::Query q(conn);
-    q.exec(s.sql(), s.params());
-    const int cols = int(q.columns().size());
-    QVector<QVector<QVariant>> rows;
-    while (q.next()) {
-        QVector<QVariant> row(cols);
-        for (int c = 0; c < cols; ++c)
-            row[c] = q.value(c);
-        rows.append(std::move(row));
-    }
-    q.close();
-    return int(rows.size());
-}
-
 struct Case {
     QString name;
     std::function<TfrmAccountQueryPage*()> make;           // the page, opened
@@ -58,73 +47,48 @@ struct Case {
     std::function<db::Select(const DateRange&)> statement; // the page's statement
 };
 
-struct Figures {
-    double page = 0, sql = 0, pageCpu = 0, sqlCpu = 0;
-    int pageRows = 0, sqlRows = 0;
-};
-
-struct Timing {
-    double wall = 0, cpu = 0;
-    int rows = 0;
-};
+enum Side { Page, Layer, Bare };
 
 // Processor time of the whole process (the embedded engine runs in it) since `start`.
 double cpuMs(std::clock_t start) {
     return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
 }
 
-Figures run(Tdm& dm, TfrmAccountQueryPage* page, const Case& c, const DateRange& range, int rounds,
-            bool warmUp) {
+// The page, the statement through db::Query and the bare fetch in turn; measures: wall time and
+// processor time. *rows: the rows each side read.
+Comparison run(Tdm& dm, RawFetch& raw, ColdCache& cold, TfrmAccountQueryPage* page, const Case& c,
+               const DateRange& range, int rounds, bool warmUp, int rows[3]) {
     page->dDate1->setDate(range.from);
     page->dDate2->setDate(range.to);
     if (c.prepare) c.prepare(page);
     const db::Select s = c.statement(range);
-    auto viaPage = [&] {
+    auto once = [&](int side) {
         QElapsedTimer t;
         t.start();
         const std::clock_t c0 = std::clock();
-        page->RefreshRecord();
-        DataGridModel* m = page->DBGrid->dataModel();
-        m->fetchAll();
-        for (int col = 0; col < m->columnCount(); ++col)
-            (void)m->footerValue(col);
-        const double ms = msSince(t);
-        return Timing{ms, cpuMs(c0), m->rowCount()};
-    };
-    auto viaSql = [&] {
-        QElapsedTimer t;
-        t.start();
-        const std::clock_t c0 = std::clock();
-        const int n = readAll(dm.conn(), s);
-        return Timing{msSince(t), cpuMs(c0), n};
-    };
-    if (warmUp) {
-        viaPage(); // pages in the cache
-        viaSql();
-    }
-    QVector<double> p, q, pc, qc;
-    Figures f;
-    for (int i = 0; i < rounds; ++i) {
-        Timing a, b;
-        if (i % 2 == 0) {
-            a = viaPage();
-            b = viaSql();
+        QString why;
+        if (side == Page) {
+            page->RefreshRecord();
+            DataGridModel* m = page->DBGrid->dataModel();
+            m->fetchAll();
+            for (int col = 0; col < m->columnCount(); ++col)
+                (void)m->footerValue(col);
+            rows[Page] = m->rowCount();
+        } else if (side == Layer) {
+            rows[Layer] = queryFetch(dm.conn(), s);
         } else {
-            b = viaSql();
-            a = viaPage();
+            rows[Bare] = raw.fetchAll(s.sql(), s.params(), &why);
+            if (rows[Bare] < 0) std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
         }
-        p << a.wall;
-        q << b.wall;
-        pc << a.cpu;
-        qc << b.cpu;
-        f.pageRows = a.rows;
-        f.sqlRows = b.rows;
-    }
-    f.page = median(p);
-    f.sql = median(q);
-    f.pageCpu = median(pc);
-    f.sqlCpu = median(qc);
-    return f;
+        return QVector<double>{msSince(t), cpuMs(c0)};
+    };
+    Comparison cmp({"page", "db::Query", "bare fetch"}, {"wall ms", "processor ms"});
+    if (warmUp)
+        for (int side = 0; side < 3; ++side)
+            once(side); // pages in the cache
+    cmp.run(rounds, once);
+    cmp.runCold(cold, once);
+    return cmp;
 }
 
 } // namespace
@@ -144,7 +108,7 @@ int main(int argc, char** argv) {
     dm.settings().iPage = false; // every row read, as the pages show them by default
     // Messages and the progress window go to the scripted prompter: no window waits.
     ScriptedPrompter prompts;
-    std::printf("%d bill lines; median of %d rounds (a month after a warm-up)\n", lines, rounds);
+    std::printf("%d bill lines; %d rounds (a month after a warm-up)\n", lines, rounds);
 
     auto grouping = [](int index) {
         return [index](TfrmAccountQueryPage* p) {
@@ -196,29 +160,32 @@ int main(int argc, char** argv) {
     const DateRange month{QDate(2023, 6, 1), QDate(2023, 6, 30)};
     const DateRange year{QDate(2023, 1, 1), QDate(2023, 12, 31)};
 
-    std::printf("\n%-28s %-6s %8s %10s %10s %6s %10s %10s %6s\n", "page", "range", "rows", "page ms",
-                "SQL ms", "ratio", "page cpu", "SQL cpu", "ratio");
+    RawFetch raw;
+    ColdCache cold(set->file());
+    if (!openBare(raw, dm.conn(), cold)) return 1;
     double worstYear = 0, worstYearCpu = 0, worstRatio = 0;
     for (const Case& c : cases) {
         std::unique_ptr<TfrmAccountQueryPage> page(c.make());
         page->resize(1024, 768);
         for (const auto& [label, range] : {std::make_pair("month", month), std::make_pair("year", year)}) {
-            // The month is read twice first so that it comes from the cache; a year does not fit.
-            const Figures f = run(dm, page.get(), c, range, rounds, range.from == month.from);
-            if (f.pageRows != f.sqlRows)
-                std::printf("  (row counts differ: page %d, SQL %d)\n", f.pageRows, f.sqlRows);
-            std::printf("%-28s %-6s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f\n", qPrintable(c.name), label,
-                        f.sqlRows, f.page, f.sql, f.page / f.sql, f.pageCpu, f.sqlCpu, f.pageCpu / f.sqlCpu);
-            std::fflush(stdout);
+            // The month is read once per side first so that it comes from the cache; a year does not fit.
+            int rows[3] = {0, 0, 0};
+            const Comparison cmp = run(dm, raw, cold, page.get(), c, range, rounds, range.from == month.from, rows);
+            std::printf("\n");
+            cmp.print(QStringLiteral("%1, %2: %3 rows%4")
+                          .arg(c.name, QLatin1String(label))
+                          .arg(rows[Page])
+                          .arg(rows[Page] == rows[Layer] && rows[Page] == rows[Bare] ? "" : "  ROW COUNTS DIFFER"),
+                      Bare);
             if (QLatin1String(label) == QLatin1String("year")) {
-                worstYear = std::max(worstYear, f.page);
-                worstYearCpu = std::max(worstYearCpu, f.pageCpu);
+                worstYear = std::max(worstYear, cmp.median(Page));
+                worstYearCpu = std::max(worstYearCpu, cmp.median(Page, 1));
             }
-            worstRatio = std::max(worstRatio, f.page / f.sql);
+            worstRatio = std::max(worstRatio, cmp.pairMedian(Page, Bare));
         }
     }
-    std::printf("\nslowest year page %.1f ms (%.1f ms processor time; goal under 5000), highest ratio %.2f "
-                "(goal at most 1.2)\n",
+    std::printf("\nslowest year page %.1f ms (%.1f ms processor time; goal under 5000), highest pair median "
+                "page / bare fetch %.2f (goal at most 1.2)\n",
                 worstYear, worstYearCpu, worstRatio);
     if (!prompts.messages().isEmpty())
         std::printf("messages shown: %s\n", qPrintable(prompts.messages().first().text));

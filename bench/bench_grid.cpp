@@ -3,9 +3,13 @@
 // the plain work on a std::vector of the same rows (copy, std::stable_sort with the same
 // comparison). The rows are generated in memory: product codes, Chinese names, models,
 // units, quantities, prices, amounts, dates and an audit flag, as a bill line list has them.
-// Each figure is the best of several runs; the ratios are the figures to watch.
+// The sides of each comparison take turns in every round; each figure is shown as the best and
+// the median, each ratio as the ratio of the best times and the median of the per-round ratios.
+// No database is read here, so there is neither a bare fetch nor a cold round.
 //
 //   bench_grid [ROWS]   (default 100000)
+#include "BenchData.h"
+#include "BenchHarness.h"
 #include "ui/DataGridModel.h"
 
 #include <QCollator>
@@ -56,16 +60,25 @@ QVector<Row> makeRows(int n) {
     return rows;
 }
 
-// Best of `runs` timings of `work`, in seconds.
-double best(int runs, const std::function<void()>& work) {
-    double fastest = 1e30;
-    for (int r = 0; r < runs; ++r) {
+// The sides of one comparison in turn, `rounds` rounds, each side's work timed (`reset`, when
+// given, runs untimed before each).
+clbench::Comparison compare(const QStringList& sides, int rounds, const QVector<std::function<void()>>& work,
+                            const std::function<void()>& reset = {}) {
+    clbench::Comparison cmp(sides, {"ms"});
+    cmp.run(rounds, [&](int side) {
+        if (reset) reset();
         QElapsedTimer t;
         t.start();
-        work();
-        fastest = qMin(fastest, t.nsecsElapsed() / 1e9);
-    }
-    return fastest;
+        work[side]();
+        return QVector<double>{clbench::msSince(t)};
+    });
+    cmp.noCold("rows generated in memory: no database file to drop");
+    return cmp;
+}
+
+// Best of `runs` timings of `work`, in seconds.
+double best(int runs, const std::function<void()>& work) {
+    return clbench::bestMs(runs, work) / 1e3;
 }
 
 double ms(double seconds) {
@@ -100,36 +113,38 @@ int main(int argc, char** argv) {
     model.setNumberFormats("0.00", "0.00", "0.00");
     // Both sides let go of the previous run's rows at the start of a run.
     std::vector<Row> v;
-    const double tVector = best(5, [&] {
-        v = std::vector<Row>();
-        for (int i = 0; i < n; ++i)
-            v.push_back(fresh(i));
-        sink = sink + qint64(v.size());
-    });
-    const double tModel = best(5, [&] {
-        model.clear();
-        QVector<Row> rows;
-        for (int i = 0; i < n; ++i)
-            rows.append(fresh(i));
-        model.setRowSet(columns, std::move(rows));
-        sink = sink + model.rowCount();
-    });
-    // The same rows fetched on demand, in batches of 100 until the end.
-    const double tOnDemand = best(5, [&] {
-        model.clear();
-        int next = 0;
-        auto take = [&](int max) {
-            QVector<Row> rows;
-            for (; next < n && rows.size() < max; ++next)
-                rows.append(fresh(next));
-            return rows;
-        };
-        model.setBatchSize(100);
-        model.setRowSet(columns, take(100), take);
-        while (model.canFetchMore({}))
-            model.fetchMore({});
-        sink = sink + model.rowCount();
-    });
+    const clbench::Comparison load = compare(
+        {"std::vector", "model", "model in batches of 100"}, 5,
+        {[&] {
+             v = std::vector<Row>();
+             for (int i = 0; i < n; ++i)
+                 v.push_back(fresh(i));
+             sink = sink + qint64(v.size());
+         },
+         [&] {
+             model.clear();
+             QVector<Row> rows;
+             for (int i = 0; i < n; ++i)
+                 rows.append(fresh(i));
+             model.setRowSet(columns, std::move(rows));
+             sink = sink + model.rowCount();
+         },
+         // The same rows fetched on demand, in batches of 100 until the end.
+         [&] {
+             model.clear();
+             int next = 0;
+             auto take = [&](int max) {
+                 QVector<Row> rows;
+                 for (; next < n && rows.size() < max; ++next)
+                     rows.append(fresh(next));
+                 return rows;
+             };
+             model.setBatchSize(100);
+             model.setRowSet(columns, take(100), take);
+             while (model.canFetchMore({}))
+                 model.fetchMore({});
+             sink = sink + model.rowCount();
+         }});
 
     // Sorting by the decimal column: exact comparison either way.
     std::vector<Row> plain(source.begin(), source.end());
@@ -138,28 +153,36 @@ int main(int argc, char** argv) {
         if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
         return x.value<Decimal>() < y.value<Decimal>();
     };
-    const double tPlainDec = best(3, [&] {
-        plain.assign(source.begin(), source.end());
-        std::stable_sort(plain.begin(), plain.end(), decimalLess);
-    });
     const double tCopyOnly = best(3, [&] { plain.assign(source.begin(), source.end()); });
-    const double tModelDec = best(3, [&] { model.sort(money, Qt::AscendingOrder); });
+    // Each sort starts from the shuffled order of the codes, not from the last sort's result.
+    const int code = kFields.indexOf("SPCODE");
+    const auto unsort = [&] { model.sort(code, Qt::AscendingOrder); };
+    const clbench::Comparison sortDec = compare({"vector copy+stable_sort", "model"}, 3,
+                                                {[&] {
+                                                     plain.assign(source.begin(), source.end());
+                                                     std::stable_sort(plain.begin(), plain.end(), decimalLess);
+                                                 },
+                                                 [&] { model.sort(money, Qt::AscendingOrder); }},
+                                                unsort);
 
     // Sorting by the Chinese name: the model sorts in pinyin order (collation keys); the plain
     // case compares with the same collator, and with QString's code-point order for reference.
     QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    const double tPlainText = best(3, [&] {
-        plain.assign(source.begin(), source.end());
-        std::stable_sort(plain.begin(), plain.end(), [&](const Row& a, const Row& b) {
-            return collator.compare(a[name].toString(), b[name].toString()) < 0;
-        });
-    });
+    const clbench::Comparison sortText =
+        compare({"vector with QCollator", "model"}, 3,
+                {[&] {
+                     plain.assign(source.begin(), source.end());
+                     std::stable_sort(plain.begin(), plain.end(), [&](const Row& a, const Row& b) {
+                         return collator.compare(a[name].toString(), b[name].toString()) < 0;
+                     });
+                 },
+                 [&] { model.sort(name, Qt::DescendingOrder); }},
+                unsort);
     const double tPlainCodePoint = best(3, [&] {
         plain.assign(source.begin(), source.end());
         std::stable_sort(plain.begin(), plain.end(),
                          [&](const Row& a, const Row& b) { return a[name].toString() < b[name].toString(); });
     });
-    const double tModelText = best(3, [&] { model.sort(name, Qt::DescendingOrder); });
 
     // Footer totals over all rows, and one screenful (40 rows x 10 columns of display text) at
     // random scroll positions, which is what painting asks of the model.
@@ -182,19 +205,13 @@ int main(int argc, char** argv) {
     });
 
     out << "rows: " << n << ", columns: " << kFields.size() << "\n";
-    out << QString::asprintf("load: vector %8.1f ms   model %8.1f ms   ratio %5.2f   "
-                             "model in batches of 100 %8.1f ms   ratio %5.2f\n",
-                             ms(tVector), ms(tModel), tModel / tVector, ms(tOnDemand), tOnDemand / tVector);
-    out << QString::asprintf(
-        "sort by SPMONEY (decimal): vector copy+stable_sort %8.1f ms (copy alone %.1f ms)   "
-        "model %8.1f ms   ratio %5.2f\n",
-        ms(tPlainDec), ms(tCopyOnly), ms(tModelDec), tModelDec / tPlainDec);
-    out << QString::asprintf("sort by SPNAME (pinyin):   vector copy+stable_sort with QCollator %8.1f ms   "
-                             "model %8.1f ms   ratio %5.2f\n",
-                             ms(tPlainText), ms(tModelText), tModelText / tPlainText);
-    out << QString::asprintf(
-        "                           (vector with code-point order, not pinyin: %.1f ms)\n",
-        ms(tPlainCodePoint));
+    out.flush();
+    load.print("load (rows arriving one by one)", 0);
+    sortDec.print(QStringLiteral("sort by SPMONEY (decimal; the vector's copy alone %1 ms)").arg(ms(tCopyOnly), 0, 'f', 1),
+                  0);
+    sortText.print(QStringLiteral("sort by SPNAME (pinyin; a vector in code-point order, not pinyin: %1 ms)")
+                       .arg(ms(tPlainCodePoint), 0, 'f', 1),
+                   0);
     out << QString::asprintf("footer sum of one decimal column: %.2f ms\n", ms(tFooter));
     out << QString::asprintf("one screenful of display text (40 x %d cells): %.1f us\n", int(kFields.size()),
                              tScreens / screens * 1e6);

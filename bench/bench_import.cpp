@@ -1,12 +1,19 @@
 // Importing N products from a spreadsheet (.xlsx and .xls files written for the run) beside
-// inserting the same rows through the data layer alone. The import's figure covers everything
-// after the user presses "开始导入" on an open workbook: reading the sheet from the file, the
-// check of the whole sheet (existing codes read from the table) and the write in one transaction
-// by array execution. The raw figure is the same INSERT executed as an array over rows already
-// built in memory, in one transaction. Each run starts from an empty product table.
+// inserting the same rows through the data layer alone and by a bare insert loop over the client
+// library (bench/RawFetch: prepared once, one execution per row, one transaction). The import's
+// figure covers everything after the user presses "开始导入" on an open workbook: reading the
+// sheet from the file, the check of the whole sheet (existing codes read from the table) and the
+// write in one transaction by array execution. The layer's figure is the same INSERT executed as
+// an array over rows already built in memory, in one transaction. Each run starts from an empty
+// product table; the four sides take turns in every round (each goes first in turn), each figure
+// is shown as the best and the median, each ratio as the ratio of the best times and the median
+// of the per-round ratios, and one cold round (the file dropped from the OS cache before each
+// side) beside them.
 //
 //   bench_import [PRODUCTS]   (default 10000)
 #include "BenchData.h"
+#include "BenchHarness.h"
+#include "RawFetch.h"
 #include "data/import/ImportStore.h"
 #include "data/import/SheetReader.h"
 
@@ -15,6 +22,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -76,12 +84,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Empties the table and reads it once, so that the deleted rows are swept now and not by
-    // whichever timed statement reads the table next (the import's look-up of existing codes).
+    // whichever timed statement reads the table next (the import's look-up of existing codes),
+    // then lets the collector finish.
     const auto clear = [&] {
         db::Query(conn).exec("DELETE FROM ZLSPINFO");
         db::Query q(conn);
         q.exec("SELECT COUNT(*) FROM ZLSPINFO");
         q.next();
+        q.close();
+        // The server's background collector still removes the deleted rows' index entries after
+        // that read; a run started at once would share the machine with it (the inserts that
+        // came first measured up to twice their time, and the imports, which read the sheet
+        // first, looked faster than the same inserts alone).
+        QThread::msleep(500);
     };
     const import::Choices choices{1, import::text::StateInUse, {}};
     import::Plan built;
@@ -115,29 +130,43 @@ int main(int argc, char** argv) {
         q.execBatch(built.rows);
         tr.commit();
     };
-    double tRaw = 1e18, tXlsx = 1e18, tXls = 1e18;
-    // Runs in turn (raw, .xlsx, .xls), so that each import can be set beside the raw insert of
-    // its own round: on a busy machine the median of those ratios holds better than a ratio of
-    // two best times taken at different moments.
-    constexpr int Rounds = 5;
-    QVector<double> rXlsx, rXls;
-    for (int run = 0; run < Rounds; ++run) {
-        clear();
-        const double a = clbench::bestMs(1, raw);
-        clear();
-        const double b = clbench::bestMs(1, [&] { importFile(xlsx, xlsxParts); });
-        clear();
-        const double c = clbench::bestMs(1, [&] { importFile(xls, xlsParts); });
-        tRaw = qMin(tRaw, a);
-        tXlsx = qMin(tXlsx, b);
-        tXls = qMin(tXls, c);
-        rXlsx.push_back(b / a);
-        rXls.push_back(c / a);
+    clbench::RawFetch bare;
+    QString why;
+    if (!bare.attachLike(conn, &why)) {
+        std::fprintf(stderr, "bare insert: %s\n", qPrintable(why));
+        return 1;
     }
-    std::printf("products: %d (best of %d rounds; ratio: median of the rounds' ratios)\n", n, Rounds);
-    std::printf("raw array insert           %8.1f ms\n", tRaw);
-    std::printf("import from .xlsx          %8.1f ms   ratio %.2f\n", tXlsx, clbench::median(rXlsx));
-    std::printf("import from .xls           %8.1f ms   ratio %.2f\n", tXls, clbench::median(rXls));
+    // The same rows by a bare insert loop over the client library: prepared once, one execution
+    // per row, one transaction.
+    const auto bareInsert = [&] {
+        if (bare.execMany(import::insertSql(import::Target::Products), built.rows, &why) != n)
+            throw std::runtime_error(why.toStdString());
+    };
+    // Each run starts from an empty table (not timed); the four sides take turns in every round.
+    enum { Bare, Layer, Xlsx, Xls };
+    const auto once = [&](int side) {
+        clear();
+        QElapsedTimer t;
+        t.start();
+        switch (side) {
+        case Bare: bareInsert(); break;
+        case Layer: raw(); break;
+        case Xlsx: importFile(xlsx, xlsxParts); break;
+        default: importFile(xls, xlsParts);
+        }
+        return QVector<double>{clbench::msSince(t)};
+    };
+    constexpr int Rounds = 5;
+    clbench::Comparison cmp({"bare insert loop", "db::Query array insert", "import from .xlsx", "import from .xls"},
+                            {"ms"});
+    cmp.run(Rounds, once);
+    clbench::ColdCache cold(set.file());
+    cold.addConnection(conn);
+    cold.addRaw(bare);
+    cmp.runCold(cold, once);
+    cmp.print(QStringLiteral("%1 products").arg(n), Bare);
+    std::printf("  import / array insert, pair medians: .xlsx %.2f, .xls %.2f\n", cmp.pairMedian(Xlsx, Layer),
+                cmp.pairMedian(Xls, Layer));
     std::printf("parts of the import (best of the runs):\n");
     xlsxParts.print(".xlsx");
     xlsParts.print(".xls");

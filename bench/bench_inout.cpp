@@ -2,20 +2,25 @@
 // month, the in/out summary for a month and for a year, and the outbound line report for a month,
 // each the way its page loads it (the report's statement into a data grid by the grid services:
 // the detail and line report fetched on demand with their footer totals from the COUNT/SUM
-// statement beside them, the summary read whole and summed in memory) beside the same SQL run
-// alone on the same connection (prepare, execute, read every value of every row; the totals
-// statement too where the page runs one). For the lists fetched on demand the time to the first
-// screen of rows is shown beside the time to read the whole result; the plan the server chose is
-// printed.
+// statement beside them, the summary read whole and summed in memory) beside the same SQL through
+// the program's query layer alone (db::Query) and beside a bare fetch loop over the client
+// library (bench/RawFetch), each with the totals statement where the page runs one. The first
+// screens of the lists fetched on demand are timed first, each on its own; then the whole
+// results, with the plan the server chose.
+//
+// The sides take turns in every round; each figure is shown as the best and the median, each
+// ratio as the ratio of the best times and the median of the per-round ratios, and one cold round
+// (the file dropped from the OS cache before each side) beside them. Targets: page / bare fetch
+// at most 1.2, the year summary within 10 s.
 //
 // The account set is the cached large set of the bench data (openLargeSet: 50,000 products,
 // 5 warehouses, 300 partners, bills of all four kinds with 10 lines each over 2022-2024), copied
-// into a temporary program folder. Each figure is the median of ROUNDS runs, the page and the
-// plain SQL taking turns; the ratios page/SQL are the figures to watch (target: at most 1.2), and
-// the year summary should come within 10 s.
+// into a temporary program folder.
 //
 //   bench_inout [LINES] [ROUNDS]   (defaults 1000000 bill lines, 5 rounds)
 #include "BenchData.h"
+#include "BenchHarness.h"
+#include "RawFetch.h"
 
 #include "app/forms/base/GridSupport.h"
 #include "data/driver/FbDatabase.h"
@@ -33,10 +38,8 @@ using namespace clbench;
 
 namespace {
 
-struct Timing {
-    double first = 0, all = 0; // ms to the first screen of rows (footers shown), ms to the last row
-    int rows = 0;
-};
+enum Side { Page, Layer, Bare };
+const QStringList kSides = {"page", "db::Query", "bare fetch"};
 
 struct Case {
     const char* name;
@@ -45,9 +48,9 @@ struct Case {
     bool onDemand;    // the page fetches on demand (else it reads every row at once)
 };
 
-// The page: the statement loaded into the grid with its footers, then scrolled to the end.
-Timing viaPage(Tdm& dm, DataGrid& grid, const Case& c) {
-    Timing r;
+// The page: the statement loaded into the grid with its footers (the first screen), then, with
+// `all`, scrolled to the end. Returns ms; *rows the rows shown.
+double viaPage(DataGrid& grid, const Case& c, bool all, int* rows) {
     QElapsedTimer t;
     t.start();
     loadQuery(dm, &grid, c.statement);
@@ -57,82 +60,59 @@ Timing viaPage(Tdm& dm, DataGrid& grid, const Case& c) {
     if (!c.onDemand) m->fetchAll();
     for (const QString& f : c.sums)
         (void)m->footerValue(m->columnOf(f));
-    r.first = msSince(t);
-    m->fetchAll();
-    r.all = msSince(t);
-    r.rows = m->rowCount();
+    if (all) m->fetchAll();
+    const double ms = msSince(t);
+    *rows = m->rowCount();
     grid.closeDataSet();
-    (void)dm;
-    return r;
+    QCoreApplication::processEvents();
+    return ms;
 }
 
-// The same SQL alone: the statement read to the end (the first screen noted), and where the page
-// sums on the server, the same totals statement after the first screen.
-Timing viaSql(db::Connection& conn, const Case& c, int screen) {
-    Timing r;
+// The same statement without the page: the first screen (or every row) and, where the page sums
+// on the server, the same totals statement, through the layer or the bare fetch.
+double viaSql(db::Connection& conn, RawFetch* raw, const Case& c, const QString& totalsSql, bool all,
+              int screen, int* rows) {
     QElapsedTimer t;
     t.start();
-    db::Query q(conn);
-    q.exec(c.statement.sql(), c.statement.params());
-    const int cols = int(q.columns().size());
-    QVector<int> sumColumns;
-    for (const QString& f : c.sums)
-        sumColumns << q.columnIndex(f);
-    QVector<QVector<QVariant>> rows;
-    bool totalsDone = !c.onDemand;
-    while (q.next()) {
-        QVector<QVariant> row(cols);
-        for (int col = 0; col < cols; ++col)
-            row[col] = q.value(col);
-        rows.append(std::move(row));
-        if (!totalsDone && rows.size() == screen) {
-            db::Query totals(conn);
-            totals.exec(c.statement.totalsSql(cols, sumColumns), c.statement.params());
-            if (totals.next()) (void)totals.value(0);
-            totals.close();
-            totalsDone = true;
-            r.first = msSince(t);
-        }
+    const bool stop = !all && c.onDemand;
+    double first = 0;
+    QString why;
+    *rows = raw ? raw->fetchAll(c.statement.sql(), c.statement.params(), &why, screen, &first, stop)
+                : queryFetch(conn, c.statement, screen, &first, stop);
+    if (*rows < 0) std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
+    if (!totalsSql.isEmpty()) {
+        if (raw)
+            raw->fetchAll(totalsSql, c.statement.params(), &why);
+        else
+            queryFetch(conn, totalsSql, c.statement.params());
     }
-    q.close();
-    r.all = msSince(t);
-    if (r.first == 0) r.first = r.all;
-    r.rows = int(rows.size());
-    return r;
+    return msSince(t);
 }
 
-double runCase(Tdm& dm, DataGrid& grid, const Case& c, int rounds) {
+// One comparison of the three sides: the first screen with its footers alone, or every row.
+Comparison compare(Tdm& dm, DataGrid& grid, RawFetch& raw, ColdCache& cold, const Case& c, bool all,
+                   int rounds, int* rows) {
     const int screen = dm.settings().pageCount;
-    QVector<double> pFirst, pAll, sFirst, sAll, rFirst, rAll;
-    Timing p, q;
-    viaPage(dm, grid, c); // warm-up: pages in the cache, statement text known
-    viaSql(dm.conn(), c, screen);
-    for (int i = 0; i < rounds; ++i) {
-        const bool pageFirst = i % 2 == 0;
-        if (pageFirst) p = viaPage(dm, grid, c);
-        q = viaSql(dm.conn(), c, screen);
-        if (!pageFirst) p = viaPage(dm, grid, c);
-        pFirst << p.first;
-        pAll << p.all;
-        sFirst << q.first;
-        sAll << q.all;
-        rFirst << p.first / q.first;
-        rAll << p.all / q.all;
+    QString totalsSql;
+    if (c.onDemand) {
+        db::Query q(dm.conn());
+        q.exec(c.statement.sql(), c.statement.params());
+        QVector<int> sumColumns;
+        for (const QString& f : c.sums)
+            sumColumns << q.columnIndex(f);
+        totalsSql = c.statement.totalsSql(int(q.columns().size()), sumColumns);
+        q.close();
     }
-    std::printf("\n%s: %d rows (page: %d rows)\n", c.name, q.rows, p.rows);
-    std::printf("  plan: %s\n", qPrintable(planOf(dm.conn(), c.statement)));
-    if (c.onDemand)
-        std::printf(
-            "  first screen + footers: page %9.2f ms   SQL alone %9.2f ms   ratio %.2f (pair median %.2f)\n",
-            median(pFirst), median(sFirst), median(pFirst) / median(sFirst), median(rFirst));
-    std::printf(
-        "  all rows:               page %9.2f ms   SQL alone %9.2f ms   ratio %.2f (pair median %.2f)\n",
-        median(pAll), median(sAll), median(pAll) / median(sAll), median(rAll));
-    if (c.onDemand)
-        std::printf("  first screen after %.1f %% of the time to read all (page)\n",
-                    100 * median(pFirst) / median(pAll));
-    std::fflush(stdout);
-    return median(pAll);
+    auto once = [&](int side) {
+        if (side == Page) return QVector<double>{viaPage(grid, c, all, rows)};
+        return QVector<double>{viaSql(dm.conn(), side == Bare ? &raw : nullptr, c, totalsSql, all, screen, rows)};
+    };
+    Comparison cmp(kSides, {all ? "all rows" : "first screen + footers alone"});
+    for (int side = 0; side < 3; ++side)
+        once(side); // warm-up
+    cmp.run(rounds, once);
+    cmp.runCold(cold, once);
+    return cmp;
 }
 
 } // namespace
@@ -150,7 +130,7 @@ int main(int argc, char** argv) {
     }
     Tdm& dm = set->dm();
     dm.settings().iPage = true;
-    std::printf("%d bill lines; fetch on demand, %d rows a screen; median of %d rounds\n", lines,
+    std::printf("%d bill lines; fetch on demand, %d rows a screen; %d rounds\n", lines,
                 dm.settings().pageCount, rounds);
 
     inout::MovementFilter month;
@@ -166,21 +146,41 @@ int main(int argc, char** argv) {
     const QStringList summarySums = {"CKJHQTY",   "CKJHMONEY",   "SXCHQTY",    "SXCHMONEY",    "KCPDQTY",
                                      "CKDBINQTY", "CKDBINMONEY", "CKDBOUTQTY", "CKDBOUTMONEY", "RKQTY",
                                      "RKMONEY",   "CKQTY",       "CKMONEY",    "THISQTY",      "NOWQTY"};
+    RawFetch raw;
+    ColdCache cold(set->file());
+    if (!openBare(raw, dm.conn(), cold)) return 1;
+
+    const QVector<Case> cases = {
+        {"in/out detail, one month (June 2023)", inout::detailQuery(month), {"SPQTY"}, true},
+        {"in/out summary, one month (June 2023)", inout::summaryQuery(month), summarySums, false},
+        {"in/out summary, one year (2023)", inout::summaryQuery(year), summarySums, false},
+        {"outbound line report, one month (June 2023)",
+         linereport::lineReportQuery(BillKind::Outbound, lineMonth),
+         {"SPPRICE", "SPQTY", "SPMONEY"},
+         true},
+    };
     DataGrid grid;
-    runCase(dm, grid, {"in/out detail, one month (June 2023)", inout::detailQuery(month), {"SPQTY"}, true},
-            rounds);
-    runCase(dm, grid,
-            {"in/out summary, one month (June 2023)", inout::summaryQuery(month), summarySums, false},
-            rounds);
-    const double yearMs =
-        runCase(dm, grid, {"in/out summary, one year (2023)", inout::summaryQuery(year), summarySums, false},
-                std::max(1, rounds / 2));
-    runCase(dm, grid,
-            {"outbound line report, one month (June 2023)",
-             linereport::lineReportQuery(BillKind::Outbound, lineMonth),
-             {"SPPRICE", "SPQTY", "SPMONEY"},
-             true},
-            rounds);
+    // The first screens of the lists fetched on demand first, each on its own: one timed right
+    // after a whole list was read would carry that list's clean-up.
+    std::printf("\n== first screens with their footers, each loaded on its own and closed ==\n");
+    for (const Case& c : cases) {
+        if (!c.onDemand) continue;
+        int rows = 0;
+        compare(dm, grid, raw, cold, c, false, rounds, &rows).print(QString::fromUtf8(c.name), Bare);
+    }
+    std::printf("\n== whole results ==\n");
+    double yearMs = 0;
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const bool yearCase = i == 2; // the year summary: fewer rounds
+        int rows = 0;
+        const Comparison cmp =
+            compare(dm, grid, raw, cold, c, true, yearCase ? std::max(1, rounds / 2) : rounds, &rows);
+        std::printf("\n");
+        cmp.print(QStringLiteral("%1: %2 rows").arg(QString::fromUtf8(c.name)).arg(rows), Bare);
+        std::printf("  plan: %s\n", qPrintable(planOf(dm.conn(), c.statement)));
+        if (yearCase) yearMs = cmp.median(Page);
+    }
     std::printf("\nyear summary through the page: %.1f s (goal: within 10 s)\n", yearMs / 1000);
     return 0;
 }

@@ -1,9 +1,13 @@
 // Pinyin initials: GetPinyinCode over a long mixed text (Chinese, ASCII, full-width, Greek, circled
 // numbers, characters outside GBK), beside a plain byte copy of the same text. Also the short-name
 // case the edit windows and imports run, and the GBK step alone beside Qt's (ICU) GBK encoder.
-// Each figure is the best of several runs; the ratios are the figures to watch.
+// The sides of each comparison take turns in every round; each figure is shown as the best and
+// the median, each ratio as the ratio of the best times and the median of the per-round ratios.
+// No database is read here, so there is neither a bare fetch nor a cold round.
 //
 //   bench_pinyin [CHARACTERS]   (default 4000000)
+#include "BenchData.h"
+#include "BenchHarness.h"
 #include "core/IMCode.h"
 
 #include <QCoreApplication>
@@ -11,6 +15,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <QTextStream>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -38,16 +43,17 @@ QString makeText(int characters) {
     return text;
 }
 
-// Best of `runs` timings of `work`, in seconds.
-double best(int runs, const std::function<void()>& work) {
-    double fastest = 1e30;
-    for (int r = 0; r < runs; ++r) {
+// The sides in turn, `rounds` rounds; each side's work timed.
+clbench::Comparison compare(const QStringList& sides, int rounds, const QVector<std::function<void()>>& work) {
+    clbench::Comparison cmp(sides, {"ms"});
+    cmp.run(rounds, [&](int side) {
         QElapsedTimer t;
         t.start();
-        work();
-        fastest = qMin(fastest, t.nsecsElapsed() / 1e9);
-    }
-    return fastest;
+        work[side]();
+        return QVector<double>{clbench::msSince(t)};
+    });
+    cmp.noCold("text in memory: no file to drop");
+    return cmp;
 }
 
 } // namespace
@@ -62,55 +68,52 @@ int main(int argc, char** argv) {
     volatile qsizetype sink = 0;
 
     std::vector<char> copy(bytes);
-    const double tCopy = best(7, [&] {
-        std::memcpy(copy.data(), text.utf16(), bytes);
-        sink = sink + copy[bytes / 2];
-    });
-    const double tInitials = best(5, [&] { sink = sink + GetPinyinCode(text, 2, INT_MAX).size(); });
-    const double tWhole = best(5, [&] { sink = sink + GetPinyinCode(text, 7, INT_MAX).size(); });
-
     out << "text: " << text.size() << " characters (" << mb << " MB as UTF-16)\n";
-    out << QString::asprintf("byte copy                  %9.1f MB/s\n", mb / tCopy);
-    out << QString::asprintf("GetPinyinCode flags 2      %9.1f MB/s   %6.1f x the copy time\n",
-                             mb / tInitials, tInitials / tCopy);
-    out << QString::asprintf("GetPinyinCode flags 7      %9.1f MB/s   %6.1f x the copy time\n", mb / tWhole,
-                             tWhole / tCopy);
+    out.flush();
+    const clbench::Comparison whole =
+        compare({"byte copy", "GetPinyinCode flags 2", "GetPinyinCode flags 7"}, 5,
+                {[&] {
+                     std::memcpy(copy.data(), text.utf16(), bytes);
+                     sink = sink + copy[bytes / 2];
+                 },
+                 [&] { sink = sink + GetPinyinCode(text, 2, INT_MAX).size(); },
+                 [&] { sink = sink + GetPinyinCode(text, 7, INT_MAX).size(); }});
+    whole.print("the long text", 0);
+    std::printf("  GetPinyinCode flags 2: %.1f MB/s (best)\n", mb / whole.best(1) * 1e3);
 
     // Names one at a time, as the edit windows and imports convert them.
     QStringList names;
     for (int i = 0; i < 100000; ++i)
         names << kSamples.at(i % kSamples.size()) + QString::number(i);
-    qsizetype nameBytes = 0;
-    for (const QString& n : names)
-        nameBytes += n.size() * qsizetype(sizeof(char16_t));
-    const double tNames = best(5, [&] {
-        for (const QString& n : names)
-            sink = sink + GetPinyinCode(n, kImCodeFlags, kImCodeMaxLength).size();
-    });
-    const double tNameCopy = best(5, [&] {
-        for (const QString& n : names) {
-            std::memcpy(copy.data(), n.utf16(), n.size() * sizeof(char16_t));
-            sink = sink + copy[0];
-        }
-    });
-    out << QString::asprintf(
-        "%d names: %.0f ns per name, byte copy %.0f ns per name (%.1f MB/s vs %.1f MB/s)\n",
-        int(names.size()), tNames / names.size() * 1e9, tNameCopy / names.size() * 1e9,
-        nameBytes / 1e6 / tNames, nameBytes / 1e6 / tNameCopy);
+    const clbench::Comparison perName = compare({"byte copy per name", "GetPinyinCode per name"}, 5,
+                                                {[&] {
+                                                     for (const QString& n : names) {
+                                                         std::memcpy(copy.data(), n.utf16(),
+                                                                     n.size() * sizeof(char16_t));
+                                                         sink = sink + copy[0];
+                                                     }
+                                                 },
+                                                 [&] {
+                                                     for (const QString& n : names)
+                                                         sink = sink + GetPinyinCode(n, kImCodeFlags,
+                                                                                     kImCodeMaxLength)
+                                                                           .size();
+                                                 }});
+    perName.print(QStringLiteral("%1 names").arg(names.size()), 0);
+    std::printf("  %.0f ns per name (best)\n", perName.best(1) / names.size() * 1e6);
 
     // The GBK step alone: the generated table against Qt's converter.
-    const double tOurs = best(5, [&] { sink = sink + toGbk(text).size(); });
     QStringEncoder icu("GBK", QStringConverter::Flag::Stateless);
     if (icu.isValid()) {
-        const double tIcu = best(5, [&] {
-            QByteArray b = icu.encode(text);
-            sink = sink + b.size();
-        });
-        out << QString::asprintf("GBK step: table %.1f MB/s, QStringEncoder(\"GBK\") %.1f MB/s\n", mb / tOurs,
-                                 mb / tIcu);
+        const clbench::Comparison gbk = compare({"QStringEncoder(\"GBK\")", "generated table"}, 5,
+                                                {[&] {
+                                                     QByteArray b = icu.encode(text);
+                                                     sink = sink + b.size();
+                                                 },
+                                                 [&] { sink = sink + toGbk(text).size(); }});
+        gbk.print("GBK step", 0);
     } else {
-        out << QString::asprintf("GBK step: table %.1f MB/s (no GBK converter in this Qt)\n", mb / tOurs);
+        std::printf("GBK step: no GBK converter in this Qt\n");
     }
-    out << QString::asprintf("ratio pinyin/copy: %.1f\n", tInitials / tCopy);
     return sink == -1;
 }

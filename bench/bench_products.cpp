@@ -3,10 +3,16 @@
 // then the page's opening query, a class filter (a top class with all its sub-classes) and a
 // pinyin-initials search are each run as the product store builds and fetches them (statement
 // built, class tree read, every row fetched into a row set) beside the same statement with the
-// same bound values run alone through a plain query that only walks the rows. Each figure is the
-// best of several alternating runs; the ratios are the figures to watch.
+// same bound values run alone through a plain query of the program's layer that only walks the
+// rows, and beside a bare fetch loop over the client library (bench/RawFetch). The sides take turns
+// in every round; each figure is shown as the best and the median, each ratio as the ratio of the
+// best times and the median of the per-round ratios, and one cold round (the file dropped from the
+// OS cache before each side) beside them.
 //
 //   bench_products [PRODUCTS]   (default 50000)
+#include "BenchData.h"
+#include "BenchHarness.h"
+#include "RawFetch.h"
 #include "core/IMCode.h"
 #include "data/sets/AccountSets.h"
 #include "data/stores/Products.h"
@@ -21,6 +27,7 @@
 #include <random>
 
 using namespace cl;
+using namespace clbench;
 
 namespace {
 
@@ -86,24 +93,6 @@ void makeProducts(db::Connection& conn, int n, const QVector<int>& classes) {
     tr.commit();
 }
 
-// Best of `runs` timings of `work`, in milliseconds.
-double best(int runs, const std::function<void()>& work) {
-    double bestMs = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        bestMs = std::min(bestMs, t.nsecsElapsed() / 1e6);
-    }
-    return bestMs;
-}
-
-struct Figure {
-    const char* what;
-    int rows = 0;
-    double layerMs = 0, rawMs = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,39 +137,46 @@ int main(int argc, char** argv) {
         {"class filter (top class + 56 below)", ListCondition::ofClass(1), false},
         {"pinyin initials LIKE", ListCondition::search("IMCode", pinyinKey, false), false},
     };
-    QVector<Figure> figures;
-    for (const auto& c : cases) {
-        Figure f;
-        f.what = c.what;
-        const db::Select sql = store.listQuery(c.cond, c.hideDisabled);
-        auto raw = [&] {
-            db::Query q(module.conn());
-            q.exec(sql.sql(), sql.params());
-            int rows = 0;
-            while (q.next())
-                ++rows;
-            q.close();
-            f.rows = rows;
-        };
-        auto layer = [&] {
-            const db::RowSet rs = store.list(c.cond, c.hideDisabled);
-            if (rs.rows.size() != f.rows) std::fprintf(stderr, "%s: row counts differ\n", c.what);
-        };
-        raw(); // warm the page cache for both paths
-        f.rawMs = f.layerMs = 1e18;
-        for (int round = 0; round < 5; ++round) {
-            f.rawMs = std::min(f.rawMs, best(1, raw));
-            f.layerMs = std::min(f.layerMs, best(1, layer));
-        }
-        figures.append(f);
-    }
-
+    RawFetch raw;
+    ColdCache cold(program.accountSetFile(QStringLiteral("性能测试")));
+    if (!openBare(raw, module.conn(), cold)) return 1;
+    QString why;
     std::printf("products generated:  %d with %d classes in %lld ms (one transaction)\n", n,
                 int(classes.size()), genMs);
-    std::printf("%-38s %8s %10s %10s %7s\n", "query", "rows", "store ms", "raw ms", "ratio");
-    for (const Figure& f : figures)
-        std::printf("%-38s %8d %10.1f %10.1f %7.2f\n", f.what, f.rows, f.layerMs, f.rawMs,
-                    f.rawMs > 0 ? f.layerMs / f.rawMs : 0.0);
+    enum { Store, Layer, Bare };
+    for (const auto& c : cases) {
+        const db::Select sql = store.listQuery(c.cond, c.hideDisabled);
+        int rows[3] = {0, 0, 0};
+        auto once = [&](int side) {
+            QElapsedTimer t;
+            t.start();
+            if (side == Store) {
+                rows[Store] = int(store.list(c.cond, c.hideDisabled).rows.size());
+            } else if (side == Layer) {
+                // The same statement through a plain query that only walks the rows.
+                db::Query q(module.conn());
+                q.exec(sql.sql(), sql.params());
+                rows[Layer] = 0;
+                while (q.next())
+                    ++rows[Layer];
+                q.close();
+            } else {
+                rows[Bare] = raw.fetchAll(sql.sql(), sql.params(), &why);
+            }
+            return QVector<double>{msSince(t)};
+        };
+        Comparison cmp({"store", "db::Query walk", "bare fetch"}, {"ms"});
+        for (int side = 0; side < 3; ++side)
+            once(side); // warm the page cache for every side
+        cmp.run(5, once);
+        cmp.runCold(cold, once);
+        std::printf("\n");
+        cmp.print(QStringLiteral("%1: %2 rows%3")
+                      .arg(QLatin1String(c.what))
+                      .arg(rows[Store])
+                      .arg(rows[Store] == rows[Layer] && rows[Store] == rows[Bare] ? "" : "  ROW COUNTS DIFFER"),
+                  Bare);
+    }
     setDm(nullptr);
     return 0;
 }

@@ -1,17 +1,24 @@
 // The bill registers on a large account set: opening one month of the outbound register, searching
-// a partner name over a year, and loading one bill's lines, each the way the register page does it
-// (the register's statement loaded into a data grid by the grid services, rows fetched on demand)
-// beside the same SQL run alone on the same connection (prepare, execute, read every value of
-// every row with the cursor). For the two lists the time to the first screen of rows is shown
-// beside the time to read the whole result, and the access plan the server chose is printed.
+// a partner name over a year, all of a year, and loading one bill's lines, each the way the
+// register page does it (the register's statement loaded into a data grid by the grid services,
+// rows fetched on demand) beside the same SQL through the program's query layer alone (db::Query:
+// prepare, execute, read every value of every row) and beside a bare fetch loop over the client
+// library (bench/RawFetch), which shows a cost the page and the layer share.
+//
+// The first screens are timed first, each on its own (loaded and closed), then the whole lists;
+// the access plan the server chose is printed. The sides take turns in every round; each figure
+// is shown as the best and the median, each ratio as the ratio of the best times and the median
+// of the per-round ratios, and one cold round (the file dropped from the OS cache before each
+// side) beside them. Target: page / bare fetch at most 1.2.
 //
 // The account set is the cached large set of the bench data (openLargeSet: 50,000 products,
 // 5 warehouses, 300 partners, bills of all four kinds with 10 lines each over 2022-2024), copied
-// into a temporary program folder. Each figure is the median of ROUNDS runs, the page and the plain SQL
-// taking turns; the ratios page/SQL are the figures to watch (target: at most 1.2).
+// into a temporary program folder.
 //
 //   bench_registers [LINES] [ROUNDS]   (defaults 1000000 bill lines, 7 rounds)
 #include "BenchData.h"
+#include "BenchHarness.h"
+#include "RawFetch.h"
 
 #include "app/forms/base/GridSupport.h"
 #include "data/driver/FbDatabase.h"
@@ -28,94 +35,65 @@ using namespace clbench;
 
 namespace {
 
-struct Timing {
-    double first = 0, all = 0; // ms to the first screen of rows, ms to the last row
-    int firstRows = 0, rows = 0;
-};
+enum Side { Page, Layer, Bare };
+const QStringList kSides = {"page", "db::Query", "bare fetch"};
 
-// The page: the register's statement loaded into the grid, then scrolled to the end.
-Timing viaPage(DataGrid& grid, const std::function<db::Select()>& statement) {
-    Timing r;
+// The page: the register's statement loaded into the grid (its first screen), then, unless only
+// the first screen is timed, scrolled to the end. Returns ms and the rows shown.
+double viaPage(DataGrid& grid, const std::function<db::Select()>& statement, bool all, int* rows) {
     QElapsedTimer t;
     t.start();
-    r.firstRows = loadQuery(dm(), &grid, statement());
-    r.first = msSince(t);
+    *rows = loadQuery(dm(), &grid, statement());
     DataGridModel* m = grid.dataModel();
-    while (m->canFetchMore({}))
-        m->fetchMore({});
-    r.all = msSince(t);
-    r.rows = m->rowCount();
+    if (all) {
+        while (m->canFetchMore({}))
+            m->fetchMore({});
+        *rows = m->rowCount();
+    }
+    const double ms = msSince(t);
     grid.closeDataSet();
     // What the event loop does between two user actions (the view's posted layout and update
     // requests); left to pile up, they would make each later load slower than the first.
     QCoreApplication::processEvents();
-    return r;
+    return ms;
 }
 
-// The same SQL alone: prepare, execute, read every value of every row, keeping the rows.
-Timing viaSql(db::Connection& conn, const QString& sql, const QVariantMap& params, int screen) {
-    Timing r;
-    QElapsedTimer t;
-    t.start();
-    db::Query q(conn);
-    q.exec(sql, params);
-    const int cols = int(q.columns().size());
-    QVector<QVector<QVariant>> rows;
-    while (q.next()) {
-        QVector<QVariant> row(cols);
-        for (int c = 0; c < cols; ++c)
-            row[c] = q.value(c);
-        rows.append(std::move(row));
-        if (rows.size() == screen) {
-            r.first = msSince(t);
-            r.firstRows = screen;
-        }
-    }
-    q.close();
-    r.all = msSince(t);
-    r.rows = int(rows.size());
-    if (r.firstRows == 0) {
-        r.first = r.all;
-        r.firstRows = r.rows;
-    }
-    return r;
-}
-
-// The plan the server chose for the statement, from the monitoring tables while it is open.
 struct Case {
     const char* name;
     std::function<db::Select()> statement;
 };
 
-void runCase(Tdm& dm, DataGrid& grid, const Case& c, int rounds, bool firstScreen) {
+// One comparison of the three sides over one case: the first screen alone (`all` false) or
+// every row. The warm-up runs the same work once per side.
+Comparison compare(Tdm& dm, DataGrid& grid, RawFetch& raw, ColdCache& cold, const Case& c, bool all,
+                   int rounds, int* rows) {
     const db::Select s = c.statement();
     const int screen = dm.settings().pageCount;
-    QVector<double> pFirst, pAll, sFirst, sAll, rFirst, rAll;
-    Timing p, q;
-    viaPage(grid, c.statement); // warm-up: pages in the cache, statement text known
-    viaSql(dm.conn(), s.sql(), s.params(), screen);
-    for (int i = 0; i < rounds; ++i) {
-        const bool pageFirst = i % 2 == 0;
-        if (pageFirst) p = viaPage(grid, c.statement);
-        q = viaSql(dm.conn(), s.sql(), s.params(), screen);
-        if (!pageFirst) p = viaPage(grid, c.statement);
-        pFirst << p.first;
-        pAll << p.all;
-        sFirst << q.first;
-        sAll << q.all;
-        rFirst << p.first / q.first;
-        rAll << p.all / q.all;
-    }
-    std::printf("\n%s: %d rows (page: %d rows, first screen %d)\n", c.name, q.rows, p.rows, p.firstRows);
-    std::printf("  plan: %s\n", qPrintable(planOf(dm.conn(), s)));
-    if (firstScreen)
-        std::printf("  first screen: page %8.2f ms   SQL alone %8.2f ms   ratio %.2f (pair median %.2f)\n",
-                    median(pFirst), median(sFirst), median(pFirst) / median(sFirst), median(rFirst));
-    std::printf("  all rows:     page %8.2f ms   SQL alone %8.2f ms   ratio %.2f (pair median %.2f)\n",
-                median(pAll), median(sAll), median(pAll) / median(sAll), median(rAll));
-    if (firstScreen)
-        std::printf("  first screen after %.1f %% of the time to read all (page), %.1f %% (SQL alone)\n",
-                    100 * median(pFirst) / median(pAll), 100 * median(sFirst) / median(sAll));
+    auto once = [&](int side) {
+        QElapsedTimer t;
+        t.start();
+        int n = 0;
+        double first = 0;
+        QString why;
+        switch (side) {
+        case Page:
+            return QVector<double>{viaPage(grid, c.statement, all, &n)};
+        case Layer:
+            n = queryFetch(dm.conn(), s, screen, &first, !all);
+            break;
+        default:
+            n = raw.fetchAll(s.sql(), s.params(), &why, screen, &first, !all);
+            if (n < 0) std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
+        }
+        *rows = n;
+        return QVector<double>{all ? msSince(t) : first};
+    };
+    Comparison cmp(kSides, {all ? "all rows" : "first screen alone"});
+    for (int side = 0; side < 3; ++side)
+        once(side); // warm-up: pages in the cache, statement text known
+    cmp.run(rounds, once);
+    cmp.runCold(cold, once);
+    return cmp;
 }
 
 } // namespace
@@ -134,7 +112,7 @@ int main(int argc, char** argv) {
     Tdm& dm = set->dm();
     // The register page with fetching on demand, a screen of the settings' page size.
     dm.settings().iPage = true;
-    std::printf("fetch on demand, %d rows a screen; median of %d rounds\n", dm.settings().pageCount, rounds);
+    std::printf("fetch on demand, %d rows a screen; %d rounds\n", dm.settings().pageCount, rounds);
 
     const QStringList fields = {"BILLCODE", "CUSNAME", "CUSCODE", "BILLMAN", "CKNAME", "BILLNOTE"};
     bills::RegisterCriteria month;
@@ -157,22 +135,43 @@ int main(int argc, char** argv) {
             .toString();
     const QString lineColumns = "SH, SPCODE, SPNAME, SPKG, SPDW, SPQTY, SPPRICE, SPMONEY, SPNOTE";
 
+    RawFetch raw;
+    ColdCache cold(set->file());
+    if (!openBare(raw, dm.conn(), cold)) return 1;
+
+    const QVector<Case> lists = {
+        {"outbound register, one month (June 2023)",
+         [&] { return bills::registerQuery(BillKind::Outbound, month, fields); }},
+        {"outbound register, partner name containing 五金 over 2023",
+         [&] { return bills::registerQuery(BillKind::Outbound, partner, fields); }},
+        {"outbound register, all of 2023 (no search)",
+         [&] { return bills::registerQuery(BillKind::Outbound, year, fields); }},
+    };
+    const QByteArray linesName = "one bill's lines (" + bill.toUtf8() + ")";
+    const Case billLines{linesName.constData(),
+                         [&] { return bills::billLinesQuery(BillKind::Outbound, bill, lineColumns); }};
+
     DataGrid grid;
-    runCase(dm, grid,
-            {"outbound register, one month (June 2023)",
-             [&] { return bills::registerQuery(BillKind::Outbound, month, fields); }},
-            rounds, true);
-    runCase(dm, grid,
-            {"outbound register, partner name containing 五金 over 2023",
-             [&] { return bills::registerQuery(BillKind::Outbound, partner, fields); }},
-            rounds, true);
-    runCase(dm, grid,
-            {"outbound register, all of 2023 (no search)",
-             [&] { return bills::registerQuery(BillKind::Outbound, year, fields); }},
-            rounds, true);
-    runCase(dm, grid,
-            {qPrintable("one bill's lines (" + bill + ")"),
-             [&] { return bills::billLinesQuery(BillKind::Outbound, bill, lineColumns); }},
-            std::max(rounds, 21), false);
+    // The first screens first, each on its own: a first screen timed right after a whole list
+    // was read would carry that list's clean-up.
+    std::printf("\n== first screens (%d rows), each loaded on its own and closed ==\n", dm.settings().pageCount);
+    for (const Case& c : lists) {
+        int rows = 0;
+        const Comparison cmp = compare(dm, grid, raw, cold, c, false, rounds, &rows);
+        cmp.print(QString::fromUtf8(c.name), Bare);
+    }
+    std::printf("\n== whole lists ==\n");
+    QVector<Case> whole = lists;
+    whole << billLines;
+    for (int i = 0; i < whole.size(); ++i) {
+        const Case& c = whole[i];
+        // A bill's lines take a few milliseconds: more rounds for a steady median.
+        const int n = i == whole.size() - 1 ? std::max(rounds, 21) : rounds;
+        int rows = 0;
+        const Comparison cmp = compare(dm, grid, raw, cold, c, true, n, &rows);
+        std::printf("\n");
+        cmp.print(QStringLiteral("%1: %2 rows").arg(QString::fromUtf8(c.name)).arg(rows), Bare);
+        std::printf("  plan: %s\n", qPrintable(planOf(dm.conn(), c.statement())));
+    }
     return 0;
 }

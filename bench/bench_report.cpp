@@ -1,10 +1,13 @@
 // Report rendering: the 120-line outbound bill with the default form, and a 10,000-row stock
 // list, each laid out and written as PDF, beside painting the same texts at the same places
 // with QPainter directly into the same kind of PDF (same fonts, no layout, no expressions, no
-// frames). Each figure is the best of several runs, the two timed in turns; the ratio is the
-// figure to watch (≤ 2).
+// frames). The two take turns in every round; each figure is shown as the best and the median,
+// the ratio as the ratio of the best times and the median of the per-round ratios (≤ 2). No
+// database is read here, so there is neither a bare fetch nor a cold round.
 //
 //   bench_report [RUNS]   (default 5)
+#include "BenchData.h"
+#include "BenchHarness.h"
 #include "core/Decimal.h"
 #include "report/DefaultTemplates.h"
 #include "report/ReportLayout.h"
@@ -82,17 +85,6 @@ ReportTemplate stockList() {
     return t;
 }
 
-double best(int runs, const std::function<void()>& f) {
-    double b = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        b = qMin(b, t.nsecsElapsed() / 1e6);
-    }
-    return b;
-}
-
 QByteArray engine(const ReportTemplate& t, const ReportData& d) {
     QByteArray out;
     QBuffer buf(&out);
@@ -147,18 +139,22 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         const Layout layout = LayoutReport(c.t, c.d);
         qint64 size = 0;
-        const double tl = best(runs, [&] { LayoutReport(c.t, c.d); });
-        // The two are timed in turns, so that a busy moment of the machine hits both alike.
-        double te = 1e18, td = 1e18;
-        for (int i = 0; i < runs; ++i) {
-            te = qMin(te, best(1, [&] { size = engine(c.t, c.d).size(); }));
-            td = qMin(td, best(1, [&] { direct(layout); }));
-        }
-        out << c.name << ": " << layout.pages.size() << " pages, " << size / 1024 << " KiB PDF\n"
-            << QStringLiteral("  layout only      %1 ms\n").arg(tl, 0, 'f', 1)
-            << QStringLiteral("  engine to PDF    %1 ms\n").arg(te, 0, 'f', 1)
-            << QStringLiteral("  QPainter direct  %1 ms\n").arg(td, 0, 'f', 1)
-            << QStringLiteral("  ratio            %1\n").arg(te / td, 0, 'f', 2);
+        const double tl = clbench::bestMs(runs, [&] { LayoutReport(c.t, c.d); });
+        clbench::Comparison cmp({"engine to PDF", "QPainter direct"}, {"ms"});
+        cmp.run(runs, [&](int side) {
+            QElapsedTimer t;
+            t.start();
+            if (side == 0)
+                size = engine(c.t, c.d).size();
+            else
+                direct(layout);
+            return QVector<double>{clbench::msSince(t)};
+        });
+        cmp.noCold("no database: everything is in memory");
+        out << c.name << ": " << layout.pages.size() << " pages, " << size / 1024 << " KiB PDF, layout only "
+            << QString::number(tl, 'f', 1) << " ms\n";
+        out.flush();
+        cmp.print(QString::fromUtf8(c.name), 1);
         out.flush();
     }
     return 0;

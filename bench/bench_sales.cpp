@@ -1,11 +1,13 @@
 // The six period sales pages on a large account set: each page's "生成报表" over one month
-// (March 2024) and over one year (2024), beside the same SQL run alone on the same connection
-// (prepare, execute, read every value of every row). The page's figure is the whole refresh: the
+// (March 2024) and over one year (2024), beside the same SQL through the program's query layer
+// alone (db::Query: prepare, execute, read every value of every row) and beside a bare fetch loop
+// over the client library (bench/RawFetch). The page's figure is the whole refresh: the
 // statement loaded into the grid with every row read (fetching on demand off), the footers summed
 // and, on the daily and monthly pages, the chart's bars prepared and handed to the chart (the
-// repaint itself is not timed). Each figure is the median of ROUNDS runs, the page and the SQL taking turns;
-// the ratio page/SQL is the figure to watch (target: at most 1.2), and the year figures should stay under 5
-// s.
+// repaint itself is not timed). The sides take turns in every round; each figure is shown as the
+// best and the median, each ratio as the ratio of the best times and the median of the per-round
+// ratios, and one cold round (the file dropped from the OS cache before each side) beside them.
+// Targets: page / bare fetch at most 1.2, the year figures under 5 s.
 //
 // With "asWritten" the monthly per-product statement is also timed once in the form that groups by
 // the seven text columns of the bill lines (the wide sort keys the pages avoid), for comparison.
@@ -17,6 +19,8 @@
 //
 //   bench_sales [LINES] [ROUNDS] [asWritten] [TfrmDaySale ...]   (defaults 1000000 bill lines, 5 rounds)
 #include "BenchData.h"
+#include "BenchHarness.h"
+#include "RawFetch.h"
 
 #include "app/statistics/Unit_DaySaleReport.h"
 #include "app/statistics/Unit_DaySaleReport_Bill.h"
@@ -59,55 +63,47 @@ double viaPage(TfrmBaseSaleReport& page, const QDate& from, const QDate& to, int
     return ms;
 }
 
-// The same SQL alone: prepare, execute, read every value of every row, keeping the rows.
-double viaSql(db::Connection& conn, const db::Select& s, int* rows) {
-    QElapsedTimer t;
-    t.start();
-    db::Query q(conn);
-    q.exec(s.sql(), s.params());
-    const int cols = int(q.columns().size());
-    QVector<QVector<QVariant>> kept;
-    while (q.next()) {
-        QVector<QVariant> row(cols);
-        for (int c = 0; c < cols; ++c)
-            row[c] = q.value(c);
-        kept.append(std::move(row));
-    }
-    q.close();
-    *rows = int(kept.size());
-    return msSince(t);
-}
-
 struct Result {
     QString name;
-    double page = 0, sql = 0;
+    double page = 0, bare = 0;
 };
 
-Result runCase(Tdm& dm, TfrmBaseSaleReport& page, const char* range, const QDate& from, const QDate& to,
-               int rounds, bool showPlan) {
+enum Side { Page, Layer, Bare };
+
+Result runCase(Tdm& dm, RawFetch& raw, ColdCache& cold, TfrmBaseSaleReport& page, const char* range,
+               const QDate& from, const QDate& to, int rounds, bool showPlan) {
     sales::SalesFilter f = page.currentFilter();
     f.from = from;
     f.to = to;
     const db::Select s = page.setup().byBill ? sales::billSalesQuery(page.setup().period, f)
                                              : sales::productSalesQuery(page.setup().period, f);
-    int pageRows = 0, sqlRows = 0;
-    viaPage(page, from, to, &pageRows); // warm-up: pages in the cache, statement known
-    viaSql(dm.conn(), s, &sqlRows);
-    QVector<double> p, q, ratio;
-    for (int i = 0; i < rounds; ++i) {
-        double a = 0, b = 0;
-        if (i % 2 == 0) a = viaPage(page, from, to, &pageRows);
-        b = viaSql(dm.conn(), s, &sqlRows);
-        if (i % 2 != 0) a = viaPage(page, from, to, &pageRows);
-        p << a;
-        q << b;
-        ratio << a / b;
-    }
-    const Result r{page.windowTitle() + QStringLiteral(", ") + QLatin1String(range), median(p), median(q)};
-    std::printf("%-34s %7d rows  page %9.1f ms  SQL alone %9.1f ms  ratio %.2f (pair median %.2f)%s\n",
-                qPrintable(r.name), pageRows, r.page, r.sql, r.page / r.sql, median(ratio),
-                pageRows == sqlRows ? "" : "  ROW COUNTS DIFFER");
-    if (page.chartView) std::printf("%-34s %7d bars\n", "", int(page.chartBars().values.size()));
+    int rows[3] = {0, 0, 0};
+    auto once = [&](int side) {
+        if (side == Page) return QVector<double>{viaPage(page, from, to, &rows[Page])};
+        QElapsedTimer t;
+        t.start();
+        QString why;
+        if (side == Layer) {
+            rows[Layer] = queryFetch(dm.conn(), s);
+        } else {
+            rows[Bare] = raw.fetchAll(s.sql(), s.params(), &why);
+            if (rows[Bare] < 0) std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
+        }
+        return QVector<double>{msSince(t)};
+    };
+    Comparison cmp({"page", "db::Query", "bare fetch"}, {"whole refresh"});
+    for (int side = 0; side < 3; ++side)
+        once(side); // warm-up: pages in the cache, statement known
+    cmp.run(rounds, once);
+    cmp.runCold(cold, once);
+    const Result r{page.windowTitle() + QStringLiteral(", ") + QLatin1String(range), cmp.median(Page),
+                   cmp.median(Bare)};
+    cmp.print(QStringLiteral("%1: %2 rows%3")
+                  .arg(r.name)
+                  .arg(rows[Page])
+                  .arg(rows[Page] == rows[Layer] && rows[Page] == rows[Bare] ? "" : "  ROW COUNTS DIFFER"),
+              Bare);
+    if (page.chartView) std::printf("  %d bars\n", int(page.chartBars().values.size()));
     if (showPlan) std::printf("  plan: %s\n", qPrintable(planOf(dm.conn(), s)));
     return r;
 }
@@ -153,7 +149,10 @@ int main(int argc, char** argv) {
     Tdm& dm = set->dm();
     dm.settings().iPage = false; // every row read before the grid shows any: the strict comparison
     ScriptedPrompter prompts;    // a failure would be noted here instead of waiting for a click
-    std::printf("%d bill lines; every row read; median of %d rounds\n\n", lines, rounds);
+    std::printf("%d bill lines; every row read; %d rounds\n\n", lines, rounds);
+    RawFetch raw;
+    ColdCache cold(set->file());
+    if (!openBare(raw, dm.conn(), cold)) return 1;
 
     using Factory = std::function<TfrmBaseSaleReport*()>;
     const Factory pages[] = {
@@ -167,13 +166,13 @@ int main(int argc, char** argv) {
         if (!only.isEmpty() && !only.contains(QLatin1String(page->metaObject()->className()))) continue;
         page->resize(1024, 768);
         page->show();
-        runCase(dm, *page, "March 2024", QDate(2024, 3, 1), QDate(2024, 3, 31), rounds, false);
-        years << runCase(dm, *page, "2024", QDate(2024, 1, 1), QDate(2024, 12, 31), rounds, true);
+        runCase(dm, raw, cold, *page, "March 2024", QDate(2024, 3, 1), QDate(2024, 3, 31), rounds, false);
+        years << runCase(dm, raw, cold, *page, "2024", QDate(2024, 1, 1), QDate(2024, 12, 31), rounds, true);
     }
     std::printf("\nyear figures (goal: under 5 s each):\n");
     for (const Result& r : years)
-        std::printf("  %-34s page %8.2f s   SQL alone %8.2f s\n", qPrintable(r.name), r.page / 1000,
-                    r.sql / 1000);
+        std::printf("  %-34s page %8.2f s   bare fetch %8.2f s (medians)\n", qPrintable(r.name), r.page / 1000,
+                    r.bare / 1000);
     if (compareAsWritten) asWritten(dm);
     if (!prompts.messages().isEmpty()) {
         std::fprintf(stderr, "messages shown: %s\n", qPrintable(prompts.messages().first().text));

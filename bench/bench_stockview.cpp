@@ -11,14 +11,20 @@
 //   - on demand (iPage): the first batch of PageCount rows, then the rest read by the grid's
 //     fetchAll; the footer sums come from their own COUNT/SUM statement;
 //   - all at once (iPage off): every row read before the grid shows any.
-// The raw side runs the same statement with the same values on the same connection and reads the
-// rows in the same batches. Recompute is StockStore::recomputeQuantities against its statement
-// and its UPDATE by array execution in one transaction. Each figure is given as the best and the median of
-// ROUNDS, the two sides taking turns to go first; the ratios are the figures to watch (target: at most 1.2),
-// and on demand the first batch must arrive well before the whole result is read.
+// Beside the page, the same statement with the same values through the program's query layer
+// alone (db::Query on the same connection, rows read in the grid's batches) and by a bare fetch
+// loop over the client library (bench/RawFetch, its own attachment). The first batches with their
+// footer sums are timed first, each on its own, then the whole lists. Recompute is
+// StockStore::recomputeQuantities against its statement and its UPDATE by array execution in one
+// transaction. The sides take turns in every round; each figure is shown as the best and the
+// median, each ratio as the ratio of the best times and the median of the per-round ratios, and
+// one cold round (the file dropped from the OS cache before each side) beside them. Target:
+// page / bare fetch at most 1.2, and on demand the first batch well before the whole result.
 //
 //   bench_stockview [LINES] [ROUNDS]   (defaults 1000000, 5)
 #include "BenchData.h"
+#include "BenchHarness.h"
+#include "RawFetch.h"
 
 #include "app/forms/base/GridSupport.h"
 #include "data/stores/ClassTrees.h"
@@ -42,7 +48,8 @@ struct LoadTimes {
 };
 
 // The page's load: cl::loadQuery into the grid, then the grid reads the rest.
-LoadTimes pageLoad(DataGrid& grid, const db::Select& query, bool onDemand, const QVector<int>& sumColumns) {
+LoadTimes pageLoad(DataGrid& grid, const db::Select& query, bool onDemand, const QVector<int>& sumColumns,
+                   bool firstOnly = false) {
     dm().settings().iPage = onDemand;
     LoadTimes t;
     QElapsedTimer timer;
@@ -61,7 +68,7 @@ LoadTimes pageLoad(DataGrid& grid, const db::Select& query, bool onDemand, const
             (void)m->footerValue(c);
         t.sums = msSince(s);
         timer.restart();
-        m->fetchAll();
+        if (!firstOnly) m->fetchAll();
         t.all = t.first + msSince(timer);
     } else {
         t.all = t.first;
@@ -76,7 +83,7 @@ LoadTimes pageLoad(DataGrid& grid, const db::Select& query, bool onDemand, const
 
 // The same statement alone: the first batch, the footer statement, the rest in the grid's batches.
 LoadTimes rawLoad(const db::Select& query, bool onDemand, int page, const QVector<int>& sumColumns,
-                  int columnCount) {
+                  int columnCount, bool firstOnly = false) {
     db::Connection& conn = dm().conn();
     LoadTimes t;
     QElapsedTimer timer;
@@ -101,6 +108,11 @@ LoadTimes rawLoad(const db::Select& query, bool onDemand, int page, const QVecto
         totals.close();
         t.sums = msSince(s);
     }
+    if (firstOnly) {
+        q.close();
+        t.rows = int(rows.size());
+        return t;
+    }
     timer.restart();
     const int batch = std::max(page, 1000);
     for (;;) {
@@ -112,6 +124,32 @@ LoadTimes rawLoad(const db::Select& query, bool onDemand, int page, const QVecto
     q.close();
     t.all = t.first + msSince(timer);
     t.rows = int(rows.size());
+    return t;
+}
+
+// The same statement by the bare fetch: the first batch and the footer statement (on demand), or
+// every row; on demand and not firstOnly the statement is read again to the end, as the grid
+// goes on reading its open cursor (the bare fetch keeps none open between calls).
+LoadTimes bareLoad(RawFetch& raw, const db::Select& query, bool onDemand, int page, const QString& totalsSql,
+                   bool firstOnly = false) {
+    LoadTimes t;
+    QString why;
+    QElapsedTimer timer;
+    timer.start();
+    if (!onDemand) {
+        t.rows = raw.fetchAll(query.sql(), query.params(), &why);
+        t.first = t.all = msSince(timer);
+    } else {
+        double first = 0;
+        t.rows = raw.fetchAll(query.sql(), query.params(), &why, page, &first, firstOnly);
+        t.first = first;
+        t.all = msSince(timer);
+        QElapsedTimer s;
+        s.start();
+        raw.fetchAll(totalsSql, query.params(), &why);
+        t.sums = msSince(s);
+    }
+    if (t.rows < 0) std::fprintf(stderr, "bare fetch: %s\n", qPrintable(why));
     return t;
 }
 
@@ -136,26 +174,6 @@ int rawRecompute() {
     const qint64 n = u.execBatch(rows);
     work.commit();
     return int(n);
-}
-
-// Every round's times of one side of a comparison.
-struct Samples {
-    QVector<double> first, all, sums;
-    int rows = 0;
-    void take(const LoadTimes& t) {
-        first << t.first;
-        all << t.all;
-        sums << t.sums;
-        rows = t.rows;
-    }
-};
-
-void printRow(const char* what, const QVector<double>& page, const QVector<double>& raw) {
-    const double pb = *std::min_element(page.begin(), page.end());
-    const double rb = *std::min_element(raw.begin(), raw.end());
-    const double pm = median(page), rm = median(raw);
-    std::printf("  %-40s %9.1f %9.1f %6.2f | %9.1f %9.1f %6.2f\n", what, pb, rb, rb > 0 ? pb / rb : 0, pm, rm,
-                rm > 0 ? pm / rm : 0);
 }
 
 } // namespace
@@ -210,60 +228,70 @@ int main(int argc, char** argv) {
         sumColumns << grid.dataModel()->columnOf(QLatin1String(f));
     grid.closeDataSet();
 
-    std::printf(
-        "\nlist loads, ms over %d rounds (page = cl::loadQuery into the grid, raw = same SQL alone)\n",
-        rounds);
-    std::printf("  %-40s %9s %9s %6s | %9s %9s %6s\n", "", "page best", "raw best", "ratio", "page med",
-                "raw med", "ratio");
+    RawFetch raw;
+    ColdCache cold(set->file());
+    if (!openBare(raw, dm.conn(), cold)) return 1;
+    const QStringList sides = {"page", "db::Query", "bare fetch"};
+    enum { Page, Layer, Bare };
+
+    // One comparison of a list: on demand or all at once; on demand either the first batch with
+    // the footer sums alone (firstOnly: those two measures) or every row (one measure).
+    auto compare = [&](const db::Select& query, bool onDemand, bool firstOnly, int* rows) {
+        const QString totalsSql = query.totalsSql(columnCount, sumColumns);
+        auto once = [&](int side) {
+            const LoadTimes t = side == Page    ? pageLoad(grid, query, onDemand, sumColumns, firstOnly)
+                                : side == Layer ? rawLoad(query, onDemand, page, sumColumns, columnCount, firstOnly)
+                                                : bareLoad(raw, query, onDemand, page, totalsSql, firstOnly);
+            *rows = t.rows;
+            return firstOnly ? QVector<double>{t.first, t.sums} : QVector<double>{t.all};
+        };
+        Comparison cmp(sides, firstOnly ? QStringList{QStringLiteral("first batch (%1 rows)").arg(page),
+                                                      "footer sums (COUNT/SUM)"}
+                                        : QStringList{"all rows read"});
+        for (int side = 0; side < 3; ++side)
+            once(side); // warm-up
+        cmp.run(rounds, once);
+        cmp.runCold(cold, once);
+        return cmp;
+    };
+    // First batches first, each on its own: one timed right after a whole list was read would
+    // carry that list's clean-up.
+    std::printf("\n== on demand: first batch and footer sums, each loaded on its own and closed ==\n");
     for (const Case& c : cases) {
-        Samples pOn, rOn, pAll, rAll;
-        for (int r = 0; r < rounds; ++r) {
-            auto page1 = [&] { pOn.take(pageLoad(grid, c.query, true, sumColumns)); };
-            auto raw1 = [&] { rOn.take(rawLoad(c.query, true, page, sumColumns, columnCount)); };
-            auto page2 = [&] { pAll.take(pageLoad(grid, c.query, false, sumColumns)); };
-            auto raw2 = [&] { rAll.take(rawLoad(c.query, false, page, sumColumns, columnCount)); };
-            if (r % 2) {
-                page1(), raw1(), page2(), raw2();
-            } else {
-                raw1(), page1(), raw2(), page2();
-            }
-        }
-        if (pOn.rows != rOn.rows || pAll.rows != rAll.rows || pOn.rows != pAll.rows)
-            std::printf("  ROW COUNTS DIFFER: page %d/%d, raw %d/%d\n", pOn.rows, pAll.rows, rOn.rows,
-                        rAll.rows);
-        std::printf("%s: %d rows\n", c.name, pOn.rows);
-        const QByteArray firstLabel = "on demand: first batch (" + QByteArray::number(page) + " rows)";
-        printRow(firstLabel.constData(), pOn.first, rOn.first);
-        printRow("on demand: footer sums (COUNT/SUM)", pOn.sums, rOn.sums);
-        printRow("on demand: all rows read", pOn.all, rOn.all);
-        printRow("all at once: all rows read", pAll.all, rAll.all);
-        std::printf("  %-40s %10.1f%% %9.1f%%\n", "first batch / all rows (on demand, medians)",
-                    100 * median(pOn.first) / median(pOn.all), 100 * median(rOn.first) / median(rOn.all));
-        std::fflush(stdout);
+        int rows = 0;
+        compare(c.query, true, true, &rows).print(QString::fromUtf8(c.name), Bare);
+    }
+    std::printf("\n== whole lists ==\n");
+    for (const Case& c : cases) {
+        int rows = 0;
+        const Comparison onDemand = compare(c.query, true, false, &rows);
+        onDemand.print(QStringLiteral("%1, on demand: %2 rows").arg(QString::fromUtf8(c.name)).arg(rows), Bare);
+        const Comparison atOnce = compare(c.query, false, false, &rows);
+        atOnce.print(QStringLiteral("%1, all at once: %2 rows").arg(QString::fromUtf8(c.name)).arg(rows), Bare);
     }
 
     // Recompute: the first run repairs the quantities the history implies; later runs rewrite
     // the same values, as a user pressing the command again would.
     stock::StockStore store(dm);
-    QVector<double> storeMs, rawMs;
     int storeRows = 0, rawRows = 0;
-    const int recomputeRounds = std::max(1, std::min(rounds, 3));
-    for (int r = 0; r < recomputeRounds; ++r) {
-        auto byStore = [&] { storeMs << bestMs(1, [&] { storeRows = int(store.recomputeQuantities().size()); }); };
-        auto byRaw = [&] { rawMs << bestMs(1, [&] { rawRows = rawRecompute(); }); };
-        if (r % 2) {
-            byStore(), byRaw();
-        } else {
-            byRaw(), byStore();
-        }
-    }
-    std::printf("\nrecompute quantities, ms over %d rounds\n", recomputeRounds);
-    std::printf("  %-40s %9s %9s %6s | %9s %9s %6s\n", "", "store best", "raw best", "ratio", "store med",
-                "raw med", "ratio");
+    Comparison recompute({"store", "db::Query"}, {"recompute"});
+    auto recomputeOnce = [&](int side) {
+        QElapsedTimer t;
+        t.start();
+        if (side == 0)
+            storeRows = int(store.recomputeQuantities().size());
+        else
+            rawRows = rawRecompute();
+        return QVector<double>{msSince(t)};
+    };
+    recompute.run(std::max(1, std::min(rounds, 3)), recomputeOnce);
+    recompute.runCold(cold, recomputeOnce);
     // The store writes only the rows whose quantity differs (none after the first run); the raw
     // side writes every row with movements.
-    const QByteArray label = "recompute (" + QByteArray::number(rawRows) + " rows with movements, " +
-                             QByteArray::number(storeRows) + " changed last)";
-    printRow(label.constData(), storeMs, rawMs);
+    std::printf("\n");
+    recompute.print(QStringLiteral("recompute quantities (%1 rows with movements, %2 changed last)")
+                        .arg(rawRows)
+                        .arg(storeRows),
+                    1);
     return 0;
 }

@@ -11,8 +11,10 @@
 // the one that committed first are the smaller: replaying the audits and cancels in that order
 // through the stock rule must give exactly the stored quantities and costs.
 //
-// The short form runs in the test command; the long form:
-//   tst_lanclients --ops 500 [--seed N]
+// The short form runs in the test command. The long form adds eight clients at once on a fresh
+// copy, after one client alone for its operations per second, and allows fewer than 1 % of the
+// operations to end in the conflict message:
+//   tst_lanclients --clients 8 [--ops 500] [--seed N]     (or CHENGLAN_LAN_CLIENTS=8 tst_lanclients)
 #include "core/StockRule.h"
 #include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
@@ -41,6 +43,7 @@ const int kProducts = 6;
 const QString kConflictText = QStringLiteral("其他用户正在同时修改相同的单据或库存");
 
 int g_ops = 100;
+int g_clients = 0; // the long form's number of clients; 0 runs the short form only
 const int kSeededBills = 20;
 quint32 g_seed = 0;
 
@@ -157,7 +160,8 @@ int runClient(const QStringList& args) {
     dm.userName = args[6];
     dm.conn().open(serverParams(server, qEnvironmentVariable("CHENGLAN_STRESS_PASSWORD"), file));
     bills::BillStore store(dm);
-    store.setConflictAttempts(args[7].toInt());
+    // 0 keeps the store's own number of attempts, as the program runs.
+    if (args[7].toInt() > 0) store.setConflictAttempts(args[7].toInt());
 
     int target[3] = {ops, ops, ops}; // saves, audits, cancels
     int done[3] = {0, 0, 0};
@@ -274,60 +278,52 @@ private Q_SLOTS:
         }
     }
 
-    void twoClientsKeepTheStock_data() {
-        QTest::addColumn<int>("attempts");
-        QTest::addColumn<int>("ops");
-        // As the program runs: a conflict makes the whole unit of work start again, a few times.
-        QTest::newRow("retrying") << 5 << g_ops;
-        // Without a retry every conflict reaches the user: each must be the clear message, and
-        // the unit it ended must have left nothing behind.
-        QTest::newRow("no retry") << 1 << qMax(1, g_ops / 2);
-    }
-
-    void twoClientsKeepTheStock() {
-        QFETCH(int, attempts);
-        QFETCH(int, ops);
-        const quint32 seed = g_seed ? g_seed : QRandomGenerator::system()->generate();
-        qInfo("seed %u, %d saves, %d audits and %d cancels per client, %d attempt(s) per operation "
-              "(replay: --seed %u --ops %d)",
-              seed, ops, ops, ops, attempts, seed, g_ops);
-        prepare(kSet + QString::number(attempts), seed);
-        if (QTest::currentTestFailed()) return;
+    // Starts `clients` client processes on the prepared account set and waits for them; their
+    // summed figures in *total, the wall time in *seconds. Each failure a client reported must be
+    // the store's clear conflict message.
+    void runClients(int clients, int attempts, int ops, quint32 seed, QMap<QString, int>* total,
+                    double* seconds) {
         QElapsedTimer clock;
         clock.start();
-        QProcess clients[2];
-        for (int i = 0; i < 2; ++i) {
+        std::vector<std::unique_ptr<QProcess>> procs;
+        for (int i = 0; i < clients; ++i) {
+            auto c = std::make_unique<QProcess>();
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("CHENGLAN_STRESS_PASSWORD", server.password());
-            clients[i].setProcessEnvironment(env);
-            clients[i].start(QCoreApplication::applicationFilePath(),
-                             {"--lanclient", fx->path(), server.server(), file, QString::number(seed + i),
-                              QString::number(ops), QStringLiteral("客户端%1").arg(i + 1),
-                              QString::number(attempts)});
+            c->setProcessEnvironment(env);
+            c->start(QCoreApplication::applicationFilePath(),
+                     {"--lanclient", fx->path(), server.server(), file, QString::number(seed + i),
+                      QString::number(ops), QStringLiteral("客户端%1").arg(i + 1), QString::number(attempts)});
+            procs.push_back(std::move(c));
         }
-        QMap<QString, int> total;
-        for (QProcess& c : clients)
-            c.waitForFinished(3600 * 1000);
-        for (int i = 0; i < 2; ++i) {
-            QVERIFY(clients[i].state() == QProcess::NotRunning);
-            const QString out = QString::fromUtf8(clients[i].readAllStandardOutput());
-            const QString err = QString::fromUtf8(clients[i].readAllStandardError());
+        for (auto& c : procs)
+            c->waitForFinished(3600 * 1000);
+        *seconds = clock.elapsed() / 1000.0;
+        for (int i = 0; i < clients; ++i) {
+            QProcess& c = *procs[size_t(i)];
+            QVERIFY(c.state() == QProcess::NotRunning);
+            const QString out = QString::fromUtf8(c.readAllStandardOutput());
+            const QString err = QString::fromUtf8(c.readAllStandardError());
             qInfo("client %d: %s", i + 1, qPrintable(out.trimmed()));
             if (!err.isEmpty()) qInfo("%s", qPrintable(err.trimmed()));
-            QVERIFY2(clients[i].exitStatus() == QProcess::NormalExit && clients[i].exitCode() == 0,
-                     qPrintable(out + err));
+            QVERIFY2(c.exitStatus() == QProcess::NormalExit && c.exitCode() == 0, qPrintable(out + err));
             const QMap<QString, int> f = figures(out);
             for (auto it = f.constBegin(); it != f.constEnd(); ++it)
-                total[it.key()] += it.value();
+                (*total)[it.key()] += it.value();
             // Each failure the store reported is its own clear message, one per line.
             for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
                 QVERIFY2(line.startsWith("CONFLICT\t" + kConflictText), qPrintable(line));
         }
-        qInfo("both clients in %.1f s: audits %d, cancels %d, saves %d, retries %d, conflicts reported %d, "
+        const QMap<QString, int>& t = *total;
+        qInfo("%d client(s) in %.1f s: audits %d, cancels %d, saves %d, retries %d, conflicts reported %d, "
               "lost races (state changed first) %d",
-              clock.elapsed() / 1000.0, total["audits"], total["cancels"], total["saves"], total["retries"],
-              total["conflicts"], total["races"]);
+              clients, *seconds, t["audits"], t["cancels"], t["saves"], t["retries"], t["conflicts"], t["races"]);
+    }
 
+    // The account set after the clients: no bill lost or numbered twice, no bill audited or
+    // cancelled twice, and the stock equal to replaying the committed audits and cancels in their
+    // commit order.
+    void checkBooks(const QMap<QString, int>& total, int ops) {
         Tdm dm(fx->dir());
         dm.conn().open(params());
 
@@ -463,6 +459,67 @@ private Q_SLOTS:
               "cost)",
               bills, audits, cancels, int(stock.rows.size()), costed);
     }
+
+    void twoClientsKeepTheStock_data() {
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<int>("ops");
+        // As the program runs: a conflict makes the whole unit of work start again, a few times.
+        QTest::newRow("retrying") << 5 << g_ops;
+        // Without a retry every conflict reaches the user: each must be the clear message, and
+        // the unit it ended must have left nothing behind.
+        QTest::newRow("no retry") << 1 << qMax(1, g_ops / 2);
+    }
+
+    void twoClientsKeepTheStock() {
+        QFETCH(int, attempts);
+        QFETCH(int, ops);
+        const quint32 seed = g_seed ? g_seed : QRandomGenerator::system()->generate();
+        qInfo("seed %u, %d saves, %d audits and %d cancels per client, %d attempt(s) per operation "
+              "(replay: --seed %u --ops %d)",
+              seed, ops, ops, ops, attempts, seed, g_ops);
+        prepare(kSet + QString::number(attempts), seed);
+        if (QTest::currentTestFailed()) return;
+        QMap<QString, int> total;
+        double seconds = 0;
+        runClients(2, attempts, ops, seed, &total, &seconds);
+        if (QTest::currentTestFailed()) return;
+        checkBooks(total, ops);
+    }
+
+    // The long form (--clients N or CHENGLAN_LAN_CLIENTS=N): one client alone, then N at once
+    // on a fresh copy, each with the program's conflict attempts. Besides the checks of the
+    // books, fewer than 1 % of the operations may end in the conflict message a user would see.
+    void manyClientsKeepTheStock() {
+        if (g_clients < 2) QSKIP("long form only: --clients 8 or CHENGLAN_LAN_CLIENTS=8");
+        const quint32 seed = g_seed ? g_seed : QRandomGenerator::system()->generate();
+        qInfo("seed %u, %d saves, %d audits and %d cancels per client, the store's conflict attempts "
+              "(replay: --clients %d --seed %u --ops %d)",
+              seed, g_ops, g_ops, g_ops, g_clients, seed, g_ops);
+        double perSecond[2] = {0, 0};
+        const int counts[2] = {1, g_clients};
+        for (int k = 0; k < 2; ++k) {
+            prepare(kSet + QStringLiteral("多%1").arg(counts[k]), seed);
+            if (QTest::currentTestFailed()) return;
+            QMap<QString, int> total;
+            double seconds = 0;
+            runClients(counts[k], 0, g_ops, seed, &total, &seconds);
+            if (QTest::currentTestFailed()) return;
+            checkBooks(total, g_ops);
+            if (QTest::currentTestFailed()) return;
+            const int done = total["saves"] + total["audits"] + total["cancels"];
+            const int tried = done + total["conflicts"] + total["races"];
+            perSecond[k] = done / std::max(seconds, 0.001);
+            qInfo("%d client(s): %d operations done, %.1f per second; %d of %d (%.2f %%) ended in the "
+                  "conflict message",
+                  counts[k], done, perSecond[k], total["conflicts"], tried, 100.0 * total["conflicts"] / tried);
+            QVERIFY2(total["conflicts"] * 100 < tried,
+                     qPrintable(QStringLiteral("%1 of %2 operations reached the user as a conflict")
+                                    .arg(total["conflicts"])
+                                    .arg(tried)));
+        }
+        qInfo("operations per second: %d clients together %.1f, one client alone %.1f (%.2fx)", g_clients,
+              perSecond[1], perSecond[0], perSecond[1] / perSecond[0]);
+    }
 };
 
 int main(int argc, char** argv) {
@@ -470,11 +527,16 @@ int main(int argc, char** argv) {
         QCoreApplication app(argc, argv);
         return runClient(app.arguments().mid(1));
     }
-    // --ops N and --seed N are this test's own; the rest goes to QtTest.
+    // --ops N, --clients N and --seed N are this test's own; the rest goes to QtTest.
+    g_clients = qEnvironmentVariableIntValue("CHENGLAN_LAN_CLIENTS");
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (i + 1 < argc && std::strcmp(argv[i], "--ops") == 0) {
             g_ops = std::max(1, std::atoi(argv[++i]));
+            continue;
+        }
+        if (i + 1 < argc && std::strcmp(argv[i], "--clients") == 0) {
+            g_clients = std::max(1, std::atoi(argv[++i]));
             continue;
         }
         if (i + 1 < argc && std::strcmp(argv[i], "--seed") == 0) {
