@@ -762,7 +762,8 @@ std::unique_ptr<BenchAccountSet> openLargeSet(int lines) {
                  .arg(QFileInfo(source).size() / 1048576)
                  .arg(t.elapsed() / 1e3, 0, 'f', 1));
         QFile info(source + QStringLiteral(".txt"));
-        if (info.open(QIODevice::ReadOnly)) note(QStringLiteral("  ") + QString::fromUtf8(info.readAll()).trimmed());
+        if (info.open(QIODevice::ReadOnly))
+            note(QStringLiteral("  ") + QString::fromUtf8(info.readAll()).trimmed());
     }
     return set;
 }

@@ -45,8 +45,8 @@ struct Case {
         : name(n), page(p), simplest(s), onDemand(d), sums(f) {}
     QString name;
     db::Select page;
-    QString simplest; // with :dBegin and :dEnd
-    bool onDemand;    // first screen and footer totals, not every row
+    QString simplest;  // with :dBegin and :dEnd
+    bool onDemand;     // first screen and footer totals, not every row
     QVector<int> sums; // the footer columns of a page fetched on demand
 };
 
@@ -89,11 +89,13 @@ Timing viaPage(db::Connection& conn, const Case& c, int screen) {
 // Statement text with its bound values written in (dates and texts only, as these cases bind).
 QString literalSql(QString sql, const QVariantMap& params) {
     QStringList names = params.keys();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& n : names) {
         const QVariant v = params.value(n);
         const QString text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
-        const QString literal = QLatin1Char('\'') + QString(text).replace('\'', QStringLiteral("''")) + QLatin1Char('\'');
+        const QString literal =
+            QLatin1Char('\'') + QString(text).replace('\'', QStringLiteral("''")) + QLatin1Char('\'');
         sql.replace(QRegularExpression(QLatin1Char(':') + n + QStringLiteral("\\b"),
                                        QRegularExpression::CaseInsensitiveOption),
                     literal);
@@ -126,7 +128,8 @@ double viaIsql(const QString& isql, const QString& database, const QString& stat
     p.closeWriteChannel();
     p.waitForFinished(30 * 60 * 1000);
     const QString out = QString::fromUtf8(p.readAll());
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)")).match(out);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)")).match(out);
     if (!m.hasMatch()) {
         *error = out.trimmed().left(400);
         return -1;
@@ -136,16 +139,19 @@ double viaIsql(const QString& isql, const QString& database, const QString& stat
 
 QString period(const QString& sql) {
     return QString(sql)
-        .replace(QStringLiteral(":dBegin"), QStringLiteral("'") + kFrom.toString(Qt::ISODate) + QStringLiteral("'"))
-        .replace(QStringLiteral(":dEnd"), QStringLiteral("'") + kTo.toString(Qt::ISODate) + QStringLiteral("'"));
+        .replace(QStringLiteral(":dBegin"),
+                 QStringLiteral("'") + kFrom.toString(Qt::ISODate) + QStringLiteral("'"))
+        .replace(QStringLiteral(":dEnd"),
+                 QStringLiteral("'") + kTo.toString(Qt::ISODate) + QStringLiteral("'"));
 }
 
 // The in/out summary written plainly: every movement with its kind, summed per code and
 // warehouse with one CASE per column, the stock row joined to the sums.
 QString simplestSummary() {
-    const QString lines = QStringLiteral(
-        "SELECT b.SPCODE, a.%1 AS CKNAME, %2 AS K, COALESCE(b.SPQTY, 0) AS Q, %4 AS M "
-        "FROM %3 a JOIN %3_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH = TRUE AND a.DDATE BETWEEN :dBegin AND :dEnd");
+    const QString lines =
+        QStringLiteral("SELECT b.SPCODE, a.%1 AS CKNAME, %2 AS K, COALESCE(b.SPQTY, 0) AS Q, %4 AS M "
+                       "FROM %3 a JOIN %3_2 b ON b.BILLCODE = a.BILLCODE WHERE a.ISSH = TRUE AND a.DDATE "
+                       "BETWEEN :dBegin AND :dEnd");
     const QString money = QStringLiteral("COALESCE(b.SPMONEY, 0)");
     const QStringList parts{
         lines.arg(QStringLiteral("CKNAME"), QStringLiteral("1"), QStringLiteral("BUSBILL"), money) +
@@ -161,29 +167,34 @@ QString simplestSummary() {
     auto sum = [](int kind, const char* value, const char* name) {
         return QStringLiteral("SUM(CASE WHEN K = %1 THEN %2 ELSE 0 END) AS %3").arg(kind).arg(value, name);
     };
-    const QStringList sums{sum(1, "Q", "CKJHQTY"),   sum(1, "M", "CKJHMONEY"),   sum(2, "Q", "SXCHQTY"),
-                           sum(2, "M", "SXCHMONEY"), sum(5, "Q", "KCPDQTY"),     sum(3, "Q", "CKDBINQTY"),
-                           sum(3, "M", "CKDBINMONEY"), sum(4, "Q", "CKDBOUTQTY"), sum(4, "M", "CKDBOUTMONEY")};
-    return QStringLiteral("SELECT S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, S.CKNAME, "
-                          "T.CKJHQTY, T.CKJHMONEY, T.SXCHQTY, T.SXCHMONEY, T.KCPDQTY, T.CKDBINQTY, T.CKDBINMONEY, "
-                          "T.CKDBOUTQTY, T.CKDBOUTMONEY, T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY AS RKQTY, "
-                          "T.CKJHMONEY + T.CKDBINMONEY AS RKMONEY, T.SXCHQTY + T.CKDBOUTQTY AS CKQTY, "
-                          "T.SXCHMONEY + T.CKDBOUTMONEY AS CKMONEY, "
-                          "T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY - T.SXCHQTY - T.CKDBOUTQTY AS THISQTY, "
-                          "S.SPQTY AS NOWQTY FROM (SELECT SPCODE, CKNAME, ") +
-           sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + parts.join(QStringLiteral(" UNION ALL ")) +
-           QStringLiteral(") GROUP BY SPCODE, CKNAME) T JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE");
+    const QStringList sums{
+        sum(1, "Q", "CKJHQTY"),     sum(1, "M", "CKJHMONEY"),  sum(2, "Q", "SXCHQTY"),
+        sum(2, "M", "SXCHMONEY"),   sum(5, "Q", "KCPDQTY"),    sum(3, "Q", "CKDBINQTY"),
+        sum(3, "M", "CKDBINMONEY"), sum(4, "Q", "CKDBOUTQTY"), sum(4, "M", "CKDBOUTMONEY")};
+    return QStringLiteral(
+               "SELECT S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, S.CKNAME, "
+               "T.CKJHQTY, T.CKJHMONEY, T.SXCHQTY, T.SXCHMONEY, T.KCPDQTY, T.CKDBINQTY, T.CKDBINMONEY, "
+               "T.CKDBOUTQTY, T.CKDBOUTMONEY, T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY AS RKQTY, "
+               "T.CKJHMONEY + T.CKDBINMONEY AS RKMONEY, T.SXCHQTY + T.CKDBOUTQTY AS CKQTY, "
+               "T.SXCHMONEY + T.CKDBOUTMONEY AS CKMONEY, "
+               "T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY - T.SXCHQTY - T.CKDBOUTQTY AS THISQTY, "
+               "S.SPQTY AS NOWQTY FROM (SELECT SPCODE, CKNAME, ") +
+           sums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+           parts.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") GROUP BY SPCODE, CKNAME) T JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE "
+                          "= T.SPCODE");
 }
 
 // Audited outbound lines of the period summed per `key` (none: per product) and product, the
 // product's texts joined; `shown` are the key's columns in the result, `joins` what they need.
 QString simplestCount(const QString& key, const QString& shown = {}, const QString& joins = {}) {
     const QString keys = key.isEmpty() ? QStringLiteral("b.SPCODE") : key + QStringLiteral(", b.SPCODE");
-    return QStringLiteral("SELECT %2d.SPCODE, p.SPNAME, p.SPKG, p.SPDW, p.SPCOLOR, p.SPPINPAI, p.SPSN, d.Q, d.M "
-                          "FROM (SELECT %1, SUM(b.SPQTY) AS Q, SUM(b.SPMONEY) AS M FROM BUSBILL a "
-                          "JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.BILLTYPE = 'CK' AND a.ISSH = TRUE "
-                          "AND a.DDATE BETWEEN :dBegin AND :dEnd GROUP BY %1) d "
-                          "JOIN ZLSPINFO p ON p.SPCODE = d.SPCODE %3")
+    return QStringLiteral(
+               "SELECT %2d.SPCODE, p.SPNAME, p.SPKG, p.SPDW, p.SPCOLOR, p.SPPINPAI, p.SPSN, d.Q, d.M "
+               "FROM (SELECT %1, SUM(b.SPQTY) AS Q, SUM(b.SPMONEY) AS M FROM BUSBILL a "
+               "JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE WHERE a.BILLTYPE = 'CK' AND a.ISSH = TRUE "
+               "AND a.DDATE BETWEEN :dBegin AND :dEnd GROUP BY %1) d "
+               "JOIN ZLSPINFO p ON p.SPCODE = d.SPCODE %3")
         .arg(keys, shown, joins);
 }
 
@@ -205,21 +216,25 @@ QVector<Case> cases() {
     QVector<int> lineSums;
     const QVector<linereport::ReportColumn>& columns = linereport::columnsOf(BillKind::Outbound);
     for (int i = 0; i < columns.size(); ++i)
-        if (!columns[i].header && (columns[i].field == "SPQTY" || columns[i].field == "SPMONEY")) lineSums << i;
-    const QString partnerName = QStringLiteral(
-        "d.CUSCODE, COALESCE(u.CUSNAME, (SELECT FIRST 1 h.CUSNAME FROM BUSBILL h WHERE h.CUSCODE = d.CUSCODE)) "
-        "AS CUSNAME, ");
-    const QString sales = QStringLiteral(
-        "SELECT d.P, d.SPCODE, c.SPNAME, c.SPKG, c.SPDW, c.SPPINPAI, c.SPCOLOR, c.SPSN, d.Q, d.M FROM (SELECT %1 AS P, "
-        "b.SPCODE, SUM(b.SPQTY) AS Q, SUM(b.SPMONEY) AS M FROM BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE "
-        "WHERE a.BILLTYPE = 'CK' AND a.DDATE BETWEEN :dBegin AND :dEnd GROUP BY 1, 2) d "
-        "JOIN ZLSPINFO c ON c.SPCODE = d.SPCODE");
+        if (!columns[i].header && (columns[i].field == "SPQTY" || columns[i].field == "SPMONEY"))
+            lineSums << i;
+    const QString partnerName = QStringLiteral("d.CUSCODE, COALESCE(u.CUSNAME, (SELECT FIRST 1 h.CUSNAME "
+                                               "FROM BUSBILL h WHERE h.CUSCODE = d.CUSCODE)) "
+                                               "AS CUSNAME, ");
+    const QString sales =
+        QStringLiteral("SELECT d.P, d.SPCODE, c.SPNAME, c.SPKG, c.SPDW, c.SPPINPAI, c.SPCOLOR, c.SPSN, d.Q, "
+                       "d.M FROM (SELECT %1 AS P, "
+                       "b.SPCODE, SUM(b.SPQTY) AS Q, SUM(b.SPMONEY) AS M FROM BUSBILL a JOIN BUSBILL_2 b ON "
+                       "b.BILLCODE = a.BILLCODE "
+                       "WHERE a.BILLTYPE = 'CK' AND a.DDATE BETWEEN :dBegin AND :dEnd GROUP BY 1, 2) d "
+                       "JOIN ZLSPINFO c ON c.SPCODE = d.SPCODE");
     return {
         {QStringLiteral("进出仓汇总 (in/out summary)"), inout::summaryQuery(movement), simplestSummary()},
         {QStringLiteral("出库单明细 (outbound line report)"), lineReport,
-         QStringLiteral("SELECT COUNT(*), SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b ON "
-                        "b.BILLCODE = a.BILLCODE JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE WHERE a.BILLTYPE = 'CK' "
-                        "AND a.ISSH = TRUE AND a.DDATE BETWEEN :dBegin AND :dEnd"),
+         QStringLiteral(
+             "SELECT COUNT(*), SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b ON "
+             "b.BILLCODE = a.BILLCODE JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE WHERE a.BILLTYPE = 'CK' "
+             "AND a.ISSH = TRUE AND a.DDATE BETWEEN :dBegin AND :dEnd"),
          true, lineSums},
         {QStringLiteral("出库单统计 按往来单位"), count(accounts::CountGrouping::ByPartner),
          simplestCount(QStringLiteral("a.CUSCODE"), partnerName,
@@ -261,8 +276,8 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "account set: %s\n", qPrintable(set->error()));
         return 1;
     }
-    std::printf("%d bill lines, year %d; page: median of %d rounds after a warm-up; set ready in %.1f s\n", lines,
-                kFrom.year(), rounds, opening.elapsed() / 1e3);
+    std::printf("%d bill lines, year %d; page: median of %d rounds after a warm-up; set ready in %.1f s\n",
+                lines, kFrom.year(), rounds, opening.elapsed() / 1e3);
     db::Connection& conn = set->dm().conn();
     const int screen = set->dm().settings().pageCount;
     const QVector<Case> all = cases();
@@ -287,19 +302,21 @@ int run(int argc, char** argv) {
         const QString simplest = period(c.simplest);
         // A page fetched on demand waits for its footer totals; isql runs those.
         const QString ownSql =
-            c.onDemand ? literalSql(c.page.totalsSql(int(linereport::columnsOf(BillKind::Outbound).size()), c.sums),
-                                    c.page.params())
-                       : wholeResult(conn, pageSql);
+            c.onDemand
+                ? literalSql(c.page.totalsSql(int(linereport::columnsOf(BillKind::Outbound).size()), c.sums),
+                             c.page.params())
+                : wholeResult(conn, pageSql);
         results.append({t, ownSql, c.onDemand ? simplest : wholeResult(conn, simplest)});
-        std::printf("  %-34s page %9.1f ms (processor %9.1f ms), %d rows\n", qPrintable(c.name), t.ms, t.cpuMs,
-                    t.rows);
+        std::printf("  %-34s page %9.1f ms (processor %9.1f ms), %d rows\n", qPrintable(c.name), t.ms,
+                    t.cpuMs, t.rows);
         std::fflush(stdout);
     }
 
     // isql opens the file itself: the program's connection goes first.
     const QString file = set->file();
     set->close();
-    std::printf("\n%-34s %10s %12s %14s %7s\n", "page (year)", "page s", "isql page s", "isql simplest s", "ratio");
+    std::printf("\n%-34s %10s %12s %14s %7s\n", "page (year)", "page s", "isql page s", "isql simplest s",
+                "ratio");
     double slowest = 0;
     for (int i = 0; i < all.size(); ++i) {
         QString error;

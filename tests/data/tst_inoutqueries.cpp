@@ -282,15 +282,19 @@ private Q_SLOTS:
         // both ends of the period, and leave out what has no stock row without failing.
         const QString a = kWarehouseA;
         auto header = [&](const char* code, const char* type, const char* date) {
-            session->exec("INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH, CKNAME) VALUES (:c, :d, :t, TRUE, :w)",
-                          {{"c", code}, {"d", QDate::fromString(date, Qt::ISODate)}, {"t", type}, {"w", a}});
+            session->exec(
+                "INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH, CKNAME) VALUES (:c, :d, :t, TRUE, :w)",
+                {{"c", code}, {"d", QDate::fromString(date, Qt::ISODate)}, {"t", type}, {"w", a}});
         };
-        auto line = [&](const char* bill, int sh, const QVariant& code, const QVariant& qty, const QVariant& money) {
-            session->exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:b, :s, :c, :q, :m)",
-                          {{"b", bill}, {"s", sh}, {"c", code}, {"q", qty}, {"m", money}});
+        auto line = [&](const char* bill, int sh, const QVariant& code, const QVariant& qty,
+                        const QVariant& money) {
+            session->exec(
+                "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:b, :s, :c, :q, :m)",
+                {{"b", bill}, {"s", sh}, {"c", code}, {"q", qty}, {"m", money}});
         };
         header("RK.APRIL-1", "RK", "2024-04-01");
-        line("RK.APRIL-1", 1, QString("P1" + QString(400, ' ')), "1", "2"); // longer than a stock code, blanks only
+        line("RK.APRIL-1", 1, QString("P1" + QString(400, ' ')), "1",
+             "2"); // longer than a stock code, blanks only
         line("RK.APRIL-1", 2, "P1 ", "2", "3");
         line("RK.APRIL-1", 3, QString(400, 'L'), "5", "5"); // no stock row can hold it
         line("RK.APRIL-1", 4, QVariant(), "7", "7");
@@ -321,11 +325,13 @@ private Q_SLOTS:
     void summaryKeyWidthIsTheStockCodeWidth() {
         // The summary narrows the line code to the stock code's width; a wider stock code would
         // make it drop lines that have a stock row.
-        QCOMPARE(session->scalar("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f "
-                                 "ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE WHERE r.RDB$RELATION_NAME = 'STOCKINFO' "
-                                 "AND r.RDB$FIELD_NAME = 'SPCODE'")
-                     .toInt(),
-                 344);
+        QCOMPARE(
+            session
+                ->scalar("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f "
+                         "ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE WHERE r.RDB$RELATION_NAME = 'STOCKINFO' "
+                         "AND r.RDB$FIELD_NAME = 'SPCODE'")
+                .toInt(),
+            344);
     }
 
     void lineReportHeaderAndWarehouseFilters() {

@@ -119,13 +119,14 @@ db::Select summaryQuery(const MovementFilter& f) {
     const QString stockCodeWidth = QString::number(kStockCodeWidth);
     auto branch = [&](const QString& ckColumn, const QString& tables, const QString& condition,
                       const QHash<QString, QString>& filled) {
-        QStringList cols{QStringLiteral("CAST(") + trimmedCode + QStringLiteral(" AS VARCHAR(") + stockCodeWidth +
-                             QStringLiteral(")) AS SPCODE"),
+        QStringList cols{QStringLiteral("CAST(") + trimmedCode + QStringLiteral(" AS VARCHAR(") +
+                             stockCodeWidth + QStringLiteral(")) AS SPCODE"),
                          ckColumn + QStringLiteral(" AS CKNAME")};
         for (const QString& m : movement)
             cols << filled.value(m, QStringLiteral("CAST(0 AS NUMERIC(18, 4))")) + QStringLiteral(" AS ") + m;
         QString where = condition + QStringLiteral(" AND a.ISSH = TRUE") + kPeriod + keys +
-                        QStringLiteral(" AND CHAR_LENGTH(") + trimmedCode + QStringLiteral(") <= ") + stockCodeWidth;
+                        QStringLiteral(" AND CHAR_LENGTH(") + trimmedCode + QStringLiteral(") <= ") +
+                        stockCodeWidth;
         if (!warehouse.isEmpty()) where += QStringLiteral(" AND ") + ckColumn + QStringLiteral(" = :sCkName");
         return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                tables + QStringLiteral(" WHERE ") + where;
