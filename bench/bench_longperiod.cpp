@@ -15,7 +15,11 @@
 // the five-million-line set (generated once, several gigabytes: keep its cache outside the work
 // tree with CHENGLAN_BENCH_CACHE). Goal: every page within 5 s.
 //
-//   bench_longperiod [LINES] [ROUNDS]   (defaults 5M bill lines, 1 round; LINES as 1000000, 1M, 5M)
+// With one round (the default) each page runs once, after the pages before it have filled the
+// caches with the year's bills; with more, after a warm-up of its own. "ownsql" also runs each
+// page's own statement through isql (the cost of the query layer shows beside it).
+//
+//   bench_longperiod [LINES] [ROUNDS] [ownsql]   (defaults 5M bill lines, 1 round; LINES as 1000000, 1M, 5M)
 #include "BenchData.h"
 
 #include "data/FbDatabase.h"
@@ -115,26 +119,32 @@ QString wholeResult(db::Connection& conn, const QString& sql) {
            QStringLiteral(") X");
 }
 
-// Seconds isql reports for the statement ("Elapsed time"), or -1 with the reason in `error`.
-double viaIsql(const QString& isql, const QString& database, const QString& statement, QString* error) {
+// What isql reports for a statement (SET STATS): seconds elapsed and of processor time.
+struct IsqlTime {
+    double seconds = -1, cpu = -1;
+};
+
+// The statement through isql, or seconds -1 with the reason in `error`.
+IsqlTime viaIsql(const QString& isql, const QString& database, const QString& statement, QString* error) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), database});
     if (!p.waitForStarted()) {
         *error = QStringLiteral("isql did not start");
-        return -1;
+        return {};
     }
     p.write(QStringLiteral("SET STATS ON;\n%1;\nQUIT;\n").arg(statement).toUtf8());
     p.closeWriteChannel();
-    p.waitForFinished(30 * 60 * 1000);
+    p.waitForFinished(60 * 60 * 1000);
     const QString out = QString::fromUtf8(p.readAll());
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+)")).match(out);
+    const QRegularExpressionMatch c = QRegularExpression(QStringLiteral("Cpu\\s*=\\s*([0-9.]+)")).match(out);
     if (!m.hasMatch()) {
         *error = out.trimmed().left(400);
-        return -1;
+        return {};
     }
-    return m.captured(1).toDouble();
+    return {m.captured(1).toDouble(), c.hasMatch() ? c.captured(1).toDouble() : -1};
 }
 
 QString period(const QString& sql) {
@@ -267,6 +277,7 @@ int main(int argc, char** argv) {
 int run(int argc, char** argv) {
     const int lines = linesArgument(argc, argv, 1, kLongPeriodLines);
     const int rounds = argc > 2 ? std::max(1, QString(argv[2]).toInt()) : 1;
+    const bool ownSql = argc > 3 && QLatin1String(argv[3]) == QLatin1String("ownsql");
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
 
     QElapsedTimer opening;
@@ -276,8 +287,8 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "account set: %s\n", qPrintable(set->error()));
         return 1;
     }
-    std::printf("%d bill lines, year %d; page: median of %d rounds after a warm-up; set ready in %.1f s\n",
-                lines, kFrom.year(), rounds, opening.elapsed() / 1e3);
+    std::printf("%d bill lines, year %d; page: median of %d rounds; set ready in %.1f s\n", lines,
+                kFrom.year(), rounds, opening.elapsed() / 1e3);
     db::Connection& conn = set->dm().conn();
     const int screen = set->dm().settings().pageCount;
     const QVector<Case> all = cases();
@@ -288,7 +299,7 @@ int run(int argc, char** argv) {
     };
     QVector<Row> results;
     for (const Case& c : all) {
-        viaPage(conn, c, screen); // warm-up: the year's pages in the cache as far as they fit
+        if (rounds > 1) viaPage(conn, c, screen); // warm-up: the year's pages in the cache as far as they fit
         QVector<double> wall, cpu;
         Timing t;
         for (int i = 0; i < rounds; ++i) {
@@ -315,17 +326,25 @@ int run(int argc, char** argv) {
     // isql opens the file itself: the program's connection goes first.
     const QString file = set->file();
     set->close();
-    std::printf("\n%-34s %10s %12s %14s %7s\n", "page (year)", "page s", "isql page s", "isql simplest s",
-                "ratio");
+    // Wall time on a shared machine follows its load; the processor times beside it do much less.
+    std::printf("\n%-34s %14s %14s %14s %7s\n", "page (year), s", "page (cpu)", "isql own (cpu)",
+                "isql simplest", "ratio");
     double slowest = 0;
     for (int i = 0; i < all.size(); ++i) {
         QString error;
-        const double own = isql.isEmpty() ? -1 : viaIsql(isql, file, results[i].pageSql, &error);
-        const double simple = isql.isEmpty() ? -1 : viaIsql(isql, file, results[i].simplestSql, &error);
+        const IsqlTime own =
+            isql.isEmpty() || !ownSql ? IsqlTime{} : viaIsql(isql, file, results[i].pageSql, &error);
+        const IsqlTime simple =
+            isql.isEmpty() ? IsqlTime{} : viaIsql(isql, file, results[i].simplestSql, &error);
         const double page = results[i].page.ms / 1000;
         slowest = std::max(slowest, page);
-        std::printf("%-34s %10.2f %12.2f %14.2f %7.2f\n", qPrintable(all[i].name), page, own, simple,
-                    simple > 0 ? page / simple : 0.0);
+        auto pair = [](double wall, double cpu) {
+            return QStringLiteral("%1 (%2)").arg(wall, 0, 'f', 2).arg(cpu, 0, 'f', 2);
+        };
+        std::printf("%-34s %14s %14s %14s %7.2f\n", qPrintable(all[i].name),
+                    qPrintable(pair(page, results[i].page.cpuMs / 1000)),
+                    qPrintable(pair(own.seconds, own.cpu)), qPrintable(pair(simple.seconds, simple.cpu)),
+                    simple.seconds > 0 ? page / simple.seconds : 0.0);
         if (!error.isEmpty()) std::printf("  isql: %s\n", qPrintable(error));
         std::fflush(stdout);
     }
