@@ -4,7 +4,7 @@
 // program's query layer, every value of every row read; the line report, which fetches on demand:
 // its first screen and the footer totals beside it), and then, with the account set closed, the
 // simplest correct statement of the same result through the Firebird `isql` tool, timed by isql
-// itself (SET STATS), beside the page's own statement through isql.
+// itself (SET STATS: elapsed and processor time).
 //
 // The simplest correct statement joins headers and lines, sums per key and joins the texts to the
 // sums (the straightforward form, without the pages' narrowing). isql reads the whole result: the
