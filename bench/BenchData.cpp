@@ -707,9 +707,14 @@ bool generateLargeSet(int lines, const QString& target, QString* error) {
         if (error) *error = QStringLiteral("cannot write %1").arg(target);
         return false;
     }
-    note(QStringLiteral("  done in %1 s (%2 MB)")
-             .arg(total.elapsed() / 1e3, 0, 'f', 1)
-             .arg(QFileInfo(target).size() / 1048576));
+    const QString summary = QStringLiteral("%1 bill lines generated in %2 s, %3 MB")
+                                .arg(lines)
+                                .arg(total.elapsed() / 1e3, 0, 'f', 1)
+                                .arg(QFileInfo(target).size() / 1048576);
+    note(QStringLiteral("  done: ") + summary);
+    // Kept beside the file, so that every later run that reuses it can say what it cost.
+    QFile info(target + QStringLiteral(".txt"));
+    if (info.open(QIODevice::WriteOnly | QIODevice::Truncate)) info.write(summary.toUtf8() + '\n');
     return true;
 }
 
@@ -751,9 +756,31 @@ std::unique_ptr<BenchAccountSet> openLargeSet(int lines) {
     QElapsedTimer t;
     t.start();
     auto set = std::make_unique<BenchAccountSet>(QString::fromUtf8(kLargeSetName), source);
-    if (set->ok())
-        note(QStringLiteral("large set copied from the cache in %1 s").arg(t.elapsed() / 1e3, 0, 'f', 1));
+    if (set->ok()) {
+        note(QStringLiteral("large set %1: %2 MB, copied from the cache in %3 s")
+                 .arg(source)
+                 .arg(QFileInfo(source).size() / 1048576)
+                 .arg(t.elapsed() / 1e3, 0, 'f', 1));
+        QFile info(source + QStringLiteral(".txt"));
+        if (info.open(QIODevice::ReadOnly))
+            note(QStringLiteral("  ") + QString::fromUtf8(info.readAll()).trimmed());
+    }
     return set;
+}
+
+int linesArgument(int argc, char** argv, int index, int fallback) {
+    if (index >= argc) return fallback;
+    QString text = QString::fromLocal8Bit(argv[index]).trimmed();
+    qint64 unit = 1;
+    if (text.endsWith(QLatin1Char('M'), Qt::CaseInsensitive))
+        unit = 1000000;
+    else if (text.endsWith(QLatin1Char('k'), Qt::CaseInsensitive))
+        unit = 1000;
+    if (unit != 1) text.chop(1);
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok) * unit;
+    if (!ok || n < 1000 || n > 100000000) return fallback;
+    return int(n);
 }
 
 BenchCatalogue largeCatalogue() {

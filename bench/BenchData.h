@@ -111,11 +111,24 @@ QStringList insertBills(cl::db::Connection& conn, const BenchCatalogue& cat, cl:
 // and schema (large-<lines>-<schema hash>.fdb): a change of the schema scripts or of the
 // generator makes a new one. Concurrent runs wait for one generator (a lock file beside it).
 // Generation takes about 4 minutes at 1,000,000 lines on a busy two-core machine (25 s at 100,000);
-// each run then copies the file (about 900 MB at full size, a few seconds).
+// each run then copies the file (about 900 MB at full size, a few seconds). The generation time
+// and the file's size are printed when it is made and kept beside it (<file>.txt), and printed
+// again by every run that opens it.
 constexpr int kLargeProducts = 50000;
 constexpr int kLargeWarehouses = 5;
 constexpr int kLargePartners = 300;
 constexpr int kLargeLinesPerBill = 10;
+
+// The set for long periods (a whole year of bills on a shop that has grown): the same contents
+// at five million bill lines, about 1.67 million of them in one year. Keep its cache elsewhere
+// than the default when the disk is small: it is several gigabytes, and every run copies it.
+//
+//   CHENGLAN_BENCH_CACHE=/work/bench5m build/bin/bench_longperiod 5M
+constexpr int kLongPeriodLines = 5000000;
+
+// The number of bill lines given as argument `index` ("1000000", "100k", "5M"); `fallback` when
+// it is missing or not a number from 1,000 to 100,000,000.
+int linesArgument(int argc, char** argv, int index, int fallback);
 
 // The cache folder (created when missing).
 QString benchCacheDir();

@@ -206,6 +206,34 @@ private Q_SLOTS:
         QCOMPARE(rows(q), expected);
     }
 
+    // Bills without a partner or a handler (written by other tools) count under an empty key, and a
+    // line without quantity or amount adds nothing; both ends of the period count.
+    void lineCountsOfBillsWithoutPartnerOrHandler() {
+        exec(
+            "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH) VALUES ('CK8', 'CK', '2025-03-01', TRUE)");
+        exec("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, ISSH, BILLMAN, CUSCODE) VALUES "
+             "('CK9', 'CK', '2025-03-31', TRUE, '张三', 'K1')");
+        line("CK8", 1, "P1", "螺丝", "2", "20", nullptr);
+        line("CK8", 2, "P2", "螺母", "1", "10", nullptr);
+        line("CK9", 1, "P1", "螺丝", "3", "30", nullptr);
+        exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE) VALUES ('CK9', 2, 'P1')");
+        const DateRange march{QDate(2025, 3, 1), QDate(2025, 3, 31)};
+        auto count = [&](CountGrouping g) {
+            return rows(lineCountQuery(BillKind::Outbound, g, march, AuditScope::Audited, LineFilter{}));
+        };
+        QCOMPARE(count(CountGrouping::ByHandler), (QStringList{"-|P1|螺丝|M8|个|黑|牌|SN-P1|2.00|20.00",
+                                                               "-|P2|螺母|M8|个|黑|牌|SN-P2|1.00|10.00",
+                                                               "张三|P1|螺丝|M8|个|黑|牌|SN-P1|3.00|30.00"}));
+        QCOMPARE(count(CountGrouping::ByPartner),
+                 (QStringList{"-|-|P1|螺丝|M8|个|黑|牌|SN-P1|2.00|20.00",
+                              "-|-|P2|螺母|M8|个|黑|牌|SN-P2|1.00|10.00",
+                              "K1|甲公司|P1|螺丝|M8|个|黑|牌|SN-P1|3.00|30.00"}));
+        QCOMPARE(count(CountGrouping::ByProduct), (QStringList{"P1|螺丝|M8|个|黑|牌|SN-P1|5.00|50.00",
+                                                               "P2|螺母|M8|个|黑|牌|SN-P2|1.00|10.00"}));
+        exec("DELETE FROM BUSBILL_2 WHERE BILLCODE IN ('CK8', 'CK9')");
+        exec("DELETE FROM BUSBILL WHERE BILLCODE IN ('CK8', 'CK9')");
+    }
+
     void lineCountColumnsAreNamedForTheKind() {
         QCOMPARE(columns(lineCountQuery(BillKind::Outbound, CountGrouping::ByPartner, kJanuary,
                                         AuditScope::All, {})),

@@ -276,6 +276,64 @@ private Q_SLOTS:
         QCOMPARE(columns, expected);
     }
 
+    void summaryCountsLinesByTheirStockRow() {
+        // April holds bills written directly, with codes the bill window never writes: the summary
+        // must key them exactly as the stock row's code compares (trailing blanks ignored), take
+        // both ends of the period, and leave out what has no stock row without failing.
+        const QString a = kWarehouseA;
+        auto header = [&](const char* code, const char* type, const char* date) {
+            session->exec(
+                "INSERT INTO BUSBILL (BILLCODE, DDATE, BILLTYPE, ISSH, CKNAME) VALUES (:c, :d, :t, TRUE, :w)",
+                {{"c", code}, {"d", QDate::fromString(date, Qt::ISODate)}, {"t", type}, {"w", a}});
+        };
+        auto line = [&](const char* bill, int sh, const QVariant& code, const QVariant& qty,
+                        const QVariant& money) {
+            session->exec(
+                "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:b, :s, :c, :q, :m)",
+                {{"b", bill}, {"s", sh}, {"c", code}, {"q", qty}, {"m", money}});
+        };
+        header("RK.APRIL-1", "RK", "2024-04-01");
+        line("RK.APRIL-1", 1, QString("P1" + QString(400, ' ')), "1",
+             "2"); // longer than a stock code, blanks only
+        line("RK.APRIL-1", 2, "P1 ", "2", "3");
+        line("RK.APRIL-1", 3, QString(400, 'L'), "5", "5"); // no stock row can hold it
+        line("RK.APRIL-1", 4, QVariant(), "7", "7");
+        line("RK.APRIL-1", 5, "P2", QVariant(), QVariant());
+        header("CK.APRIL-2", "CK", "2024-04-30");
+        line("CK.APRIL-2", 1, "P1", "4", "8");
+        header("RK.MAY-1", "RK", "2024-05-01");
+        line("RK.MAY-1", 1, "P1", "100", "100");
+
+        MovementFilter f;
+        f.begin = QDate(2024, 4, 1);
+        f.end = QDate(2024, 4, 30);
+        const db::RowSet rs = run(summaryQuery(f));
+        QStringList rows;
+        for (int r = 0; r < rs.rows.size(); ++r) {
+            QStringList figures{rs.value(r, "SPCODE").toString().trimmed()};
+            for (const char* c : {"CKJHQTY", "CKJHMONEY", "SXCHQTY", "SXCHMONEY", "THISQTY", "NOWQTY"})
+                figures << num(rs.value(r, c));
+            rows << figures.join(' ');
+        }
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"P1 3 5 4 8 -1 104", "P2 0 0 0 0 0 8"}));
+
+        session->exec("DELETE FROM BUSBILL_2 WHERE BILLCODE IN ('RK.APRIL-1', 'CK.APRIL-2', 'RK.MAY-1')");
+        session->exec("DELETE FROM BUSBILL WHERE BILLCODE IN ('RK.APRIL-1', 'CK.APRIL-2', 'RK.MAY-1')");
+    }
+
+    void summaryKeyWidthIsTheStockCodeWidth() {
+        // The summary narrows the line code to the stock code's width; a wider stock code would
+        // make it drop lines that have a stock row.
+        QCOMPARE(
+            session
+                ->scalar("SELECT f.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f "
+                         "ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE WHERE r.RDB$RELATION_NAME = 'STOCKINFO' "
+                         "AND r.RDB$FIELD_NAME = 'SPCODE'")
+                .toInt(),
+            344);
+    }
+
     void lineReportHeaderAndWarehouseFilters() {
         linereport::LineFilter f = marchLines();
         f.audit = AuditFilter::All;

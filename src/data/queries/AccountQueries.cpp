@@ -1,5 +1,7 @@
 #include "data/queries/AccountQueries.h"
 
+#include "data/queries/GroupedSource.h"
+
 namespace cl::accounts {
 
 namespace {
@@ -57,25 +59,32 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     QString key;
     switch (grouping) {
     case CountGrouping::ByPartner:
-        key = QStringLiteral("a.CUSCODE, ");
+        key = QStringLiteral("CUSCODE");
         break;
     case CountGrouping::ByHandler:
-        key = QStringLiteral("a.BILLMAN, ");
+        key = QStringLiteral("BILLMAN");
         break;
     case CountGrouping::ByProduct:
         break;
     }
-    // The lines are totalled by product code alone; the product list is joined to the totals, which
-    // drops the lines of products no longer listed and narrows to the class just as joining every
-    // line would, without a lookup per line.
-    db::Select inner(key + QStringLiteral("b.SPCODE, SUM(b.SPQTY) AS SPQTY, SUM(b.SPMONEY) AS SPMONEY"),
+    // The lines narrowed to the key, the product code and the two amounts, totalled by product
+    // code alone (queries/GroupedSource.h); the product list is joined to the totals, which drops
+    // the lines of products no longer listed and narrows to the class just as joining every line
+    // would, without a lookup per line.
+    const QString lineKey =
+        key.isEmpty() ? QString() : QStringLiteral("a.") + key + QStringLiteral(" AS ") + key + ", ";
+    db::Select lines(lineKey + QStringLiteral("b.SPCODE AS SPCODE, b.SPQTY AS SPQTY, b.SPMONEY AS SPMONEY"),
                      kLines);
-    applyBills(inner, kind, range);
-    applyScope(inner, scope);
+    applyBills(lines, kind, range);
+    applyScope(lines, scope);
     LineFilter lineFilter = filter;
     lineFilter.classId.reset();
-    applyLineFilter(inner, lineFilter);
-    inner.groupBy(key + QStringLiteral("b.SPCODE"));
+    applyLineFilter(lines, lineFilter);
+    const QString keys = key.isEmpty() ? QStringLiteral("l.SPCODE")
+                                       : QStringLiteral("l.") + key + QStringLiteral(", l.SPCODE");
+    const db::Select inner = queries::groupedOver(
+        lines, key.isEmpty() ? 3 : 4, QStringLiteral("l"),
+        keys + QStringLiteral(", SUM(l.SPQTY) AS SPQTY, SUM(l.SPMONEY) AS SPMONEY"), keys);
 
     const QStringList sums = lineCountSums(kind);
     QString head;

@@ -39,6 +39,8 @@ void movementFilters(db::Select& q, const MovementFilter& f) {
 }
 
 const QString kPeriod = QStringLiteral(" AND a.DDATE BETWEEN :dBegin AND :dEnd");
+// The declared width of STOCKINFO.SPCODE (db/template_1_schema.sql).
+constexpr int kStockCodeWidth = 344;
 const QString kProducts = QStringLiteral("b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.SPCOLOR, b.SPPINPAI, b.SPSN");
 
 } // namespace
@@ -108,12 +110,23 @@ db::Select summaryQuery(const MovementFilter& f) {
         keys += QStringLiteral(" AND b.SPCODE = :sSpCode");
         params.insert(QStringLiteral("sSpCode"), code);
     }
+    // The product code the movements are grouped by, as narrow as the stock row's code: the sort
+    // behind the grouping carries each key at its declared width, and a line code is three times
+    // wider than a stock code. Comparisons ignore trailing blanks, so a code and the same code
+    // trimmed group and match alike; a line whose code is longer than any stock code even after
+    // trimming has no stock row and is left out before the cast, as the join would leave it out.
+    const QString trimmedCode = QStringLiteral("TRIM(TRAILING FROM b.SPCODE)");
+    const QString stockCodeWidth = QString::number(kStockCodeWidth);
     auto branch = [&](const QString& ckColumn, const QString& tables, const QString& condition,
                       const QHash<QString, QString>& filled) {
-        QStringList cols{QStringLiteral("b.SPCODE"), ckColumn + QStringLiteral(" AS CKNAME")};
+        QStringList cols{QStringLiteral("CAST(") + trimmedCode + QStringLiteral(" AS VARCHAR(") +
+                             stockCodeWidth + QStringLiteral(")) AS SPCODE"),
+                         ckColumn + QStringLiteral(" AS CKNAME")};
         for (const QString& m : movement)
             cols << filled.value(m, QStringLiteral("CAST(0 AS NUMERIC(18, 4))")) + QStringLiteral(" AS ") + m;
-        QString where = condition + QStringLiteral(" AND a.ISSH = TRUE") + kPeriod + keys;
+        QString where = condition + QStringLiteral(" AND a.ISSH = TRUE") + kPeriod + keys +
+                        QStringLiteral(" AND CHAR_LENGTH(") + trimmedCode + QStringLiteral(") <= ") +
+                        stockCodeWidth;
         if (!warehouse.isEmpty()) where += QStringLiteral(" AND ") + ckColumn + QStringLiteral(" = :sCkName");
         return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                tables + QStringLiteral(" WHERE ") + where;

@@ -67,7 +67,8 @@ db::Select detailByUnitQuery(const MovementFilter& filter);
 //
 // The movements are grouped by (code, warehouse) alone and the texts joined afterwards: grouping
 // by the wide text columns would list a product once per spelling on its lines (and count its
-// stock as often), and sorts far more data.
+// stock as often), and sorts far more data. The code is grouped trimmed of trailing blanks and at
+// the stock code's width, which compares and matches the stock row exactly as the line's code does.
 db::Select summaryQuery(const MovementFilter& filter);
 
 } // namespace cl::inout

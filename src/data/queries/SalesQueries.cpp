@@ -1,5 +1,7 @@
 #include "data/queries/SalesQueries.h"
 
+#include "data/queries/GroupedSource.h"
+
 #include <QHash>
 
 namespace cl::sales {
@@ -54,23 +56,19 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
     queries::whereProductTexts(lines, QStringLiteral("b"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
     addAuditCondition(lines, f);
 
-    // The sums per period and product code. The engine sorts the rows to group them, and a sort
-    // record carries every column its source reads (both bill numbers of the join and the code,
-    // over 7 KB a line); the empty UNION ALL branch makes the lines a source of their own, so
-    // only the four narrowed columns are sorted.
-    const QString sums =
-        QStringLiteral("(SELECT d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY "
-                       "FROM (") +
-        lines.sql() +
-        QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL FROM RDB$DATABASE WHERE 1 = 0) d "
-                       "GROUP BY d.P, d.C) s");
+    // The sums per period and product code, over the four narrowed columns alone
+    // (queries/GroupedSource.h).
+    const db::Select sums = queries::groupedOver(
+        lines, 4, QStringLiteral("d"),
+        QStringLiteral("d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY"),
+        QStringLiteral("d.P, d.C"));
 
     // Then the product's texts to the summed rows. No ORDER BY: the rows come in the order of the
     // grouping (period, product code), and sorting them again would sort every joined text.
     db::Select q(QStringLiteral("s.DDATE, s.SPCODE, c.SPNAME, c.SPKG, c.SPDW, c.SPPINPAI, c.SPCOLOR, c.SPSN, "
                                 "s.SPQTY, s.SPMONEY"),
-                 sums + QStringLiteral(", ZLSPINFO c"));
-    q.where(QStringLiteral("c.SPCODE = s.SPCODE"), lines.params());
+                 QStringLiteral("(") + sums.sql() + QStringLiteral(") s, ZLSPINFO c"));
+    q.where(QStringLiteral("c.SPCODE = s.SPCODE"), sums.params());
     if (f.classId) q.where(QStringLiteral("c.CLASSID = :iClass"), {{QStringLiteral("iClass"), *f.classId}});
     return q;
 }
