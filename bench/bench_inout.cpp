@@ -53,7 +53,7 @@ struct Case {
 double viaPage(DataGrid& grid, const Case& c, bool all, int* rows) {
     QElapsedTimer t;
     t.start();
-    loadQuery(dm, &grid, c.statement);
+    loadQuery(dm(), &grid, c.statement);
     DataGridModel* m = grid.dataModel();
     for (const QString& f : c.sums)
         m->setFooter(m->columnOf(f), FooterKind::Sum);
