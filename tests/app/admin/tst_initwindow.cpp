@@ -6,8 +6,7 @@
 #include "app/admin/Unit_InitSys.h"
 #include "app/forms/base/PageRegistry.h"
 #include "core/ScriptedPrompter.h"
-#include "support/ModalScript.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -53,13 +52,12 @@ private:
 
 } // namespace
 
-class TstInitWindow : public QObject {
+class TstInitWindow : public QObject, cltest::WindowTest<TfrmInitSys> {
     Q_OBJECT
 
-    std::unique_ptr<cltest::Session> s;
     int typeRows = 0;
 
-    int rows(const QString& table) { return s->count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
+    int rows(const QString& table) { return session->count(QStringLiteral("SELECT COUNT(*) FROM ") + table); }
     bool untouched(const QStringList& tables) {
         for (const QString& t : tables)
             if (rows(t) != 1) return false;
@@ -68,58 +66,55 @@ class TstInitWindow : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { cl::registerAdminPages(cl::PageRegistry::instance()); }
+    // A fresh account set for every test: the window clears its tables.
     void init() {
-        s = std::make_unique<cltest::Session>(QStringLiteral("初始化窗口"));
-        QVERIFY(s->connected().ok());
-        s->signInAs(QStringLiteral("admin"), QStringLiteral("admin"));
-        s->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('红色', 1)");
-        s->exec("INSERT INTO ZLCKINFO (CKNAME) VALUES ('一号仓')");
-        s->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S00001', '扳手')");
-        s->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES ('K00001', '鸿运')");
-        s->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME) VALUES ('E00001', '张三')");
+        QVERIFY(openSession(QStringLiteral("初始化窗口")));
+        beginTest(QStringLiteral("admin"));
+        session->exec("INSERT INTO ZLTYPE (TYPENAME, \"TYPE\") VALUES ('红色', 1)");
+        session->exec("INSERT INTO ZLCKINFO (CKNAME) VALUES ('一号仓')");
+        session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('S00001', '扳手')");
+        session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME) VALUES ('K00001', '鸿运')");
+        session->exec("INSERT INTO ZLEMPLOYEE (EMPCODE, EMPNAME) VALUES ('E00001', '张三')");
         for (const char* h : {"BUSBILL", "PDBILL", "DBBILL"}) {
-            s->exec(QStringLiteral("INSERT INTO %1 (BILLCODE) VALUES ('B1')").arg(QLatin1String(h)));
-            s->exec(QStringLiteral("INSERT INTO %1_2 (BILLCODE, SH, SPCODE) VALUES ('B1', 1, 'S00001')")
+            session->exec(QStringLiteral("INSERT INTO %1 (BILLCODE) VALUES ('B1')").arg(QLatin1String(h)));
+            session->exec(QStringLiteral("INSERT INTO %1_2 (BILLCODE, SH, SPCODE) VALUES ('B1', 1, 'S00001')")
                         .arg(QLatin1String(h)));
         }
-        s->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('一号仓', 'S00001', 5)");
+        session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('一号仓', 'S00001', 5)");
         typeRows = rows(QStringLiteral("ZLTYPE"));
     }
-    void cleanup() { s.reset(); }
+    void cleanup() { closeSession(); }
 
     // From the menu entry, keyboard only: Space on the first choice, Alt+Y to start; the question
     // names the tables, the backup is declined, business data goes and master data stays.
     void businessDataFromTheMenuByKeyboard() {
-        cl::ScriptedPrompter prompts;
         int backups = 0;
         ScopedBackup backup([&](QWidget*) {
             ++backups;
             return true;
         });
-        cltest::ModalScript<TfrmInitSys> script;
         QStringList states;
-        script.on<TfrmInitSys>() = [&](TfrmInitSys& frm) {
+        dialogs->on<TfrmInitSys>() = [&](TfrmInitSys& frm) {
             if (!showActive(frm)) return -1;
             if (frm.height() != TfrmInitSys::CompactHeight || frm.lvTables->isVisible()) return -2;
             if (focused() != frm.rbBusiness) return -3;
             press(Qt::Key_Space);
             if (frm.checkedTables() != BusinessTables) return -4;
-            prompts.pushAnswer(true);  // go on
-            prompts.pushAnswer(false); // no backup
+            prompts->pushAnswer(true);  // go on
+            prompts->pushAnswer(false); // no backup
             press(Qt::Key_Y, Qt::AltModifier);
             // A mnemonic presses its button a moment later, as a click shown on screen.
-            if (!QTest::qWaitFor([&] { return prompts.count(Kind::Info) > 0; })) return -5;
+            if (!QTest::qWaitFor([&] { return prompts->count(Kind::Info) > 0; })) return -5;
             for (int r = 0; r < frm.lvTables->rowCount(); ++r)
                 states << frm.lvTables->item(r, TfrmInitSys::ColTable)->text() + "=" +
                               frm.lvTables->item(r, TfrmInitSys::ColState)->text();
             frm.reject();
             return frm.result();
         };
-        cl::ScopedDialogRunner runner(script.runner());
         cl::PageRegistry::instance().named(QStringLiteral("mmClean")).action(nullptr);
 
-        QCOMPARE(script.opened, QStringList{QStringLiteral("TfrmInitSys:系统初始化")});
-        const QStringList questions = prompts.texts(Kind::Question);
+        QCOMPARE(dialogs->opened, QStringList{QStringLiteral("TfrmInitSys:系统初始化")});
+        const QStringList questions = prompts->texts(Kind::Question);
         QCOMPARE(questions.size(), 2);
         QVERIFY(questions[0].startsWith(QStringLiteral("是否真的要执行此操作，数据将不能再恢复，继续吗？")));
         for (const QString& t : BusinessTables)
@@ -137,11 +132,11 @@ private Q_SLOTS:
             QCOMPARE(st.section('=', 1),
                      BusinessTables.contains(table) ? QStringLiteral("已清除") : QString());
         }
-        QCOMPARE(prompts.last().kind, Kind::Info);
-        QVERIFY(prompts.last().text.contains(QStringLiteral("STOCKINFO")));
-        const QString log = s->text(QStringLiteral("SELECT FIELD04 FROM TABLE_EX2"));
+        QCOMPARE(prompts->last().kind, Kind::Info);
+        QVERIFY(prompts->last().text.contains(QStringLiteral("STOCKINFO")));
+        const QString log = session->text(QStringLiteral("SELECT FIELD04 FROM TABLE_EX2"));
         QVERIFY2(log.startsWith(QStringLiteral("执行了数据初始化清除操作")), qPrintable(log));
-        QCOMPARE(prompts.unscriptedCount(), 0);
+        QCOMPARE(prompts->unscriptedCount(), 0);
     }
 
     // The backup is offered when the program provides one, after the question and before any
@@ -161,7 +156,6 @@ private Q_SLOTS:
         QFETCH(bool, available);
         QFETCH(bool, accept);
         QFETCH(bool, made);
-        cl::ScriptedPrompter prompts;
         QStringList seen; // what the backup found when it ran
         ScopedBackup backup(available ? TfrmInitSys::BackupRunner([&](QWidget* over) {
             seen << QString::number(rows("BUSBILL"));
@@ -172,24 +166,24 @@ private Q_SLOTS:
         TfrmInitSys frm;
         frm.rbAll->click();
         QCOMPARE(frm.checkedTables().size(), 15);
-        prompts.pushAnswer(true);
-        if (available) prompts.pushAnswer(accept);
+        prompts->pushAnswer(true);
+        if (available) prompts->pushAnswer(accept);
         frm.btnStart->click();
 
-        QCOMPARE(prompts.count(Kind::Question), available ? 2 : 1);
+        QCOMPARE(prompts->count(Kind::Question), available ? 2 : 1);
         QCOMPARE(seen, accept ? (QStringList{"1", "frmInitSys"}) : QStringList());
-        QCOMPARE(prompts.unscriptedCount(), 0);
+        QCOMPARE(prompts->unscriptedCount(), 0);
         const bool stopped = accept && !made;
         if (stopped) {
-            QCOMPARE(prompts.last().kind, Kind::Warn);
-            QCOMPARE(prompts.last().text, QStringLiteral("备份没有完成，数据未清除。"));
-            QCOMPARE(prompts.count(Kind::Info), 0);
+            QCOMPARE(prompts->last().kind, Kind::Warn);
+            QCOMPARE(prompts->last().text, QStringLiteral("备份没有完成，数据未清除。"));
+            QCOMPARE(prompts->count(Kind::Info), 0);
             QVERIFY(untouched(BusinessTables + MasterTables));
             for (const QString& t : BusinessTables + MasterTables)
                 QCOMPARE(frm.stateOf(t), QString());
             QCOMPARE(rows(QStringLiteral("TABLE_EX2")), 0);
         } else {
-            QCOMPARE(prompts.last().kind, Kind::Info);
+            QCOMPARE(prompts->last().kind, Kind::Info);
             for (const QString& t : BusinessTables + MasterTables)
                 QCOMPARE(rows(t), 0);
             QCOMPARE(frm.stateOf(QStringLiteral("ZlSpInfo")), QStringLiteral("已清除"));
@@ -199,7 +193,6 @@ private Q_SLOTS:
 
     // Declining the question, or starting with nothing ticked, changes nothing.
     void nothingHappensWithoutConsent() {
-        cl::ScriptedPrompter prompts;
         int backups = 0;
         ScopedBackup backup([&](QWidget*) {
             ++backups;
@@ -207,14 +200,14 @@ private Q_SLOTS:
         });
         TfrmInitSys frm;
         frm.btnStart->click();
-        QCOMPARE(prompts.last().kind, Kind::Warn);
-        QCOMPARE(prompts.last().text, QStringLiteral("至少要选中一个项目。"));
-        QCOMPARE(prompts.count(Kind::Question), 0);
+        QCOMPARE(prompts->last().kind, Kind::Warn);
+        QCOMPARE(prompts->last().text, QStringLiteral("至少要选中一个项目。"));
+        QCOMPARE(prompts->count(Kind::Question), 0);
 
         frm.rbAll->click();
-        prompts.pushAnswer(false);
+        prompts->pushAnswer(false);
         frm.btnStart->click();
-        QCOMPARE(prompts.count(Kind::Question), 1);
+        QCOMPARE(prompts->count(Kind::Question), 1);
         QCOMPARE(backups, 0);
         QVERIFY(untouched(BusinessTables + MasterTables));
         QCOMPARE(frm.stateOf(QStringLiteral("BUSBILL")), QString());
@@ -224,7 +217,6 @@ private Q_SLOTS:
     // The advanced view by keyboard: Enter on "高级选项>>", the list ticked with Space, Alt+Y.
     // Ticking only the lines of a bill kind clears its headers as well.
     void advancedListByKeyboard() {
-        cl::ScriptedPrompter prompts;
         ScopedBackup noBackup;
         TfrmInitSys frm;
         QVERIFY(showActive(frm));
@@ -272,10 +264,10 @@ private Q_SLOTS:
         QCOMPARE(frm.checkedTables(), QStringList{});
         frm.setChecked(QStringLiteral("BUSBILL_2"), true);
 
-        prompts.pushAnswer(true);
+        prompts->pushAnswer(true);
         press(Qt::Key_Y, Qt::AltModifier);
-        QTRY_COMPARE(prompts.count(Kind::Info), 1);
-        QCOMPARE(prompts.count(Kind::Question), 1);
+        QTRY_COMPARE(prompts->count(Kind::Info), 1);
+        QCOMPARE(prompts->count(Kind::Question), 1);
         QCOMPARE(rows("BUSBILL"), 0);
         QCOMPARE(rows("BUSBILL_2"), 0);
         QCOMPARE(frm.stateOf(QStringLiteral("BUSBILL")), QStringLiteral("已清除"));
@@ -290,18 +282,17 @@ private Q_SLOTS:
 
     // A table the database refuses: that row says so, the others were not cleared, nothing changed.
     void failureLeavesEverything() {
-        cl::ScriptedPrompter prompts;
         ScopedBackup noBackup;
-        s->exec(QStringLiteral("DROP TABLE STOCKINFO"));
+        session->exec(QStringLiteral("DROP TABLE STOCKINFO"));
         TfrmInitSys frm;
         frm.rbBusiness->click();
-        prompts.pushAnswer(true);
+        prompts->pushAnswer(true);
         frm.btnStart->click();
         QCOMPARE(frm.stateOf(QStringLiteral("STOCKINFO")), QStringLiteral("已失败"));
         QCOMPARE(frm.stateOf(QStringLiteral("BUSBILL")), QStringLiteral("未清除"));
         QCOMPARE(frm.stateOf(QStringLiteral("ZlSpInfo")), QString());
-        QCOMPARE(prompts.last().kind, Kind::Error);
-        QVERIFY(prompts.last().text.contains(QStringLiteral("STOCKINFO")));
+        QCOMPARE(prompts->last().kind, Kind::Error);
+        QVERIFY(prompts->last().text.contains(QStringLiteral("STOCKINFO")));
         QVERIFY(untouched(MasterTables + QStringList{"BUSBILL", "BUSBILL_2", "PDBILL", "DBBILL_2"}));
         QCOMPARE(rows(QStringLiteral("TABLE_EX2")), 0);
     }

@@ -11,9 +11,7 @@
 #include "data/bills/BillStore.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
-#include "support/ModalScript.h"
-#include "support/Session.h"
-#include "ui/ModalRunner.h"
+#include "support/WindowTest.h"
 
 #include <QDirIterator>
 #include <QDoubleSpinBox>
@@ -124,11 +122,9 @@ QString bandList(const DesignDocument& d) {
 
 } // namespace
 
-class TstDesigner : public QObject {
+class TstDesigner : public QObject, cltest::WindowTest<TfrmPageSetup, TfrmReportDesigner> {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
     QTemporaryDir tmp;
     QString billCode;
     ReportData sample;
@@ -136,9 +132,7 @@ class TstDesigner : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(tmp.isValid());
-        prompts.reset(new ScriptedPrompter);
-        session = std::make_unique<cltest::Session>(QStringLiteral("设计账套"));
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        QVERIFY(openSession(QStringLiteral("设计账套")));
         session->signInAs(QStringLiteral("001"), QStringLiteral("张三"));
         CompanyInfo c;
         c.name = QStringLiteral("澄岚示范商贸公司");
@@ -163,10 +157,13 @@ private Q_SLOTS:
         QVERIFY(
             billReportData(session->dm(), session->dm().company(), BillKind::Outbound, billCode, &sample));
     }
-    void cleanupTestCase() {
-        session.reset();
-        prompts.reset();
+    void cleanupTestCase() { closeSession(); }
+    // Each test designs as the clerk, not as the administrator.
+    void init() {
+        beginTest();
+        session->signInAs(QStringLiteral("001"), QStringLiteral("张三"));
     }
+    void cleanup() { endTest(); }
 
     void designedAsAUserWould() {
         ReportStore store(session->dm().conn());
@@ -183,8 +180,7 @@ private Q_SLOTS:
         ReportObject afterUndo;
         Layout live;
         bool worked = false;
-        cltest::ModalScript<TfrmReportDesigner> script;
-        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+        dialogs->on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
             auto* w = &window;
             w->show();
             if (!QTest::qWaitForWindowExposed(w)) return int(QDialog::Rejected);
@@ -242,7 +238,6 @@ private Q_SLOTS:
             click(toolButton(*w, w->actClose), toolButton(*w, w->actClose)->rect().center());
             return w->isVisible() ? int(QDialog::Rejected) : w->result();
         };
-        ScopedDialogRunner runner(script.runner());
         const bool saved = DesignReport(nullptr, tpl, sample);
         QVERIFY(worked);
         QVERIFY(saved);
@@ -304,8 +299,7 @@ private Q_SLOTS:
         const ReportTemplate original = tpl;
         prompts->clear();
         QString trail;
-        cltest::ModalScript<TfrmReportDesigner> script;
-        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+        dialogs->on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
             auto* w = &window;
             w->show();
             if (!QTest::qWaitForWindowExposed(w)) return int(QDialog::Rejected);
@@ -331,7 +325,6 @@ private Q_SLOTS:
             QTest::keyClick(c, Qt::Key_Escape);
             return w->isVisible() ? int(QDialog::Accepted) : w->result();
         };
-        ScopedDialogRunner runner(script.runner());
         QVERIFY(!DesignReport(nullptr, tpl, sample));
         QCOMPARE(trail, QStringLiteral("10,5,40,6|10,4.9,42,6|pageHeader:L(0,10); detailData:B(0,1) A(10,0)|"
                                        "pageHeader:A(10,5) L(0,10); detailData:B(0,1)|0"));
@@ -346,8 +339,7 @@ private Q_SLOTS:
         ReportTemplate tpl = smallTemplate();
         prompts->clear();
         QStringList trail;
-        cltest::ModalScript<TfrmReportDesigner> script;
-        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+        dialogs->on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
             auto* w = &window;
             w->show();
             if (!QTest::qWaitForWindowExposed(w)) return int(QDialog::Rejected);
@@ -380,7 +372,6 @@ private Q_SLOTS:
             w->actClose->trigger();
             return w->result();
         };
-        ScopedDialogRunner runner(script.runner());
         QVERIFY(!DesignReport(nullptr, tpl, sample));
         QCOMPARE(
             trail,
@@ -398,8 +389,7 @@ private Q_SLOTS:
         const ReportTemplate original = tpl;
         prompts->clear();
         QString typed, undone;
-        cltest::ModalScript<TfrmReportDesigner> script;
-        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+        dialogs->on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
             auto* w = &window;
             w->show();
             w->activateWindow();
@@ -418,7 +408,6 @@ private Q_SLOTS:
             w->actClose->trigger();
             return w->isVisible() ? int(QDialog::Accepted) : w->result();
         };
-        ScopedDialogRunner runner(script.runner());
         QVERIFY(!DesignReport(nullptr, tpl, sample));
         QCOMPARE(typed, QStringLiteral("[master.CUSNAME"));
         QCOMPARE(undone, QStringLiteral("||10,5,40,6"));
@@ -450,8 +439,7 @@ private Q_SLOTS:
         prompts->pushFile(txt);
         prompts->pushFile(png);
         QStringList trail;
-        cltest::ModalScript<TfrmReportDesigner> script;
-        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+        dialogs->on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
             auto* w = &window;
             w->show();
             DesignDocument& doc = w->document();
@@ -475,7 +463,6 @@ private Q_SLOTS:
             w->actClose->trigger();
             return w->result();
         };
-        ScopedDialogRunner runner(script.runner());
         QVERIFY(DesignReport(nullptr, tpl, sample));
         QCOMPARE(trail, (QStringList{"-1", "[从表.SPCODE]", "1", "3", "2", "-1", "1"}));
         QCOMPARE(prompts->count(ScriptedPrompter::Kind::Question), 2);
@@ -494,8 +481,7 @@ private Q_SLOTS:
         ReportTemplate tpl = smallTemplate();
         prompts->clear();
         QStringList shown;
-        cltest::ModalScript<TfrmPageSetup, TfrmReportDesigner> script;
-        script.on<TfrmPageSetup>() = [&](TfrmPageSetup& setup) {
+        dialogs->on<TfrmPageSetup>() = [&](TfrmPageSetup& setup) {
             auto* p = &setup;
             p->spTop->setValue(150);
             p->spBottom->setValue(150);
@@ -507,7 +493,7 @@ private Q_SLOTS:
             p->btnOk->click();
             return p->result();
         };
-        script.on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
+        dialogs->on<TfrmReportDesigner>() = [&](TfrmReportDesigner& window) {
             auto* w = &window;
             w->show();
             w->actPageSetup->trigger();
@@ -516,7 +502,6 @@ private Q_SLOTS:
             w->actClose->trigger();
             return w->result();
         };
-        ScopedDialogRunner runner(script.runner());
         QVERIFY(DesignReport(nullptr, tpl, sample));
         QCOMPARE(shown, (QStringList{QStringLiteral("1"), QStringLiteral("277")}));
         QVERIFY(tpl.page.landscape);

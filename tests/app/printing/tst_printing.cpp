@@ -13,9 +13,7 @@
 #include "report/DefaultTemplates.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
-#include "support/ModalScript.h"
-#include "support/Session.h"
-#include "ui/ModalRunner.h"
+#include "support/WindowTest.h"
 
 #include <QComboBox>
 #include <QPrintDialog>
@@ -56,11 +54,11 @@ QStringList pdfPages(const QString& pdf) {
 
 } // namespace
 
-class TstPrinting : public QObject {
+class TstPrinting
+    : public QObject,
+      cltest::WindowTest<printing::TfrmBillReport, QPrintDialog, printing::TfrmReportPreview> {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
     QTemporaryDir tmp;
     QString bigBill, otherBill;
 
@@ -101,9 +99,7 @@ class TstPrinting : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(tmp.isValid());
-        prompts.reset(new ScriptedPrompter);
-        session = std::make_unique<cltest::Session>(kSet);
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        QVERIFY(openSession(kSet));
         session->signInAs(QStringLiteral("001"), QStringLiteral("张三"));
         CompanyInfo c;
         c.name = QStringLiteral("澄岚示范商贸公司");
@@ -113,10 +109,13 @@ private Q_SLOTS:
         bigBill = saveOutbound(120);
         otherBill = saveOutbound(2);
     }
-    void cleanupTestCase() {
-        session.reset();
-        prompts.reset();
+    void cleanupTestCase() { closeSession(); }
+    // Each test prints as the clerk, not as the administrator.
+    void init() {
+        beginTest();
+        session->signInAs(QStringLiteral("001"), QStringLiteral("张三"));
     }
+    void cleanup() { endTest(); }
 
     // Default templates are added the first time a kind is printed, once, under a free name.
     void seedingDefaults() {
@@ -276,19 +275,18 @@ private Q_SLOTS:
         const QString printedPdf = tmp.filePath(QStringLiteral("printer.pdf"));
         const QString exported = tmp.filePath(QStringLiteral("导出"));
         int previews = 0, windows = 0;
-        cltest::ModalScript<printing::TfrmBillReport, QPrintDialog, printing::TfrmReportPreview> script;
-        script.on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
+        dialogs->on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
             ++windows;
             if (w.windowTitle() != QStringLiteral("单据格式管理") || w.listed().size() != 1) return 0;
             w.btnYes->click();
             return w.result();
         };
-        script.on<QPrintDialog>() = [&](QPrintDialog& pd) -> int {
+        dialogs->on<QPrintDialog>() = [&](QPrintDialog& pd) -> int {
             pd.printer()->setOutputFormat(QPrinter::PdfFormat);
             pd.printer()->setOutputFileName(printedPdf);
             return QDialog::Accepted;
         };
-        script.on<printing::TfrmReportPreview>() = [&](printing::TfrmReportPreview& window) -> int {
+        dialogs->on<printing::TfrmReportPreview>() = [&](printing::TfrmReportPreview& window) -> int {
             auto* preview = &window;
             ++previews;
             if (preview->pageCount() != 4) return QDialog::Rejected;
@@ -307,7 +305,6 @@ private Q_SLOTS:
             preview->btnPrint->click();
             return QDialog::Rejected;
         };
-        ScopedDialogRunner runner(script.runner());
         QVERIFY(printing::ShowReport(dm(), BillKind::Outbound, QStringLiteral(" %1 ").arg(bigBill)));
         QCOMPARE(windows, 1);
         QCOMPARE(previews, 1);

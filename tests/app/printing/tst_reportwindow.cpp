@@ -24,10 +24,8 @@
 #include "report/DefaultTemplates.h"
 #include "report/ReportFile.h"
 #include "report/ReportRenderer.h"
-#include "support/ModalScript.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/DataGrid.h"
-#include "ui/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,11 +101,12 @@ pickers::PickedProduct product(const QString& code, const QString& barcode, cons
 
 } // namespace
 
-class TstReportWindow : public QObject {
+class TstReportWindow
+    : public QObject,
+      cltest::WindowTest<TfrmPrintBarCode, TfrmSelectSp, TfrmImPortReport, TfrmReportDesigner, TfrmPageSetup,
+                         TfrmReportPreview, QPrintDialog, TfrmBillReport> {
     Q_OBJECT
 
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
     QTemporaryDir tmp;
     QString bill, otherBill;
 
@@ -164,9 +163,7 @@ class TstReportWindow : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(tmp.isValid());
-        prompts.reset(new ScriptedPrompter);
-        session = std::make_unique<cltest::Session>(kSet);
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        QVERIFY(openSession(kSet));
         session->signInAs(QStringLiteral("001"), QStringLiteral("张三"));
         CompanyInfo c;
         c.name = QStringLiteral("澄岚示范商贸公司");
@@ -174,17 +171,18 @@ private Q_SLOTS:
         bill = saveOutbound(3);
         otherBill = saveOutbound(1);
     }
+    // Each test prints as the clerk, not as the administrator.
     void init() {
+        beginTest();
+        session->signInAs(QStringLiteral("001"), QStringLiteral("张三"));
         resetTemplates();
         prompts->clear();
         dm().settings().reportsState = false;
         dm().settings().printfCloseFrm = true;
         dm().settings().printer = sysset::NoPrinterChosen;
     }
-    void cleanupTestCase() {
-        session.reset();
-        prompts.reset();
-    }
+    void cleanup() { endTest(); }
+    void cleanupTestCase() { closeSession(); }
 
     void listingAndHiddenTemplates() {
         TfrmBillReport w(billJob(bill));
@@ -219,14 +217,12 @@ private Q_SLOTS:
         dm().settings().printfCloseFrm = false;
         int previews = 0;
         QString shownTitle;
-        cltest::ModalScript<TfrmReportPreview> script;
-        script.on<TfrmReportPreview>() = [&](TfrmReportPreview& window) -> int {
+        dialogs->on<TfrmReportPreview>() = [&](TfrmReportPreview& window) -> int {
             auto* preview = &window;
             ++previews;
             shownTitle = preview->layout().pageText(0);
             return QDialog::Rejected;
         };
-        ScopedDialogRunner runner(script.runner());
         TfrmBillReport w(billJob(bill));
         QVERIFY(!w.cbxNoClose->isChecked());
         w.DBGrid->setCurrentCell(1, 1);
@@ -256,12 +252,10 @@ private Q_SLOTS:
         t.bands[0].objects << o;
         store().add(reportkind::Outbound, QStringLiteral("坏表达式"), report::SaveTemplate(t), 0);
         int previews = 0;
-        cltest::ModalScript<TfrmReportPreview> script;
-        script.on<TfrmReportPreview>() = [&](TfrmReportPreview&) {
+        dialogs->on<TfrmReportPreview>() = [&](TfrmReportPreview&) {
             ++previews;
             return int(QDialog::Rejected);
         };
-        ScopedDialogRunner runner(script.runner());
         TfrmBillReport w(billJob(bill));
         w.DBGrid->setCurrentCell(0, 1);
         w.btnYes->click();
@@ -281,20 +275,18 @@ private Q_SLOTS:
 
         dm().settings().printer = QStringLiteral("不存在的打印机");
         const QString pdf = tmp.filePath(QStringLiteral("direct.pdf"));
-        int dialogs = 0;
-        cltest::ModalScript<QPrintDialog> script;
-        script.on<QPrintDialog>() = [&](QPrintDialog& window) -> int {
+        int printDialogs = 0;
+        dialogs->on<QPrintDialog>() = [&](QPrintDialog& window) -> int {
             auto* pd = &window;
-            ++dialogs;
+            ++printDialogs;
             pd->printer()->setOutputFormat(QPrinter::PdfFormat);
             pd->printer()->setOutputFileName(pdf);
             return QDialog::Accepted;
         };
-        ScopedDialogRunner runner(script.runner());
         TfrmBillReport named(billJob(bill));
         QCOMPARE(named.cbbPrinter->currentText(), QStringLiteral("不存在的打印机"));
         named.btnPrint->click();
-        QCOMPARE(dialogs, 1);
+        QCOMPARE(printDialogs, 1);
         const QStringList pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains(bill));
@@ -318,7 +310,7 @@ private Q_SLOTS:
         TfrmBillReport listWindow(list);
         QCOMPARE(listWindow.listed().size(), 1); // the account set's own stock list
         listWindow.btnPrint->click();
-        QCOMPARE(dialogs, 2);
+        QCOMPARE(printDialogs, 2);
         QVERIFY(!printed(otherBill));
         QVERIFY(!printed(bill));
     }
@@ -328,9 +320,7 @@ private Q_SLOTS:
     void designLeavesNoFile() {
         QByteArray before;
         QVERIFY(store().load(QStringLiteral("出库单"), &before));
-        cltest::ModalScript<TfrmReportDesigner> script;
-        script.on<TfrmReportDesigner>() = [](TfrmReportDesigner&) { return int(QDialog::Rejected); };
-        ScopedDialogRunner runner(script.runner());
+        dialogs->on<TfrmReportDesigner>() = [](TfrmReportDesigner&) { return int(QDialog::Rejected); };
         TfrmBillReport w(billJob(bill));
         w.btnDes->click();
         QCOMPARE(w.actionsRun(), 1);
@@ -443,8 +433,7 @@ private Q_SLOTS:
         };
         int runs = 0;
         QString nextName = QStringLiteral("导入的格式"), nextFile = file;
-        cltest::ModalScript<TfrmImPortReport> script;
-        script.on<TfrmImPortReport>() = [&](TfrmImPortReport& window) -> int {
+        dialogs->on<TfrmImPortReport>() = [&](TfrmImPortReport& window) -> int {
             auto* dlg = &window;
             ++runs;
             if (dlg->windowTitle() != QStringLiteral("导入报表格式")) return 0;
@@ -465,7 +454,6 @@ private Q_SLOTS:
             dlg->btnImport->click();
             return dlg->result();
         };
-        ScopedDialogRunner runner(script.runner());
         w.btnInFR->click();
         QCOMPARE(runs, 1);
         QCOMPARE(prompts->texts(ScriptedPrompter::Kind::Info),
@@ -527,8 +515,7 @@ private Q_SLOTS:
         QVERIFY(preview.btnPageSetup->isEnabled());
         const int portraitPages = preview.pageCount();
         preview.setPage(portraitPages - 1);
-        cltest::ModalScript<TfrmPageSetup> script;
-        script.on<TfrmPageSetup>() = [](TfrmPageSetup& window) -> int {
+        dialogs->on<TfrmPageSetup>() = [](TfrmPageSetup& window) -> int {
             auto* setup = &window;
             if (!setup || !setup->cbPaper->currentText().startsWith(QStringLiteral("A4")))
                 return QDialog::Rejected;
@@ -537,7 +524,6 @@ private Q_SLOTS:
             setup->btnOk->click();
             return setup->result();
         };
-        ScopedDialogRunner runner(script.runner());
         preview.btnPageSetup->click();
         QCOMPARE(preview.layout().pageWidth, 297.0);
         QVERIFY(preview.pageCount() > portraitPages);
@@ -646,18 +632,16 @@ private Q_SLOTS:
                       QVariant::fromValue(d("6"))});
         const QString pdf = tmp.filePath(QStringLiteral("own.pdf"));
         QString shownCode;
-        cltest::ModalScript<QPrintDialog, TfrmBillReport> script;
-        script.on<QPrintDialog>() = [&](QPrintDialog& pd) -> int {
+        dialogs->on<QPrintDialog>() = [&](QPrintDialog& pd) -> int {
             pd.printer()->setOutputFormat(QPrinter::PdfFormat);
             pd.printer()->setOutputFileName(pdf);
             return QDialog::Accepted;
         };
-        script.on<TfrmBillReport>() = [&](TfrmBillReport& w) {
+        dialogs->on<TfrmBillReport>() = [&](TfrmBillReport& w) {
             shownCode = w.job().billCode;
             w.btnPrint->click();
             return w.result();
         };
-        ScopedDialogRunner runner(script.runner());
         QVERIFY(ShowReport_2(dm(), BillKind::Outbound, header, lines));
         QCOMPARE(shownCode, otherBill);
         const QString text = pdfPages(pdf).join(QString());
@@ -693,14 +677,12 @@ private Q_SLOTS:
         session->exec(QStringLiteral("DELETE FROM REPORTS WHERE \"TYPE\"=7"));
         ReportJob seen;
         int windows = 0;
-        cltest::ModalScript<TfrmBillReport> script;
-        script.on<TfrmBillReport>() = [&](TfrmBillReport& window) -> int {
+        dialogs->on<TfrmBillReport>() = [&](TfrmBillReport& window) -> int {
             auto* w = &window;
             ++windows;
             seen = w->job();
             return 0;
         };
-        ScopedDialogRunner runner(script.runner());
         print(&page);
         QCOMPARE(windows, 1);
         QCOMPARE(seen.kind, 7);
@@ -759,8 +741,7 @@ private Q_SLOTS:
         int kind = -1;
         QString pdfText;
         QList<int> pageCounts;
-        cltest::ModalScript<TfrmBillReport> script;
-        script.on<TfrmBillReport>() = [&](TfrmBillReport& window) -> int {
+        dialogs->on<TfrmBillReport>() = [&](TfrmBillReport& window) -> int {
             auto* rw = &window;
             kind = rw->job().kind;
             for (int r = 0; r < rw->job().data.detail.rowCount(); ++r)
@@ -784,7 +765,6 @@ private Q_SLOTS:
             }
             return 0;
         };
-        ScopedDialogRunner runner(script.runner());
         w.btnPrint->click();
         QCOMPARE(kind, 10);
         QCOMPARE(labels, QStringList({"P1/6901234567892", "P1/6901234567892", "P4/6901234567885"}));
@@ -831,21 +811,19 @@ private Q_SLOTS:
         QVERIFY(bool(open));
         QStringList added;
         int pickers = 0;
-        cltest::ModalScript<TfrmSelectSp, TfrmPrintBarCode> script;
-        script.on<TfrmSelectSp>() = [&](TfrmSelectSp& picker) {
+        dialogs->on<TfrmSelectSp>() = [&](TfrmSelectSp& picker) {
             ++pickers;
             picker.btnAllClick();
             picker.btnSelectClick();
             return picker.result();
         };
-        script.on<TfrmPrintBarCode>() = [&](TfrmPrintBarCode& labels) {
+        dialogs->on<TfrmPrintBarCode>() = [&](TfrmPrintBarCode& labels) {
             labels.btnAdd->click();
             for (const LabelItem& it : labels.items())
                 added << it.code + "/" + it.barcode + "/" +
                              (it.outPrice ? it.outPrice->toString(2) : QString());
             return 0;
         };
-        ScopedDialogRunner runner(script.runner());
         open(nullptr);
         QCOMPARE(pickers, 1);
         QCOMPARE(added, QStringList{"L1/6901234567892/5.00"});

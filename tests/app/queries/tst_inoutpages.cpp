@@ -11,15 +11,12 @@
 #include "app/queries/QueryPages.h"
 #include "app/queries/Unit_BillLineReports.h"
 #include "app/queries/Unit_InOutReports.h"
-#include "core/ScriptedPrompter.h"
 #include "data/stores/Pickers.h"
 #include "data/UnitDm.h"
 #include "support/InOutFixture.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/DataGrid.h"
-#include "ui/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -45,9 +42,8 @@ QString footer(cl::DataGrid* grid, const char* field) {
 
 } // namespace
 
-class TestInOutPages : public QObject {
+class TestInOutPages : public QObject, cltest::WindowTest<printing::TfrmBillReport, TfrmCKJHBill> {
     Q_OBJECT
-    std::unique_ptr<cltest::Session> session;
     cltest::InOutBills bills;
 
     // Ticks a filter's box and types its text at the keyboard.
@@ -75,15 +71,15 @@ class TestInOutPages : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        session = std::make_unique<cltest::Session>(QStringLiteral("inoutpages"));
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        QVERIFY(openSession(QStringLiteral("inoutpages")));
         session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
         bills = cltest::makeInOutHistory(session->dm());
     }
-    void cleanupTestCase() { session.reset(); }
+    void cleanupTestCase() { closeSession(); }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
 
     void detailOpensOnTheMonthWithFooterAndOptions() {
-        ScriptedPrompter prompts;
         TfrmInOutDetail page(nullptr, kToday);
         page.resize(1024, 768);
         page.show();
@@ -108,11 +104,10 @@ private Q_SLOTS:
 
         QTest::mouseClick(page.RadioButton2, Qt::LeftButton, {}, QPoint(5, page.RadioButton2->height() / 2));
         QCOMPARE(cltest::listed(page.DBGrid, "BILLCODE"), QStringList{bills.rk2});
-        QCOMPARE(cltest::messageTexts(prompts), QStringList());
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList());
     }
 
     void filtersTypedAtTheKeyboard() {
-        ScriptedPrompter prompts;
         TfrmInOutDetail page(nullptr, kToday);
         page.show();
         // A ticked filter with nothing in it adds nothing.
@@ -134,11 +129,10 @@ private Q_SLOTS:
         QVERIFY(!page.filter("CK").combo->isEnabled());
         page.btnCount->click();
         QCOMPARE(page.DBGrid->dataModel()->rowCount(), 5);
-        QCOMPARE(cltest::messageTexts(prompts), QStringList());
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList());
     }
 
     void byPartnerTakesTheTextLiterally() {
-        ScriptedPrompter prompts;
         TfrmInOutDetailByUnit page(nullptr, kToday);
         page.show();
         QCOMPARE(page.DBGrid->dataModel()->rowCount(), 5);
@@ -150,37 +144,31 @@ private Q_SLOTS:
         page.btnCount->click();
         QCOMPARE(page.DBGrid->dataModel()->rowCount(), 0);
         // Nothing to print says so and opens no preview.
-        cltest::ModalScript<> none;
-        ScopedDialogRunner dialogs(none.runner());
         page.btnPrint->click();
-        QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("没有数据可打印。")});
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList{QStringLiteral("没有数据可打印。")});
     }
 
     // The rows and the period go to the report window of the detail's kind (22), whose default
     // list template lays them out.
     void detailPrintsItsRows() {
-        ScriptedPrompter prompts;
         printing::registerPrintingPages(PageRegistry::instance());
         TfrmInOutDetail page(nullptr, kToday);
         page.show();
         const int rows = page.DBGrid->dataModel()->rowCount();
         QVERIFY(rows > 0);
         printing::ReportJob seen;
-        cltest::ModalScript<printing::TfrmBillReport> script;
-        script.on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
+        dialogs->on<printing::TfrmBillReport>() = [&](printing::TfrmBillReport& w) {
             seen = w.job();
             return 0;
         };
-        ScopedDialogRunner dialogs(script.runner());
         page.btnPrint->click();
         QCOMPARE(seen.kind, 22);
         QCOMPARE(seen.data.detail.rowCount(), rows);
         QCOMPARE(seen.data.master.rowCount(), rows);
-        QCOMPARE(cltest::messageTexts(prompts), QStringList());
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList());
     }
 
     void summaryFooterIsTheRealStock() {
-        ScriptedPrompter prompts;
         TfrmInOutSum page(nullptr, kToday);
         page.show();
         QVERIFY(!page.btnPrint->isVisible());
@@ -194,7 +182,7 @@ private Q_SLOTS:
         typeFilter(page, "SpName", QStringLiteral("平垫圈"));
         page.btnCount->click();
         QCOMPARE(cltest::listed(page.DBGrid, "SPCODE"), QStringList{QStringLiteral("P2")});
-        QCOMPARE(cltest::messageTexts(prompts), QStringList());
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList());
     }
 
     void summaryRightsUnderItsMenuModule() {
@@ -202,7 +190,6 @@ private Q_SLOTS:
         session->dm().rights.setRows(QStringLiteral("001"), {{306, 3, "mmJXCSUM", true, true},
                                                              {30607, 306, "btnExcel", false, false}});
         {
-            ScriptedPrompter prompts;
             TfrmInOutSum page(nullptr, kToday);
             page.show();
             QVERIFY(!page.btnExcel->isEnabled());
@@ -213,7 +200,6 @@ private Q_SLOTS:
     }
 
     void lineReportDoubleClickOpensTheBillReadOnly() {
-        ScriptedPrompter prompts;
         TfrmCKJHDetail page(nullptr, kToday);
         page.resize(1024, 768);
         page.show();
@@ -224,22 +210,19 @@ private Q_SLOTS:
         QCOMPARE(page.DBGrid->caption(page.DBGrid->columnOf("SHTYPE")), QStringLiteral("入库类型"));
         QVERIFY(cltest::selectRow(page.DBGrid, "BILLCODE", bills.rk3));
         QStringList opened;
-        cltest::ModalScript<TfrmCKJHBill> script;
-        script.on<TfrmCKJHBill>() = [&](TfrmCKJHBill& bill) {
+        dialogs->on<TfrmCKJHBill>() = [&](TfrmCKJHBill& bill) {
             opened << QString::number(bill.FOpt()) + '|' + bill.edtCode->text();
             return 0;
         };
-        ScopedDialogRunner windows(script.runner());
         const QRect cell = page.DBGrid->visualRect(
             page.DBGrid->dataModel()->index(page.DBGrid->currentRow(), page.DBGrid->columnOf("BILLCODE")));
         QTest::mouseClick(page.DBGrid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(page.DBGrid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(opened, QStringList{QString::number(int(billform::BillMode::View)) + '|' + bills.rk3});
-        QCOMPARE(cltest::messageTexts(prompts), QStringList());
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList());
     }
 
     void lineReportFiltersAndEmptyView() {
-        ScriptedPrompter prompts;
         TfrmCKDBDetail page(nullptr, kToday);
         page.show();
         QCOMPARE(page.DBGrid->dataModel()->rowCount(), 1);
@@ -248,7 +231,7 @@ private Q_SLOTS:
         page.btnCount->click();
         QCOMPARE(page.DBGrid->dataModel()->rowCount(), 0);
         page.btnView->click();
-        QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("没有数据可查看。")});
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList{QStringLiteral("没有数据可查看。")});
         // A class text pasted into the combo reaches the query only as a bound ID.
         TfrmSXCHDetail out(nullptr, kToday);
         out.show();
@@ -267,7 +250,6 @@ private Q_SLOTS:
     }
 
     void menuEntriesOpenThePages() {
-        ScriptedPrompter prompts;
         PageRegistry registry;
         registerQueryPages(registry);
         const QList<QPair<QString, QString>> pages = {
@@ -280,7 +262,7 @@ private Q_SLOTS:
             std::unique_ptr<QWidget> page(registry.named(p.first).page(nullptr));
             QCOMPARE(page->windowTitle(), p.second);
         }
-        QCOMPARE(cltest::messageTexts(prompts), QStringList());
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList());
     }
 };
 

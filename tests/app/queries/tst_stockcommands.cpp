@@ -4,7 +4,7 @@
 #include "app/queries/Unit_ViewStock.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/DataGrid.h"
 
 #include <QAction>
@@ -20,10 +20,8 @@ using Kind = ScriptedPrompter::Kind;
 
 } // namespace
 
-class TestStockCommands : public QObject {
+class TestStockCommands : public QObject, cltest::WindowTest<> {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
     std::unique_ptr<TfrmViewStock> page;
 
     void exec(const QString& sql, const QVariantMap& p = {}) { session->exec(sql, p); }
@@ -69,10 +67,7 @@ class TestStockCommands : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        prompts.reset(new ScriptedPrompter);
-        session = std::make_unique<cltest::Session>(QStringLiteral("stockcommands"));
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
-        session->signInAs(QStringLiteral("admin"), QStringLiteral("admin"));
+        QVERIFY(openSession(QStringLiteral("stockcommands")));
         session->dm().settings().priceSet = QStringLiteral("0.00");
         session->dm().settings().iShowZero = false;
         session->dm().settings().spState = false;
@@ -80,6 +75,7 @@ private Q_SLOTS:
     // A fresh fixture and a freshly opened window for every case.
     void init() {
         page.reset();
+        beginTest(QStringLiteral("admin"));
         for (const char* t : {"BUSBILL", "BUSBILL_2", "DBBILL", "DBBILL_2", "PDBILL", "PDBILL_2", "STOCKINFO",
                               "ZLSPINFO", "ZLCKINFO"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
@@ -110,13 +106,13 @@ private Q_SLOTS:
     }
     void cleanup() {
         page.reset();
+        endTest();
         QCOMPARE(prompts->unscriptedCount(), 0);
         QCOMPARE(prompts->pendingScripts(), 0);
     }
     void cleanupTestCase() {
         page.reset();
-        session.reset();
-        prompts.reset();
+        closeSession();
     }
 
     // N3: the typed cost is rounded to the price format's places (ties to even) and written to the

@@ -3,27 +3,21 @@
 // the rows outside their limits.
 #include "app/queries/Unit_ShowStockWarning.h"
 #include "app/queries/Unit_ViewStock.h"
-#include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QtTest>
-#include <memory>
 
 using namespace cl;
 
-class TestStockView : public QObject {
+class TestStockView : public QObject, cltest::WindowTest<> {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
 
 private Q_SLOTS:
     void initTestCase() {
-        prompts.reset(new ScriptedPrompter);
-        session = std::make_unique<cltest::Session>(QStringLiteral("stockview"));
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        QVERIFY(openSession(QStringLiteral("stockview")));
         session->exec(
             "INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE, SPLOW, SPHI) VALUES ('P1', 'a', TRUE, 5, 0)");
         session->exec(
@@ -37,10 +31,9 @@ private Q_SLOTS:
         session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('W2', 'P3', 1, 1)");
         session->exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY, SPPRICE) VALUES ('W2', 'P4', 7, 1.5)");
     }
-    void cleanupTestCase() {
-        session.reset();
-        prompts.reset();
-    }
+    void cleanupTestCase() { closeSession(); }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
 
     void footerSums() {
         TfrmViewStock page;

@@ -5,8 +5,7 @@
 #include "app/shell/Unit_UI.h"
 #include "app/statistics/AccountPageBase.h"
 #include "core/ScriptedPrompter.h"
-#include "support/Session.h"
-#include "ui/ModalRunner.h"
+#include "support/WindowTest.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -15,26 +14,18 @@
 #include <QtTest>
 #include <memory>
 
-class TestAccountEntries : public QObject {
+class TestAccountEntries : public QObject, cltest::WindowTest<> {
     Q_OBJECT
-    std::unique_ptr<cl::ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
 
     static QString currentTab(TfrmMain& w) { return w.MainPage->tabText(w.MainPage->currentIndex()); }
 
 private Q_SLOTS:
     void initTestCase() {
-        prompts = std::make_unique<cl::ScriptedPrompter>();
-        session = std::make_unique<cltest::Session>(QStringLiteral("统计入口"));
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
-        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
-        session->dm().settings().helpTip = false;
-        session->dm().settings().iShowWarning = false;
+        QVERIFY(openSession(QStringLiteral("统计入口")));
     }
-    void cleanupTestCase() {
-        session.reset();
-        prompts.reset();
-    }
+    void cleanupTestCase() { closeSession(); }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
 
     void menuEntries_data() {
         QTest::addColumn<QString>("entry");

@@ -5,9 +5,7 @@
 #include "app/shell/Unit_UI.h"
 #include "app/statistics/UnitBaseSaleReport.h"
 #include "core/ScriptedPrompter.h"
-#include "support/ModalScript.h"
-#include "support/Session.h"
-#include "ui/ModalRunner.h"
+#include "support/WindowTest.h"
 
 #include <QAction>
 #include <QDialog>
@@ -17,28 +15,18 @@
 #include <QtTest>
 #include <memory>
 
-class TestSalesMenu : public QObject {
+class TestSalesMenu : public QObject, cltest::WindowTest<> {
     Q_OBJECT
-    std::unique_ptr<cl::ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
 
 private Q_SLOTS:
     void initTestCase() {
-        prompts = std::make_unique<cl::ScriptedPrompter>();
-        session = std::make_unique<cltest::Session>(QStringLiteral("销售菜单"));
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
-        session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
-        session->dm().settings().helpTip = false;
-        session->dm().settings().iShowWarning = false;
+        QVERIFY(openSession(QStringLiteral("销售菜单")));
     }
-    void cleanupTestCase() {
-        session.reset();
-        prompts.reset();
-    }
+    void cleanupTestCase() { closeSession(); }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
 
     void menuAndReportListOpenThePages() {
-        cltest::ModalScript<> none;
-        cl::ScopedDialogRunner noDialogs(none.runner());
         TfrmMain w;
         w.show();
         const struct {

@@ -12,9 +12,8 @@
 #include "app/pickers/Unit_SelectSp.h"
 #include "app/shell/UnitMain.h"
 #include "core/ScriptedPrompter.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 #include "ui/BillGrid.h"
 #include "ui/DataGrid.h"
 
@@ -29,7 +28,7 @@ using Kind = cl::ScriptedPrompter::Kind;
 
 namespace {
 
-using Windows = cltest::ModalScript<TfrmEditSp, TfrmClassSelect, TfrmCKJHBill, TfrmSXCHBill, TfrmSelectSp,
+using Fixture = cltest::WindowTest<TfrmEditSp, TfrmClassSelect, TfrmCKJHBill, TfrmSXCHBill, TfrmSelectSp,
                                    TfrmSelectCustom, TfrmGroup>;
 
 // The control with the focus once the window system's pending events (an activation after a
@@ -83,10 +82,8 @@ bool focusIn(QWidget* list) {
 
 } // namespace
 
-class TstShopDay : public QObject {
+class TstShopDay : public QObject, Fixture {
     Q_OBJECT
-
-    std::unique_ptr<cltest::Session> session;
 
     // One bill line typed into the bill grid: code Enter (the picker chooses by `pick`), quantity,
     // unit price, discount and price after discount kept, note kept.
@@ -115,8 +112,8 @@ class TstShopDay : public QObject {
         f.strGrid->setFocus();
     }
     // "保存" from the keyboard, "是" to the audit question.
-    void saveAndAudit(TfrmBusBillForm& f, cl::ScriptedPrompter& prompts) {
-        prompts.pushAnswer(true);
+    void saveAndAudit(TfrmBusBillForm& f) {
+        prompts->pushAnswer(true);
         f.btnSave->setFocus();
         key(Qt::Key_Space);
         QVERIFY(f.isAuditedStampShown());
@@ -125,8 +122,7 @@ class TstShopDay : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         cl::ScriptedPrompter quiet;
-        session = std::make_unique<cltest::Session>(QStringLiteral("一天账套"));
-        QVERIFY(session->connected().ok());
+        QVERIFY(openSession(QStringLiteral("一天账套")));
         session->signInAs(QStringLiteral("admin"), QStringLiteral("管理员"));
         session->exec("INSERT INTO ZLSPCLASS (ID, PARENTID, CLASSNAME) VALUES (1, 0, '五金')");
         session->exec("INSERT INTO ZLCKINFO (CKNAME, CKSTATE) VALUES ('一号仓', TRUE)");
@@ -145,19 +141,18 @@ private Q_SLOTS:
         s.savedPopPrint = false;
         s.priceSet = s.countSet = s.moneySet = QStringLiteral("0.00");
     }
-    void cleanupTestCase() { session.reset(); }
+    void cleanupTestCase() { closeSession(); }
+    void init() { beginTest(); }
+    void cleanup() { endTest(); }
 
     void aDayByKeyboard() {
-        cl::ScriptedPrompter prompts;
-        Windows windows;
-        cl::ScopedDialogRunner runner(windows.runner());
         TfrmMain main;
         main.resize(1024, 768);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
         // ---- two products, the class chosen with Down and Enter.
-        windows.on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
+        dialogs->on<TfrmClassSelect>() = [&](TfrmClassSelect& d) {
             showActive(d);
             [&] {
                 QVERIFY(focusIn(d.tvClass));
@@ -166,7 +161,7 @@ private Q_SLOTS:
             }();
             return d.result();
         };
-        windows.on<TfrmEditSp>() = [&](TfrmEditSp& d) {
+        dialogs->on<TfrmEditSp>() = [&](TfrmEditSp& d) {
             showActive(d);
             [&] {
                 for (const QString& name : {QStringLiteral("螺丝刀"), QStringLiteral("扳手")}) {
@@ -177,7 +172,7 @@ private Q_SLOTS:
                     QCOMPARE(d.cbbCls->text(), QStringLiteral("1)五金"));
                     d.btnSave->setFocus();
                     key(Qt::Key_Space);
-                    QCOMPARE(prompts.last().text, QStringLiteral("保存成功，可继续录入下笔记录。"));
+                    QCOMPARE(prompts->last().text, QStringLiteral("保存成功，可继续录入下笔记录。"));
                 }
                 key(Qt::Key_Escape);
             }();
@@ -192,7 +187,7 @@ private Q_SLOTS:
 
         // ---- the pickers: the product picker chooses the highlighted row with Enter.
         int pickerRow = 0;
-        windows.on<TfrmSelectSp>() = [&](TfrmSelectSp& p) {
+        dialogs->on<TfrmSelectSp>() = [&](TfrmSelectSp& p) {
             showActive(p);
             [&] {
                 QVERIFY(focusIn(p.DBGrid));
@@ -202,7 +197,7 @@ private Q_SLOTS:
             }();
             return p.result();
         };
-        windows.on<TfrmGroup>() = [&](TfrmGroup& g) {
+        dialogs->on<TfrmGroup>() = [&](TfrmGroup& g) {
             showActive(g);
             [&] {
                 QVERIFY(focusIn(g.DBGrid));
@@ -212,7 +207,7 @@ private Q_SLOTS:
         };
 
         // ---- inbound: 10 screwdrivers at 5 and 4 spanners at 8 from 长城五金.
-        windows.on<TfrmSelectCustom>() = [&](TfrmSelectCustom& p) {
+        dialogs->on<TfrmSelectCustom>() = [&](TfrmSelectCustom& p) {
             showActive(p);
             [&] {
                 QVERIFY(focusIn(p.DBGrid));
@@ -220,7 +215,7 @@ private Q_SLOTS:
             }();
             return p.result();
         };
-        windows.on<TfrmCKJHBill>() = [&](TfrmCKJHBill& f) {
+        dialogs->on<TfrmCKJHBill>() = [&](TfrmCKJHBill& f) {
             showActive(f);
             [&] {
                 header(f, QStringLiteral("K1)长城五金"), QStringLiteral("采购入库"));
@@ -231,7 +226,7 @@ private Q_SLOTS:
                 QCOMPARE(f.strGrid->cell(0, 1), QStringLiteral("S00001"));
                 QCOMPARE(f.strGrid->cell(1, 1), QStringLiteral("S00002"));
                 QCOMPARE(f.edtSumMoney->text(), QStringLiteral("82.00"));
-                saveAndAudit(f, prompts);
+                saveAndAudit(f);
             }();
             return 0;
         };
@@ -240,7 +235,7 @@ private Q_SLOTS:
         press(inbound->findChild<QToolButton*>(QStringLiteral("btnAdd")));
 
         // ---- outbound: 3 screwdrivers at 9 to 厦门联达, found by typing "xmld" in the picker.
-        windows.on<TfrmSelectCustom>() = [&](TfrmSelectCustom& p) {
+        dialogs->on<TfrmSelectCustom>() = [&](TfrmSelectCustom& p) {
             showActive(p);
             [&] {
                 QVERIFY(focusIn(p.DBGrid));
@@ -253,7 +248,7 @@ private Q_SLOTS:
             }();
             return p.result();
         };
-        windows.on<TfrmSXCHBill>() = [&](TfrmSXCHBill& f) {
+        dialogs->on<TfrmSXCHBill>() = [&](TfrmSXCHBill& f) {
             showActive(f);
             [&] {
                 header(f, QStringLiteral("K2)厦门联达"), QStringLiteral("销售出库"));
@@ -261,14 +256,14 @@ private Q_SLOTS:
                 typeLine(QStringLiteral("S0000"), QStringLiteral("3"), QStringLiteral("9"));
                 QCOMPARE(f.strGrid->cell(0, 1), QStringLiteral("S00001"));
                 QCOMPARE(f.edtSumMoney->text(), QStringLiteral("27.00"));
-                saveAndAudit(f, prompts);
+                saveAndAudit(f);
             }();
             return 0;
         };
         QWidget* outbound = main.ShowMPIForm(QStringLiteral("mmSXCH"));
         QVERIFY(outbound);
         press(outbound->findChild<QToolButton*>(QStringLiteral("btnAdd")));
-        QCOMPARE(prompts.texts(Kind::Notice),
+        QCOMPARE(prompts->texts(Kind::Notice),
                  (QStringList{QStringLiteral("单据信息已审核入账成功。"), QStringLiteral("单据信息已审核入账成功。")}));
 
         // ---- the stock view: 7 screwdrivers and 4 spanners in 一号仓.
@@ -282,7 +277,7 @@ private Q_SLOTS:
                         grid->model()->index(r, grid->columnOf(QStringLiteral("SPQTY"))).data().toString();
         QCOMPARE(rows, (QStringList{"S00001=7.00", "S00002=4.00"}));
         QVERIFY(main.width() <= 1024 && main.height() <= 768);
-        QCOMPARE(windows.unexpected, QStringList());
+        QCOMPARE(dialogs->unexpected, QStringList());
     }
 };
 

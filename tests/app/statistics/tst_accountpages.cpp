@@ -19,9 +19,8 @@
 #include "app/statistics/Unit_YsGetCount.h"
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
-#include "support/ModalScript.h"
 #include "support/PageHelpers.h"
-#include "support/Session.h"
+#include "support/WindowTest.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -80,16 +79,11 @@ void count(TfrmBaseQueryLeftManager& page) {
     QTest::keyClick(page.btnCount, Qt::Key_Space);
 }
 
-using Script = cltest::ModalScript<TfrmSelectCustom>;
 
 } // namespace
 
-class TestAccountPages : public QObject {
+class TestAccountPages : public QObject, cltest::WindowTest<TfrmSelectCustom> {
     Q_OBJECT
-    std::unique_ptr<ScriptedPrompter> prompts;
-    std::unique_ptr<cltest::Session> session;
-    std::unique_ptr<Script> script;
-    std::unique_ptr<ScopedDialogRunner> runner;
 
     void bill(const char* code, const char* type, const QDate& date, bool audited, const char* cusCode,
               const QString& cusName, const QString& man, const char* billMoney, const char* yh,
@@ -130,11 +124,7 @@ class TestAccountPages : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        prompts.reset(new ScriptedPrompter);
-        session = std::make_unique<cltest::Session>(QStringLiteral("accountpages"));
-        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
-        script = std::make_unique<Script>();
-        runner = std::make_unique<ScopedDialogRunner>(script->runner());
+        QVERIFY(openSession(QStringLiteral("accountpages")));
         session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES ('P1', '螺丝', TRUE)");
         session->exec("INSERT INTO ZLSPINFO (SPCODE, SPNAME, SPSTATE) VALUES ('P2', '螺母', TRUE)");
         session->exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CUSSTATE) VALUES ('K1', '甲公司', TRUE)");
@@ -156,13 +146,14 @@ private Q_SLOTS:
         line("RK2", 1, "P2", "12", "120", "120");
     }
     void cleanupTestCase() {
-        runner.reset();
-        script.reset();
-        session.reset();
-        prompts.reset();
+        closeSession();
     }
-    void init() { prompts->clear(); }
-    void cleanup() { QVERIFY2(script->unexpected.isEmpty(), qPrintable(script->unexpected.join(", "))); }
+    void init() { beginTest(); }
+    void cleanup() {
+        const QStringList unexpected = dialogs->unexpected;
+        endTest();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(", ")));
+    }
 
     // Every page opens under its menu name on the current month with its caption and rights
     // module; the 7.2-style options start on audited bills; view is hidden everywhere, print
@@ -236,7 +227,7 @@ private Q_SLOTS:
                  QStringLiteral("未收总金额"));
         typeFilter(page, "Unit", "abc");
         QCOMPARE(page.filter("Unit").combo->currentText(), QString());
-        script->on<TfrmSelectCustom>() = [](TfrmSelectCustom& w) {
+        dialogs->on<TfrmSelectCustom>() = [](TfrmSelectCustom& w) {
             cltest::selectRow(w.DBGrid, "CUSCODE", "K1");
             w.btnSelectClick();
             return 1;
@@ -248,10 +239,10 @@ private Q_SLOTS:
         QCOMPARE(footers(page.DBGrid, {"BILLMONEY", "YSMONEY", "GETEDMONEY", "NOGETMONEY"}),
                  (QStringList{"150.00", "140.00", "30.00", "110.00"}));
         // A picker closed without a choice keeps the text.
-        script->on<TfrmSelectCustom>() = [](TfrmSelectCustom&) { return 0; };
+        dialogs->on<TfrmSelectCustom>() = [](TfrmSelectCustom&) { return 0; };
         page.filter("Unit").combo->showPopup();
         QCOMPARE(page.filter("Unit").combo->currentText(), QStringLiteral("甲公司"));
-        QCOMPARE(script->opened.size(), 2);
+        QCOMPARE(dialogs->opened.size(), 2);
     }
 
     // Partner summary: a typed partner name with a quote, the audit options re-running at once.
@@ -283,7 +274,7 @@ private Q_SLOTS:
             page.show();
             QVERIFY(page.filter("Unit").box);
             QTest::keyClick(page.filter("Unit").box, Qt::Key_Space);
-            script->on<TfrmSelectCustom>() = [](TfrmSelectCustom& w) {
+            dialogs->on<TfrmSelectCustom>() = [](TfrmSelectCustom& w) {
                 cltest::selectRow(w.DBGrid, "CUSCODE", "K1");
                 w.btnSelectClick();
                 return 1;
