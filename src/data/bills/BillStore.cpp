@@ -254,7 +254,7 @@ bool BillStore::writeBill(BillKind kind, const QString& billCode, const QVector<
     QVector<int> gone = deletes;
     for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
         checkColumns(t.lines, it.key());
-        const QSet<QString> text = tableLayout(m_dm.conn(), t.lines).text;
+        const QSet<QString> text = tableLayout(m_dm.conn(), t.lines, it.key()).text;
         QVector<LineBatchColumn> cols;
         for (const QString& c : fixed + it.key())
             cols.append({c, text.contains(c)});
@@ -337,16 +337,6 @@ void BillStore::saveEdited(const Bill& bill) {
     });
 }
 
-void BillStore::touchDraft(BillKind kind, const QString& billCode) {
-    const BillTables t = tablesOf(kind);
-    db::Query q(m_dm.conn());
-    q.prepare("UPDATE " + t.header + " SET LASTDATE=:sNow, OPERMAN=:sMan" + keyCondition(t) + kUnaudited);
-    q.bindValue(QStringLiteral("sNow"), nowStamp());
-    q.bindValue(QStringLiteral("sMan"), m_dm.userName.trimmed());
-    bindKey(q, t, billCode);
-    if (q.exec() != 1) refuse(kind, billCode, OpSaveEdited);
-}
-
 QSet<int> BillStore::holdDraft(BillKind kind, const QString& billCode) {
     const BillTables t = tablesOf(kind);
     db::Query q(m_dm.conn());
@@ -387,11 +377,11 @@ bool BillStore::deleteLine(BillKind kind, const QString& billCode, int sh) {
     bool deleted = false;
     retrying(false, [&] {
         db::UnitOfWork unit(m_dm.conn());
-        touchDraft(kind, code);
+        if (!holdDraft(kind, code).contains(sh)) return; // nothing to delete: the header stays as it was
         db::Query del(m_dm.conn());
         deleted = del.exec("DELETE FROM " + t.lines + " WHERE BILLCODE=:sCode AND SH=:iSH",
                            {{"sCode", code}, {"iSH", sh}}) > 0;
-        if (deleted) unit.commit(); // nothing to delete: the header stays as it was
+        if (deleted) unit.commit();
     });
     return deleted;
 }

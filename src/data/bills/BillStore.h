@@ -26,7 +26,6 @@
 #include "core/StockRule.h"
 
 #include <QDate>
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -128,9 +127,6 @@ private:
     // Marks an unaudited draft changed now by the operator, holding it for the transaction, and
     // returns its stored line numbers; refuses (BillStateChanged) when it is audited or missing.
     QSet<int> holdDraft(BillKind kind, const QString& billCode);
-    // Marks an unaudited header changed now by the operator, holding it for the transaction;
-    // refuses (BillStateChanged) when it is audited or missing.
-    void touchDraft(BillKind kind, const QString& billCode);
     // A stock-take may count a product once: a bill holding one twice is refused, naming it.
     void refuseRepeatedProducts(BillKind kind, const QString& billCode);
     [[noreturn]] void refuse(BillKind kind, const QString& billCode, int operation);

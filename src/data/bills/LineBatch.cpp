@@ -37,8 +37,8 @@ QByteArray textOf(const QVariant& v) {
     }
 }
 
-QByteArray encodeWrite(const LineBatchRow& row, int columns) {
-    QByteArray out = kWrite + fixed(row.sh, kNumberWidth);
+QByteArray encodeWrite(char kind, const LineBatchRow& row, int columns) {
+    QByteArray out = kind + fixed(row.sh, kNumberWidth);
     for (int c = 0; c < columns; ++c) {
         const QVariant v = c < row.values.size() ? row.values[c] : QVariant();
         if (db::isSqlNull(v)) {
@@ -177,14 +177,12 @@ bool LineBatch::write(db::Connection& conn, const QVector<LineBatchRow>& rows, c
     if (!header.table.isEmpty()) {
         LineBatchRow h;
         h.values = header.values;
-        QByteArray row = encodeWrite(h, header.columns.size());
-        row[0] = kHeader;
-        add(row, false, 0);
+        add(encodeWrite(kHeader, h, header.columns.size()), false, 0);
     }
     for (int sh : deletes)
         add(kDelete + fixed(sh, kNumberWidth), false, sh);
     for (const LineBatchRow& r : rows)
-        add(encodeWrite(r, m_columns.size()), true, r.sh);
+        add(encodeWrite(kWrite, r, m_columns.size()), true, r.sh);
     if (blocks.first().isEmpty()) return true;
 
     db::Query q(conn);
