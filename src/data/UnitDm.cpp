@@ -1,6 +1,7 @@
 #include "data/UnitDm.h"
 
 #include "data/driver/EngineErrors.h"
+#include "data/totals/MovementTotals.h"
 
 #include "core/AccountSetName.h"
 #include "core/CodeRules.h"
@@ -161,6 +162,10 @@ void Tdm::InitVar() {
         m_company.yb = trimmedText(q.value("CompanyYB"));
     }
     q.close();
+
+    // A set made before the day totals gets them now; when that fails the pages read the lines.
+    QString totalsError;
+    if (!totals::prepare(m_conn, &totalsError)) WriteLog(QStringLiteral("期间合计未能建立：") + totalsError);
 
     progress.setText(QStringLiteral("正在载入自定义字段信息..."));
     const db::RowSet rs = db::Query::select(m_conn, QStringLiteral("SELECT * FROM SYSFIELDINFO"));

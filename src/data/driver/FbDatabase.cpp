@@ -56,7 +56,10 @@ bool DbError::isUniqueViolation() const {
 }
 
 bool DbError::isConflict() const {
-    return m_gdsCode == isc_deadlock || m_gdsCode == isc_lock_conflict || m_gdsCode == isc_update_conflict;
+    // A day total's key taken by another client's row that was not committed within the wait
+    // (db/movement_totals.sql) is a conflict too, not a duplicate of anything the caller wrote.
+    return m_gdsCode == isc_deadlock || m_gdsCode == isc_lock_conflict || m_gdsCode == isc_update_conflict ||
+           (isUniqueViolation() && m_message.contains(QLatin1String("PK_MOVETOTAL")));
 }
 
 QString ConnectParams::attachString() const {

@@ -1,6 +1,7 @@
 #include "data/queries/AccountQueries.h"
 
 #include "data/queries/GroupedSource.h"
+#include "data/queries/TotalsSource.h"
 
 namespace cl::accounts {
 
@@ -54,6 +55,60 @@ QStringList lineCountSums(BillKind kind) {
     return {QStringLiteral("出库数量"), QStringLiteral("出库金额")};
 }
 
+namespace {
+
+// The line counts' sums per key and product over the day totals, as rows "<key>, SPCODE, SPQTY,
+// SPMONEY" in the order of the key's text and the product code; none when a filter needs the
+// lines (a typed partner name, the product texts, a value too long for the totals).
+std::optional<db::Select> countsFromTotals(BillKind kind, const QString& key, const DateRange& range,
+                                           AuditScope scope, const LineFilter& f) {
+    if (f.cusName.code.trimmed().isEmpty() && !f.cusName.text.trimmed().isEmpty()) return std::nullopt;
+    if (!f.spName.isEmpty() || !f.spKg.trimmed().isEmpty() || !f.spPinPai.trimmed().isEmpty() ||
+        !f.spColor.trimmed().isEmpty() || !f.spSn.trimmed().isEmpty())
+        return std::nullopt;
+    const queries::LineKind lineKind =
+        kind == BillKind::Inbound ? queries::LineKind::Inbound : queries::LineKind::Outbound;
+    const QString keyKind = key == QLatin1String("CUSCODE") ? queries::kPartnerKey : queries::kHandlerKey;
+    const QString keyColumn = key == QLatin1String("CUSCODE") ? QStringLiteral("t.CU") : QStringLiteral("t.MAN");
+    const QString keys = key.isEmpty() ? QStringLiteral("t.SP") : keyColumn + QStringLiteral(" AS K, t.SP");
+    db::Select sums(keys + QStringLiteral(", ") + queries::lineSum(QStringLiteral("t.QTY"), QStringLiteral("t.QTYN")) +
+                        QStringLiteral(" AS SPQTY, ") +
+                        queries::lineSum(QStringLiteral("t.MONEY"), QStringLiteral("t.MONEYN")) +
+                        QStringLiteral(" AS SPMONEY"),
+                    QStringLiteral("MOVETOTAL t"));
+    sums.where(QStringLiteral("t.KIND = %1").arg(int(lineKind)));
+    sums.where(QStringLiteral("t.DDATE BETWEEN :dDate1 AND :dDate2"),
+               {{QStringLiteral("dDate1"), range.from}, {QStringLiteral("dDate2"), range.to}});
+    if (scope == AuditScope::Audited) sums.where(QStringLiteral("t.SH = 1"));
+    if (scope == AuditScope::Unaudited) sums.where(QStringLiteral("t.SH = 0"));
+    struct KeyFilter {
+        QString column, param, kind, value;
+    };
+    for (const KeyFilter& k : {KeyFilter{"t.CU", "sCusKey", queries::kPartnerKey, f.cusName.code.trimmed()},
+                               KeyFilter{"t.MAN", "sManKey", queries::kHandlerKey, f.billMan.trimmed()},
+                               KeyFilter{"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()},
+                               KeyFilter{"t.CK", "sCkKey", queries::kWarehouseKey, f.ckName.trimmed()}})
+        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value)) return std::nullopt;
+    sums.groupBy(key.isEmpty() ? QStringLiteral("t.SP") : keyColumn + QStringLiteral(", t.SP"));
+
+    const QString shown = key.isEmpty() ? QString()
+                                        : queries::keyTextColumn(QStringLiteral("kk")) + QStringLiteral(" AS ") +
+                                              key + QStringLiteral(", ");
+    db::Select ordered = db::Select::over(sums, QStringLiteral("g"),
+                                          shown + queries::keyTextColumn(QStringLiteral("kp")) +
+                                              QStringLiteral(" AS SPCODE, g.SPQTY, g.SPMONEY"));
+    QString joins = QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ") + queries::keyRanks(queries::kProductKey) +
+                    QStringLiteral(" rp ON rp.ID = g.SP");
+    if (!key.isEmpty())
+        joins += QStringLiteral(" LEFT JOIN MOVEKEY kk ON kk.ID = g.K JOIN ") + queries::keyRanks(keyKind) +
+                 QStringLiteral(" rk ON rk.ID = g.K");
+    ordered.join(joins);
+    ordered.orderBy(key.isEmpty() ? QStringLiteral("rp.R") : QStringLiteral("rk.R, rp.R"));
+    return ordered;
+}
+
+} // namespace
+
 db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange& range, AuditScope scope,
                           const LineFilter& filter) {
     QString key;
@@ -73,6 +128,8 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     // would, without a lookup per line.
     const QString lineKey =
         key.isEmpty() ? QString() : QStringLiteral("a.") + key + QStringLiteral(" AS ") + key + ", ";
+    std::optional<db::Select> totals =
+        filter.fromTotals ? countsFromTotals(kind, key, range, scope, filter) : std::nullopt;
     db::Select lines(lineKey + QStringLiteral("b.SPCODE AS SPCODE, b.SPQTY AS SPQTY, b.SPMONEY AS SPMONEY"),
                      kLines);
     applyBills(lines, kind, range);
@@ -82,9 +139,11 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     applyLineFilter(lines, lineFilter);
     const QString keys = key.isEmpty() ? QStringLiteral("l.SPCODE")
                                        : QStringLiteral("l.") + key + QStringLiteral(", l.SPCODE");
-    const db::Select inner = queries::groupedOver(
-        lines, key.isEmpty() ? 3 : 4, QStringLiteral("l"),
-        keys + QStringLiteral(", SUM(l.SPQTY) AS SPQTY, SUM(l.SPMONEY) AS SPMONEY"), keys);
+    const db::Select inner =
+        totals ? *totals
+               : queries::groupedOver(lines, key.isEmpty() ? 3 : 4, QStringLiteral("l"),
+                                      keys + QStringLiteral(", SUM(l.SPQTY) AS SPQTY, SUM(l.SPMONEY) AS SPMONEY"),
+                                      keys);
 
     const QStringList sums = lineCountSums(kind);
     QString head;

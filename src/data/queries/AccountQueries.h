@@ -39,6 +39,7 @@ struct LineFilter {
     CodeOrText cusName, spName;
     QString billMan, spCode, spKg, spPinPai, spColor, spSn, ckName;
     std::optional<int> classId; // the product's class (ZLSPINFO.CLASSID)
+    bool fromTotals = false;    // line counts: read the day totals (queries/TotalsSource.h) if they can
 };
 
 // The bill type of outbound ("CK") or inbound ("RK") bills; only those two kinds have partners.

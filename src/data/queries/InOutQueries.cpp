@@ -1,5 +1,7 @@
 #include "data/queries/InOutQueries.h"
 
+#include "data/queries/TotalsSource.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -98,7 +100,69 @@ db::Select detailByUnitQuery(const MovementFilter& f) {
     return q;
 }
 
+namespace {
+
+// The columns of the summary over the movement sums `T` joined to the stock row `S`.
+const QString kSummaryColumns =
+    QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, S.CKNAME, "
+                   "T.CKJHQTY, T.CKJHMONEY, T.SXCHQTY, T.SXCHMONEY, T.KCPDQTY, T.CKDBINQTY, "
+                   "T.CKDBINMONEY, T.CKDBOUTQTY, T.CKDBOUTMONEY, "
+                   "T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY AS RKQTY, "
+                   "T.CKJHMONEY + T.CKDBINMONEY AS RKMONEY, "
+                   "T.SXCHQTY + T.CKDBOUTQTY AS CKQTY, "
+                   "T.SXCHMONEY + T.CKDBOUTMONEY AS CKMONEY, "
+                   "(T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY) - (T.SXCHQTY + T.CKDBOUTQTY) AS THISQTY, "
+                   "S.SPQTY AS NOWQTY");
+
+// The summary over the day totals: the audited movements summed per product and warehouse key,
+// in the order of the product code and the warehouse, then the stock row joined by the texts.
+std::optional<db::Select> summaryFromTotals(const MovementFilter& f) {
+    using queries::LineKind;
+    auto sum = [](LineKind kind, const char* value, const char* name) {
+        return QStringLiteral("SUM(IIF(t.KIND = %1, t.%2, 0)) AS %3").arg(int(kind)).arg(value, name);
+    };
+    db::Select sums(QStringList{QStringLiteral("t.SP, t.CK"),
+                                sum(LineKind::Inbound, "QTY", "CKJHQTY"), sum(LineKind::Inbound, "MONEY", "CKJHMONEY"),
+                                sum(LineKind::Outbound, "QTY", "SXCHQTY"), sum(LineKind::Outbound, "MONEY", "SXCHMONEY"),
+                                sum(LineKind::StockTake, "QTY", "KCPDQTY"), sum(LineKind::TransferIn, "QTY", "CKDBINQTY"),
+                                sum(LineKind::TransferIn, "MONEY", "CKDBINMONEY"),
+                                sum(LineKind::TransferOut, "QTY", "CKDBOUTQTY"),
+                                sum(LineKind::TransferOut, "MONEY", "CKDBOUTMONEY")}
+                        .join(QStringLiteral(", ")),
+                    QStringLiteral("MOVETOTAL t"));
+    sums.where(QStringLiteral("t.SH = 1"));
+    sums.where(QStringLiteral("t.DDATE BETWEEN :dBegin AND :dEnd"), periodParams(f));
+    if (!f.spCode.trimmed().isEmpty() &&
+        !queries::whereKey(sums, QStringLiteral("t.SP"), QStringLiteral("sSpKey"), queries::kProductKey,
+                           f.spCode.trimmed()))
+        return std::nullopt;
+    if (!f.warehouse.trimmed().isEmpty() &&
+        !queries::whereKey(sums, QStringLiteral("t.CK"), QStringLiteral("sCkKey"), queries::kWarehouseKey,
+                           f.warehouse.trimmed()))
+        return std::nullopt;
+    sums.groupBy(QStringLiteral("t.SP, t.CK"));
+
+    db::Select ordered = db::Select::over(sums, QStringLiteral("g"),
+                                          QStringLiteral("g.*, ") + queries::keyTextColumn(QStringLiteral("p")) +
+                                              QStringLiteral(" AS SPCODE, ") +
+                                              queries::keyTextColumn(QStringLiteral("w")) +
+                                              QStringLiteral(" AS CKNAME"));
+    ordered.join(QStringLiteral("JOIN MOVEKEY p ON p.ID = g.SP JOIN MOVEKEY w ON w.ID = g.CK JOIN ") +
+                 queries::keyRanks(queries::kProductKey) + QStringLiteral(" rp ON rp.ID = g.SP JOIN ") +
+                 queries::keyRanks(queries::kWarehouseKey) + QStringLiteral(" rw ON rw.ID = g.CK"));
+    ordered.orderBy(QStringLiteral("rp.R, rw.R"));
+
+    db::Select q = db::Select::over(ordered, QStringLiteral("T"), kSummaryColumns);
+    q.join(QStringLiteral("JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE"));
+    queries::whereProductTexts(q, QStringLiteral("S"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
+    return q;
+}
+
+} // namespace
+
 db::Select summaryQuery(const MovementFilter& f) {
+    if (f.fromTotals)
+        if (std::optional<db::Select> q = summaryFromTotals(f)) return *q;
     // The movement columns, in the order every branch fills them.
     static const QStringList movement = {"CKJHQTY",   "CKJHMONEY",   "SXCHQTY",    "SXCHMONEY",   "KCPDQTY",
                                          "CKDBINQTY", "CKDBINMONEY", "CKDBOUTQTY", "CKDBOUTMONEY"};
@@ -155,17 +219,7 @@ db::Select summaryQuery(const MovementFilter& f) {
                            QStringLiteral(" FROM (") + branches.join(QStringLiteral(" UNION ALL ")) +
                            QStringLiteral(") M GROUP BY M.SPCODE, M.CKNAME) T");
 
-    db::Select q(
-        QStringLiteral("S.SPCODE, S.SPNAME, S.SPKG, S.SPDW, S.SPCOLOR, S.SPPINPAI, S.SPSN, S.CKNAME, "
-                       "T.CKJHQTY, T.CKJHMONEY, T.SXCHQTY, T.SXCHMONEY, T.KCPDQTY, T.CKDBINQTY, "
-                       "T.CKDBINMONEY, T.CKDBOUTQTY, T.CKDBOUTMONEY, "
-                       "T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY AS RKQTY, "
-                       "T.CKJHMONEY + T.CKDBINMONEY AS RKMONEY, "
-                       "T.SXCHQTY + T.CKDBOUTQTY AS CKQTY, "
-                       "T.SXCHMONEY + T.CKDBOUTMONEY AS CKMONEY, "
-                       "(T.CKJHQTY + T.CKDBINQTY + T.KCPDQTY) - (T.SXCHQTY + T.CKDBOUTQTY) AS THISQTY, "
-                       "S.SPQTY AS NOWQTY"),
-        totals);
+    db::Select q(kSummaryColumns, totals);
     q.join(QStringLiteral("JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE"));
     q.bindValues(params);
     queries::whereProductTexts(q, QStringLiteral("S"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);

@@ -45,6 +45,7 @@ struct MovementFilter {
     QString billMan;             // detail and by-partner reports
     queries::CodeOrText partner; // by-partner report only
     AuditFilter audit = AuditFilter::Audited; // detail and by-partner reports
+    bool fromTotals = false; // summary: read the day totals (queries/TotalsSource.h) if it can
 };
 
 // The detail: CKNAME, BILLCODE, DDATE, BILLMAN, STYPE, ISSH, SPQTY (signed), SPCODE, SPNAME,

@@ -1,6 +1,7 @@
 #include "data/queries/SalesQueries.h"
 
 #include "data/queries/GroupedSource.h"
+#include "data/queries/TotalsSource.h"
 
 #include <QHash>
 
@@ -41,6 +42,46 @@ void addAuditCondition(db::Select& q, const SalesFilter& f) {
     if (f.audited) q.where(*f.audited ? QStringLiteral("a.ISSH = TRUE") : QStringLiteral("a.ISSH = FALSE"));
 }
 
+// The sums per period and product over the day totals, as rows "DDATE, SPCODE, SPQTY, SPMONEY"
+// in the order of the period and the product code; none when a filter needs the lines (a typed
+// partner name, the settlement or outbound type, the product texts, a value too long for the
+// totals).
+std::optional<db::Select> salesFromTotals(Period period, const SalesFilter& f) {
+    if (f.partner.code.trimmed().isEmpty() && !f.partner.text.trimmed().isEmpty()) return std::nullopt;
+    if (!f.moneyType.trimmed().isEmpty() || !f.outType.trimmed().isEmpty() || !f.spName.isEmpty() ||
+        !f.spKg.trimmed().isEmpty() || !f.spPinPai.trimmed().isEmpty() || !f.spColor.trimmed().isEmpty() ||
+        !f.spSn.trimmed().isEmpty())
+        return std::nullopt;
+    const QString when = QString(periodColumn(period)).replace(QStringLiteral("a."), QStringLiteral("t."));
+    db::Select sums(when + QStringLiteral(" AS P, t.SP, ") +
+                        queries::lineSum(QStringLiteral("t.QTY"), QStringLiteral("t.QTYN")) +
+                        QStringLiteral(" AS SPQTY, ") +
+                        queries::lineSum(QStringLiteral("t.MONEY"), QStringLiteral("t.MONEYN")) +
+                        QStringLiteral(" AS SPMONEY"),
+                    QStringLiteral("MOVETOTAL t"));
+    sums.where(QStringLiteral("t.KIND = %1").arg(int(queries::LineKind::Outbound)));
+    sums.where(QStringLiteral("t.DDATE BETWEEN :dDate1 AND :dDate2"),
+               {{QStringLiteral("dDate1"), f.from}, {QStringLiteral("dDate2"), f.to}});
+    if (f.audited) sums.where(*f.audited ? QStringLiteral("t.SH = 1") : QStringLiteral("t.SH = 0"));
+    struct KeyFilter {
+        QString column, param, kind, value;
+    };
+    for (const KeyFilter& k : {KeyFilter{"t.CU", "sCusKey", queries::kPartnerKey, f.partner.code.trimmed()},
+                               KeyFilter{"t.MAN", "sManKey", queries::kHandlerKey, f.handler.trimmed()},
+                               KeyFilter{"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()}})
+        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value)) return std::nullopt;
+    sums.groupBy(when + QStringLiteral(", t.SP"));
+
+    db::Select ordered = db::Select::over(sums, QStringLiteral("g"),
+                                          QStringLiteral("g.P AS DDATE, ") +
+                                              queries::keyTextColumn(QStringLiteral("kp")) +
+                                              QStringLiteral(" AS SPCODE, g.SPQTY, g.SPMONEY"));
+    ordered.join(QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ") + queries::keyRanks(queries::kProductKey) +
+                 QStringLiteral(" rp ON rp.ID = g.SP"));
+    ordered.orderBy(QStringLiteral("g.P, rp.R"));
+    return ordered;
+}
+
 } // namespace
 
 db::Select productSalesQuery(Period period, const SalesFilter& f) {
@@ -57,8 +98,9 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
     addAuditCondition(lines, f);
 
     // The sums per period and product code, over the four narrowed columns alone
-    // (queries/GroupedSource.h).
-    const db::Select sums = queries::groupedOver(
+    // (queries/GroupedSource.h), or over the day totals.
+    std::optional<db::Select> totals = f.fromTotals ? salesFromTotals(period, f) : std::nullopt;
+    const db::Select sums = totals ? *totals : queries::groupedOver(
         lines, 4, QStringLiteral("d"),
         QStringLiteral("d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY"),
         QStringLiteral("d.P, d.C"));

@@ -37,6 +37,7 @@ struct SalesFilter {
     QString spKg, spPinPai, spColor, spSn; // (per product)
     std::optional<int> classId;  // the product's class ZLSPINFO.CLASSID (per product)
     std::optional<bool> audited; // BUSBILL.ISSH; empty: audited and unaudited alike
+    bool fromTotals = false;     // per product: read the day totals (queries/TotalsSource.h) if it can
 };
 
 // Per product: DDATE (the date; "yyyy-mm" or "yyyy" text for a month or a year), SPCODE, SPNAME,

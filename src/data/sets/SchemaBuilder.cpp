@@ -1,6 +1,7 @@
 #include "data/sets/SchemaBuilder.h"
 
 #include "data/sets/DefaultReports.h"
+#include "data/totals/MovementTotals.h"
 
 #include "data/driver/FbDatabase.h"
 
@@ -96,7 +97,11 @@ void buildDatabase(const QString& file, const QStringList& scriptPaths,
 }
 
 void buildTemplate(const QString& file) {
-    buildDatabase(file, scripts("template_*.sql"), [](db::Connection& conn) { seedAllDefaultReports(conn); });
+    buildDatabase(file, scripts("template_*.sql"), [](db::Connection& conn) {
+        seedAllDefaultReports(conn);
+        QString error;
+        if (!totals::prepare(conn, &error)) throw db::DbError(error);
+    });
 }
 void buildCatalogue(const QString& file) {
     buildDatabase(file, scripts("catalogue*.sql"));

@@ -1,0 +1,282 @@
+#include "data/totals/MovementTotals.h"
+
+#include <QFile>
+#include <QHash>
+#include <array>
+
+namespace cl::totals {
+
+namespace {
+
+const QStringList kTriggers = {"BUSBILL_MOVE", "BUSBILL_2_MOVE", "DBBILL_MOVE",
+                               "DBBILL_2_MOVE", "PDBILL_MOVE",   "PDBILL_2_MOVE"};
+
+// Keeps the pages off the totals (MOVEKEY row -1) until the transaction that fills them commits.
+const QString kHold =
+    QStringLiteral("UPDATE OR INSERT INTO MOVEKEY (ID, KTEXT) VALUES (-1, '') MATCHING (ID)");
+
+QString triggerList() {
+    return QStringLiteral("'") + kTriggers.join(QStringLiteral("', '")) + QStringLiteral("'");
+}
+
+bool installed(db::Connection& conn) {
+    return db::Query::scalar(conn, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
+                                       triggerList() + QStringLiteral(")"))
+               .toInt() == kTriggers.size();
+}
+
+// The key ID a bill's text column stands for, as MOVE_KEY gives it: 0 for NULL, -1 for a text
+// too long to keep, -2 for a text MOVEKEY lacks (then the stored totals cannot hold it either).
+QString keyOf(const QString& letter, const QString& column) {
+    const QString trimmed = QStringLiteral("TRIM(TRAILING FROM ") + column + QStringLiteral(")");
+    return QStringLiteral("IIF(%1 IS NULL, 0, IIF(CHAR_LENGTH(%2) > 678, -1, COALESCE((SELECT k.ID FROM "
+                          "MOVEKEY k WHERE k.KTEXT = '%3' || %2), -2)))")
+        .arg(column, trimmed, letter);
+}
+
+// Every bill line as the triggers count it: its header's day, kind, audit state and keys, with
+// its quantity and amount.
+QString linesAsCounted() {
+    const QString sh = QStringLiteral("IIF(a.ISSH IS NULL, 2, IIF(a.ISSH, 1, 0))");
+    auto branch = [&](const QString& kind, const QString& warehouse, const QString& partner,
+                      const QString& handler, const QString& money, const QString& tables,
+                      const QString& condition) {
+        return QStringLiteral("SELECT a.DDATE AS DDATE, ") + kind + QStringLiteral(" AS KIND, ") + sh +
+               QStringLiteral(" AS SH, ") + keyOf(QStringLiteral("W"), warehouse) + QStringLiteral(" AS CK, ") +
+               keyOf(QStringLiteral("P"), QStringLiteral("b.SPCODE")) + QStringLiteral(" AS SP, ") + partner +
+               QStringLiteral(" AS CU, ") + handler + QStringLiteral(" AS MAN, b.SPQTY AS Q, ") + money +
+               QStringLiteral(" AS M FROM ") + tables + QStringLiteral(" WHERE a.DDATE IS NOT NULL") + condition;
+    };
+    const QString bus = QStringLiteral("BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString dbt = QStringLiteral("DBBILL a JOIN DBBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString pd = QStringLiteral("PDBILL a JOIN PDBILL_2 b ON b.BILLCODE = a.BILLCODE");
+    const QString partner = keyOf(QStringLiteral("C"), QStringLiteral("a.CUSCODE"));
+    const QString handler = keyOf(QStringLiteral("M"), QStringLiteral("a.BILLMAN"));
+    const QString none = QStringLiteral("0");
+    const QString noMoney = QStringLiteral("CAST(NULL AS NUMERIC(18, 4))");
+    return QStringList{
+        branch(QStringLiteral("CAST(IIF(a.BILLTYPE = 'RK', 1, 2) AS SMALLINT)"), QStringLiteral("a.CKNAME"), partner,
+               handler, QStringLiteral("b.SPMONEY"), bus, QStringLiteral(" AND a.BILLTYPE IN ('RK', 'CK')")),
+        branch(QStringLiteral("CAST(3 AS SMALLINT)"), QStringLiteral("a.INCK"), none, none,
+               QStringLiteral("b.SPMONEY"), dbt, {}),
+        branch(QStringLiteral("CAST(4 AS SMALLINT)"), QStringLiteral("a.OUTCK"), none, none,
+               QStringLiteral("b.SPMONEY"), dbt, {}),
+        branch(QStringLiteral("CAST(5 AS SMALLINT)"), QStringLiteral("a.CKNAME"), none, none, noMoney, pd, {}),
+    }
+        .join(QStringLiteral(" UNION ALL "));
+}
+
+const QString kKeyColumns = QStringLiteral("DDATE, KIND, SH, CK, SP, CU, MAN");
+
+struct TotalRow {
+    QDate date;
+    std::array<int, 6> keys{}; // KIND, SH, CK, SP, CU, MAN
+    Decimal qty, money;
+    int qtyCount = 0, moneyCount = 0, lines = 0;
+    bool operator<(const TotalRow& o) const {
+        if (date != o.date) return date < o.date;
+        return keys < o.keys;
+    }
+    bool sameKey(const TotalRow& o) const { return date == o.date && keys == o.keys; }
+    bool sameValues(const TotalRow& o) const {
+        return qty == o.qty && money == o.money && qtyCount == o.qtyCount && moneyCount == o.moneyCount &&
+               lines == o.lines;
+    }
+};
+
+// Reads one row of "DDATE, KIND, SH, CK, SP, CU, MAN, QTY, QTYN, MONEY, MONEYN, LINES".
+TotalRow rowOf(const db::Query& q) {
+    TotalRow r;
+    r.date = q.value(0).toDate();
+    for (int i = 0; i < 6; ++i)
+        r.keys[size_t(i)] = q.value(1 + i).toInt();
+    auto dec = [&](int c) { return q.isNull(c) ? Decimal() : q.value(c).value<Decimal>(); };
+    r.qty = dec(7);
+    r.qtyCount = q.value(8).toInt();
+    r.money = dec(9);
+    r.moneyCount = q.value(10).toInt();
+    r.lines = q.value(11).toInt();
+    return r;
+}
+
+} // namespace
+
+QStringList installStatements() {
+    QFile f(QStringLiteral(":/db/movement_totals.sql"));
+    if (!f.open(QIODevice::ReadOnly)) throw db::DbError(QStringLiteral("缺少数据库脚本：movement_totals.sql"));
+    QStringList statements;
+    QString current;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed() == QLatin1String("^")) {
+            if (!current.trimmed().isEmpty()) statements << current.trimmed();
+            current.clear();
+        } else if (!line.trimmed().startsWith(QLatin1String("--")) || !current.trimmed().isEmpty()) {
+            current += line + QLatin1Char('\n');
+        }
+    }
+    if (!current.trimmed().isEmpty()) statements << current.trimmed();
+    return statements;
+}
+
+bool prepare(db::Connection& conn, QString* error) {
+    try {
+        if (installed(conn)) return true;
+        // Tables and procedures first; the hold goes in before any trigger can count a line.
+        // After an install that broke off, what is there already is kept.
+        const bool tables = !db::Query::scalar(conn, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE "
+                                                                    "RDB$RELATION_NAME = 'MOVETOTAL'"))
+                                 .isNull();
+        bool held = false;
+        for (const QString& s : installStatements()) {
+            if (tables && (s.startsWith(QLatin1String("CREATE SEQUENCE")) ||
+                           s.startsWith(QLatin1String("CREATE TABLE"))))
+                continue;
+            if (s.startsWith(QLatin1String("CREATE TRIGGER"))) {
+                if (!held) db::Query(conn).exec(kHold), held = true;
+                if (!db::Query::scalar(conn, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :s"),
+                                       {{QStringLiteral("s"), s.section(QLatin1Char(' '), 2, 2)}})
+                         .isNull())
+                    continue;
+            }
+            conn.executeImmediate(s);
+        }
+        rebuild(conn);
+        return true;
+    } catch (const db::DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+bool usable(db::Connection& conn) {
+    try {
+        return db::Query::scalar(
+                   conn, QStringLiteral("SELECT IIF((SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
+                             triggerList() +
+                             QStringLiteral(") AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0) = %1 AND NOT EXISTS "
+                                            "(SELECT 1 FROM MOVEKEY WHERE ID = -1), 1, 0) FROM RDB$DATABASE")
+                                 .arg(kTriggers.size()))
+                   .toInt() == 1;
+    } catch (const db::DbError&) {
+        return false; // no totals in this set
+    }
+}
+
+void rebuild(db::Connection& conn) {
+    db::Query(conn).exec(kHold);
+    // The bills and totals reserved: nothing writes them until the totals are whole again.
+    db::Transaction tr(conn, {QStringLiteral("BUSBILL"), QStringLiteral("BUSBILL_2"), QStringLiteral("DBBILL"),
+                              QStringLiteral("DBBILL_2"), QStringLiteral("PDBILL"), QStringLiteral("PDBILL_2"),
+                              QStringLiteral("MOVETOTAL")});
+    auto run = [&](const QString& sql) {
+        db::Query q(conn, tr);
+        q.exec(sql);
+    };
+    // Every key text first, in this transaction, which then sees them all (MOVE_KEY stores a new
+    // text in a transaction of its own, which this one's snapshot would not see).
+    QStringList keys;
+    const QList<std::pair<QString, QString>> sources = {
+        {"P", "SELECT SPCODE FROM ZLSPINFO"},       {"P", "SELECT SPCODE FROM BUSBILL_2"},
+        {"P", "SELECT SPCODE FROM DBBILL_2"},       {"P", "SELECT SPCODE FROM PDBILL_2"},
+        {"W", "SELECT CKNAME FROM BUSBILL"},        {"W", "SELECT INCK FROM DBBILL"},
+        {"W", "SELECT OUTCK FROM DBBILL"},          {"W", "SELECT CKNAME FROM PDBILL"},
+        {"C", "SELECT CUSCODE FROM BUSBILL"},       {"M", "SELECT BILLMAN FROM BUSBILL"}};
+    for (const auto& [letter, source] : sources)
+        keys << QStringLiteral("FOR %1 INTO :V DO BEGIN K = '%2' || TRIM(TRAILING FROM V); "
+                               "IF (CHAR_LENGTH(K) <= 679 AND NOT EXISTS (SELECT 1 FROM MOVEKEY WHERE KTEXT = :K)) "
+                               "THEN INSERT INTO MOVEKEY (ID, KTEXT) VALUES (NEXT VALUE FOR MOVEKEY_ID, :K); END")
+                    .arg(source, letter);
+    run(QStringLiteral("EXECUTE BLOCK AS DECLARE V VARCHAR(1000); DECLARE K VARCHAR(1001); BEGIN ") +
+        keys.join(QStringLiteral(" ")) + QStringLiteral(" END"));
+    run(QStringLiteral("DELETE FROM MOVETOTAL"));
+    // Each bill through the triggers' own procedures, as if it were written now.
+    run(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE C VARCHAR(541); DECLARE D DATE; DECLARE T VARCHAR(542); DECLARE S BOOLEAN; "
+        "DECLARE W VARCHAR(200); DECLARE U VARCHAR(679); DECLARE M VARCHAR(1000); DECLARE W2 VARCHAR(200); "
+        "BEGIN "
+        "FOR SELECT BILLCODE, DDATE, BILLTYPE, ISSH, CKNAME, CUSCODE, BILLMAN FROM BUSBILL WHERE DDATE IS NOT "
+        "NULL INTO :C, :D, :T, :S, :W, :U, :M DO EXECUTE PROCEDURE MOVE_BUSBILL(C, D, T, S, W, U, M, 1); "
+        "FOR SELECT BILLCODE, DDATE, ISSH, INCK, OUTCK FROM DBBILL WHERE DDATE IS NOT NULL "
+        "INTO :C, :D, :S, :W, :W2 DO EXECUTE PROCEDURE MOVE_DBBILL(C, D, S, W, W2, 1); "
+        "FOR SELECT BILLCODE, DDATE, ISSH, CKNAME FROM PDBILL WHERE DDATE IS NOT NULL "
+        "INTO :C, :D, :S, :W DO EXECUTE PROCEDURE MOVE_PDBILL(C, D, S, W, 1); "
+        "END"));
+    // A key too long to keep leaves the hold in place; otherwise the totals are whole now.
+    db::Query overlong(conn, tr);
+    overlong.exec(QStringLiteral("SELECT 1 FROM MOVETOTAL WHERE CK = -1 OR SP = -1 OR CU = -1 OR MAN = -1 ROWS 1"));
+    const bool keep = overlong.next();
+    overlong.close();
+    if (!keep) run(QStringLiteral("DELETE FROM MOVEKEY WHERE ID = -1"));
+    tr.commit();
+}
+
+void setTriggersActive(db::Connection& conn, bool active) {
+    if (!active) db::Query(conn).exec(kHold);
+    for (const QString& t : kTriggers)
+        conn.executeImmediate(QStringLiteral("ALTER TRIGGER ") + t +
+                              (active ? QStringLiteral(" ACTIVE") : QStringLiteral(" INACTIVE")));
+}
+
+QVector<TotalDifference> verify(db::Connection& conn) {
+    db::Transaction tr(conn, db::Transaction::ReadOnly);
+    db::Query computed(conn, tr);
+    computed.exec(QStringLiteral("SELECT ") + kKeyColumns +
+                  QStringLiteral(", SUM(COALESCE(Q, 0)), COUNT(Q), SUM(COALESCE(M, 0)), COUNT(M), COUNT(*) FROM (") +
+                  linesAsCounted() + QStringLiteral(") GROUP BY ") + kKeyColumns + QStringLiteral(" ORDER BY ") +
+                  kKeyColumns);
+    db::Query stored(conn, tr);
+    stored.exec(QStringLiteral("SELECT ") + kKeyColumns +
+                QStringLiteral(", QTY, QTYN, MONEY, MONEYN, LINES FROM MOVETOTAL ORDER BY ") + kKeyColumns);
+
+    QVector<std::pair<std::optional<TotalRow>, std::optional<TotalRow>>> found; // stored, computed
+    bool haveS = stored.next(), haveC = computed.next();
+    while (haveS || haveC) {
+        const std::optional<TotalRow> s = haveS ? std::optional<TotalRow>(rowOf(stored)) : std::nullopt;
+        const std::optional<TotalRow> c = haveC ? std::optional<TotalRow>(rowOf(computed)) : std::nullopt;
+        if (s && c && s->sameKey(*c)) {
+            if (!s->sameValues(*c)) found.append({s, c});
+            haveS = stored.next();
+            haveC = computed.next();
+        } else if (s && (!c || *s < *c)) {
+            found.append({s, std::nullopt});
+            haveS = stored.next();
+        } else {
+            found.append({std::nullopt, c});
+            haveC = computed.next();
+        }
+    }
+    stored.close();
+    computed.close();
+
+    QHash<int, QString> texts;
+    if (!found.isEmpty()) {
+        db::Query keys(conn, tr);
+        keys.exec(QStringLiteral("SELECT ID, KTEXT FROM MOVEKEY"));
+        while (keys.next())
+            texts.insert(keys.value(0).toInt(), keys.value(1).toString().mid(1));
+        keys.close();
+    }
+    tr.commit();
+    auto text = [&](int id) { return id == 0 ? QString() : texts.value(id, QStringLiteral("#%1").arg(id)); };
+
+    QVector<TotalDifference> out;
+    for (const auto& [s, c] : found) {
+        const TotalRow& k = s ? *s : *c;
+        TotalDifference d;
+        d.date = k.date;
+        d.kind = k.keys[0];
+        d.audit = k.keys[1];
+        d.warehouse = text(k.keys[2]);
+        d.product = text(k.keys[3]);
+        d.partner = text(k.keys[4]);
+        d.handler = text(k.keys[5]);
+        d.stored = s.has_value();
+        d.computed = c.has_value();
+        if (s) d.storedQty = s->qty, d.storedMoney = s->money, d.storedLines = s->lines;
+        if (c) d.computedQty = c->qty, d.computedMoney = c->money, d.computedLines = c->lines;
+        out.append(d);
+    }
+    return out;
+}
+
+} // namespace cl::totals

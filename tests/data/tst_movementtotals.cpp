@@ -1,0 +1,325 @@
+// The day totals of the bill lines: kept by the triggers through every kind of write (the bill
+// store's save, edit, audit, cancel and delete, and plain statements on headers and lines), equal
+// to what the lines give (checked by verify and by each page's statement read both ways, row for
+// row and in order), installed into a set made without them, refused for a key too long to keep,
+// and written by two clients at once with the same new keys.
+#include "core/ScriptedPrompter.h"
+#include "data/UnitDm.h"
+#include "data/bills/BillStore.h"
+#include "data/queries/AccountQueries.h"
+#include "data/queries/InOutQueries.h"
+#include "data/queries/SalesQueries.h"
+#include "data/totals/MovementTotals.h"
+#include "support/InOutFixture.h"
+#include "support/SalesFixture.h"
+#include "support/Session.h"
+
+#include <QtTest>
+#include <memory>
+#include <thread>
+
+using namespace cl;
+
+namespace {
+
+QString cell(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("null");
+    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    return v.toString();
+}
+
+QString describe(const totals::TotalDifference& d) {
+    return QStringLiteral("%1 kind %2 sh %3 %4/%5/%6/%7 stored %8 %9 (%10) computed %11 %12 (%13)")
+        .arg(d.date.toString(Qt::ISODate))
+        .arg(d.kind)
+        .arg(d.audit)
+        .arg(d.warehouse, d.product, d.partner, d.handler)
+        .arg(d.stored ? d.storedQty.toString() : "-", d.stored ? d.storedMoney.toString() : "-")
+        .arg(d.storedLines)
+        .arg(d.computed ? d.computedQty.toString() : "-", d.computed ? d.computedMoney.toString() : "-")
+        .arg(d.computedLines);
+}
+
+} // namespace
+
+class TestMovementTotals : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScriptedPrompter> prompts;
+    std::unique_ptr<cltest::Session> session;
+    cltest::InOutBills bills;
+
+    db::Connection& conn() { return session->dm().conn(); }
+
+    // Every row of a statement, each as one line of its values, in the order given.
+    QStringList rowsOf(const db::Select& q) {
+        const db::RowSet rs = db::Query::select(conn(), q.sql(), q.params());
+        QStringList out;
+        for (const auto& row : rs.rows) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << cell(v);
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    // Fails with the differences when the stored totals are not those of the bills.
+    void expectWhole(const char* step) {
+        const QVector<totals::TotalDifference> diffs = totals::verify(conn());
+        QStringList text;
+        for (const auto& d : diffs)
+            text << describe(d);
+        QVERIFY2(diffs.isEmpty(), qPrintable(QString::fromLatin1(step) + ": " + text.join("; ")));
+        QVERIFY2(totals::usable(conn()), step);
+    }
+
+    // The same statement over the lines and over the totals gives the same rows in the same order.
+    template <typename Make>
+    void expectSameBothWays(const QString& what, Make make) {
+        const QStringList lines = rowsOf(make(false));
+        const db::Select overTotals = make(true);
+        QVERIFY2(overTotals.sql().contains(QLatin1String("MOVETOTAL")) ||
+                     !what.contains(QLatin1String("[totals]")),
+                 qPrintable(what + ": the statement does not read the totals"));
+        QCOMPARE(rowsOf(overTotals), lines);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        prompts.reset(new ScriptedPrompter);
+        session = std::make_unique<cltest::Session>(QStringLiteral("movementtotals"));
+        QVERIFY2(session->connected().ok(), qPrintable(session->connected().message));
+        session->signInAs(QStringLiteral("001"), QStringLiteral("张三"));
+        bills = cltest::makeInOutHistory(session->dm());
+    }
+    void cleanupTestCase() {
+        session.reset();
+        prompts.reset();
+    }
+
+    // The bill store's writes and plain statements on headers and lines, the totals checked after each.
+    void triggersFollowEveryWrite() {
+        expectWhole("after the fixture");
+        bills::BillStore store(session->dm());
+        store.audit(BillKind::Inbound, bills.rk2);
+        expectWhole("audit");
+        store.cancelAudit(BillKind::Inbound, bills.rk2);
+        expectWhole("cancel");
+        store.cancelAudit(BillKind::Transfer, bills.db1);
+        expectWhole("cancel a transfer");
+        store.cancelAudit(BillKind::StockTake, bills.pd1);
+        expectWhole("cancel a stock-take");
+
+        // Header values the totals are keyed by, changed on a draft.
+        const QVariantMap rk2{{"c", bills.rk2}};
+        session->exec("UPDATE BUSBILL SET DDATE = '2024-03-20', CUSCODE = 'NEW', BILLMAN = NULL WHERE BILLCODE = :c",
+                      rk2);
+        expectWhole("header moved");
+        // Lines: an amount emptied, a code with trailing blanks (the same key), a quantity changed,
+        // a line added, one deleted.
+        session->exec("UPDATE BUSBILL_2 SET SPMONEY = NULL WHERE BILLCODE = :c", rk2);
+        expectWhole("amount emptied");
+        session->exec("UPDATE BUSBILL_2 SET SPCODE = SPCODE || '   ', SPQTY = SPQTY + 0.0005 WHERE BILLCODE = :c",
+                      rk2);
+        expectWhole("code with blanks");
+        session->exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:c, 99, 'P2', 1.125, "
+                      "-0.0018)",
+                      rk2);
+        expectWhole("line added");
+        session->exec("DELETE FROM BUSBILL_2 WHERE BILLCODE = :c AND SH = 99", rk2);
+        expectWhole("line deleted");
+        session->exec("UPDATE DBBILL_2 SET SPQTY = 7 WHERE BILLCODE = :c", {{"c", bills.db1}});
+        session->exec("UPDATE PDBILL SET CKNAME = :w WHERE BILLCODE = :c", {{"c", bills.pd1}, {"w", cltest::kWarehouseB}});
+        expectWhole("transfer line and stock-take warehouse");
+        session->exec("UPDATE BUSBILL SET ISSH = NULL WHERE BILLCODE = :c", rk2);
+        expectWhole("no audit state");
+
+        store.audit(BillKind::Transfer, bills.db1);
+        store.audit(BillKind::StockTake, bills.pd1);
+        session->exec("UPDATE BUSBILL SET ISSH = FALSE WHERE BILLCODE = :c", rk2);
+        store.deleteDraft(BillKind::Inbound, bills.rk2);
+        expectWhole("draft deleted");
+        // Nothing of the deleted bill is left behind: no row at zero.
+        QCOMPARE(session->count("SELECT COUNT(*) FROM MOVETOTAL WHERE LINES = 0"), 0);
+    }
+
+    // verify names a stored row that the lines do not give and one they give that is missing;
+    // rebuild makes them whole again.
+    void verifyFindsDifferencesAndRebuildMends() {
+        session->exec("UPDATE MOVETOTAL SET QTY = QTY + 1 WHERE KIND = 2 ROWS 1");
+        session->exec("DELETE FROM MOVETOTAL WHERE KIND = 1 ROWS 1");
+        const QVector<totals::TotalDifference> diffs = totals::verify(conn());
+        QCOMPARE(diffs.size(), 2);
+        int changed = 0, missing = 0;
+        for (const auto& d : diffs) {
+            if (d.stored && d.computed) {
+                ++changed;
+                QCOMPARE(d.kind, 2);
+                QCOMPARE(d.storedQty, d.computedQty + Decimal::fromInt(1));
+                QCOMPARE(d.warehouse, cltest::kWarehouseA);
+            }
+            if (!d.stored && d.computed) ++missing;
+        }
+        QCOMPARE(changed, 1);
+        QCOMPARE(missing, 1);
+        totals::rebuild(conn());
+        expectWhole("rebuilt");
+    }
+
+    // Each page's statement read over the lines and over the totals: the same rows in the same
+    // order, under every audit scope and the filters the totals can take.
+    void pagesGiveTheSameBothWays() {
+        inout::MovementFilter m;
+        m.begin = QDate(2024, 1, 1);
+        m.end = QDate(2024, 12, 31);
+        auto summary = [&](const inout::MovementFilter& f, const QString& what) {
+            expectSameBothWays(what, [&](bool t) {
+                inout::MovementFilter g = f;
+                g.fromTotals = t;
+                return inout::summaryQuery(g);
+            });
+        };
+        summary(m, "[totals] summary");
+        inout::MovementFilter narrowed = m;
+        narrowed.spCode = QStringLiteral("P1 ");
+        narrowed.warehouse = cltest::kWarehouseA;
+        summary(narrowed, "[totals] summary by code and warehouse");
+        narrowed = m;
+        narrowed.spName = QStringLiteral("平垫圈");
+        summary(narrowed, "[totals] summary by the stock row's name");
+        narrowed = m;
+        narrowed.begin = narrowed.end = QDate(2024, 3, 5);
+        summary(narrowed, "[totals] summary of one day");
+
+        for (BillKind kind : {BillKind::Inbound, BillKind::Outbound})
+            for (auto grouping : {accounts::CountGrouping::ByPartner, accounts::CountGrouping::ByHandler,
+                                  accounts::CountGrouping::ByProduct})
+                for (auto scope : {accounts::AuditScope::Audited, accounts::AuditScope::Unaudited,
+                                   accounts::AuditScope::All})
+                    for (int filter = 0; filter < 5; ++filter) {
+                        accounts::LineFilter f;
+                        if (filter == 1) f.billMan = QStringLiteral("张三");
+                        if (filter == 2) f.spCode = QStringLiteral("P2");
+                        if (filter == 3) f.ckName = cltest::kWarehouseA, f.classId = 2;
+                        if (filter == 4) f.spKg = QStringLiteral("x"); // the lines' texts: read the lines
+                        const QString what = QStringLiteral("%1counts kind %2 grouping %3 scope %4 filter %5")
+                                                 .arg(filter == 4 ? "" : "[totals] ")
+                                                 .arg(int(kind))
+                                                 .arg(int(grouping))
+                                                 .arg(int(scope))
+                                                 .arg(filter);
+                        expectSameBothWays(what, [&](bool t) {
+                            accounts::LineFilter g = f;
+                            g.fromTotals = t;
+                            return accounts::lineCountQuery(kind, grouping, {m.begin, m.end}, scope, g);
+                        });
+                    }
+    }
+
+    // The sales fixture (partners by code, bills without lines, a product no longer listed, a
+    // year's turn) read both ways per day, month and year.
+    void salesGiveTheSameBothWays() {
+        cltest::loadSalesFixture(*session);
+        expectWhole("sales fixture");
+        for (auto period : {sales::Period::Day, sales::Period::Month, sales::Period::Year})
+            for (int filter = 0; filter < 6; ++filter) {
+                sales::SalesFilter f;
+                f.from = QDate(2023, 12, 1);
+                f.to = QDate(2024, 4, 30);
+                if (filter == 1) f.audited = true;
+                if (filter == 2) f.audited = false;
+                if (filter == 3) f.partner = queries::CodeOrText::picked(QStringLiteral("K1"), QStringLiteral("甲公司"));
+                if (filter == 4) f.handler = QStringLiteral("李四"), f.classId = 1;
+                if (filter == 5) f.partner = QStringLiteral("甲公司"); // typed: read the lines
+                expectSameBothWays(QStringLiteral("%1sales period %2 filter %3")
+                                       .arg(filter == 5 ? "" : "[totals] ")
+                                       .arg(int(period))
+                                       .arg(filter),
+                                   [&](bool t) {
+                                       sales::SalesFilter g = f;
+                                       g.fromTotals = t;
+                                       return sales::productSalesQuery(period, g);
+                                   });
+            }
+    }
+
+    // A key text too long to keep: the totals are left unused until the lines no longer hold it.
+    void overlongKeyTurnsTheTotalsOff() {
+        const QString longCode(700, QLatin1Char('X'));
+        session->exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) SELECT FIRST 1 BILLCODE, 98, :s, 1 FROM "
+                      "BUSBILL",
+                      {{"s", longCode.left(679)}});
+        QVERIFY(!totals::usable(conn()));
+        session->exec("DELETE FROM BUSBILL_2 WHERE SH = 98");
+        QVERIFY(!totals::usable(conn()));
+        totals::rebuild(conn());
+        expectWhole("long code gone");
+    }
+
+    // A set made without the totals (an older one) gets them when it is opened, filled from its
+    // bills; a half-made install is finished the same way.
+    void installedIntoAnOlderSet() {
+        for (const char* t : {"BUSBILL_MOVE", "BUSBILL_2_MOVE", "DBBILL_MOVE", "DBBILL_2_MOVE", "PDBILL_MOVE",
+                              "PDBILL_2_MOVE"})
+            conn().executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(t)));
+        QVERIFY(!totals::usable(conn()));
+        session->exec("DELETE FROM MOVETOTAL");
+        QVERIFY(totals::prepare(conn()));
+        expectWhole("half install finished");
+        QVERIFY(session->count("SELECT COUNT(*) FROM MOVETOTAL") > 0);
+
+        for (const char* t : {"BUSBILL_MOVE", "BUSBILL_2_MOVE", "DBBILL_MOVE", "DBBILL_2_MOVE", "PDBILL_MOVE",
+                              "PDBILL_2_MOVE"})
+            conn().executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(t)));
+        for (const char* p : {"MOVE_PDBILL", "MOVE_DBBILL", "MOVE_BUSBILL", "MOVE_BUSKIND", "MOVE_LINE", "MOVE_ADD",
+                              "MOVE_KEY"})
+            conn().executeImmediate(QStringLiteral("DROP PROCEDURE %1").arg(QLatin1String(p)));
+        conn().executeImmediate(QStringLiteral("DROP TABLE MOVETOTAL"));
+        conn().executeImmediate(QStringLiteral("DROP TABLE MOVEKEY"));
+        conn().executeImmediate(QStringLiteral("DROP SEQUENCE MOVEKEY_ID"));
+        QVERIFY(!totals::usable(conn()));
+        QString error;
+        QVERIFY2(totals::prepare(conn(), &error), qPrintable(error));
+        expectWhole("installed");
+    }
+
+    // Two clients write lines with the same new product on the same day at once: the second
+    // waits for the first one's new total row, adds to it when that commits, and both lines count.
+    void twoClientsAddTheSameNewKey() {
+        const QString code = QStringLiteral("NEW-TWICE");
+        const QString bill = session->text("SELECT FIRST 1 BILLCODE FROM BUSBILL WHERE BILLTYPE = 'CK'");
+        const QString insert =
+            QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:b, :s, :c, 2, 3)");
+        db::Transaction mine(conn());
+        {
+            db::Query q(conn(), mine);
+            q.exec(insert, {{"b", bill}, {"s", 201}, {"c", code}});
+        }
+        QString theirError;
+        std::thread theirs([&] {
+            try {
+                db::Connection other;
+                other.open(session->dm().conn().params());
+                db::Transaction tr(other);
+                db::Query q(other, tr);
+                q.exec(insert, {{"b", bill}, {"s", 202}, {"c", code}});
+                tr.commit();
+            } catch (const db::DbError& e) {
+                theirError = e.message();
+            }
+        });
+        QThread::msleep(500); // the other client is waiting on this one's row by now
+        mine.commit();
+        theirs.join();
+        QVERIFY2(theirError.isEmpty(), qPrintable(theirError));
+        QCOMPARE(session->count("SELECT COUNT(*) FROM MOVEKEY WHERE KTEXT = 'P' || :c", {{"c", code}}), 1);
+        QCOMPARE(session->text("SELECT SUM(LINES) FROM MOVETOTAL t JOIN MOVEKEY k ON k.ID = t.SP WHERE k.KTEXT = "
+                               "'P' || :c",
+                               {{"c", code}}),
+                 QStringLiteral("2"));
+        expectWhole("two clients");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMovementTotals)
+#include "tst_movementtotals.moc"
