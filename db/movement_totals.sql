@@ -5,8 +5,8 @@
 -- MOVEKEY gives each key text an integer: the kind letter followed by the text without its
 -- trailing blanks ('P' product code, 'C' partner code, 'M' handler, 'W' warehouse). Totals group
 -- by these integers, which keeps the sorts behind the groupings small. A text too long to keep
--- (longer than 678 characters) gets -1 and the row ID -1 is written: while it exists the totals
--- are not used and the pages read the lines.
+-- (longer than 678 characters) gets -1 and the row ID -1 is written: while a row below 0 exists
+-- the totals are not used and the pages read the lines.
 CREATE SEQUENCE MOVEKEY_ID
 ^
 CREATE TABLE MOVEKEY (
@@ -76,7 +76,9 @@ BEGIN
             SELECT ID FROM MOVEKEY WHERE KTEXT = :K INTO ID;
 END
 ^
--- Adds one line (S = 1) or takes it out again (S = -1).
+-- Adds one line (S = 1) or takes it out again (S = -1). A sum beyond what the column holds
+-- leaves the row as it was and writes row -2, in the same transaction: the bill is written all
+-- the same and the totals are not used until they are filled again from the bills.
 CREATE OR ALTER PROCEDURE MOVE_ADD (D DATE, KIND SMALLINT, SH SMALLINT, CK INTEGER, SP INTEGER,
     CU INTEGER, MAN INTEGER, Q NUMERIC(18, 4), M NUMERIC(18, 4), S INTEGER)
 AS
@@ -86,32 +88,36 @@ DECLARE NQ INTEGER;
 DECLARE NM INTEGER;
 BEGIN
     IF (D IS NULL OR KIND IS NULL) THEN EXIT;
-    DQ = S * COALESCE(Q, 0);
-    DM = S * COALESCE(M, 0);
-    NQ = IIF(Q IS NULL, 0, S);
-    NM = IIF(M IS NULL, 0, S);
-    UPDATE MOVETOTAL SET QTY = QTY + :DQ, QTYN = QTYN + :NQ, MONEY = MONEY + :DM, MONEYN = MONEYN + :NM,
-        LINES = LINES + :S
-    WHERE DDATE = :D AND KIND = :KIND AND SH = :SH AND CK = :CK AND SP = :SP AND CU = :CU AND MAN = :MAN;
-    IF (ROW_COUNT = 0) THEN
     BEGIN
-        INSERT INTO MOVETOTAL (DDATE, KIND, SH, CK, SP, CU, MAN, QTY, QTYN, MONEY, MONEYN, LINES)
-        VALUES (:D, :KIND, :SH, :CK, :SP, :CU, :MAN, :DQ, :NQ, :DM, :NM, :S);
-        -- Another client inserted the same row first and has committed it meanwhile: add to it.
-        -- When it has not (the wait ran out), the violation goes on to the caller, which takes
-        -- it for the conflict it is and starts its work again.
-        WHEN GDSCODE unique_key_violation DO
+        DQ = S * COALESCE(Q, 0);
+        DM = S * COALESCE(M, 0);
+        NQ = IIF(Q IS NULL, 0, S);
+        NM = IIF(M IS NULL, 0, S);
+        UPDATE MOVETOTAL SET QTY = QTY + :DQ, QTYN = QTYN + :NQ, MONEY = MONEY + :DM, MONEYN = MONEYN + :NM,
+            LINES = LINES + :S
+        WHERE DDATE = :D AND KIND = :KIND AND SH = :SH AND CK = :CK AND SP = :SP AND CU = :CU AND MAN = :MAN;
+        IF (ROW_COUNT = 0) THEN
         BEGIN
-            UPDATE MOVETOTAL SET QTY = QTY + :DQ, QTYN = QTYN + :NQ, MONEY = MONEY + :DM,
-                MONEYN = MONEYN + :NM, LINES = LINES + :S
-            WHERE DDATE = :D AND KIND = :KIND AND SH = :SH AND CK = :CK AND SP = :SP AND CU = :CU
-              AND MAN = :MAN;
-            IF (ROW_COUNT = 0) THEN EXCEPTION;
+            INSERT INTO MOVETOTAL (DDATE, KIND, SH, CK, SP, CU, MAN, QTY, QTYN, MONEY, MONEYN, LINES)
+            VALUES (:D, :KIND, :SH, :CK, :SP, :CU, :MAN, :DQ, :NQ, :DM, :NM, :S);
+            -- Another client inserted the same row first and has committed it meanwhile: add to
+            -- it. When it has not (the wait ran out), the violation goes on to the caller, which
+            -- takes it for the conflict it is and starts its work again.
+            WHEN GDSCODE unique_key_violation DO
+            BEGIN
+                UPDATE MOVETOTAL SET QTY = QTY + :DQ, QTYN = QTYN + :NQ, MONEY = MONEY + :DM,
+                    MONEYN = MONEYN + :NM, LINES = LINES + :S
+                WHERE DDATE = :D AND KIND = :KIND AND SH = :SH AND CK = :CK AND SP = :SP AND CU = :CU
+                  AND MAN = :MAN;
+                IF (ROW_COUNT = 0) THEN EXCEPTION;
+            END
         END
+        ELSE IF (S < 0) THEN
+            DELETE FROM MOVETOTAL WHERE DDATE = :D AND KIND = :KIND AND SH = :SH AND CK = :CK AND SP = :SP
+                AND CU = :CU AND MAN = :MAN AND LINES = 0 AND QTYN = 0 AND MONEYN = 0 AND QTY = 0 AND MONEY = 0;
+        WHEN GDSCODE arith_except, GDSCODE exception_integer_overflow DO
+            UPDATE OR INSERT INTO MOVEKEY (ID, KTEXT) VALUES (-2, '!') MATCHING (ID);
     END
-    ELSE IF (S < 0) THEN
-        DELETE FROM MOVETOTAL WHERE DDATE = :D AND KIND = :KIND AND SH = :SH AND CK = :CK AND SP = :SP
-            AND CU = :CU AND MAN = :MAN AND LINES = 0 AND QTYN = 0 AND MONEYN = 0 AND QTY = 0 AND MONEY = 0;
 END
 ^
 -- One line of a bill with its header's values, added (S = 1) or taken out (S = -1).

@@ -18,6 +18,7 @@
 //   chenglan-admin [--home DIR] [--user NAME] unaudit NAME BILLCODE
 //   chenglan-admin [--home DIR] verify NAME
 //   chenglan-admin [--home DIR] recompute NAME
+//   chenglan-admin [--home DIR] retotal NAME
 //   chenglan-admin [--home DIR] backup NAME FILE
 //   chenglan-admin [--home DIR] restore NAME FILE
 //   chenglan-admin [--home DIR] [--user NAME] import NAME products|partners|employees FILE [--class ID]
@@ -41,6 +42,7 @@
 #include "data/sets/AccountSets.h"
 #include "data/sets/Backup.h"
 #include "data/sets/DbUser.h"
+#include "data/totals/MovementTotals.h"
 #include "data/sets/DirServiceClient.h"
 #include "data/driver/EngineErrors.h"
 #include "data/driver/EngineLock.h"
@@ -89,7 +91,7 @@ QString usageText() {
     return QStringLiteral(
         "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
         "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
-        "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | backup NAME FILE | restore NAME FILE | "
+        "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | retotal NAME | backup NAME FILE | restore NAME FILE | "
         "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
         "print NAME KIND BILLCODE --pdf FILE [--template NAME]\n"
         "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command\n"
@@ -375,8 +377,8 @@ int cmdAudit(const Place& place, const QString& name, const QString& billCode, c
 }
 
 // Recomputes every warehouse/product quantity from the audited bills and compares it with the
-// stock table, changing nothing: one line per difference (a missing stock row shows as "-"),
-// exit status 1 when there is any.
+// stock table, then the day totals of the bill lines with the bills, changing nothing: one line
+// per difference (a missing stock row shows as "-"), exit status 1 when there is any.
 int cmdVerify(const Place& place, const QString& name) {
     Tdm module(place.dir);
     openModule(place, module, name);
@@ -385,8 +387,37 @@ int cmdVerify(const Place& place, const QString& name) {
         out() << d.ckName << '\t' << d.spCode << '\t'
               << (d.storedExists ? d.stored.toString() : QStringLiteral("-")) << '\t' << d.computed.toString()
               << Qt::endl;
+    // An account set whose totals could not be installed has none to compare.
+    QVector<totals::TotalDifference> sums;
+    const bool haveTotals = totals::prepare(module.conn());
+    if (haveTotals) sums = totals::verify(module.conn());
+    auto side = [](bool present, const Decimal& qty, const Decimal& money, int lines) {
+        return present ? qty.toString() + QLatin1Char('/') + money.toString() + QLatin1Char('/') +
+                             QString::number(lines)
+                       : QStringLiteral("-");
+    };
+    for (const totals::TotalDifference& d : sums)
+        out() << QStringLiteral("期间合计") << '\t' << d.date.toString(Qt::ISODate) << '\t' << d.kind << '\t'
+              << d.audit << '\t' << d.warehouse << '\t' << d.product << '\t' << d.partner << '\t' << d.handler
+              << '\t' << side(d.stored, d.storedQty, d.storedMoney, d.storedLines) << '\t'
+              << side(d.computed, d.computedQty, d.computedMoney, d.computedLines) << Qt::endl;
     if (!diffs.isEmpty()) return fail(QStringLiteral("库存与已审核单据不一致：共%1处。").arg(diffs.size()));
+    if (!sums.isEmpty())
+        return fail(QStringLiteral("期间合计与单据不一致：共%1处，可用 retotal 重新生成。").arg(sums.size()));
     out() << QStringLiteral("库存与已审核单据一致。") << Qt::endl;
+    if (haveTotals) out() << QStringLiteral("期间合计与单据一致。") << Qt::endl;
+    return 0;
+}
+
+// Fills the day totals of the bill lines again from the bills (after a difference that verify
+// found), holding the bills reserved meanwhile.
+int cmdRetotal(const Place& place, const QString& name) {
+    Tdm module(place.dir);
+    openModule(place, module, name);
+    QString error;
+    if (!totals::prepare(module.conn(), &error)) return fail(QStringLiteral("期间合计未能建立：") + error);
+    totals::rebuild(module.conn());
+    out() << QStringLiteral("期间合计已重新生成。") << Qt::endl;
     return 0;
 }
 
@@ -709,6 +740,7 @@ int main(int argc, char** argv) {
             return cmdAudit(place, args[0], args[1], user, false);
         if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(place, args[0]);
         if (cmd == QLatin1String("recompute") && args.size() == 1) return cmdRecompute(place, args[0]);
+        if (cmd == QLatin1String("retotal") && args.size() == 1) return cmdRetotal(place, args[0]);
         if (cmd == QLatin1String("backup") && args.size() == 2)
             return place.remote ? cmdBackupFromServer(place, args[0], args[1])
                                 : cmdBackup(dir, args[0], args[1]);

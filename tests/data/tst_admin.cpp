@@ -182,7 +182,18 @@ private Q_SLOTS:
 
         r = run({"verify", "单据"});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out.trimmed(), QString("库存与已审核单据一致。"));
+        QCOMPARE(r.out.trimmed(), QString("库存与已审核单据一致。\n期间合计与单据一致。"));
+        // A day total changed by hand: verify names it, retotal fills the totals again from the bills.
+        QCOMPARE(run({"sql", "单据", "UPDATE BUSBILL SET DDATE = '2024-03-15'"}).out, QString("1\n"));
+        QCOMPARE(run({"sql", "单据", "UPDATE MOVETOTAL SET QTY = QTY + 1"}).out, QString("1\n"));
+        r = run({"verify", "单据"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString("期间合计\t2024-03-15\t1\t1\t主仓\tA\t\t\t11.0000/50.0000/1\t10.0000/50.0000/1\n"));
+        QVERIFY2(r.err.contains("期间合计与单据不一致：共1处"), qPrintable(r.err));
+        r = run({"retotal", "单据"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QString("期间合计已重新生成。"));
+        QCOMPARE(run({"verify", "单据"}).code, 0);
 
         r = run({"unaudit", "单据", "DB.20240315-00001"});
         QVERIFY2(r.code == 0, qPrintable(r.err));

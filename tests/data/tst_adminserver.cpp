@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY2(r.err.startsWith("单据已经处于审核状态"), qPrintable(r.err));
         r = lan({"verify", kSet});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(r.out.trimmed(), QString("库存与已审核单据一致。"));
+        QCOMPARE(r.out.trimmed(), QString("库存与已审核单据一致。\n期间合计与单据一致。"));
 
         r = lan({"reindex", kSet});
         QVERIFY2(r.code == 0, qPrintable(r.err));

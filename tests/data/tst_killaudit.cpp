@@ -12,6 +12,7 @@
 //   CHENGLAN_KILL_SEED=N     the seed of the kill moments and the bills (default a fixed seed)
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
+#include "data/totals/MovementTotals.h"
 #include "support/ProgramFixture.h"
 #include "support/StockReplay.h"
 
@@ -126,7 +127,7 @@ class TstKillAudit : public QObject {
         // "Number of record level warnings : 1", "Number of index page errors : 2", ...
         static const QRegularExpression count(
             QStringLiteral("Number of (.*) (errors|warnings)\\s*:\\s*(\\d+)"));
-        bool warned = false, unlisted = false;
+        bool warned = false, unlisted = false, indexOnUnlisted = false;
         for (const QString& line : out.split('\n')) {
             const QRegularExpressionMatch m = count.match(line);
             if (!m.hasMatch()) {
@@ -135,13 +136,21 @@ class TstKillAudit : public QObject {
                 continue;
             }
             if (m.captured(3).toInt() == 0) continue;
-            if (m.captured(2) == QLatin1String("warnings"))
+            const QString what = m.captured(1).trimmed();
+            if (m.captured(2) == QLatin1String("warnings")) {
                 warned = true;
-            else if (m.captured(1).trimmed() == QLatin1String("pointer page"))
+                unlisted = unlisted || what == QLatin1String("pointer page");
+            } else if (what == QLatin1String("pointer page"))
                 unlisted = true;
+            else if (what == QLatin1String("index page"))
+                indexOnUnlisted = true;
             else
                 return QStringLiteral("gfix: ") + out;
         }
+        // Records the dead transaction wrote on a page no pointer page lists yet have no index
+        // entries yet either ("missing entries for record"): the same unreached space, and only
+        // with such a page. An index finding without one is damage.
+        if (indexOnUnlisted && !unlisted) return QStringLiteral("gfix: ") + out;
         withWarnings += warned ? 1 : 0;
         withUnlistedPages += unlisted ? 1 : 0;
         return {};
@@ -337,6 +346,8 @@ private Q_SLOTS:
                                                 diff.mid(0, 10).join('\n')));
             if (run.done) QVERIFY2(applied, qPrintable(context + ": reported done, not audited"));
             QVERIFY2(verifyStock(*module).isEmpty(), qPrintable(context + ": stock check"));
+            // The day totals, read through their key's index, agree with the bills as they are.
+            QVERIFY2(totals::verify(module->conn()).isEmpty(), qPrintable(context + ": day totals"));
             const bool killed = run.status == QProcess::CrashExit;
             const QString moment = !killed    ? QStringLiteral("finished before the kill")
                                    : run.done ? QStringLiteral("killed after reporting done")

@@ -243,8 +243,21 @@ private Q_SLOTS:
             }
     }
 
-    // A key text too long to keep: the totals are left unused until the lines no longer hold it.
+    // A key text too long to keep, or a sum too large for its column: the line is written all
+    // the same, and the totals are left unused until the lines no longer hold it.
     void overlongKeyTurnsTheTotalsOff() {
+        const QString bill = session->text("SELECT FIRST 1 BILLCODE FROM BUSBILL WHERE DDATE IS NOT NULL");
+        for (int sh : {96, 97})
+            session->exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) VALUES (:b, :s, 'BIG', 900000000000000)",
+                          {{"b", bill}, {"s", sh}});
+        QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL_2 WHERE SPCODE = 'BIG'"), 2);
+        QVERIFY(!totals::usable(conn()));
+        totals::rebuild(conn());
+        QVERIFY(!totals::usable(conn()));
+        session->exec("DELETE FROM BUSBILL_2 WHERE SPCODE = 'BIG'");
+        totals::rebuild(conn());
+        expectWhole("large sums gone");
+
         const QString longCode(700, QLatin1Char('X'));
         session->exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) SELECT FIRST 1 BILLCODE, 98, :s, 1 FROM "
                       "BUSBILL",

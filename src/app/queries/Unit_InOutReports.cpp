@@ -4,7 +4,9 @@
 #include "app/forms/base/UnitBaseForm.h"
 #include "app/printing/PrintActions.h"
 #include "core/Prompter.h"
+#include "data/UnitDm.h"
 #include "data/driver/FbDatabase.h"
+#include "data/totals/MovementTotals.h"
 #include "ui/DataGrid.h"
 
 #include <QDateEdit>
@@ -239,7 +241,9 @@ void TfrmInOutSum::InitGridColumns(cl::DataGrid* grid) {
 
 void TfrmInOutSum::RefreshRecord() {
     try {
-        OpenGridQuery(DBGrid, cl::inout::summaryQuery(movementFilter()));
+        cl::inout::MovementFilter f = movementFilter();
+        f.fromTotals = cl::totals::usable(cl::dm().conn());
+        OpenGridQuery(DBGrid, cl::inout::summaryQuery(f));
         // The grouping has read every movement before the first row comes, so the rest is quick
         // to read; read now, the footers are summed from the rows instead of running the whole
         // aggregation a second time for them.

@@ -8,8 +8,9 @@
 #include "app/pickers/Unit_SelectEmp.h"
 #include "app/pickers/Unit_SelectSp.h"
 #include "core/Prompter.h"
-#include "data/stores/TypeLists.h"
 #include "data/UnitDm.h"
+#include "data/stores/TypeLists.h"
+#include "data/totals/MovementTotals.h"
 #include "ui/DataGrid.h"
 
 #include <QBarCategoryAxis>
@@ -235,6 +236,7 @@ cl::sales::SalesFilter TfrmBaseSaleReport::currentFilter() const {
         if (!filterText(QStringLiteral("Class")).isEmpty()) f.classId = m_classId;
     }
     f.audited = cl::sales::auditedChoice(filterText(QStringLiteral("Sh")));
+    f.fromTotals = !m_setup.byBill && cl::totals::usable(cl::dm().conn());
     return f;
 }
 

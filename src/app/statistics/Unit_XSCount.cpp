@@ -3,6 +3,7 @@
 #include "app/forms/base/UnitBaseForm.h"
 #include "data/UnitDm.h"
 #include "data/queries/StockQueries.h"
+#include "data/totals/MovementTotals.h"
 #include "ui/DataGrid.h"
 
 #include <QCheckBox>
@@ -70,6 +71,7 @@ LineFilter TfrmXSCount::lineFilter() const {
     f.spSn = filterText(QStringLiteral("Sn"));
     f.classId = filterClass(QStringLiteral("Class"));
     f.ckName = filterText(QStringLiteral("CK"));
+    f.fromTotals = cl::totals::usable(cl::dm().conn());
     return f;
 }
 

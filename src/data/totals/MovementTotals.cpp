@@ -154,7 +154,7 @@ bool usable(db::Connection& conn) {
                    conn, QStringLiteral("SELECT IIF((SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
                              triggerList() +
                              QStringLiteral(") AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0) = %1 AND NOT EXISTS "
-                                            "(SELECT 1 FROM MOVEKEY WHERE ID = -1), 1, 0) FROM RDB$DATABASE")
+                                            "(SELECT 1 FROM MOVEKEY WHERE ID < 0), 1, 0) FROM RDB$DATABASE")
                                  .arg(kTriggers.size()))
                    .toInt() == 1;
     } catch (const db::DbError&) {
@@ -189,6 +189,7 @@ void rebuild(db::Connection& conn) {
     run(QStringLiteral("EXECUTE BLOCK AS DECLARE V VARCHAR(1000); DECLARE K VARCHAR(1001); BEGIN ") +
         keys.join(QStringLiteral(" ")) + QStringLiteral(" END"));
     run(QStringLiteral("DELETE FROM MOVETOTAL"));
+    run(QStringLiteral("DELETE FROM MOVEKEY WHERE ID = -2"));
     // Each bill through the triggers' own procedures, as if it were written now.
     run(QStringLiteral(
         "EXECUTE BLOCK AS DECLARE C VARCHAR(541); DECLARE D DATE; DECLARE T VARCHAR(542); DECLARE S BOOLEAN; "
@@ -201,9 +202,11 @@ void rebuild(db::Connection& conn) {
         "FOR SELECT BILLCODE, DDATE, ISSH, CKNAME FROM PDBILL WHERE DDATE IS NOT NULL "
         "INTO :C, :D, :S, :W DO EXECUTE PROCEDURE MOVE_PDBILL(C, D, S, W, 1); "
         "END"));
-    // A key too long to keep leaves the hold in place; otherwise the totals are whole now.
+    // A key too long to keep, or a sum too large, leaves the hold in place; otherwise the totals
+    // are whole now.
     db::Query overlong(conn, tr);
-    overlong.exec(QStringLiteral("SELECT 1 FROM MOVETOTAL WHERE CK = -1 OR SP = -1 OR CU = -1 OR MAN = -1 ROWS 1"));
+    overlong.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM MOVETOTAL WHERE CK = -1 OR "
+                                 "SP = -1 OR CU = -1 OR MAN = -1) OR EXISTS (SELECT 1 FROM MOVEKEY WHERE ID = -2)"));
     const bool keep = overlong.next();
     overlong.close();
     if (!keep) run(QStringLiteral("DELETE FROM MOVEKEY WHERE ID = -1"));

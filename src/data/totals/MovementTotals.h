@@ -5,9 +5,10 @@
 // the SQL window) keeps them. The summaries and statistics of long periods read them instead of
 // every bill line.
 //
-// The pages use them only while they are whole: installed with every trigger active, and no key
-// text too long to keep (MOVEKEY row -1, also written while they are being filled). Otherwise the
-// pages read the lines, which give the same result, only slower.
+// The pages use them only while they are whole: installed with every trigger active, no key text
+// too long to keep (MOVEKEY row -1, also written while they are being filled) and no sum too
+// large for its column (row -2). Otherwise the pages read the lines, which give the same result,
+// only slower.
 #include "data/driver/FbDatabase.h"
 
 #include <QDate>
