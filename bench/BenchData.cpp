@@ -6,6 +6,7 @@
 #include "data/sets/AccountSets.h"
 #include "data/stores/ClassTrees.h"
 #include "data/sets/SchemaBuilder.h"
+#include "data/totals/MovementTotals.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -311,7 +312,7 @@ QStringList insertBills(db::Connection& conn, const BenchCatalogue& cat, BillKin
 namespace {
 
 // Bump when the generated contents change, so cached files of the old contents are not reused.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 const char kLargeSetName[] = "大数据性能";
 
 const QStringList kCities = {"上海", "杭州", "苏州", "南京", "宁波", "无锡", "合肥", "武汉", "广州", "深圳"};
@@ -676,6 +677,8 @@ bool generateLargeSet(int lines, const QString& target, QString* error) {
         const QStringList indexes = bulkIndexes(dm.conn());
         for (const QString& ix : indexes)
             dm.conn().executeImmediate("ALTER INDEX " + quotedName(ix) + " INACTIVE");
+        // The day totals are filled once from all the bills afterwards, not line by line.
+        totals::setTriggersActive(dm.conn(), false);
         LargeGenerator gen(dm, cat);
         gen.run(std::max(1, lines / kLargeLinesPerBill));
         note(QStringLiteral("  %1 bills, %2 lines: %3 s")
@@ -694,6 +697,12 @@ bool generateLargeSet(int lines, const QString& target, QString* error) {
         for (const auto& r : all.rows)
             dm.conn().executeImmediate("SET STATISTICS INDEX " + quotedName(r[0].toString()));
         note(QStringLiteral("  indexes rebuilt, statistics: %1 s").arg(t.elapsed() / 1e3, 0, 'f', 1));
+        t.restart();
+        totals::setTriggersActive(dm.conn(), true);
+        totals::rebuild(dm.conn());
+        note(QStringLiteral("  day totals: %1 rows in %2 s")
+                 .arg(db::Query::scalar(dm.conn(), QStringLiteral("SELECT COUNT(*) FROM MOVETOTAL")).toLongLong())
+                 .arg(t.elapsed() / 1e3, 0, 'f', 1));
     } catch (const db::DbError& e) {
         if (error) *error = e.message();
         return false;

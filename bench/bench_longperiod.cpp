@@ -15,11 +15,15 @@
 // the five-million-line set (generated once, several gigabytes: keep its cache outside the work
 // tree with CHENGLAN_BENCH_CACHE). Goal: every page within 5 s.
 //
+// The pages read the day totals of the bill lines, as they do when the set has them whole ("lines":
+// the bill lines, as before the totals). A grouped page is timed reading every row (the grid's
+// default) and as it shows with fetching on demand: the first screen, then its footer.
+//
 // With one round (the default) each page runs once, after the pages before it have filled the
 // caches with the year's bills; with more, after a warm-up of its own. "ownsql" also runs each
 // page's own statement through isql (the cost of the query layer shows beside it).
 //
-//   bench_longperiod [LINES] [ROUNDS] [ownsql]   (defaults 5M bill lines, 1 round; LINES as 1000000, 1M, 5M)
+//   bench_longperiod [LINES] [ROUNDS] [ownsql] [lines]   (defaults 5M bill lines, 1 round; LINES as 1000000, 1M, 5M)
 #include "BenchData.h"
 
 #include "data/driver/FbDatabase.h"
@@ -27,6 +31,7 @@
 #include "data/queries/InOutQueries.h"
 #include "data/queries/LineReportQueries.h"
 #include "data/queries/SalesQueries.h"
+#include "data/totals/MovementTotals.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -59,8 +64,35 @@ struct Timing {
     int rows = 0;
 };
 
+
 double cpuSince(std::clock_t start) {
     return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// A grouped page as it shows with "启用分批分页机制显示数据" on: its first screen, then the footer
+// (row count and the sums) that the grid asks for beside it.
+Timing firstScreen(db::Connection& conn, const Case& c, int screen) {
+    QElapsedTimer t;
+    t.start();
+    const std::clock_t c0 = std::clock();
+    db::Query q(conn);
+    q.exec(c.page.sql(), c.page.params());
+    const int cols = int(q.columns().size());
+    QVector<int> sums;
+    for (int i = 0; i < cols; ++i)
+        if (q.columns()[i].isDecimal()) sums << i;
+    int rows = 0;
+    while (rows < screen && q.next()) {
+        for (int col = 0; col < cols; ++col)
+            (void)q.value(col);
+        ++rows;
+    }
+    q.close();
+    db::Query totals(conn);
+    totals.exec(c.page.totalsSql(cols, sums), c.page.params());
+    if (totals.next()) rows = totals.value(0).toInt();
+    totals.close();
+    return {msSince(t), cpuSince(c0), rows};
 }
 
 // The page's statement through the query layer: every value of every row, or for a page that
@@ -82,8 +114,13 @@ Timing viaPage(db::Connection& conn, const Case& c, int screen) {
     q.close();
     int count = int(rows.size());
     if (c.onDemand) {
+        // The footer as the grid asks for it: from the day totals when the page gives it so.
+        const std::optional<db::Select> footer = c.page.footerSelect(c.sums);
         db::Query totals(conn);
-        totals.exec(c.page.totalsSql(cols, c.sums), c.page.params());
+        if (footer)
+            totals.exec(footer->sql(), footer->params());
+        else
+            totals.exec(c.page.totalsSql(cols, c.sums), c.page.params());
         if (totals.next()) count = totals.value(0).toInt();
         totals.close();
     }
@@ -208,19 +245,24 @@ QString simplestCount(const QString& key, const QString& shown = {}, const QStri
         .arg(keys, shown, joins);
 }
 
-QVector<Case> cases() {
+QVector<Case> cases(bool fromTotals) {
     inout::MovementFilter movement;
     movement.begin = kFrom;
     movement.end = kTo;
+    movement.fromTotals = fromTotals;
     linereport::LineFilter lines;
     lines.begin = kFrom;
     lines.end = kTo;
+    lines.fromTotals = fromTotals;
     const accounts::DateRange range{kFrom, kTo};
     sales::SalesFilter sold;
     sold.from = kFrom;
     sold.to = kTo;
+    sold.fromTotals = fromTotals;
+    accounts::LineFilter counted;
+    counted.fromTotals = fromTotals;
     auto count = [&](accounts::CountGrouping g) {
-        return accounts::lineCountQuery(BillKind::Outbound, g, range, accounts::AuditScope::Audited, {});
+        return accounts::lineCountQuery(BillKind::Outbound, g, range, accounts::AuditScope::Audited, counted);
     };
     const db::Select lineReport = linereport::lineReportQuery(BillKind::Outbound, lines);
     QVector<int> lineSums;
@@ -277,7 +319,11 @@ int main(int argc, char** argv) {
 int run(int argc, char** argv) {
     const int lines = linesArgument(argc, argv, 1, kLongPeriodLines);
     const int rounds = argc > 2 ? std::max(1, QString(argv[2]).toInt()) : 1;
-    const bool ownSql = argc > 3 && QLatin1String(argv[3]) == QLatin1String("ownsql");
+    QStringList options;
+    for (int i = 3; i < argc; ++i)
+        options << QString::fromLocal8Bit(argv[i]);
+    const bool ownSql = options.contains(QStringLiteral("ownsql"));
+    const bool overLines = options.contains(QStringLiteral("lines"));
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
 
     QElapsedTimer opening;
@@ -287,39 +333,54 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "account set: %s\n", qPrintable(set->error()));
         return 1;
     }
-    std::printf("%d bill lines, year %d; page: median of %d rounds; set ready in %.1f s\n", lines,
-                kFrom.year(), rounds, opening.elapsed() / 1e3);
     db::Connection& conn = set->dm().conn();
+    const bool fromTotals = !overLines && totals::usable(conn);
+    std::printf("%d bill lines, year %d; page: median of %d rounds; set ready in %.1f s; pages read %s\n", lines,
+                kFrom.year(), rounds, opening.elapsed() / 1e3,
+                fromTotals ? "the day totals" : "the bill lines");
     const int screen = set->dm().settings().pageCount;
-    const QVector<Case> all = cases();
+    const QVector<Case> all = cases(fromTotals);
 
     struct Row {
-        Timing page;
+        Timing page, screen;
         QString pageSql, simplestSql;
     };
     QVector<Row> results;
     for (const Case& c : all) {
         if (rounds > 1) viaPage(conn, c, screen); // warm-up: the year's pages in the cache as far as they fit
-        QVector<double> wall, cpu;
-        Timing t;
+        QVector<double> wall, cpu, screenWall, screenCpu;
+        Timing t, first;
         for (int i = 0; i < rounds; ++i) {
             t = viaPage(conn, c, screen);
             wall << t.ms;
             cpu << t.cpuMs;
+            if (!c.onDemand) {
+                first = firstScreen(conn, c, screen);
+                screenWall << first.ms;
+                screenCpu << first.cpuMs;
+            }
         }
         t.ms = median(wall);
         t.cpuMs = median(cpu);
+        if (!c.onDemand) {
+            first.ms = median(screenWall);
+            first.cpuMs = median(screenCpu);
+        }
         const QString pageSql = literalSql(c.page.sql(), c.page.params());
         const QString simplest = period(c.simplest);
         // A page fetched on demand waits for its footer totals; isql runs those.
+        const std::optional<db::Select> footer = c.onDemand ? c.page.footerSelect(c.sums) : std::nullopt;
         const QString ownSql =
-            c.onDemand
+            footer ? literalSql(footer->sql(), footer->params())
+            : c.onDemand
                 ? literalSql(c.page.totalsSql(int(linereport::columnsOf(BillKind::Outbound).size()), c.sums),
                              c.page.params())
                 : wholeResult(conn, pageSql);
-        results.append({t, ownSql, c.onDemand ? simplest : wholeResult(conn, simplest)});
-        std::printf("  %-34s page %9.1f ms (processor %9.1f ms), %d rows\n", qPrintable(c.name), t.ms,
-                    t.cpuMs, t.rows);
+        results.append({t, first, ownSql, c.onDemand ? simplest : wholeResult(conn, simplest)});
+        std::printf("  %-34s page %9.1f ms (processor %9.1f ms), %d rows", qPrintable(c.name), t.ms, t.cpuMs,
+                    t.rows);
+        if (!c.onDemand) std::printf("; first screen and footer %7.1f ms (%7.1f)", first.ms, first.cpuMs);
+        std::printf("\n");
         std::fflush(stdout);
     }
 
@@ -327,8 +388,8 @@ int run(int argc, char** argv) {
     const QString file = set->file();
     set->close();
     // Wall time on a shared machine follows its load; the processor times beside it do much less.
-    std::printf("\n%-34s %14s %14s %14s %7s\n", "page (year), s", "page (cpu)", "isql own (cpu)",
-                "isql simplest", "ratio");
+    std::printf("\n%-34s %14s %16s %14s %14s %7s\n", "page (year), s", "all rows (cpu)", "1st screen (cpu)",
+                "isql own (cpu)", "isql simplest", "ratio");
     double slowest = 0;
     for (int i = 0; i < all.size(); ++i) {
         QString error;
@@ -341,14 +402,16 @@ int run(int argc, char** argv) {
         auto pair = [](double wall, double cpu) {
             return QStringLiteral("%1 (%2)").arg(wall, 0, 'f', 2).arg(cpu, 0, 'f', 2);
         };
-        std::printf("%-34s %14s %14s %14s %7.2f\n", qPrintable(all[i].name),
+        std::printf("%-34s %14s %16s %14s %14s %7.2f\n", qPrintable(all[i].name),
                     qPrintable(pair(page, results[i].page.cpuMs / 1000)),
+                    all[i].onDemand ? "-"
+                                    : qPrintable(pair(results[i].screen.ms / 1000, results[i].screen.cpuMs / 1000)),
                     qPrintable(pair(own.seconds, own.cpu)), qPrintable(pair(simple.seconds, simple.cpu)),
                     simple.seconds > 0 ? page / simple.seconds : 0.0);
         if (!error.isEmpty()) std::printf("  isql: %s\n", qPrintable(error));
         std::fflush(stdout);
     }
     if (isql.isEmpty()) std::printf("(isql-fb not found: package firebird3.0-utils)\n");
-    std::printf("\nslowest page %.2f s (goal: within 5 s)\n", slowest);
+    std::printf("\nslowest page %.2f s, all rows (goal: within 5 s)\n", slowest);
     return 0;
 }

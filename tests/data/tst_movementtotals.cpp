@@ -8,6 +8,7 @@
 #include "data/bills/BillStore.h"
 #include "data/queries/AccountQueries.h"
 #include "data/queries/InOutQueries.h"
+#include "data/queries/LineReportQueries.h"
 #include "data/queries/SalesQueries.h"
 #include "data/totals/MovementTotals.h"
 #include "support/InOutFixture.h"
@@ -214,6 +215,47 @@ private Q_SLOTS:
                             return accounts::lineCountQuery(kind, grouping, {m.begin, m.end}, scope, g);
                         });
                     }
+    }
+
+    // The line reports' footers (line count, quantity and amount) from the totals equal those
+    // over the lines, for every kind, audit state and the filters the totals take.
+    void lineReportFootersGiveTheSameBothWays() {
+        for (BillKind kind : {BillKind::Inbound, BillKind::Outbound, BillKind::Transfer, BillKind::StockTake})
+            for (auto audit : {inout::AuditFilter::Audited, inout::AuditFilter::Unaudited, inout::AuditFilter::All})
+                for (int filter = 0; filter < 6; ++filter) {
+                    linereport::LineFilter f;
+                    f.begin = QDate(2024, 1, 1);
+                    f.end = QDate(2024, 12, 31);
+                    f.audit = audit;
+                    if (filter == 1) f.spCode = QStringLiteral("P1");
+                    if (filter == 2) f.warehouse = f.inCk = cltest::kWarehouseB;
+                    if (filter == 3) f.outCk = f.warehouse = cltest::kWarehouseA, f.classText = QStringLiteral("11)螺丝");
+                    if (filter == 4) f.billMan = QStringLiteral("张三"),
+                                     f.partner = queries::CodeOrText::picked(QStringLiteral("K1"), QString());
+                    if (filter == 5) f.classText = QStringLiteral("no class");
+                    f.fromTotals = true;
+                    const db::Select q = linereport::lineReportQuery(kind, f);
+                    QVector<int> sums;
+                    const QVector<linereport::ReportColumn>& columns = linereport::columnsOf(kind);
+                    for (int i = 0; i < columns.size(); ++i)
+                        if (!columns[i].header && (columns[i].field == QLatin1String("SPQTY") ||
+                                                   (columns[i].field == QLatin1String("SPMONEY"))))
+                            sums << i;
+                    const std::optional<db::Select> footer = q.footerSelect(sums);
+                    const QString what = QStringLiteral("kind %1 audit %2 filter %3").arg(int(kind)).arg(int(audit)).arg(filter);
+                    const bool expectTotals = !(filter == 4 && (kind == BillKind::Transfer || kind == BillKind::StockTake));
+                    QVERIFY2(footer.has_value() == expectTotals, qPrintable(what));
+                    if (!footer) continue;
+                    const db::RowSet byLines =
+                        db::Query::select(conn(), q.totalsSql(int(columns.size()), sums), q.params());
+                    const db::RowSet byTotals = db::Query::select(conn(), footer->sql(), footer->params());
+                    QStringList a, b;
+                    for (const QVariant& v : byLines.rows.value(0))
+                        a << cell(v);
+                    for (const QVariant& v : byTotals.rows.value(0))
+                        b << cell(v);
+                    QVERIFY2(a == b, qPrintable(what + ": " + a.join('|') + " / " + b.join('|')));
+                }
     }
 
     // The sales fixture (partners by code, bills without lines, a product no longer listed, a

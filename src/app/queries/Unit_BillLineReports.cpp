@@ -6,7 +6,9 @@
 #include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/GridSupport.h"
 #include "core/Prompter.h"
+#include "data/UnitDm.h"
 #include "data/stores/TypeLists.h"
+#include "data/totals/MovementTotals.h"
 #include "ui/DataGrid.h"
 
 #include <QDateEdit>
@@ -84,6 +86,7 @@ cl::linereport::LineFilter TfrmBillLineReport::lineFilter() const {
     f.inCk = filterText(QStringLiteral("InCK"));
     f.outCk = filterText(QStringLiteral("OutCK"));
     f.audit = m_panel.auditFilter();
+    f.fromTotals = cl::totals::usable(cl::dm().conn());
     return f;
 }
 

@@ -125,6 +125,27 @@ QString Select::totalsOver(const QString& statement, int columnCount, const QVec
            QLatin1Char(')');
 }
 
+struct Select::Footer {
+    Select statement;
+    QString count;
+    QHash<int, QString> sums;
+};
+
+Select& Select::setFooter(const Select& footer, const QString& count, const QHash<int, QString>& sums) {
+    m_footer = std::make_shared<const Footer>(Footer{footer, count, sums});
+    return *this;
+}
+
+std::optional<Select> Select::footerSelect(const QVector<int>& sumColumns) const {
+    if (!m_footer) return std::nullopt;
+    QStringList selected{QStringLiteral("F.") + m_footer->count};
+    for (int c : sumColumns) {
+        if (!m_footer->sums.contains(c)) return std::nullopt;
+        selected << QStringLiteral("F.") + m_footer->sums.value(c);
+    }
+    return Select::over(m_footer->statement, QStringLiteral("F"), selected.join(QStringLiteral(", ")));
+}
+
 bool Select::isSummable(const Column& column) {
     switch (column.sqlType) {
     case SQL_SHORT:

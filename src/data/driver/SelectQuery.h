@@ -13,10 +13,13 @@
 // travel as parameters.
 #include "data/driver/FbDatabase.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <QVector>
+#include <memory>
+#include <optional>
 
 namespace cl::db {
 
@@ -73,6 +76,15 @@ public:
     // True for a column the database can sum (integers, decimals, floating point).
     static bool isSummable(const Column& column);
 
+    // Another statement that gives this one's footer without reading its rows (from kept totals):
+    // one row, its row count in column `count` and, for a position of this statement's select
+    // list, the sum of that column in the named column of `footer`.
+    Select& setFooter(const Select& footer, const QString& count, const QHash<int, QString>& sums);
+    // The footer statement for the sums asked for ("row count, sum, ..." as totalsSql gives them,
+    // with its own bound values), or none when there is no footer statement or it lacks one of
+    // them (then totalsSql over the rows).
+    std::optional<Select> footerSelect(const QVector<int>& sumColumns) const;
+
 private:
     void bind(const QVariantMap& params);
 
@@ -83,6 +95,8 @@ private:
     QString m_group;
     QString m_order;
     QVariantMap m_params;
+    struct Footer;
+    std::shared_ptr<const Footer> m_footer;
 };
 
 // A "contains" search: the escape clause to append after "col LIKE :p", and the pattern to bind —

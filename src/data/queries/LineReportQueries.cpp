@@ -1,6 +1,7 @@
 #include "data/queries/LineReportQueries.h"
 
 #include "data/bills/BillStore.h"
+#include "data/queries/TotalsSource.h"
 
 #include <QRegularExpression>
 
@@ -154,6 +155,70 @@ std::optional<int> classIdOf(const QString& classText) {
     return m.captured(1).toInt();
 }
 
+namespace {
+
+// The footer of a line report from the day totals: "N, Q, M" (line count, quantity and amount
+// sums, NULL as over the lines when no line has a value), or none when the filter needs the
+// lines (typed partner name, settlement or outbound type, product texts, both warehouses of a
+// transfer, a transfer's or stock-take's handler, a value too long for the totals).
+std::optional<db::Select> footerFromTotals(BillKind kind, const LineFilter& f) {
+    const bool business = isBusiness(kind);
+    if (f.partner.code.trimmed().isEmpty() && !f.partner.text.trimmed().isEmpty()) return std::nullopt;
+    if (!f.moneyType.trimmed().isEmpty() || !f.shType.trimmed().isEmpty() || !f.spName.isEmpty() ||
+        !f.spKg.trimmed().isEmpty() || !f.spPinPai.trimmed().isEmpty() || !f.spColor.trimmed().isEmpty() ||
+        !f.spSn.trimmed().isEmpty())
+        return std::nullopt;
+    if (!business && !f.billMan.trimmed().isEmpty()) return std::nullopt;
+    QString warehouse = f.warehouse.trimmed();
+    queries::LineKind lineKind = kind == BillKind::Inbound    ? queries::LineKind::Inbound
+                                 : kind == BillKind::Outbound ? queries::LineKind::Outbound
+                                                              : queries::LineKind::StockTake;
+    if (kind == BillKind::Transfer) {
+        // Every transfer line counts once into its receiving and once out of its sending warehouse.
+        if (!f.inCk.trimmed().isEmpty() && !f.outCk.trimmed().isEmpty()) return std::nullopt;
+        lineKind = f.outCk.trimmed().isEmpty() ? queries::LineKind::TransferIn : queries::LineKind::TransferOut;
+        warehouse = f.outCk.trimmed().isEmpty() ? f.inCk.trimmed() : f.outCk.trimmed();
+    }
+    db::Select sums(QStringLiteral("t.SP, SUM(t.LINES) AS N, SUM(t.QTY) AS Q, SUM(t.QTYN) AS QN, SUM(t.MONEY) AS M, "
+                                   "SUM(t.MONEYN) AS MN"),
+                    QStringLiteral("MOVETOTAL t"));
+    sums.where(QStringLiteral("t.KIND = %1").arg(int(lineKind)));
+    sums.where(QStringLiteral("t.DDATE BETWEEN :dBegin AND :dEnd"),
+               {{QStringLiteral("dBegin"), f.begin}, {QStringLiteral("dEnd"), f.end}});
+    if (f.audit == inout::AuditFilter::Audited) sums.where(QStringLiteral("t.SH = 1"));
+    if (f.audit == inout::AuditFilter::Unaudited) sums.where(QStringLiteral("t.SH = 0"));
+    struct KeyFilter {
+        QString column, param, kind, value;
+    };
+    const QVector<KeyFilter> keys{
+        {"t.CU", "sCusKey", queries::kPartnerKey, business ? f.partner.code.trimmed() : QString()},
+        {"t.MAN", "sManKey", queries::kHandlerKey, f.billMan.trimmed()},
+        {"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()},
+        {"t.CK", "sCkKey", queries::kWarehouseKey, warehouse}};
+    for (const KeyFilter& k : keys)
+        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value)) return std::nullopt;
+    sums.groupBy(QStringLiteral("t.SP"));
+    // Per product first, so that the product list is looked up once per product: lines of a
+    // product no longer listed are left out, as the report leaves them out.
+    db::Select footer = db::Select::over(sums, QStringLiteral("g"),
+                                         QStringLiteral("COALESCE(SUM(g.N), 0) AS N, ") +
+                                             queries::lineSum(QStringLiteral("g.Q"), QStringLiteral("g.QN")) +
+                                             QStringLiteral(" AS Q, ") +
+                                             queries::lineSum(QStringLiteral("g.M"), QStringLiteral("g.MN")) +
+                                             QStringLiteral(" AS M"));
+    footer.join(QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ZLSPINFO c ON c.SPCODE = ") +
+                queries::keyTextColumn(QStringLiteral("kp")));
+    if (!f.classText.trimmed().isEmpty()) {
+        if (const std::optional<int> id = classIdOf(f.classText))
+            footer.where(QStringLiteral("c.CLASSID = :iClassID"), {{QStringLiteral("iClassID"), *id}});
+        else
+            footer.where(QStringLiteral("1 = 0"));
+    }
+    return footer;
+}
+
+} // namespace
+
 db::Select lineReportQuery(BillKind kind, const LineFilter& f) {
     const bills::BillTables t = bills::tablesOf(kind);
     QStringList cols;
@@ -192,6 +257,18 @@ db::Select lineReportQuery(BillKind kind, const LineFilter& f) {
         q.where(QStringLiteral("a.ISSH = TRUE"));
     else if (f.audit == inout::AuditFilter::Unaudited)
         q.where(QStringLiteral("a.ISSH = FALSE"));
+    if (f.fromTotals)
+        if (const std::optional<db::Select> footer = footerFromTotals(kind, f)) {
+            QHash<int, QString> sums;
+            const QVector<ReportColumn>& columns = columnsOf(kind);
+            for (int i = 0; i < columns.size(); ++i) {
+                if (columns[i].header) continue;
+                if (columns[i].field == QLatin1String("SPQTY")) sums.insert(i, QStringLiteral("Q"));
+                if (columns[i].field == QLatin1String("SPMONEY") && kind != BillKind::StockTake)
+                    sums.insert(i, QStringLiteral("M"));
+            }
+            q.setFooter(*footer, QStringLiteral("N"), sums);
+        }
     return q;
 }
 

@@ -45,6 +45,9 @@ struct LineFilter {
     QString warehouse;                                     // CKNAME (not transfers)
     QString inCk, outCk;                                   // transfers
     inout::AuditFilter audit = inout::AuditFilter::Audited;
+    // The footer (line count, quantity and amount) from the day totals (queries/TotalsSource.h)
+    // when the filter allows.
+    bool fromTotals = false;
 };
 
 // The report of a kind: columnsOf(kind), rows in no particular order. A class text that names

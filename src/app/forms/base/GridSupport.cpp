@@ -185,27 +185,29 @@ void showRowSet(Tdm& dm, DataGrid* grid, db::RowSet rows) {
 
 namespace {
 
-// Builds the totals statement for the statement's columns: the row count, then the sums asked for.
-using TotalsStatement = std::function<QString(int columnCount, const QVector<int>& sumColumns)>;
+// Builds the totals statement for the statement's columns: the row count, then the sums asked
+// for, with the values to bind to it.
+using TotalsStatement =
+    std::function<std::pair<QString, QVariantMap>(int columnCount, const QVector<int>& sumColumns)>;
 
 // The footers' totals of a statement read on demand: one COUNT/SUM statement on the same
-// connection with the same values. Columns the database cannot sum (text, dates, Booleans) give
-// null without being asked for.
+// connection. Columns the database cannot sum (text, dates, Booleans) give null without being
+// asked for.
 DataGridModel::TotalsSource totalsSource(db::Connection& conn, const QVector<db::Column>& columns,
-                                         const QVariantMap& params, TotalsStatement statement) {
+                                         TotalsStatement statement) {
     QVector<bool> summable;
     summable.reserve(columns.size());
     for (const db::Column& c : columns)
         summable << db::Select::isSummable(c);
     const int columnCount = int(columns.size());
     db::Connection* connection = &conn;
-    return [connection, summable, columnCount, params,
-            statement = std::move(statement)](const QVector<int>& sumColumns) {
+    return [connection, summable, columnCount, statement = std::move(statement)](const QVector<int>& sumColumns) {
         QVector<int> asked;
         for (int c : sumColumns)
             if (c >= 0 && c < summable.size() && summable[c]) asked << c;
+        const auto [sql, values] = statement(columnCount, asked);
         db::Query q(*connection);
-        q.exec(statement(columnCount, asked), params);
+        q.exec(sql, values);
         QVector<QVariant> answer(sumColumns.size() + 1);
         if (q.next()) {
             answer[0] = q.value(0);
@@ -242,7 +244,7 @@ int loadStatement(Tdm& dm, DataGrid* grid, const QString& sql, const QVariantMap
     if (n < page || query->atEnd()) {
         query->close();
     } else {
-        sums = totalsSource(dm.conn(), query->columns(), params, std::move(totals));
+        sums = totalsSource(dm.conn(), query->columns(), std::move(totals));
         // The cursor stays open (in its read-only transaction) until the last row is read.
         more = [query](int maxRows) {
             QVector<DataGridModel::Row> rows = query->fetchMore(maxRows);
@@ -259,14 +261,16 @@ int loadStatement(Tdm& dm, DataGrid* grid, const QString& sql, const QVariantMap
 } // namespace
 
 int loadQuery(Tdm& dm, DataGrid* grid, const db::Select& query) {
-    return loadStatement(
-        dm, grid, query.sql(), query.params(),
-        [query](int columnCount, const QVector<int>& sums) { return query.totalsSql(columnCount, sums); });
+    return loadStatement(dm, grid, query.sql(), query.params(), [query](int columnCount, const QVector<int>& sums) {
+        if (const std::optional<db::Select> footer = query.footerSelect(sums))
+            return std::make_pair(footer->sql(), footer->params());
+        return std::make_pair(query.totalsSql(columnCount, sums), query.params());
+    });
 }
 
 int loadQuery(Tdm& dm, DataGrid* grid, const QString& sql, const QVariantMap& params) {
-    return loadStatement(dm, grid, sql, params, [sql](int columnCount, const QVector<int>& sums) {
-        return db::Select::totalsOver(sql, columnCount, sums);
+    return loadStatement(dm, grid, sql, params, [sql, params](int columnCount, const QVector<int>& sums) {
+        return std::make_pair(db::Select::totalsOver(sql, columnCount, sums), params);
     });
 }
 
