@@ -4,8 +4,8 @@
 #include "core/StockRule.h"
 #include "data/driver/AccessPlan.h"
 #include "data/sets/AccountSets.h"
-#include "data/stores/ClassTrees.h"
 #include "data/sets/SchemaBuilder.h"
+#include "data/stores/ClassTrees.h"
 #include "data/totals/MovementTotals.h"
 
 #include <QCryptographicHash>
@@ -701,7 +701,8 @@ bool generateLargeSet(int lines, const QString& target, QString* error) {
         totals::setTriggersActive(dm.conn(), true);
         totals::rebuild(dm.conn());
         note(QStringLiteral("  day totals: %1 rows in %2 s")
-                 .arg(db::Query::scalar(dm.conn(), QStringLiteral("SELECT COUNT(*) FROM MOVETOTAL")).toLongLong())
+                 .arg(db::Query::scalar(dm.conn(), QStringLiteral("SELECT COUNT(*) FROM MOVETOTAL"))
+                          .toLongLong())
                  .arg(t.elapsed() / 1e3, 0, 'f', 1));
     } catch (const db::DbError& e) {
         if (error) *error = e.message();

@@ -23,7 +23,8 @@
 // caches with the year's bills; with more, after a warm-up of its own. "ownsql" also runs each
 // page's own statement through isql (the cost of the query layer shows beside it).
 //
-//   bench_longperiod [LINES] [ROUNDS] [ownsql] [lines]   (defaults 5M bill lines, 1 round; LINES as 1000000, 1M, 5M)
+//   bench_longperiod [LINES] [ROUNDS] [ownsql] [lines]   (defaults 5M bill lines, 1 round; LINES as 1000000,
+//   1M, 5M)
 #include "BenchData.h"
 
 #include "data/driver/FbDatabase.h"
@@ -63,7 +64,6 @@ struct Timing {
     double ms = 0, cpuMs = 0;
     int rows = 0;
 };
-
 
 double cpuSince(std::clock_t start) {
     return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
@@ -335,8 +335,8 @@ int run(int argc, char** argv) {
     }
     db::Connection& conn = set->dm().conn();
     const bool fromTotals = !overLines && totals::usable(conn);
-    std::printf("%d bill lines, year %d; page: median of %d rounds; set ready in %.1f s; pages read %s\n", lines,
-                kFrom.year(), rounds, opening.elapsed() / 1e3,
+    std::printf("%d bill lines, year %d; page: median of %d rounds; set ready in %.1f s; pages read %s\n",
+                lines, kFrom.year(), rounds, opening.elapsed() / 1e3,
                 fromTotals ? "the day totals" : "the bill lines");
     const int screen = set->dm().settings().pageCount;
     const QVector<Case> all = cases(fromTotals);
@@ -404,8 +404,9 @@ int run(int argc, char** argv) {
         };
         std::printf("%-34s %14s %16s %14s %14s %7.2f\n", qPrintable(all[i].name),
                     qPrintable(pair(page, results[i].page.cpuMs / 1000)),
-                    all[i].onDemand ? "-"
-                                    : qPrintable(pair(results[i].screen.ms / 1000, results[i].screen.cpuMs / 1000)),
+                    all[i].onDemand
+                        ? "-"
+                        : qPrintable(pair(results[i].screen.ms / 1000, results[i].screen.cpuMs / 1000)),
                     qPrintable(pair(own.seconds, own.cpu)), qPrintable(pair(simple.seconds, simple.cpu)),
                     simple.seconds > 0 ? page / simple.seconds : 0.0);
         if (!error.isEmpty()) std::printf("  isql: %s\n", qPrintable(error));

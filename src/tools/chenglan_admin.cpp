@@ -39,23 +39,23 @@
 #include "core/IniFile.h"
 #include "core/ServiceKey.h"
 #include "core/SysSet.h"
-#include "data/sets/AccountSets.h"
-#include "data/sets/Backup.h"
-#include "data/sets/DbUser.h"
-#include "data/totals/MovementTotals.h"
-#include "data/sets/DirServiceClient.h"
-#include "data/driver/EngineErrors.h"
-#include "data/driver/EngineLock.h"
-#include "data/driver/FbDatabase.h"
 #include "data/ProgramDir.h"
 #include "data/ProgramDirHome.h"
-#include "data/sets/SchemaBuilder.h"
-#include "data/stores/SettingsStore.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillReports.h"
 #include "data/bills/BillStore.h"
-#include "data/queries/StockQueries.h"
+#include "data/driver/EngineErrors.h"
+#include "data/driver/EngineLock.h"
+#include "data/driver/FbDatabase.h"
 #include "data/import/ImportStore.h"
+#include "data/queries/StockQueries.h"
+#include "data/sets/AccountSets.h"
+#include "data/sets/Backup.h"
+#include "data/sets/DbUser.h"
+#include "data/sets/DirServiceClient.h"
+#include "data/sets/SchemaBuilder.h"
+#include "data/stores/SettingsStore.h"
+#include "data/totals/MovementTotals.h"
 #include "report/ReportRenderer.h"
 
 #include <QCoreApplication>
@@ -91,7 +91,8 @@ QString usageText() {
     return QStringLiteral(
         "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
         "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
-        "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | retotal NAME | backup NAME FILE | restore NAME FILE | "
+        "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | retotal NAME | backup NAME "
+        "FILE | restore NAME FILE | "
         "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
         "print NAME KIND BILLCODE --pdf FILE [--template NAME]\n"
         "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command\n"
@@ -128,7 +129,7 @@ struct Place {
     db::ConnectParams server; // protocol, "host/port", login; the database is filled in per file
     QString folder;           // the server's data folder, ending with its path separator
     quint16 servicePort = sysset::DefaultServicePort; // the directory service on the server host
-    QByteArray serviceKey;    // its key, derived (see core/ServiceKey.h)
+    QByteArray serviceKey;                            // its key, derived (see core/ServiceKey.h)
 
     db::ConnectParams file(const QString& fileName) const {
         db::ConnectParams p = server;
@@ -522,7 +523,8 @@ int cmdDbUser(const Place& place, const QString& rawName) {
         return fail(QStringLiteral("请用--server和--folder指定服务器上的Firebird数据库服务和数据目录。"));
     const QString name = rawName.trimmed().toUpper();
     if (!dbuser::isAcceptableName(name))
-        return fail(QStringLiteral("数据库用户名只能由字母开头的字母、数字和下划线组成（不超过31个），且不能是SYSDBA。"));
+        return fail(QStringLiteral(
+            "数据库用户名只能由字母开头的字母、数字和下划线组成（不超过31个），且不能是SYSDBA。"));
     QString password = qEnvironmentVariable("CHENGLAN_DBUSER_PASSWORD");
     if (password.isEmpty()) password = readSecretLine(QStringLiteral("数据库用户%1的密码：").arg(name));
     if (password.trimmed().isEmpty()) return fail(QStringLiteral("请输入数据库用户的密码。"));
@@ -604,7 +606,8 @@ int cmdImport(const Place& place, const QString& user, QStringList args) {
     choices.sex = QStringLiteral("男性");
     const import::Mapping mapping = import::mapByHeaders(target, sh.columns);
     const import::ChoiceCheck cc = import::checkChoices(target, mapping, choices);
-    if (!cc.ok()) return fail(cc.warning + QLatin1Char('\n') + import::headingsNote(target, sh.columns, mapping));
+    if (!cc.ok())
+        return fail(cc.warning + QLatin1Char('\n') + import::headingsNote(target, sh.columns, mapping));
     const import::Plan plan = import::check(module, target, sh, mapping, choices);
     if (!plan.ok()) return fail(plan.errorReport());
     const import::Result r = import::run(module, plan);
@@ -751,7 +754,8 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("print")) return cmdPrint(place, args);
     } catch (const db::DbError& e) {
         // Engine texts lead with what to check, in Chinese; the program's own messages pass as they are.
-        return fail(db::adviseEngineError(e.message(), remote ? db::EngineSite::Server : db::EngineSite::Local));
+        return fail(
+            db::adviseEngineError(e.message(), remote ? db::EngineSite::Server : db::EngineSite::Local));
     } catch (const DecimalError& e) {
         return fail(e.message());
     }

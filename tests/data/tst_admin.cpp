@@ -188,7 +188,8 @@ private Q_SLOTS:
         QCOMPARE(run({"sql", "单据", "UPDATE MOVETOTAL SET QTY = QTY + 1"}).out, QString("1\n"));
         r = run({"verify", "单据"});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.out, QString("期间合计\t2024-03-15\t1\t1\t主仓\tA\t\t\t11.0000/50.0000/1\t10.0000/50.0000/1\n"));
+        QCOMPARE(r.out,
+                 QString("期间合计\t2024-03-15\t1\t1\t主仓\tA\t\t\t11.0000/50.0000/1\t10.0000/50.0000/1\n"));
         QVERIFY2(r.err.contains("期间合计与单据不一致：共1处"), qPrintable(r.err));
         r = run({"retotal", "单据"});
         QVERIFY2(r.code == 0, qPrintable(r.err));

@@ -78,7 +78,8 @@ private Q_SLOTS:
         QVERIFY2(server.start(&why), qPrintable(why));
         // The server host's program folder is the server's root; its data folder is the service's.
         folder = server.dataDir() + '/';
-        for (const QStringList& step : {QStringList{"init"}, QStringList{"create", kSet, "--note", "服务器账套"}}) {
+        for (const QStringList& step :
+             {QStringList{"init"}, QStringList{"create", kSet, "--note", "服务器账套"}}) {
             const cltest::AdminRun r = cltest::runAdmin(QStringList{"--home", server.rootDir()} + step);
             QVERIFY2(r.code == 0, qPrintable(r.err));
         }

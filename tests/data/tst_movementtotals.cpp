@@ -25,7 +25,8 @@ namespace {
 
 QString cell(const QVariant& v) {
     if (v.isNull()) return QStringLiteral("null");
-    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>().toString();
     return v.toString();
 }
 
@@ -75,8 +76,7 @@ class TestMovementTotals : public QObject {
     }
 
     // The same statement over the lines and over the totals gives the same rows in the same order.
-    template <typename Make>
-    void expectSameBothWays(const QString& what, Make make) {
+    template <typename Make> void expectSameBothWays(const QString& what, Make make) {
         const QStringList lines = rowsOf(make(false));
         const db::Select overTotals = make(true);
         QVERIFY2(overTotals.sql().contains(QLatin1String("MOVETOTAL")) ||
@@ -113,24 +113,27 @@ private Q_SLOTS:
 
         // Header values the totals are keyed by, changed on a draft.
         const QVariantMap rk2{{"c", bills.rk2}};
-        session->exec("UPDATE BUSBILL SET DDATE = '2024-03-20', CUSCODE = 'NEW', BILLMAN = NULL WHERE BILLCODE = :c",
-                      rk2);
+        session->exec(
+            "UPDATE BUSBILL SET DDATE = '2024-03-20', CUSCODE = 'NEW', BILLMAN = NULL WHERE BILLCODE = :c",
+            rk2);
         expectWhole("header moved");
         // Lines: an amount emptied, a code with trailing blanks (the same key), a quantity changed,
         // a line added, one deleted.
         session->exec("UPDATE BUSBILL_2 SET SPMONEY = NULL WHERE BILLCODE = :c", rk2);
         expectWhole("amount emptied");
-        session->exec("UPDATE BUSBILL_2 SET SPCODE = SPCODE || '   ', SPQTY = SPQTY + 0.0005 WHERE BILLCODE = :c",
-                      rk2);
+        session->exec(
+            "UPDATE BUSBILL_2 SET SPCODE = SPCODE || '   ', SPQTY = SPQTY + 0.0005 WHERE BILLCODE = :c", rk2);
         expectWhole("code with blanks");
-        session->exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:c, 99, 'P2', 1.125, "
-                      "-0.0018)",
-                      rk2);
+        session->exec(
+            "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:c, 99, 'P2', 1.125, "
+            "-0.0018)",
+            rk2);
         expectWhole("line added");
         session->exec("DELETE FROM BUSBILL_2 WHERE BILLCODE = :c AND SH = 99", rk2);
         expectWhole("line deleted");
         session->exec("UPDATE DBBILL_2 SET SPQTY = 7 WHERE BILLCODE = :c", {{"c", bills.db1}});
-        session->exec("UPDATE PDBILL SET CKNAME = :w WHERE BILLCODE = :c", {{"c", bills.pd1}, {"w", cltest::kWarehouseB}});
+        session->exec("UPDATE PDBILL SET CKNAME = :w WHERE BILLCODE = :c",
+                      {{"c", bills.pd1}, {"w", cltest::kWarehouseB}});
         expectWhole("transfer line and stock-take warehouse");
         session->exec("UPDATE BUSBILL SET ISSH = NULL WHERE BILLCODE = :c", rk2);
         expectWhole("no audit state");
@@ -221,7 +224,8 @@ private Q_SLOTS:
     // over the lines, for every kind, audit state and the filters the totals take.
     void lineReportFootersGiveTheSameBothWays() {
         for (BillKind kind : {BillKind::Inbound, BillKind::Outbound, BillKind::Transfer, BillKind::StockTake})
-            for (auto audit : {inout::AuditFilter::Audited, inout::AuditFilter::Unaudited, inout::AuditFilter::All})
+            for (auto audit :
+                 {inout::AuditFilter::Audited, inout::AuditFilter::Unaudited, inout::AuditFilter::All})
                 for (int filter = 0; filter < 6; ++filter) {
                     linereport::LineFilter f;
                     f.begin = QDate(2024, 1, 1);
@@ -229,9 +233,11 @@ private Q_SLOTS:
                     f.audit = audit;
                     if (filter == 1) f.spCode = QStringLiteral("P1");
                     if (filter == 2) f.warehouse = f.inCk = cltest::kWarehouseB;
-                    if (filter == 3) f.outCk = f.warehouse = cltest::kWarehouseA, f.classText = QStringLiteral("11)螺丝");
-                    if (filter == 4) f.billMan = QStringLiteral("张三"),
-                                     f.partner = queries::CodeOrText::picked(QStringLiteral("K1"), QString());
+                    if (filter == 3)
+                        f.outCk = f.warehouse = cltest::kWarehouseA, f.classText = QStringLiteral("11)螺丝");
+                    if (filter == 4)
+                        f.billMan = QStringLiteral("张三"),
+                        f.partner = queries::CodeOrText::picked(QStringLiteral("K1"), QString());
                     if (filter == 5) f.classText = QStringLiteral("no class");
                     f.fromTotals = true;
                     const db::Select q = linereport::lineReportQuery(kind, f);
@@ -242,8 +248,12 @@ private Q_SLOTS:
                                                    (columns[i].field == QLatin1String("SPMONEY"))))
                             sums << i;
                     const std::optional<db::Select> footer = q.footerSelect(sums);
-                    const QString what = QStringLiteral("kind %1 audit %2 filter %3").arg(int(kind)).arg(int(audit)).arg(filter);
-                    const bool expectTotals = !(filter == 4 && (kind == BillKind::Transfer || kind == BillKind::StockTake));
+                    const QString what = QStringLiteral("kind %1 audit %2 filter %3")
+                                             .arg(int(kind))
+                                             .arg(int(audit))
+                                             .arg(filter);
+                    const bool expectTotals =
+                        !(filter == 4 && (kind == BillKind::Transfer || kind == BillKind::StockTake));
                     QVERIFY2(footer.has_value() == expectTotals, qPrintable(what));
                     if (!footer) continue;
                     const db::RowSet byLines =
@@ -270,7 +280,8 @@ private Q_SLOTS:
                 f.to = QDate(2024, 4, 30);
                 if (filter == 1) f.audited = true;
                 if (filter == 2) f.audited = false;
-                if (filter == 3) f.partner = queries::CodeOrText::picked(QStringLiteral("K1"), QStringLiteral("甲公司"));
+                if (filter == 3)
+                    f.partner = queries::CodeOrText::picked(QStringLiteral("K1"), QStringLiteral("甲公司"));
                 if (filter == 4) f.handler = QStringLiteral("李四"), f.classId = 1;
                 if (filter == 5) f.partner = QStringLiteral("甲公司"); // typed: read the lines
                 expectSameBothWays(QStringLiteral("%1sales period %2 filter %3")
@@ -290,8 +301,9 @@ private Q_SLOTS:
     void overlongKeyTurnsTheTotalsOff() {
         const QString bill = session->text("SELECT FIRST 1 BILLCODE FROM BUSBILL WHERE DDATE IS NOT NULL");
         for (int sh : {96, 97})
-            session->exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) VALUES (:b, :s, 'BIG', 900000000000000)",
-                          {{"b", bill}, {"s", sh}});
+            session->exec(
+                "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) VALUES (:b, :s, 'BIG', 900000000000000)",
+                {{"b", bill}, {"s", sh}});
         QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL_2 WHERE SPCODE = 'BIG'"), 2);
         QVERIFY(!totals::usable(conn()));
         totals::rebuild(conn());
@@ -301,9 +313,10 @@ private Q_SLOTS:
         expectWhole("large sums gone");
 
         const QString longCode(700, QLatin1Char('X'));
-        session->exec("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) SELECT FIRST 1 BILLCODE, 98, :s, 1 FROM "
-                      "BUSBILL",
-                      {{"s", longCode.left(679)}});
+        session->exec(
+            "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) SELECT FIRST 1 BILLCODE, 98, :s, 1 FROM "
+            "BUSBILL",
+            {{"s", longCode.left(679)}});
         QVERIFY(!totals::usable(conn()));
         session->exec("DELETE FROM BUSBILL_2 WHERE SH = 98");
         QVERIFY(!totals::usable(conn()));
@@ -326,8 +339,8 @@ private Q_SLOTS:
         for (const char* t : {"BUSBILL_MOVE", "BUSBILL_2_MOVE", "DBBILL_MOVE", "DBBILL_2_MOVE", "PDBILL_MOVE",
                               "PDBILL_2_MOVE"})
             conn().executeImmediate(QStringLiteral("DROP TRIGGER %1").arg(QLatin1String(t)));
-        for (const char* p : {"MOVE_PDBILL", "MOVE_DBBILL", "MOVE_BUSBILL", "MOVE_BUSKIND", "MOVE_LINE", "MOVE_ADD",
-                              "MOVE_KEY"})
+        for (const char* p : {"MOVE_PDBILL", "MOVE_DBBILL", "MOVE_BUSBILL", "MOVE_BUSKIND", "MOVE_LINE",
+                              "MOVE_ADD", "MOVE_KEY"})
             conn().executeImmediate(QStringLiteral("DROP PROCEDURE %1").arg(QLatin1String(p)));
         conn().executeImmediate(QStringLiteral("DROP TABLE MOVETOTAL"));
         conn().executeImmediate(QStringLiteral("DROP TABLE MOVEKEY"));
@@ -343,8 +356,8 @@ private Q_SLOTS:
     void twoClientsAddTheSameNewKey() {
         const QString code = QStringLiteral("NEW-TWICE");
         const QString bill = session->text("SELECT FIRST 1 BILLCODE FROM BUSBILL WHERE BILLTYPE = 'CK'");
-        const QString insert =
-            QStringLiteral("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:b, :s, :c, 2, 3)");
+        const QString insert = QStringLiteral(
+            "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY, SPMONEY) VALUES (:b, :s, :c, 2, 3)");
         db::Transaction mine(conn());
         {
             db::Query q(conn(), mine);
@@ -368,10 +381,11 @@ private Q_SLOTS:
         theirs.join();
         QVERIFY2(theirError.isEmpty(), qPrintable(theirError));
         QCOMPARE(session->count("SELECT COUNT(*) FROM MOVEKEY WHERE KTEXT = 'P' || :c", {{"c", code}}), 1);
-        QCOMPARE(session->text("SELECT SUM(LINES) FROM MOVETOTAL t JOIN MOVEKEY k ON k.ID = t.SP WHERE k.KTEXT = "
-                               "'P' || :c",
-                               {{"c", code}}),
-                 QStringLiteral("2"));
+        QCOMPARE(
+            session->text("SELECT SUM(LINES) FROM MOVETOTAL t JOIN MOVEKEY k ON k.ID = t.SP WHERE k.KTEXT = "
+                          "'P' || :c",
+                          {{"c", code}}),
+            QStringLiteral("2"));
         expectWhole("two clients");
     }
 };

@@ -102,10 +102,9 @@ void TfrmBillLineReport::InitGridColumns(cl::DataGrid* grid) {
     // (caption table). The line's own values (prices, quantities, the cost snapshot SPINPRICE,
     // whose product-list caption names the preset purchase price) keep the report's captions.
     cl::applyFieldCaptions(cl::dm(), grid, cl::captionFilterFor(QStringLiteral("ZLSPINFO")));
-    static const QStringList described = {QStringLiteral("SPCODE"),   QStringLiteral("SPNAME"),
-                                          QStringLiteral("SPKG"),     QStringLiteral("SPDW"),
-                                          QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"),
-                                          QStringLiteral("SPSN")};
+    static const QStringList described = {
+        QStringLiteral("SPCODE"),   QStringLiteral("SPNAME"),  QStringLiteral("SPKG"), QStringLiteral("SPDW"),
+        QStringLiteral("SPPINPAI"), QStringLiteral("SPCOLOR"), QStringLiteral("SPSN")};
     for (const cl::linereport::ReportColumn& c : columns)
         if (!c.header && !described.contains(c.field)) grid->setCaption(c.field, c.caption);
     cl::DataGridModel* m = grid->dataModel();

@@ -218,8 +218,7 @@ Transaction::Transaction(Connection& conn, Mode mode) : d(new Impl) {
 
 Transaction::Transaction(Connection& conn, const QStringList& tables) : d(new Impl) {
     if (!conn.isOpen()) throw DbError(QStringLiteral("数据库未连接。"));
-    if (conn.currentTransaction())
-        throw DbError(QStringLiteral("保留数据表的事务不能在其他事务中开始。"));
+    if (conn.currentTransaction()) throw DbError(QStringLiteral("保留数据表的事务不能在其他事务中开始。"));
     d->conn = &conn;
     // Snapshot, waiting up to 30 s for a lock, each table reserved for protected write.
     QByteArray tpb;

@@ -69,9 +69,11 @@ std::optional<db::Select> countsFromTotals(BillKind kind, const QString& key, co
     const queries::LineKind lineKind =
         kind == BillKind::Inbound ? queries::LineKind::Inbound : queries::LineKind::Outbound;
     const QString keyKind = key == QLatin1String("CUSCODE") ? queries::kPartnerKey : queries::kHandlerKey;
-    const QString keyColumn = key == QLatin1String("CUSCODE") ? QStringLiteral("t.CU") : QStringLiteral("t.MAN");
+    const QString keyColumn =
+        key == QLatin1String("CUSCODE") ? QStringLiteral("t.CU") : QStringLiteral("t.MAN");
     const QString keys = key.isEmpty() ? QStringLiteral("t.SP") : keyColumn + QStringLiteral(" AS K, t.SP");
-    db::Select sums(keys + QStringLiteral(", ") + queries::lineSum(QStringLiteral("t.QTY"), QStringLiteral("t.QTYN")) +
+    db::Select sums(keys + QStringLiteral(", ") +
+                        queries::lineSum(QStringLiteral("t.QTY"), QStringLiteral("t.QTYN")) +
                         QStringLiteral(" AS SPQTY, ") +
                         queries::lineSum(QStringLiteral("t.MONEY"), QStringLiteral("t.MONEYN")) +
                         QStringLiteral(" AS SPMONEY"),
@@ -88,17 +90,18 @@ std::optional<db::Select> countsFromTotals(BillKind kind, const QString& key, co
                                KeyFilter{"t.MAN", "sManKey", queries::kHandlerKey, f.billMan.trimmed()},
                                KeyFilter{"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()},
                                KeyFilter{"t.CK", "sCkKey", queries::kWarehouseKey, f.ckName.trimmed()}})
-        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value)) return std::nullopt;
+        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value))
+            return std::nullopt;
     sums.groupBy(key.isEmpty() ? QStringLiteral("t.SP") : keyColumn + QStringLiteral(", t.SP"));
 
     const QString shown = key.isEmpty() ? QString()
-                                        : queries::keyTextColumn(QStringLiteral("kk")) + QStringLiteral(" AS ") +
-                                              key + QStringLiteral(", ");
+                                        : queries::keyTextColumn(QStringLiteral("kk")) +
+                                              QStringLiteral(" AS ") + key + QStringLiteral(", ");
     db::Select ordered = db::Select::over(sums, QStringLiteral("g"),
                                           shown + queries::keyTextColumn(QStringLiteral("kp")) +
                                               QStringLiteral(" AS SPCODE, g.SPQTY, g.SPMONEY"));
-    QString joins = QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ") + queries::keyRanks(queries::kProductKey) +
-                    QStringLiteral(" rp ON rp.ID = g.SP");
+    QString joins = QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ") +
+                    queries::keyRanks(queries::kProductKey) + QStringLiteral(" rp ON rp.ID = g.SP");
     if (!key.isEmpty())
         joins += QStringLiteral(" LEFT JOIN MOVEKEY kk ON kk.ID = g.K JOIN ") + queries::keyRanks(keyKind) +
                  QStringLiteral(" rk ON rk.ID = g.K");
@@ -141,9 +144,9 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
                                        : QStringLiteral("l.") + key + QStringLiteral(", l.SPCODE");
     const db::Select inner =
         totals ? *totals
-               : queries::groupedOver(lines, key.isEmpty() ? 3 : 4, QStringLiteral("l"),
-                                      keys + QStringLiteral(", SUM(l.SPQTY) AS SPQTY, SUM(l.SPMONEY) AS SPMONEY"),
-                                      keys);
+               : queries::groupedOver(
+                     lines, key.isEmpty() ? 3 : 4, QStringLiteral("l"),
+                     keys + QStringLiteral(", SUM(l.SPQTY) AS SPQTY, SUM(l.SPMONEY) AS SPMONEY"), keys);
 
     const QStringList sums = lineCountSums(kind);
     QString head;

@@ -121,15 +121,16 @@ std::optional<db::Select> summaryFromTotals(const MovementFilter& f) {
     auto sum = [](LineKind kind, const char* value, const char* name) {
         return QStringLiteral("SUM(IIF(t.KIND = %1, t.%2, 0)) AS %3").arg(int(kind)).arg(value, name);
     };
-    db::Select sums(QStringList{QStringLiteral("t.SP, t.CK"),
-                                sum(LineKind::Inbound, "QTY", "CKJHQTY"), sum(LineKind::Inbound, "MONEY", "CKJHMONEY"),
-                                sum(LineKind::Outbound, "QTY", "SXCHQTY"), sum(LineKind::Outbound, "MONEY", "SXCHMONEY"),
-                                sum(LineKind::StockTake, "QTY", "KCPDQTY"), sum(LineKind::TransferIn, "QTY", "CKDBINQTY"),
-                                sum(LineKind::TransferIn, "MONEY", "CKDBINMONEY"),
-                                sum(LineKind::TransferOut, "QTY", "CKDBOUTQTY"),
-                                sum(LineKind::TransferOut, "MONEY", "CKDBOUTMONEY")}
-                        .join(QStringLiteral(", ")),
-                    QStringLiteral("MOVETOTAL t"));
+    db::Select sums(
+        QStringList{QStringLiteral("t.SP, t.CK"), sum(LineKind::Inbound, "QTY", "CKJHQTY"),
+                    sum(LineKind::Inbound, "MONEY", "CKJHMONEY"), sum(LineKind::Outbound, "QTY", "SXCHQTY"),
+                    sum(LineKind::Outbound, "MONEY", "SXCHMONEY"), sum(LineKind::StockTake, "QTY", "KCPDQTY"),
+                    sum(LineKind::TransferIn, "QTY", "CKDBINQTY"),
+                    sum(LineKind::TransferIn, "MONEY", "CKDBINMONEY"),
+                    sum(LineKind::TransferOut, "QTY", "CKDBOUTQTY"),
+                    sum(LineKind::TransferOut, "MONEY", "CKDBOUTMONEY")}
+            .join(QStringLiteral(", ")),
+        QStringLiteral("MOVETOTAL t"));
     sums.where(QStringLiteral("t.SH = 1"));
     sums.where(QStringLiteral("t.DDATE BETWEEN :dBegin AND :dEnd"), periodParams(f));
     if (!f.spCode.trimmed().isEmpty() &&
@@ -142,11 +143,11 @@ std::optional<db::Select> summaryFromTotals(const MovementFilter& f) {
         return std::nullopt;
     sums.groupBy(QStringLiteral("t.SP, t.CK"));
 
-    db::Select ordered = db::Select::over(sums, QStringLiteral("g"),
-                                          QStringLiteral("g.*, ") + queries::keyTextColumn(QStringLiteral("p")) +
-                                              QStringLiteral(" AS SPCODE, ") +
-                                              queries::keyTextColumn(QStringLiteral("w")) +
-                                              QStringLiteral(" AS CKNAME"));
+    db::Select ordered =
+        db::Select::over(sums, QStringLiteral("g"),
+                         QStringLiteral("g.*, ") + queries::keyTextColumn(QStringLiteral("p")) +
+                             QStringLiteral(" AS SPCODE, ") + queries::keyTextColumn(QStringLiteral("w")) +
+                             QStringLiteral(" AS CKNAME"));
     ordered.join(QStringLiteral("JOIN MOVEKEY p ON p.ID = g.SP JOIN MOVEKEY w ON w.ID = g.CK JOIN ") +
                  queries::keyRanks(queries::kProductKey) + QStringLiteral(" rp ON rp.ID = g.SP JOIN ") +
                  queries::keyRanks(queries::kWarehouseKey) + QStringLiteral(" rw ON rw.ID = g.CK"));

@@ -176,12 +176,14 @@ std::optional<db::Select> footerFromTotals(BillKind kind, const LineFilter& f) {
     if (kind == BillKind::Transfer) {
         // Every transfer line counts once into its receiving and once out of its sending warehouse.
         if (!f.inCk.trimmed().isEmpty() && !f.outCk.trimmed().isEmpty()) return std::nullopt;
-        lineKind = f.outCk.trimmed().isEmpty() ? queries::LineKind::TransferIn : queries::LineKind::TransferOut;
+        lineKind =
+            f.outCk.trimmed().isEmpty() ? queries::LineKind::TransferIn : queries::LineKind::TransferOut;
         warehouse = f.outCk.trimmed().isEmpty() ? f.inCk.trimmed() : f.outCk.trimmed();
     }
-    db::Select sums(QStringLiteral("t.SP, SUM(t.LINES) AS N, SUM(t.QTY) AS Q, SUM(t.QTYN) AS QN, SUM(t.MONEY) AS M, "
-                                   "SUM(t.MONEYN) AS MN"),
-                    QStringLiteral("MOVETOTAL t"));
+    db::Select sums(
+        QStringLiteral("t.SP, SUM(t.LINES) AS N, SUM(t.QTY) AS Q, SUM(t.QTYN) AS QN, SUM(t.MONEY) AS M, "
+                       "SUM(t.MONEYN) AS MN"),
+        QStringLiteral("MOVETOTAL t"));
     sums.where(QStringLiteral("t.KIND = %1").arg(int(lineKind)));
     sums.where(QStringLiteral("t.DDATE BETWEEN :dBegin AND :dEnd"),
                {{QStringLiteral("dBegin"), f.begin}, {QStringLiteral("dEnd"), f.end}});
@@ -196,16 +198,16 @@ std::optional<db::Select> footerFromTotals(BillKind kind, const LineFilter& f) {
         {"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()},
         {"t.CK", "sCkKey", queries::kWarehouseKey, warehouse}};
     for (const KeyFilter& k : keys)
-        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value)) return std::nullopt;
+        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value))
+            return std::nullopt;
     sums.groupBy(QStringLiteral("t.SP"));
     // Per product first, so that the product list is looked up once per product: lines of a
     // product no longer listed are left out, as the report leaves them out.
-    db::Select footer = db::Select::over(sums, QStringLiteral("g"),
-                                         QStringLiteral("COALESCE(SUM(g.N), 0) AS N, ") +
-                                             queries::lineSum(QStringLiteral("g.Q"), QStringLiteral("g.QN")) +
-                                             QStringLiteral(" AS Q, ") +
-                                             queries::lineSum(QStringLiteral("g.M"), QStringLiteral("g.MN")) +
-                                             QStringLiteral(" AS M"));
+    db::Select footer = db::Select::over(
+        sums, QStringLiteral("g"),
+        QStringLiteral("COALESCE(SUM(g.N), 0) AS N, ") +
+            queries::lineSum(QStringLiteral("g.Q"), QStringLiteral("g.QN")) + QStringLiteral(" AS Q, ") +
+            queries::lineSum(QStringLiteral("g.M"), QStringLiteral("g.MN")) + QStringLiteral(" AS M"));
     footer.join(QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ZLSPINFO c ON c.SPCODE = ") +
                 queries::keyTextColumn(QStringLiteral("kp")));
     if (!f.classText.trimmed().isEmpty()) {

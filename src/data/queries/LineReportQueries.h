@@ -36,14 +36,14 @@ std::optional<int> classIdOf(const QString& classText);
 // (queries/FilterMatch.h).
 struct LineFilter {
     QDate begin, end;
-    queries::CodeOrText partner;                  // header
-    QString billMan, moneyType, shType;           // header
-    QString spCode;                               // line
-    queries::CodeOrText spName;                   // line
-    QString spKg, spPinPai, spColor, spSn;        // line
-    QString classText;                                     // "ID)name": that class only
-    QString warehouse;                                     // CKNAME (not transfers)
-    QString inCk, outCk;                                   // transfers
+    queries::CodeOrText partner;           // header
+    QString billMan, moneyType, shType;    // header
+    QString spCode;                        // line
+    queries::CodeOrText spName;            // line
+    QString spKg, spPinPai, spColor, spSn; // line
+    QString classText;                     // "ID)name": that class only
+    QString warehouse;                     // CKNAME (not transfers)
+    QString inCk, outCk;                   // transfers
     inout::AuditFilter audit = inout::AuditFilter::Audited;
     // The footer (line count, quantity and amount) from the day totals (queries/TotalsSource.h)
     // when the filter allows.

@@ -69,15 +69,16 @@ std::optional<db::Select> salesFromTotals(Period period, const SalesFilter& f) {
     for (const KeyFilter& k : {KeyFilter{"t.CU", "sCusKey", queries::kPartnerKey, f.partner.code.trimmed()},
                                KeyFilter{"t.MAN", "sManKey", queries::kHandlerKey, f.handler.trimmed()},
                                KeyFilter{"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()}})
-        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value)) return std::nullopt;
+        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value))
+            return std::nullopt;
     sums.groupBy(when + QStringLiteral(", t.SP"));
 
-    db::Select ordered = db::Select::over(sums, QStringLiteral("g"),
-                                          QStringLiteral("g.P AS DDATE, ") +
-                                              queries::keyTextColumn(QStringLiteral("kp")) +
-                                              QStringLiteral(" AS SPCODE, g.SPQTY, g.SPMONEY"));
-    ordered.join(QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ") + queries::keyRanks(queries::kProductKey) +
-                 QStringLiteral(" rp ON rp.ID = g.SP"));
+    db::Select ordered =
+        db::Select::over(sums, QStringLiteral("g"),
+                         QStringLiteral("g.P AS DDATE, ") + queries::keyTextColumn(QStringLiteral("kp")) +
+                             QStringLiteral(" AS SPCODE, g.SPQTY, g.SPMONEY"));
+    ordered.join(QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ") +
+                 queries::keyRanks(queries::kProductKey) + QStringLiteral(" rp ON rp.ID = g.SP"));
     ordered.orderBy(QStringLiteral("g.P, rp.R"));
     return ordered;
 }
@@ -100,10 +101,12 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
     // The sums per period and product code, over the four narrowed columns alone
     // (queries/GroupedSource.h), or over the day totals.
     std::optional<db::Select> totals = f.fromTotals ? salesFromTotals(period, f) : std::nullopt;
-    const db::Select sums = totals ? *totals : queries::groupedOver(
-        lines, 4, QStringLiteral("d"),
-        QStringLiteral("d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY"),
-        QStringLiteral("d.P, d.C"));
+    const db::Select sums =
+        totals ? *totals
+               : queries::groupedOver(
+                     lines, 4, QStringLiteral("d"),
+                     QStringLiteral("d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY"),
+                     QStringLiteral("d.P, d.C"));
 
     // Then the product's texts to the summed rows. No ORDER BY: the rows come in the order of the
     // grouping (period, product code), and sorting them again would sort every joined text.

@@ -27,17 +27,17 @@ enum class Period { Day, Month, Year };
 // product texts, match the text stored on the bill or the master list's current one
 // (queries/FilterMatch.h).
 struct SalesFilter {
-    QDate from, to;               // business dates, both included
-    queries::CodeOrText partner;  // BUSBILL.CUSCODE / CUSNAME
-    QString handler;              // BUSBILL.BILLMAN
-    QString moneyType;            // BUSBILL.MONEYTYPE   (per-product statements only)
-    QString outType;              // BUSBILL.SHTYPE      (per-product statements only)
-    QString spCode;               // the line's product code (per product)
-    queries::CodeOrText spName;   // (per product)
+    QDate from, to;                        // business dates, both included
+    queries::CodeOrText partner;           // BUSBILL.CUSCODE / CUSNAME
+    QString handler;                       // BUSBILL.BILLMAN
+    QString moneyType;                     // BUSBILL.MONEYTYPE   (per-product statements only)
+    QString outType;                       // BUSBILL.SHTYPE      (per-product statements only)
+    QString spCode;                        // the line's product code (per product)
+    queries::CodeOrText spName;            // (per product)
     QString spKg, spPinPai, spColor, spSn; // (per product)
-    std::optional<int> classId;  // the product's class ZLSPINFO.CLASSID (per product)
-    std::optional<bool> audited; // BUSBILL.ISSH; empty: audited and unaudited alike
-    bool fromTotals = false;     // per product: read the day totals (queries/TotalsSource.h) if it can
+    std::optional<int> classId;            // the product's class ZLSPINFO.CLASSID (per product)
+    std::optional<bool> audited;           // BUSBILL.ISSH; empty: audited and unaudited alike
+    bool fromTotals = false; // per product: read the day totals (queries/TotalsSource.h) if it can
 };
 
 // Per product: DDATE (the date; "yyyy-mm" or "yyyy" text for a month or a year), SPCODE, SPNAME,

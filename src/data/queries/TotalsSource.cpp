@@ -31,8 +31,9 @@ QString keyTextColumn(const QString& alias) {
 }
 
 QString keyRanks(const QString& kind) {
-    return QStringLiteral("(SELECT CAST(0 AS INTEGER) AS ID, CAST(0 AS BIGINT) AS R FROM RDB$DATABASE UNION ALL "
-                          "SELECT ID, ROW_NUMBER() OVER (ORDER BY KTEXT) FROM MOVEKEY WHERE KTEXT STARTING WITH '") +
+    return QStringLiteral(
+               "(SELECT CAST(0 AS INTEGER) AS ID, CAST(0 AS BIGINT) AS R FROM RDB$DATABASE UNION ALL "
+               "SELECT ID, ROW_NUMBER() OVER (ORDER BY KTEXT) FROM MOVEKEY WHERE KTEXT STARTING WITH '") +
            kind + QStringLiteral("')");
 }
 

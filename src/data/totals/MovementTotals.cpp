@@ -8,8 +8,8 @@ namespace cl::totals {
 
 namespace {
 
-const QStringList kTriggers = {"BUSBILL_MOVE", "BUSBILL_2_MOVE", "DBBILL_MOVE",
-                               "DBBILL_2_MOVE", "PDBILL_MOVE",   "PDBILL_2_MOVE"};
+const QStringList kTriggers = {"BUSBILL_MOVE",  "BUSBILL_2_MOVE", "DBBILL_MOVE",
+                               "DBBILL_2_MOVE", "PDBILL_MOVE",    "PDBILL_2_MOVE"};
 
 // Keeps the pages off the totals (MOVEKEY row -1) until the transaction that fills them commits.
 const QString kHold =
@@ -20,8 +20,9 @@ QString triggerList() {
 }
 
 bool installed(db::Connection& conn) {
-    return db::Query::scalar(conn, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
-                                       triggerList() + QStringLiteral(")"))
+    return db::Query::scalar(conn,
+                             QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
+                                 triggerList() + QStringLiteral(")"))
                .toInt() == kTriggers.size();
 }
 
@@ -42,10 +43,11 @@ QString linesAsCounted() {
                       const QString& handler, const QString& money, const QString& tables,
                       const QString& condition) {
         return QStringLiteral("SELECT a.DDATE AS DDATE, ") + kind + QStringLiteral(" AS KIND, ") + sh +
-               QStringLiteral(" AS SH, ") + keyOf(QStringLiteral("W"), warehouse) + QStringLiteral(" AS CK, ") +
-               keyOf(QStringLiteral("P"), QStringLiteral("b.SPCODE")) + QStringLiteral(" AS SP, ") + partner +
-               QStringLiteral(" AS CU, ") + handler + QStringLiteral(" AS MAN, b.SPQTY AS Q, ") + money +
-               QStringLiteral(" AS M FROM ") + tables + QStringLiteral(" WHERE a.DDATE IS NOT NULL") + condition;
+               QStringLiteral(" AS SH, ") + keyOf(QStringLiteral("W"), warehouse) +
+               QStringLiteral(" AS CK, ") + keyOf(QStringLiteral("P"), QStringLiteral("b.SPCODE")) +
+               QStringLiteral(" AS SP, ") + partner + QStringLiteral(" AS CU, ") + handler +
+               QStringLiteral(" AS MAN, b.SPQTY AS Q, ") + money + QStringLiteral(" AS M FROM ") + tables +
+               QStringLiteral(" WHERE a.DDATE IS NOT NULL") + condition;
     };
     const QString bus = QStringLiteral("BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE");
     const QString dbt = QStringLiteral("DBBILL a JOIN DBBILL_2 b ON b.BILLCODE = a.BILLCODE");
@@ -55,13 +57,15 @@ QString linesAsCounted() {
     const QString none = QStringLiteral("0");
     const QString noMoney = QStringLiteral("CAST(NULL AS NUMERIC(18, 4))");
     return QStringList{
-        branch(QStringLiteral("CAST(IIF(a.BILLTYPE = 'RK', 1, 2) AS SMALLINT)"), QStringLiteral("a.CKNAME"), partner,
-               handler, QStringLiteral("b.SPMONEY"), bus, QStringLiteral(" AND a.BILLTYPE IN ('RK', 'CK')")),
+        branch(QStringLiteral("CAST(IIF(a.BILLTYPE = 'RK', 1, 2) AS SMALLINT)"), QStringLiteral("a.CKNAME"),
+               partner, handler, QStringLiteral("b.SPMONEY"), bus,
+               QStringLiteral(" AND a.BILLTYPE IN ('RK', 'CK')")),
         branch(QStringLiteral("CAST(3 AS SMALLINT)"), QStringLiteral("a.INCK"), none, none,
                QStringLiteral("b.SPMONEY"), dbt, {}),
         branch(QStringLiteral("CAST(4 AS SMALLINT)"), QStringLiteral("a.OUTCK"), none, none,
                QStringLiteral("b.SPMONEY"), dbt, {}),
-        branch(QStringLiteral("CAST(5 AS SMALLINT)"), QStringLiteral("a.CKNAME"), none, none, noMoney, pd, {}),
+        branch(QStringLiteral("CAST(5 AS SMALLINT)"), QStringLiteral("a.CKNAME"), none, none, noMoney, pd,
+               {}),
     }
         .join(QStringLiteral(" UNION ALL "));
 }
@@ -103,7 +107,8 @@ TotalRow rowOf(const db::Query& q) {
 
 QStringList installStatements() {
     QFile f(QStringLiteral(":/db/movement_totals.sql"));
-    if (!f.open(QIODevice::ReadOnly)) throw db::DbError(QStringLiteral("缺少数据库脚本：movement_totals.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::DbError(QStringLiteral("缺少数据库脚本：movement_totals.sql"));
     QStringList statements;
     QString current;
     for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
@@ -133,8 +138,9 @@ bool prepare(db::Connection& conn, QString* error) {
                 continue;
             if (s.startsWith(QLatin1String("CREATE TRIGGER"))) {
                 if (!held) db::Query(conn).exec(kHold), held = true;
-                if (!db::Query::scalar(conn, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :s"),
-                                       {{QStringLiteral("s"), s.section(QLatin1Char(' '), 2, 2)}})
+                if (!db::Query::scalar(
+                         conn, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :s"),
+                         {{QStringLiteral("s"), s.section(QLatin1Char(' '), 2, 2)}})
                          .isNull())
                     continue;
             }
@@ -151,11 +157,13 @@ bool prepare(db::Connection& conn, QString* error) {
 bool usable(db::Connection& conn) {
     try {
         return db::Query::scalar(
-                   conn, QStringLiteral("SELECT IIF((SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
-                             triggerList() +
-                             QStringLiteral(") AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0) = %1 AND NOT EXISTS "
-                                            "(SELECT 1 FROM MOVEKEY WHERE ID < 0), 1, 0) FROM RDB$DATABASE")
-                                 .arg(kTriggers.size()))
+                   conn,
+                   QStringLiteral(
+                       "SELECT IIF((SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
+                       triggerList() +
+                       QStringLiteral(") AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0) = %1 AND NOT EXISTS "
+                                      "(SELECT 1 FROM MOVEKEY WHERE ID < 0), 1, 0) FROM RDB$DATABASE")
+                           .arg(kTriggers.size()))
                    .toInt() == 1;
     } catch (const db::DbError&) {
         return false; // no totals in this set
@@ -165,9 +173,9 @@ bool usable(db::Connection& conn) {
 void rebuild(db::Connection& conn) {
     db::Query(conn).exec(kHold);
     // The bills and totals reserved: nothing writes them until the totals are whole again.
-    db::Transaction tr(conn, {QStringLiteral("BUSBILL"), QStringLiteral("BUSBILL_2"), QStringLiteral("DBBILL"),
-                              QStringLiteral("DBBILL_2"), QStringLiteral("PDBILL"), QStringLiteral("PDBILL_2"),
-                              QStringLiteral("MOVETOTAL")});
+    db::Transaction tr(conn, {QStringLiteral("BUSBILL"), QStringLiteral("BUSBILL_2"),
+                              QStringLiteral("DBBILL"), QStringLiteral("DBBILL_2"), QStringLiteral("PDBILL"),
+                              QStringLiteral("PDBILL_2"), QStringLiteral("MOVETOTAL")});
     auto run = [&](const QString& sql) {
         db::Query q(conn, tr);
         q.exec(sql);
@@ -176,15 +184,16 @@ void rebuild(db::Connection& conn) {
     // text in a transaction of its own, which this one's snapshot would not see).
     QStringList keys;
     const QList<std::pair<QString, QString>> sources = {
-        {"P", "SELECT SPCODE FROM ZLSPINFO"},       {"P", "SELECT SPCODE FROM BUSBILL_2"},
-        {"P", "SELECT SPCODE FROM DBBILL_2"},       {"P", "SELECT SPCODE FROM PDBILL_2"},
-        {"W", "SELECT CKNAME FROM BUSBILL"},        {"W", "SELECT INCK FROM DBBILL"},
-        {"W", "SELECT OUTCK FROM DBBILL"},          {"W", "SELECT CKNAME FROM PDBILL"},
-        {"C", "SELECT CUSCODE FROM BUSBILL"},       {"M", "SELECT BILLMAN FROM BUSBILL"}};
+        {"P", "SELECT SPCODE FROM ZLSPINFO"}, {"P", "SELECT SPCODE FROM BUSBILL_2"},
+        {"P", "SELECT SPCODE FROM DBBILL_2"}, {"P", "SELECT SPCODE FROM PDBILL_2"},
+        {"W", "SELECT CKNAME FROM BUSBILL"},  {"W", "SELECT INCK FROM DBBILL"},
+        {"W", "SELECT OUTCK FROM DBBILL"},    {"W", "SELECT CKNAME FROM PDBILL"},
+        {"C", "SELECT CUSCODE FROM BUSBILL"}, {"M", "SELECT BILLMAN FROM BUSBILL"}};
     for (const auto& [letter, source] : sources)
-        keys << QStringLiteral("FOR %1 INTO :V DO BEGIN K = '%2' || TRIM(TRAILING FROM V); "
-                               "IF (CHAR_LENGTH(K) <= 679 AND NOT EXISTS (SELECT 1 FROM MOVEKEY WHERE KTEXT = :K)) "
-                               "THEN INSERT INTO MOVEKEY (ID, KTEXT) VALUES (NEXT VALUE FOR MOVEKEY_ID, :K); END")
+        keys << QStringLiteral(
+                    "FOR %1 INTO :V DO BEGIN K = '%2' || TRIM(TRAILING FROM V); "
+                    "IF (CHAR_LENGTH(K) <= 679 AND NOT EXISTS (SELECT 1 FROM MOVEKEY WHERE KTEXT = :K)) "
+                    "THEN INSERT INTO MOVEKEY (ID, KTEXT) VALUES (NEXT VALUE FOR MOVEKEY_ID, :K); END")
                     .arg(source, letter);
     run(QStringLiteral("EXECUTE BLOCK AS DECLARE V VARCHAR(1000); DECLARE K VARCHAR(1001); BEGIN ") +
         keys.join(QStringLiteral(" ")) + QStringLiteral(" END"));
@@ -195,7 +204,8 @@ void rebuild(db::Connection& conn) {
         "EXECUTE BLOCK AS DECLARE C VARCHAR(541); DECLARE D DATE; DECLARE T VARCHAR(542); DECLARE S BOOLEAN; "
         "DECLARE W VARCHAR(200); DECLARE U VARCHAR(679); DECLARE M VARCHAR(1000); DECLARE W2 VARCHAR(200); "
         "BEGIN "
-        "FOR SELECT BILLCODE, DDATE, BILLTYPE, ISSH, CKNAME, CUSCODE, BILLMAN FROM BUSBILL WHERE DDATE IS NOT "
+        "FOR SELECT BILLCODE, DDATE, BILLTYPE, ISSH, CKNAME, CUSCODE, BILLMAN FROM BUSBILL WHERE DDATE IS "
+        "NOT "
         "NULL INTO :C, :D, :T, :S, :W, :U, :M DO EXECUTE PROCEDURE MOVE_BUSBILL(C, D, T, S, W, U, M, 1); "
         "FOR SELECT BILLCODE, DDATE, ISSH, INCK, OUTCK FROM DBBILL WHERE DDATE IS NOT NULL "
         "INTO :C, :D, :S, :W, :W2 DO EXECUTE PROCEDURE MOVE_DBBILL(C, D, S, W, W2, 1); "
@@ -205,8 +215,9 @@ void rebuild(db::Connection& conn) {
     // A key too long to keep, or a sum too large, leaves the hold in place; otherwise the totals
     // are whole now.
     db::Query overlong(conn, tr);
-    overlong.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM MOVETOTAL WHERE CK = -1 OR "
-                                 "SP = -1 OR CU = -1 OR MAN = -1) OR EXISTS (SELECT 1 FROM MOVEKEY WHERE ID = -2)"));
+    overlong.exec(
+        QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM MOVETOTAL WHERE CK = -1 OR "
+                       "SP = -1 OR CU = -1 OR MAN = -1) OR EXISTS (SELECT 1 FROM MOVEKEY WHERE ID = -2)"));
     const bool keep = overlong.next();
     overlong.close();
     if (!keep) run(QStringLiteral("DELETE FROM MOVEKEY WHERE ID = -1"));
@@ -223,10 +234,11 @@ void setTriggersActive(db::Connection& conn, bool active) {
 QVector<TotalDifference> verify(db::Connection& conn) {
     db::Transaction tr(conn, db::Transaction::ReadOnly);
     db::Query computed(conn, tr);
-    computed.exec(QStringLiteral("SELECT ") + kKeyColumns +
-                  QStringLiteral(", SUM(COALESCE(Q, 0)), COUNT(Q), SUM(COALESCE(M, 0)), COUNT(M), COUNT(*) FROM (") +
-                  linesAsCounted() + QStringLiteral(") GROUP BY ") + kKeyColumns + QStringLiteral(" ORDER BY ") +
-                  kKeyColumns);
+    computed.exec(
+        QStringLiteral("SELECT ") + kKeyColumns +
+        QStringLiteral(", SUM(COALESCE(Q, 0)), COUNT(Q), SUM(COALESCE(M, 0)), COUNT(M), COUNT(*) FROM (") +
+        linesAsCounted() + QStringLiteral(") GROUP BY ") + kKeyColumns + QStringLiteral(" ORDER BY ") +
+        kKeyColumns);
     db::Query stored(conn, tr);
     stored.exec(QStringLiteral("SELECT ") + kKeyColumns +
                 QStringLiteral(", QTY, QTYN, MONEY, MONEYN, LINES FROM MOVETOTAL ORDER BY ") + kKeyColumns);

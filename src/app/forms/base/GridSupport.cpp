@@ -201,7 +201,8 @@ DataGridModel::TotalsSource totalsSource(db::Connection& conn, const QVector<db:
         summable << db::Select::isSummable(c);
     const int columnCount = int(columns.size());
     db::Connection* connection = &conn;
-    return [connection, summable, columnCount, statement = std::move(statement)](const QVector<int>& sumColumns) {
+    return [connection, summable, columnCount,
+            statement = std::move(statement)](const QVector<int>& sumColumns) {
         QVector<int> asked;
         for (int c : sumColumns)
             if (c >= 0 && c < summable.size() && summable[c]) asked << c;
@@ -235,8 +236,7 @@ int loadStatement(Tdm& dm, DataGrid* grid, const QString& sql, const QVariantMap
         return n;
     }
 
-    const int page =
-        dm.settings().pageCount > 0 ? dm.settings().pageCount : DataGridModel::DefaultBatchSize;
+    const int page = dm.settings().pageCount > 0 ? dm.settings().pageCount : DataGridModel::DefaultBatchSize;
     QVector<DataGridModel::Row> first = query->fetchMore(page);
     const int n = int(first.size());
     DataGridModel::RowSource more;
@@ -261,11 +261,12 @@ int loadStatement(Tdm& dm, DataGrid* grid, const QString& sql, const QVariantMap
 } // namespace
 
 int loadQuery(Tdm& dm, DataGrid* grid, const db::Select& query) {
-    return loadStatement(dm, grid, query.sql(), query.params(), [query](int columnCount, const QVector<int>& sums) {
-        if (const std::optional<db::Select> footer = query.footerSelect(sums))
-            return std::make_pair(footer->sql(), footer->params());
-        return std::make_pair(query.totalsSql(columnCount, sums), query.params());
-    });
+    return loadStatement(dm, grid, query.sql(), query.params(),
+                         [query](int columnCount, const QVector<int>& sums) {
+                             if (const std::optional<db::Select> footer = query.footerSelect(sums))
+                                 return std::make_pair(footer->sql(), footer->params());
+                             return std::make_pair(query.totalsSql(columnCount, sums), query.params());
+                         });
 }
 
 int loadQuery(Tdm& dm, DataGrid* grid, const QString& sql, const QVariantMap& params) {
