@@ -55,9 +55,10 @@ struct Case {
         : name(n), page(p), simplest(s), onDemand(d), sums(f) {}
     QString name;
     db::Select page;
-    QString simplest;  // with :dBegin and :dEnd
-    bool onDemand;     // first screen and footer totals, not every row
-    QVector<int> sums; // the footer columns of a page fetched on demand
+    QString simplest;     // with :dBegin and :dEnd
+    bool onDemand;        // first screen and footer totals, not every row
+    bool allRows = false; // read whole by the page (the summary sums its footer from the rows)
+    QVector<int> sums;    // the footer columns of a page fetched on demand
 };
 
 struct Timing {
@@ -88,8 +89,13 @@ Timing firstScreen(db::Connection& conn, const Case& c, int screen) {
         ++rows;
     }
     q.close();
+    // The footer as the grid asks for it: from the day totals when the page gives it so.
+    const std::optional<db::Select> footer = c.page.footerSelect(sums);
     db::Query totals(conn);
-    totals.exec(c.page.totalsSql(cols, sums), c.page.params());
+    if (footer)
+        totals.exec(footer->sql(), footer->params());
+    else
+        totals.exec(c.page.totalsSql(cols, sums), c.page.params());
     if (totals.next()) rows = totals.value(0).toInt();
     totals.close();
     return {msSince(t), cpuSince(c0), rows};
@@ -280,8 +286,11 @@ QVector<Case> cases(bool fromTotals) {
                        "b.BILLCODE = a.BILLCODE "
                        "WHERE a.BILLTYPE = 'CK' AND a.DDATE BETWEEN :dBegin AND :dEnd GROUP BY 1, 2) d "
                        "JOIN ZLSPINFO c ON c.SPCODE = d.SPCODE");
+    Case summary(QStringLiteral("进出仓汇总 (in/out summary)"), inout::summaryQuery(movement),
+                 simplestSummary());
+    summary.allRows = true;
     return {
-        {QStringLiteral("进出仓汇总 (in/out summary)"), inout::summaryQuery(movement), simplestSummary()},
+        summary,
         {QStringLiteral("出库单明细 (outbound line report)"), lineReport,
          QStringLiteral(
              "SELECT COUNT(*), SUM(b.SPQTY), SUM(b.SPMONEY) FROM BUSBILL a JOIN BUSBILL_2 b ON "
@@ -354,7 +363,7 @@ int run(int argc, char** argv) {
             t = viaPage(conn, c, screen);
             wall << t.ms;
             cpu << t.cpuMs;
-            if (!c.onDemand) {
+            if (!c.onDemand && !c.allRows) {
                 first = firstScreen(conn, c, screen);
                 screenWall << first.ms;
                 screenCpu << first.cpuMs;
@@ -362,7 +371,7 @@ int run(int argc, char** argv) {
         }
         t.ms = median(wall);
         t.cpuMs = median(cpu);
-        if (!c.onDemand) {
+        if (!c.onDemand && !c.allRows) {
             first.ms = median(screenWall);
             first.cpuMs = median(screenCpu);
         }
@@ -379,7 +388,8 @@ int run(int argc, char** argv) {
         results.append({t, first, ownSql, c.onDemand ? simplest : wholeResult(conn, simplest)});
         std::printf("  %-34s page %9.1f ms (processor %9.1f ms), %d rows", qPrintable(c.name), t.ms, t.cpuMs,
                     t.rows);
-        if (!c.onDemand) std::printf("; first screen and footer %7.1f ms (%7.1f)", first.ms, first.cpuMs);
+        if (!c.onDemand && !c.allRows)
+            std::printf("; first screen and footer %7.1f ms (%7.1f)", first.ms, first.cpuMs);
         std::printf("\n");
         std::fflush(stdout);
     }

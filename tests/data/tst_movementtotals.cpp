@@ -75,14 +75,39 @@ class TestMovementTotals : public QObject {
         QVERIFY2(totals::usable(conn()), step);
     }
 
-    // The same statement over the lines and over the totals gives the same rows in the same order.
-    template <typename Make> void expectSameBothWays(const QString& what, Make make) {
-        const QStringList lines = rowsOf(make(false));
+    // The same statement over the lines and over the totals gives the same rows in the same order,
+    // and the footer of the columns `sums` (when the statement has one from the totals) equals the
+    // totals of the rows over the lines.
+    template <typename Make>
+    void expectSameBothWays(const QString& what, Make make, const QVector<int>& sums = {}) {
+        const db::Select overLines = make(false);
+        const QStringList lines = rowsOf(overLines);
         const db::Select overTotals = make(true);
-        QVERIFY2(overTotals.sql().contains(QLatin1String("MOVETOTAL")) ||
-                     !what.contains(QLatin1String("[totals]")),
+        const bool fromTotals = what.contains(QLatin1String("[totals]"));
+        QVERIFY2(overTotals.sql().contains(QLatin1String("MOVETOTAL")) || !fromTotals,
                  qPrintable(what + ": the statement does not read the totals"));
         QCOMPARE(rowsOf(overTotals), lines);
+        if (sums.isEmpty()) return;
+        const std::optional<db::Select> footer = overTotals.footerSelect(sums);
+        QVERIFY2(footer.has_value() == fromTotals, qPrintable(what + ": footer"));
+        if (!footer) return;
+        const db::RowSet a = db::Query::select(conn(), overLines.totalsSql(columnCountOf(overLines), sums),
+                                               overLines.params());
+        const db::RowSet b = db::Query::select(conn(), footer->sql(), footer->params());
+        QStringList x, y;
+        for (const QVariant& v : a.rows.value(0))
+            x << cell(v);
+        for (const QVariant& v : b.rows.value(0))
+            y << cell(v);
+        QVERIFY2(x == y, qPrintable(what + ": footer " + x.join('|') + " / " + y.join('|')));
+    }
+
+    int columnCountOf(const db::Select& q) {
+        db::Query p(conn());
+        p.prepare(q.sql());
+        const int n = int(p.columns().size());
+        p.close();
+        return n;
     }
 
 private Q_SLOTS:
@@ -212,11 +237,18 @@ private Q_SLOTS:
                                                  .arg(int(grouping))
                                                  .arg(int(scope))
                                                  .arg(filter);
-                        expectSameBothWays(what, [&](bool t) {
-                            accounts::LineFilter g = f;
-                            g.fromTotals = t;
-                            return accounts::lineCountQuery(kind, grouping, {m.begin, m.end}, scope, g);
-                        });
+                        const int qty = (grouping == accounts::CountGrouping::ByPartner   ? 2
+                                         : grouping == accounts::CountGrouping::ByHandler ? 1
+                                                                                          : 0) +
+                                        7;
+                        expectSameBothWays(
+                            what,
+                            [&](bool t) {
+                                accounts::LineFilter g = f;
+                                g.fromTotals = t;
+                                return accounts::lineCountQuery(kind, grouping, {m.begin, m.end}, scope, g);
+                            },
+                            {qty, qty + 1});
                     }
     }
 
@@ -292,7 +324,8 @@ private Q_SLOTS:
                                        sales::SalesFilter g = f;
                                        g.fromTotals = t;
                                        return sales::productSalesQuery(period, g);
-                                   });
+                                   },
+                                   {8, 9});
             }
     }
 

@@ -60,7 +60,12 @@ namespace {
 // The line counts' sums per key and product over the day totals, as rows "<key>, SPCODE, SPQTY,
 // SPMONEY" in the order of the key's text and the product code; none when a filter needs the
 // lines (a typed partner name, the product texts, a value too long for the totals).
-std::optional<db::Select> countsFromTotals(BillKind kind, const QString& key, const DateRange& range,
+struct FromTotals {
+    db::Select rows;   // in the order of the key's text and the product code
+    db::Select footer; // "N, Q, M" over the products still listed (before the class)
+};
+
+std::optional<FromTotals> countsFromTotals(BillKind kind, const QString& key, const DateRange& range,
                                            AuditScope scope, const LineFilter& f) {
     if (f.cusName.code.trimmed().isEmpty() && !f.cusName.text.trimmed().isEmpty()) return std::nullopt;
     if (!f.spName.isEmpty() || !f.spKg.trimmed().isEmpty() || !f.spPinPai.trimmed().isEmpty() ||
@@ -94,20 +99,11 @@ std::optional<db::Select> countsFromTotals(BillKind kind, const QString& key, co
             return std::nullopt;
     sums.groupBy(key.isEmpty() ? QStringLiteral("t.SP") : keyColumn + QStringLiteral(", t.SP"));
 
-    const QString shown = key.isEmpty() ? QString()
-                                        : queries::keyTextColumn(QStringLiteral("kk")) +
-                                              QStringLiteral(" AS ") + key + QStringLiteral(", ");
-    db::Select ordered = db::Select::over(sums, QStringLiteral("g"),
-                                          shown + queries::keyTextColumn(QStringLiteral("kp")) +
-                                              QStringLiteral(" AS SPCODE, g.SPQTY, g.SPMONEY"));
-    QString joins = QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ") +
-                    queries::keyRanks(queries::kProductKey) + QStringLiteral(" rp ON rp.ID = g.SP");
-    if (!key.isEmpty())
-        joins += QStringLiteral(" LEFT JOIN MOVEKEY kk ON kk.ID = g.K JOIN ") + queries::keyRanks(keyKind) +
-                 QStringLiteral(" rk ON rk.ID = g.K");
-    ordered.join(joins);
-    ordered.orderBy(key.isEmpty() ? QStringLiteral("rp.R") : QStringLiteral("rk.R, rp.R"));
-    return ordered;
+    QVector<queries::KeyColumn> shown;
+    if (!key.isEmpty()) shown.append({QStringLiteral("K"), keyKind, key});
+    shown.append({QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")});
+    return FromTotals{queries::inTextOrder(sums, {}, shown, {}, QStringLiteral("o.SPQTY, o.SPMONEY")),
+                      queries::perProductOf(sums, QStringLiteral("SPQTY"), QStringLiteral("SPMONEY"))};
 }
 
 } // namespace
@@ -131,7 +127,7 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     // would, without a lookup per line.
     const QString lineKey =
         key.isEmpty() ? QString() : QStringLiteral("a.") + key + QStringLiteral(" AS ") + key + ", ";
-    std::optional<db::Select> totals =
+    const std::optional<FromTotals> totals =
         filter.fromTotals ? countsFromTotals(kind, key, range, scope, filter) : std::nullopt;
     db::Select lines(lineKey + QStringLiteral("b.SPCODE AS SPCODE, b.SPQTY AS SPQTY, b.SPMONEY AS SPMONEY"),
                      kLines);
@@ -143,7 +139,7 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     const QString keys = key.isEmpty() ? QStringLiteral("l.SPCODE")
                                        : QStringLiteral("l.") + key + QStringLiteral(", l.SPCODE");
     const db::Select inner =
-        totals ? *totals
+        totals ? totals->rows
                : queries::groupedOver(
                      lines, key.isEmpty() ? 3 : 4, QStringLiteral("l"),
                      keys + QStringLiteral(", SUM(l.SPQTY) AS SPQTY, SUM(l.SPMONEY) AS SPMONEY"), keys);
@@ -173,6 +169,19 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     if (grouping == CountGrouping::ByPartner) q.join(kPartnerJoin);
     if (filter.classId)
         q.where(QStringLiteral("p.CLASSID = :iClass"), {{QStringLiteral("iClass"), *filter.classId}});
+    if (totals) {
+        // The footer per product over the totals: the quantity and amount follow the key's
+        // columns and the product's seven.
+        const int qty = (grouping == CountGrouping::ByPartner   ? 2
+                         : grouping == CountGrouping::ByHandler ? 1
+                                                                : 0) +
+                        7;
+        q.setFooter(filter.classId
+                        ? queries::footerOverProducts(totals->footer, QStringLiteral("c.CLASSID = :iClass"),
+                                                      {{QStringLiteral("iClass"), *filter.classId}})
+                        : queries::footerOverProducts(totals->footer),
+                    QStringLiteral("N"), {{qty, QStringLiteral("Q")}, {qty + 1, QStringLiteral("M")}});
+    }
     return q;
 }
 

@@ -143,15 +143,11 @@ std::optional<db::Select> summaryFromTotals(const MovementFilter& f) {
         return std::nullopt;
     sums.groupBy(QStringLiteral("t.SP, t.CK"));
 
-    db::Select ordered =
-        db::Select::over(sums, QStringLiteral("g"),
-                         QStringLiteral("g.*, ") + queries::keyTextColumn(QStringLiteral("p")) +
-                             QStringLiteral(" AS SPCODE, ") + queries::keyTextColumn(QStringLiteral("w")) +
-                             QStringLiteral(" AS CKNAME"));
-    ordered.join(QStringLiteral("JOIN MOVEKEY p ON p.ID = g.SP JOIN MOVEKEY w ON w.ID = g.CK JOIN ") +
-                 queries::keyRanks(queries::kProductKey) + QStringLiteral(" rp ON rp.ID = g.SP JOIN ") +
-                 queries::keyRanks(queries::kWarehouseKey) + QStringLiteral(" rw ON rw.ID = g.CK"));
-    ordered.orderBy(QStringLiteral("rp.R, rw.R"));
+    const db::Select ordered =
+        queries::inTextOrder(sums, {},
+                             {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")},
+                              {QStringLiteral("CK"), queries::kWarehouseKey, QStringLiteral("CKNAME")}},
+                             {}, QStringLiteral("o.*"));
 
     db::Select q = db::Select::over(ordered, QStringLiteral("T"), kSummaryColumns);
     q.join(QStringLiteral("JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE"));

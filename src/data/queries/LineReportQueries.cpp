@@ -203,20 +203,11 @@ std::optional<db::Select> footerFromTotals(BillKind kind, const LineFilter& f) {
     sums.groupBy(QStringLiteral("t.SP"));
     // Per product first, so that the product list is looked up once per product: lines of a
     // product no longer listed are left out, as the report leaves them out.
-    db::Select footer = db::Select::over(
-        sums, QStringLiteral("g"),
-        QStringLiteral("COALESCE(SUM(g.N), 0) AS N, ") +
-            queries::lineSum(QStringLiteral("g.Q"), QStringLiteral("g.QN")) + QStringLiteral(" AS Q, ") +
-            queries::lineSum(QStringLiteral("g.M"), QStringLiteral("g.MN")) + QStringLiteral(" AS M"));
-    footer.join(QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ZLSPINFO c ON c.SPCODE = ") +
-                queries::keyTextColumn(QStringLiteral("kp")));
-    if (!f.classText.trimmed().isEmpty()) {
-        if (const std::optional<int> id = classIdOf(f.classText))
-            footer.where(QStringLiteral("c.CLASSID = :iClassID"), {{QStringLiteral("iClassID"), *id}});
-        else
-            footer.where(QStringLiteral("1 = 0"));
-    }
-    return footer;
+    if (f.classText.trimmed().isEmpty()) return queries::footerOverProducts(sums);
+    const std::optional<int> id = classIdOf(f.classText);
+    if (!id) return queries::footerOverProducts(sums, QStringLiteral("1 = 0"));
+    return queries::footerOverProducts(sums, QStringLiteral("c.CLASSID = :iClassID"),
+                                       {{QStringLiteral("iClassID"), *id}});
 }
 
 } // namespace

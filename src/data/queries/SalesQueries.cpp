@@ -46,7 +46,12 @@ void addAuditCondition(db::Select& q, const SalesFilter& f) {
 // in the order of the period and the product code; none when a filter needs the lines (a typed
 // partner name, the settlement or outbound type, the product texts, a value too long for the
 // totals).
-std::optional<db::Select> salesFromTotals(Period period, const SalesFilter& f) {
+struct FromTotals {
+    db::Select rows;   // in the order of the period and the product code
+    db::Select footer; // per product, for the footer
+};
+
+std::optional<FromTotals> salesFromTotals(Period period, const SalesFilter& f) {
     if (f.partner.code.trimmed().isEmpty() && !f.partner.text.trimmed().isEmpty()) return std::nullopt;
     if (!f.moneyType.trimmed().isEmpty() || !f.outType.trimmed().isEmpty() || !f.spName.isEmpty() ||
         !f.spKg.trimmed().isEmpty() || !f.spPinPai.trimmed().isEmpty() || !f.spColor.trimmed().isEmpty() ||
@@ -73,14 +78,11 @@ std::optional<db::Select> salesFromTotals(Period period, const SalesFilter& f) {
             return std::nullopt;
     sums.groupBy(when + QStringLiteral(", t.SP"));
 
-    db::Select ordered =
-        db::Select::over(sums, QStringLiteral("g"),
-                         QStringLiteral("g.P AS DDATE, ") + queries::keyTextColumn(QStringLiteral("kp")) +
-                             QStringLiteral(" AS SPCODE, g.SPQTY, g.SPMONEY"));
-    ordered.join(QStringLiteral("JOIN MOVEKEY kp ON kp.ID = g.SP JOIN ") +
-                 queries::keyRanks(queries::kProductKey) + QStringLiteral(" rp ON rp.ID = g.SP"));
-    ordered.orderBy(QStringLiteral("g.P, rp.R"));
-    return ordered;
+    return FromTotals{
+        queries::inTextOrder(sums, QStringLiteral("P"),
+                             {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")}},
+                             QStringLiteral("o.P AS DDATE"), QStringLiteral("o.SPQTY, o.SPMONEY")),
+        queries::perProductOf(sums, QStringLiteral("SPQTY"), QStringLiteral("SPMONEY"))};
 }
 
 } // namespace
@@ -100,9 +102,9 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
 
     // The sums per period and product code, over the four narrowed columns alone
     // (queries/GroupedSource.h), or over the day totals.
-    std::optional<db::Select> totals = f.fromTotals ? salesFromTotals(period, f) : std::nullopt;
+    const std::optional<FromTotals> totals = f.fromTotals ? salesFromTotals(period, f) : std::nullopt;
     const db::Select sums =
-        totals ? *totals
+        totals ? totals->rows
                : queries::groupedOver(
                      lines, 4, QStringLiteral("d"),
                      QStringLiteral("d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY"),
@@ -115,6 +117,12 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
                  QStringLiteral("(") + sums.sql() + QStringLiteral(") s, ZLSPINFO c"));
     q.where(QStringLiteral("c.SPCODE = s.SPCODE"), sums.params());
     if (f.classId) q.where(QStringLiteral("c.CLASSID = :iClass"), {{QStringLiteral("iClass"), *f.classId}});
+    if (totals)
+        q.setFooter(f.classId
+                        ? queries::footerOverProducts(totals->footer, QStringLiteral("c.CLASSID = :iClass"),
+                                                      {{QStringLiteral("iClass"), *f.classId}})
+                        : queries::footerOverProducts(totals->footer),
+                    QStringLiteral("N"), {{8, QStringLiteral("Q")}, {9, QStringLiteral("M")}});
     return q;
 }
 

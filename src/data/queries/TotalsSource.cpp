@@ -1,5 +1,7 @@
 #include "data/queries/TotalsSource.h"
 
+#include <QStringList>
+
 namespace cl::queries {
 
 namespace {
@@ -37,8 +39,55 @@ QString keyRanks(const QString& kind) {
            kind + QStringLiteral("')");
 }
 
+db::Select inTextOrder(const db::Select& grouped, const QString& lead, const QVector<KeyColumn>& keys,
+                       const QString& head, const QString& tail) {
+    db::Select sorted = db::Select::over(grouped, QStringLiteral("g"), QStringLiteral("g.*"));
+    QStringList order;
+    if (!lead.isEmpty()) order << QStringLiteral("g.") + lead;
+    QStringList texts{head};
+    QString lookups;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString rank = QStringLiteral("r%1").arg(i), text = QStringLiteral("k%1").arg(i);
+        sorted.join(QStringLiteral("JOIN ") + keyRanks(keys[i].kind) + QLatin1Char(' ') + rank +
+                    QStringLiteral(" ON ") + rank + QStringLiteral(".ID = g.") + keys[i].column);
+        order << rank + QStringLiteral(".R");
+        texts << keyTextColumn(text) + QStringLiteral(" AS ") + keys[i].name;
+        lookups += QStringLiteral(" LEFT JOIN MOVEKEY ") + text + QStringLiteral(" ON ") + text +
+                   QStringLiteral(".ID = o.") + keys[i].column;
+    }
+    sorted.orderBy(order.join(QStringLiteral(", ")));
+    texts << tail;
+    texts.removeAll(QString());
+    db::Select shown = db::Select::over(sorted, QStringLiteral("o"), texts.join(QStringLiteral(", ")));
+    shown.join(lookups.trimmed());
+    return shown;
+}
+
 QString lineSum(const QString& value, const QString& count) {
     return QStringLiteral("IIF(SUM(%1) = 0, NULL, SUM(%2))").arg(count, value);
+}
+
+db::Select footerOverProducts(const db::Select& perProduct, const QString& productCondition,
+                              const QVariantMap& params) {
+    db::Select footer = db::Select::over(
+        perProduct, QStringLiteral("s"),
+        QStringLiteral("COALESCE(SUM(s.N), 0) AS N, ") +
+            lineSum(QStringLiteral("s.Q"), QStringLiteral("s.QN")) + QStringLiteral(" AS Q, ") +
+            lineSum(QStringLiteral("s.M"), QStringLiteral("s.MN")) + QStringLiteral(" AS M"));
+    footer.join(QStringLiteral("JOIN MOVEKEY kp ON kp.ID = s.SP JOIN ZLSPINFO c ON c.SPCODE = ") +
+                keyTextColumn(QStringLiteral("kp")));
+    footer.where(productCondition, params);
+    return footer;
+}
+
+db::Select perProductOf(const db::Select& grouped, const QString& qty, const QString& money) {
+    db::Select rows =
+        db::Select::over(grouped, QStringLiteral("g"),
+                         QStringLiteral("g.SP, COUNT(*) AS N, SUM(g.%1) AS Q, COUNT(g.%1) AS QN, "
+                                        "SUM(g.%2) AS M, COUNT(g.%2) AS MN")
+                             .arg(qty, money));
+    rows.groupBy(QStringLiteral("g.SP"));
+    return rows;
 }
 
 } // namespace cl::queries

@@ -8,6 +8,7 @@
 #include "data/driver/SelectQuery.h"
 
 #include <QString>
+#include <QVector>
 #include <optional>
 
 namespace cl::queries {
@@ -38,7 +39,28 @@ QString keyTextColumn(const QString& alias);
 // ID, ordering by R orders by the text.
 QString keyRanks(const QString& kind);
 
+// An integer key of grouped totals rows, shown as its text.
+struct KeyColumn {
+    QString column; // the key's column in the grouped rows ("SP")
+    QString kind;   // its kind (kProductKey, ...)
+    QString name;   // the text's name in the result ("SPCODE")
+};
+// The grouped rows `grouped` (aliased `o` in `head` and `tail`) sorted by `lead` (a column of
+// theirs, or nothing) and then by the texts of `keys` in turn, as "SELECT <head>, <key texts>,
+// <tail>". The sort carries the integers alone; the texts are looked up for the sorted rows.
+db::Select inTextOrder(const db::Select& grouped, const QString& lead, const QVector<KeyColumn>& keys,
+                       const QString& head, const QString& tail);
+
 // The sum of a totals column that is NULL when no line had a value, as SUM over the lines gives.
 QString lineSum(const QString& value, const QString& count);
+
+// A footer ("N, Q, M": row count, quantity and amount sums) from per-product rows "SP, N, Q, QN,
+// M, MN" (QN and MN count the values that Q and M sum), over the products still listed, which
+// are looked up once each. `productCondition` narrows them further (on ZLSPINFO aliased `c`).
+db::Select footerOverProducts(const db::Select& perProduct, const QString& productCondition = {},
+                              const QVariantMap& params = {});
+// The per-product rows of footerOverProducts over grouped rows "SP, <qty>, <money>", one row
+// counting one.
+db::Select perProductOf(const db::Select& grouped, const QString& qty, const QString& money);
 
 } // namespace cl::queries
