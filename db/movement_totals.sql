@@ -16,7 +16,7 @@ CREATE TABLE MOVEKEY (
     CONSTRAINT UQ_MOVEKEY UNIQUE (KTEXT)
 )
 ^
--- One row per business day, line kind, audit state and key: KIND 1 inbound (BUSBILL 'RK'),
+-- One row per line kind, business day, audit state and key (a page reads one kind over a period): KIND 1 inbound (BUSBILL 'RK'),
 -- 2 outbound ('CK'), 3 into a transfer's receiving warehouse, 4 out of its sending warehouse,
 -- 5 stock-take; SH 1 audited, 0 unaudited, 2 no audit state. CK, SP, CU, MAN are MOVEKEY IDs
 -- (0: no value). QTY and MONEY sum the lines' values with empty as 0, QTYN and MONEYN count the
@@ -34,7 +34,7 @@ CREATE TABLE MOVETOTAL (
     MONEY NUMERIC(18, 4) NOT NULL,
     MONEYN INTEGER NOT NULL,
     LINES INTEGER NOT NULL,
-    CONSTRAINT PK_MOVETOTAL PRIMARY KEY (DDATE, KIND, SH, CK, SP, CU, MAN)
+    CONSTRAINT PK_MOVETOTAL PRIMARY KEY (KIND, DDATE, SH, CK, SP, CU, MAN)
 )
 ^
 -- The ID of a key text. A new text is stored in a transaction of its own, so that clients adding

@@ -131,6 +131,7 @@ std::optional<db::Select> summaryFromTotals(const MovementFilter& f) {
                     sum(LineKind::TransferOut, "MONEY", "CKDBOUTMONEY")}
             .join(QStringLiteral(", ")),
         QStringLiteral("MOVETOTAL t"));
+    sums.where(QStringLiteral("t.KIND IN (1, 2, 3, 4, 5)")); // each kind's period through the key
     sums.where(QStringLiteral("t.SH = 1"));
     sums.where(QStringLiteral("t.DDATE BETWEEN :dBegin AND :dEnd"), periodParams(f));
     if (!f.spCode.trimmed().isEmpty() &&

@@ -33,10 +33,11 @@ QString keyTextColumn(const QString& alias) {
 }
 
 QString keyRanks(const QString& kind) {
+    // Numbered in the order the key texts' unique index gives them: no sort of the wide texts.
     return QStringLiteral(
                "(SELECT CAST(0 AS INTEGER) AS ID, CAST(0 AS BIGINT) AS R FROM RDB$DATABASE UNION ALL "
-               "SELECT ID, ROW_NUMBER() OVER (ORDER BY KTEXT) FROM MOVEKEY WHERE KTEXT STARTING WITH '") +
-           kind + QStringLiteral("')");
+               "SELECT ID, ROW_NUMBER() OVER () FROM (SELECT ID FROM MOVEKEY WHERE KTEXT STARTING WITH '") +
+           kind + QStringLiteral("' ORDER BY KTEXT))");
 }
 
 db::Select inTextOrder(const db::Select& grouped, const QString& lead, const QVector<KeyColumn>& keys,

@@ -70,30 +70,34 @@ QString linesAsCounted() {
         .join(QStringLiteral(" UNION ALL "));
 }
 
-const QString kKeyColumns = QStringLiteral("DDATE, KIND, SH, CK, SP, CU, MAN");
+// In the order of the totals' primary key.
+const QString kKeyColumns = QStringLiteral("KIND, DDATE, SH, CK, SP, CU, MAN");
 
 struct TotalRow {
+    int kind = 0;
     QDate date;
-    std::array<int, 6> keys{}; // KIND, SH, CK, SP, CU, MAN
+    std::array<int, 5> keys{}; // SH, CK, SP, CU, MAN
     Decimal qty, money;
     int qtyCount = 0, moneyCount = 0, lines = 0;
     bool operator<(const TotalRow& o) const {
+        if (kind != o.kind) return kind < o.kind;
         if (date != o.date) return date < o.date;
         return keys < o.keys;
     }
-    bool sameKey(const TotalRow& o) const { return date == o.date && keys == o.keys; }
+    bool sameKey(const TotalRow& o) const { return kind == o.kind && date == o.date && keys == o.keys; }
     bool sameValues(const TotalRow& o) const {
         return qty == o.qty && money == o.money && qtyCount == o.qtyCount && moneyCount == o.moneyCount &&
                lines == o.lines;
     }
 };
 
-// Reads one row of "DDATE, KIND, SH, CK, SP, CU, MAN, QTY, QTYN, MONEY, MONEYN, LINES".
+// Reads one row of "KIND, DDATE, SH, CK, SP, CU, MAN, QTY, QTYN, MONEY, MONEYN, LINES".
 TotalRow rowOf(const db::Query& q) {
     TotalRow r;
-    r.date = q.value(0).toDate();
-    for (int i = 0; i < 6; ++i)
-        r.keys[size_t(i)] = q.value(1 + i).toInt();
+    r.kind = q.value(0).toInt();
+    r.date = q.value(1).toDate();
+    for (int i = 0; i < 5; ++i)
+        r.keys[size_t(i)] = q.value(2 + i).toInt();
     auto dec = [&](int c) { return q.isNull(c) ? Decimal() : q.value(c).value<Decimal>(); };
     r.qty = dec(7);
     r.qtyCount = q.value(8).toInt();
@@ -279,12 +283,12 @@ QVector<TotalDifference> verify(db::Connection& conn) {
         const TotalRow& k = s ? *s : *c;
         TotalDifference d;
         d.date = k.date;
-        d.kind = k.keys[0];
-        d.audit = k.keys[1];
-        d.warehouse = text(k.keys[2]);
-        d.product = text(k.keys[3]);
-        d.partner = text(k.keys[4]);
-        d.handler = text(k.keys[5]);
+        d.kind = k.kind;
+        d.audit = k.keys[0];
+        d.warehouse = text(k.keys[1]);
+        d.product = text(k.keys[2]);
+        d.partner = text(k.keys[3]);
+        d.handler = text(k.keys[4]);
         d.stored = s.has_value();
         d.computed = c.has_value();
         if (s) d.storedQty = s->qty, d.storedMoney = s->money, d.storedLines = s->lines;
