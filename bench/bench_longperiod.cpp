@@ -70,8 +70,9 @@ double cpuSince(std::clock_t start) {
     return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
 }
 
-// A grouped page as it shows with "启用分批分页机制显示数据" on: its first screen, then the footer
-// (row count and the sums) that the grid asks for beside it.
+// A page as it shows with fetching on demand ("启用分批分页机制显示数据", and the line report
+// always): its first screen, then the footer (row count and the sums of `c.sums`, else of every
+// decimal column) that the grid asks for beside it, from the day totals when the page gives it so.
 Timing firstScreen(db::Connection& conn, const Case& c, int screen) {
     QElapsedTimer t;
     t.start();
@@ -79,8 +80,8 @@ Timing firstScreen(db::Connection& conn, const Case& c, int screen) {
     db::Query q(conn);
     q.exec(c.page.sql(), c.page.params());
     const int cols = int(q.columns().size());
-    QVector<int> sums;
-    for (int i = 0; i < cols; ++i)
+    QVector<int> sums = c.sums;
+    for (int i = 0; i < cols && c.sums.isEmpty(); ++i)
         if (q.columns()[i].isDecimal()) sums << i;
     int rows = 0;
     while (rows < screen && q.next()) {
@@ -89,7 +90,6 @@ Timing firstScreen(db::Connection& conn, const Case& c, int screen) {
         ++rows;
     }
     q.close();
-    // The footer as the grid asks for it: from the day totals when the page gives it so.
     const std::optional<db::Select> footer = c.page.footerSelect(sums);
     db::Query totals(conn);
     if (footer)
@@ -104,6 +104,7 @@ Timing firstScreen(db::Connection& conn, const Case& c, int screen) {
 // The page's statement through the query layer: every value of every row, or for a page that
 // fetches on demand the first screen and then the footer totals.
 Timing viaPage(db::Connection& conn, const Case& c, int screen) {
+    if (c.onDemand) return firstScreen(conn, c, screen);
     QElapsedTimer t;
     t.start();
     const std::clock_t c0 = std::clock();
@@ -111,26 +112,14 @@ Timing viaPage(db::Connection& conn, const Case& c, int screen) {
     q.exec(c.page.sql(), c.page.params());
     const int cols = int(q.columns().size());
     QVector<QVector<QVariant>> rows;
-    while ((!c.onDemand || rows.size() < screen) && q.next()) {
+    while (q.next()) {
         QVector<QVariant> row(cols);
         for (int col = 0; col < cols; ++col)
             row[col] = q.value(col);
         rows.append(std::move(row));
     }
     q.close();
-    int count = int(rows.size());
-    if (c.onDemand) {
-        // The footer as the grid asks for it: from the day totals when the page gives it so.
-        const std::optional<db::Select> footer = c.page.footerSelect(c.sums);
-        db::Query totals(conn);
-        if (footer)
-            totals.exec(footer->sql(), footer->params());
-        else
-            totals.exec(c.page.totalsSql(cols, c.sums), c.page.params());
-        if (totals.next()) count = totals.value(0).toInt();
-        totals.close();
-    }
-    return {msSince(t), cpuSince(c0), count};
+    return {msSince(t), cpuSince(c0), int(rows.size())};
 }
 
 // Statement text with its bound values written in (dates and texts only, as these cases bind).

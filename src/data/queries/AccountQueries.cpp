@@ -67,36 +67,27 @@ struct FromTotals {
 
 std::optional<FromTotals> countsFromTotals(BillKind kind, const QString& key, const DateRange& range,
                                            AuditScope scope, const LineFilter& f) {
-    if (f.cusName.code.trimmed().isEmpty() && !f.cusName.text.trimmed().isEmpty()) return std::nullopt;
-    if (!f.spName.isEmpty() || !f.spKg.trimmed().isEmpty() || !f.spPinPai.trimmed().isEmpty() ||
-        !f.spColor.trimmed().isEmpty() || !f.spSn.trimmed().isEmpty())
+    if (queries::needsLines(f.cusName,
+                            {f.spName.code + f.spName.text, f.spKg, f.spPinPai, f.spColor, f.spSn}))
         return std::nullopt;
-    const queries::LineKind lineKind =
-        kind == BillKind::Inbound ? queries::LineKind::Inbound : queries::LineKind::Outbound;
     const QString keyKind = key == QLatin1String("CUSCODE") ? queries::kPartnerKey : queries::kHandlerKey;
     const QString keyColumn =
         key == QLatin1String("CUSCODE") ? QStringLiteral("t.CU") : QStringLiteral("t.MAN");
-    const QString keys = key.isEmpty() ? QStringLiteral("t.SP") : keyColumn + QStringLiteral(" AS K, t.SP");
-    db::Select sums(keys + QStringLiteral(", ") +
-                        queries::lineSum(QStringLiteral("t.QTY"), QStringLiteral("t.QTYN")) +
-                        QStringLiteral(" AS SPQTY, ") +
-                        queries::lineSum(QStringLiteral("t.MONEY"), QStringLiteral("t.MONEYN")) +
-                        QStringLiteral(" AS SPMONEY"),
-                    QStringLiteral("MOVETOTAL t"));
-    sums.where(QStringLiteral("t.KIND = %1").arg(int(lineKind)));
-    sums.where(QStringLiteral("t.DDATE BETWEEN :dDate1 AND :dDate2"),
-               {{QStringLiteral("dDate1"), range.from}, {QStringLiteral("dDate2"), range.to}});
-    if (scope == AuditScope::Audited) sums.where(QStringLiteral("t.SH = 1"));
-    if (scope == AuditScope::Unaudited) sums.where(QStringLiteral("t.SH = 0"));
-    struct KeyFilter {
-        QString column, param, kind, value;
-    };
-    for (const KeyFilter& k : {KeyFilter{"t.CU", "sCusKey", queries::kPartnerKey, f.cusName.code.trimmed()},
-                               KeyFilter{"t.MAN", "sManKey", queries::kHandlerKey, f.billMan.trimmed()},
-                               KeyFilter{"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()},
-                               KeyFilter{"t.CK", "sCkKey", queries::kWarehouseKey, f.ckName.trimmed()}})
-        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value))
-            return std::nullopt;
+    queries::TotalsFilter t;
+    t.kind = kind == BillKind::Inbound ? queries::LineKind::Inbound : queries::LineKind::Outbound;
+    t.from = range.from;
+    t.to = range.to;
+    if (scope != AuditScope::All) t.audit = scope == AuditScope::Audited ? 1 : 0;
+    t.partner = f.cusName.code;
+    t.handler = f.billMan;
+    t.product = f.spCode;
+    t.warehouse = f.ckName;
+    std::optional<db::Select> rows = queries::totalsRows(
+        (key.isEmpty() ? QStringLiteral("t.SP, ") : keyColumn + QStringLiteral(" AS K, t.SP, ")) +
+            queries::quantityAndAmount(),
+        t);
+    if (!rows) return std::nullopt;
+    db::Select& sums = *rows;
     sums.groupBy(key.isEmpty() ? QStringLiteral("t.SP") : keyColumn + QStringLiteral(", t.SP"));
 
     QVector<queries::KeyColumn> shown;

@@ -163,43 +163,34 @@ namespace {
 // transfer, a transfer's or stock-take's handler, a value too long for the totals).
 std::optional<db::Select> footerFromTotals(BillKind kind, const LineFilter& f) {
     const bool business = isBusiness(kind);
-    if (f.partner.code.trimmed().isEmpty() && !f.partner.text.trimmed().isEmpty()) return std::nullopt;
-    if (!f.moneyType.trimmed().isEmpty() || !f.shType.trimmed().isEmpty() || !f.spName.isEmpty() ||
-        !f.spKg.trimmed().isEmpty() || !f.spPinPai.trimmed().isEmpty() || !f.spColor.trimmed().isEmpty() ||
-        !f.spSn.trimmed().isEmpty())
+    if (queries::needsLines(f.partner, {f.moneyType, f.shType, f.spName.code + f.spName.text, f.spKg,
+                                        f.spPinPai, f.spColor, f.spSn}))
         return std::nullopt;
     if (!business && !f.billMan.trimmed().isEmpty()) return std::nullopt;
-    QString warehouse = f.warehouse.trimmed();
-    queries::LineKind lineKind = kind == BillKind::Inbound    ? queries::LineKind::Inbound
-                                 : kind == BillKind::Outbound ? queries::LineKind::Outbound
-                                                              : queries::LineKind::StockTake;
+    queries::TotalsFilter t;
+    t.kind = kind == BillKind::Inbound    ? queries::LineKind::Inbound
+             : kind == BillKind::Outbound ? queries::LineKind::Outbound
+                                          : queries::LineKind::StockTake;
+    t.warehouse = f.warehouse;
     if (kind == BillKind::Transfer) {
         // Every transfer line counts once into its receiving and once out of its sending warehouse.
         if (!f.inCk.trimmed().isEmpty() && !f.outCk.trimmed().isEmpty()) return std::nullopt;
-        lineKind =
-            f.outCk.trimmed().isEmpty() ? queries::LineKind::TransferIn : queries::LineKind::TransferOut;
-        warehouse = f.outCk.trimmed().isEmpty() ? f.inCk.trimmed() : f.outCk.trimmed();
+        t.kind = f.outCk.trimmed().isEmpty() ? queries::LineKind::TransferIn : queries::LineKind::TransferOut;
+        t.warehouse = f.outCk.trimmed().isEmpty() ? f.inCk : f.outCk;
     }
-    db::Select sums(
+    t.from = f.begin;
+    t.to = f.end;
+    if (f.audit != inout::AuditFilter::All) t.audit = f.audit == inout::AuditFilter::Audited ? 1 : 0;
+    if (business) t.partner = f.partner.code;
+    t.handler = f.billMan;
+    t.product = f.spCode;
+    // Per product: lines, quantity and amount with the counts of their values.
+    std::optional<db::Select> rows = queries::totalsRows(
         QStringLiteral("t.SP, SUM(t.LINES) AS N, SUM(t.QTY) AS Q, SUM(t.QTYN) AS QN, SUM(t.MONEY) AS M, "
                        "SUM(t.MONEYN) AS MN"),
-        QStringLiteral("MOVETOTAL t"));
-    sums.where(QStringLiteral("t.KIND = %1").arg(int(lineKind)));
-    sums.where(QStringLiteral("t.DDATE BETWEEN :dBegin AND :dEnd"),
-               {{QStringLiteral("dBegin"), f.begin}, {QStringLiteral("dEnd"), f.end}});
-    if (f.audit == inout::AuditFilter::Audited) sums.where(QStringLiteral("t.SH = 1"));
-    if (f.audit == inout::AuditFilter::Unaudited) sums.where(QStringLiteral("t.SH = 0"));
-    struct KeyFilter {
-        QString column, param, kind, value;
-    };
-    const QVector<KeyFilter> keys{
-        {"t.CU", "sCusKey", queries::kPartnerKey, business ? f.partner.code.trimmed() : QString()},
-        {"t.MAN", "sManKey", queries::kHandlerKey, f.billMan.trimmed()},
-        {"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()},
-        {"t.CK", "sCkKey", queries::kWarehouseKey, warehouse}};
-    for (const KeyFilter& k : keys)
-        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value))
-            return std::nullopt;
+        t);
+    if (!rows) return std::nullopt;
+    db::Select& sums = *rows;
     sums.groupBy(QStringLiteral("t.SP"));
     // Per product first, so that the product list is looked up once per product: lines of a
     // product no longer listed are left out, as the report leaves them out.

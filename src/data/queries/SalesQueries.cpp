@@ -52,30 +52,21 @@ struct FromTotals {
 };
 
 std::optional<FromTotals> salesFromTotals(Period period, const SalesFilter& f) {
-    if (f.partner.code.trimmed().isEmpty() && !f.partner.text.trimmed().isEmpty()) return std::nullopt;
-    if (!f.moneyType.trimmed().isEmpty() || !f.outType.trimmed().isEmpty() || !f.spName.isEmpty() ||
-        !f.spKg.trimmed().isEmpty() || !f.spPinPai.trimmed().isEmpty() || !f.spColor.trimmed().isEmpty() ||
-        !f.spSn.trimmed().isEmpty())
+    if (queries::needsLines(f.partner, {f.moneyType, f.outType, f.spName.code + f.spName.text, f.spKg,
+                                        f.spPinPai, f.spColor, f.spSn}))
         return std::nullopt;
     const QString when = QString(periodColumn(period)).replace(QStringLiteral("a."), QStringLiteral("t."));
-    db::Select sums(when + QStringLiteral(" AS P, t.SP, ") +
-                        queries::lineSum(QStringLiteral("t.QTY"), QStringLiteral("t.QTYN")) +
-                        QStringLiteral(" AS SPQTY, ") +
-                        queries::lineSum(QStringLiteral("t.MONEY"), QStringLiteral("t.MONEYN")) +
-                        QStringLiteral(" AS SPMONEY"),
-                    QStringLiteral("MOVETOTAL t"));
-    sums.where(QStringLiteral("t.KIND = %1").arg(int(queries::LineKind::Outbound)));
-    sums.where(QStringLiteral("t.DDATE BETWEEN :dDate1 AND :dDate2"),
-               {{QStringLiteral("dDate1"), f.from}, {QStringLiteral("dDate2"), f.to}});
-    if (f.audited) sums.where(*f.audited ? QStringLiteral("t.SH = 1") : QStringLiteral("t.SH = 0"));
-    struct KeyFilter {
-        QString column, param, kind, value;
-    };
-    for (const KeyFilter& k : {KeyFilter{"t.CU", "sCusKey", queries::kPartnerKey, f.partner.code.trimmed()},
-                               KeyFilter{"t.MAN", "sManKey", queries::kHandlerKey, f.handler.trimmed()},
-                               KeyFilter{"t.SP", "sSpKey", queries::kProductKey, f.spCode.trimmed()}})
-        if (!k.value.isEmpty() && !queries::whereKey(sums, k.column, k.param, k.kind, k.value))
-            return std::nullopt;
+    queries::TotalsFilter t;
+    t.from = f.from;
+    t.to = f.to;
+    if (f.audited) t.audit = *f.audited ? 1 : 0;
+    t.partner = f.partner.code;
+    t.handler = f.handler;
+    t.product = f.spCode;
+    std::optional<db::Select> rows =
+        queries::totalsRows(when + QStringLiteral(" AS P, t.SP, ") + queries::quantityAndAmount(), t);
+    if (!rows) return std::nullopt;
+    db::Select& sums = *rows;
     sums.groupBy(when + QStringLiteral(", t.SP"));
 
     return FromTotals{

@@ -28,6 +28,39 @@ bool whereKey(db::Select& q, const QString& column, const QString& param, const 
     return true;
 }
 
+std::optional<db::Select> totalsRows(const QString& columns, const TotalsFilter& f) {
+    db::Select rows(columns, QStringLiteral("MOVETOTAL t"));
+    rows.where(QStringLiteral("t.KIND = %1").arg(int(f.kind)));
+    rows.where(QStringLiteral("t.DDATE BETWEEN :tFrom AND :tTo"),
+               {{QStringLiteral("tFrom"), f.from}, {QStringLiteral("tTo"), f.to}});
+    if (f.audit) rows.where(QStringLiteral("t.SH = %1").arg(*f.audit));
+    struct Key {
+        const char *column, *param;
+        const QString& kind;
+        QString value;
+    };
+    for (const Key& k : {Key{"t.CU", "sCusKey", kPartnerKey, f.partner.trimmed()},
+                         Key{"t.MAN", "sManKey", kHandlerKey, f.handler.trimmed()},
+                         Key{"t.SP", "sSpKey", kProductKey, f.product.trimmed()},
+                         Key{"t.CK", "sCkKey", kWarehouseKey, f.warehouse.trimmed()}})
+        if (!k.value.isEmpty() &&
+            !whereKey(rows, QLatin1String(k.column), QLatin1String(k.param), k.kind, k.value))
+            return std::nullopt;
+    return rows;
+}
+
+QString quantityAndAmount() {
+    return lineSum(QStringLiteral("t.QTY"), QStringLiteral("t.QTYN")) + QStringLiteral(" AS SPQTY, ") +
+           lineSum(QStringLiteral("t.MONEY"), QStringLiteral("t.MONEYN")) + QStringLiteral(" AS SPMONEY");
+}
+
+bool needsLines(const CodeOrText& partner, const QStringList& lineTexts) {
+    if (partner.code.trimmed().isEmpty() && !partner.text.trimmed().isEmpty()) return true;
+    for (const QString& t : lineTexts)
+        if (!t.trimmed().isEmpty()) return true;
+    return false;
+}
+
 QString keyTextColumn(const QString& alias) {
     return QStringLiteral("SUBSTRING(") + alias + QStringLiteral(".KTEXT FROM 2)");
 }

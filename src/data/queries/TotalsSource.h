@@ -6,8 +6,12 @@
 // and in the same order: the keys are grouped as integers and put back into the order of their
 // texts through a rank per key kind, so that no sort carries a wide text.
 #include "data/driver/SelectQuery.h"
+#include "data/queries/FilterMatch.h"
+
+#include <QDate>
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -21,6 +25,24 @@ inline const QString kWarehouseKey = QStringLiteral("W");
 
 // Line kinds (MOVETOTAL.KIND).
 enum class LineKind { Inbound = 1, Outbound = 2, TransferIn = 3, TransferOut = 4, StockTake = 5 };
+
+// What a statement over the totals is narrowed to: one line kind over a period, an audit state
+// (MOVETOTAL.SH; none: every state) and key values (blank: any).
+struct TotalsFilter {
+    LineKind kind = LineKind::Outbound;
+    QDate from, to;
+    std::optional<int> audit;
+    QString partner, handler, product, warehouse;
+};
+// "SELECT <columns> FROM MOVETOTAL t WHERE ..." for `filter`, the period bound as :tFrom and :tTo
+// and the keys as :sCusKey, :sManKey, :sSpKey, :sCkKey; none when a value is too long for the
+// totals.
+std::optional<db::Select> totalsRows(const QString& columns, const TotalsFilter& filter);
+// "<sum> AS SPQTY, <sum> AS SPMONEY" over the totals rows `t`: the lines' quantity and amount.
+QString quantityAndAmount();
+// Whether a filter needs the lines: a typed partner name, or any of `lineTexts` (the product texts
+// matched against what the lines store, a settlement or outbound type).
+bool needsLines(const CodeOrText& partner, const QStringList& lineTexts);
 
 // The MOVEKEY text of a filter value (kind letter, then the text without trailing blanks), or
 // none when it is too long for the totals (the statement then reads the lines).
