@@ -70,9 +70,8 @@ std::optional<FromTotals> countsFromTotals(BillKind kind, const QString& key, co
     if (queries::needsLines(f.cusName,
                             {f.spName.code + f.spName.text, f.spKg, f.spPinPai, f.spColor, f.spSn}))
         return std::nullopt;
-    const QString keyKind = key == QLatin1String("CUSCODE") ? queries::kPartnerKey : queries::kHandlerKey;
-    const QString keyColumn =
-        key == QLatin1String("CUSCODE") ? QStringLiteral("t.CU") : QStringLiteral("t.MAN");
+    const bool byPartner = key == QLatin1String("CUSCODE");
+    const QString keyColumn = byPartner ? QStringLiteral("CU") : QStringLiteral("MAN");
     queries::TotalsFilter t;
     t.kind = kind == BillKind::Inbound ? queries::LineKind::Inbound : queries::LineKind::Outbound;
     t.from = range.from;
@@ -82,19 +81,16 @@ std::optional<FromTotals> countsFromTotals(BillKind kind, const QString& key, co
     t.handler = f.billMan;
     t.product = f.spCode;
     t.warehouse = f.ckName;
-    std::optional<db::Select> rows = queries::totalsRows(
-        (key.isEmpty() ? QStringLiteral("t.SP, ") : keyColumn + QStringLiteral(" AS K, t.SP, ")) +
-            queries::quantityAndAmount(),
-        t);
-    if (!rows) return std::nullopt;
-    db::Select& sums = *rows;
-    sums.groupBy(key.isEmpty() ? QStringLiteral("t.SP") : keyColumn + QStringLiteral(", t.SP"));
-
-    QVector<queries::KeyColumn> shown;
-    if (!key.isEmpty()) shown.append({QStringLiteral("K"), keyKind, key});
-    shown.append({QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")});
-    return FromTotals{queries::inTextOrder(sums, {}, shown, {}, QStringLiteral("o.SPQTY, o.SPMONEY")),
-                      queries::perProductOf(sums, QStringLiteral("SPQTY"), QStringLiteral("SPMONEY"))};
+    QVector<queries::KeyColumn> keys;
+    if (!key.isEmpty())
+        keys.append({keyColumn, byPartner ? queries::kPartnerKey : queries::kHandlerKey, key});
+    keys.append({QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")});
+    std::optional<db::Select> rows = queries::groupedInTextOrder(t, queries::quantityAndAmount(), {}, keys,
+                                                                 {}, QStringLiteral("o.SPQTY, o.SPMONEY"));
+    std::optional<db::Select> footer =
+        queries::perProduct(t, key.isEmpty() ? QStringLiteral("1") : QStringLiteral("t.") + keyColumn);
+    if (!rows || !footer) return std::nullopt;
+    return FromTotals{*rows, *footer};
 }
 
 } // namespace

@@ -121,36 +121,31 @@ std::optional<db::Select> summaryFromTotals(const MovementFilter& f) {
     auto sum = [](LineKind kind, const char* value, const char* name) {
         return QStringLiteral("SUM(IIF(t.KIND = %1, t.%2, 0)) AS %3").arg(int(kind)).arg(value, name);
     };
-    db::Select sums(
-        QStringList{QStringLiteral("t.SP, t.CK"), sum(LineKind::Inbound, "QTY", "CKJHQTY"),
-                    sum(LineKind::Inbound, "MONEY", "CKJHMONEY"), sum(LineKind::Outbound, "QTY", "SXCHQTY"),
-                    sum(LineKind::Outbound, "MONEY", "SXCHMONEY"), sum(LineKind::StockTake, "QTY", "KCPDQTY"),
-                    sum(LineKind::TransferIn, "QTY", "CKDBINQTY"),
-                    sum(LineKind::TransferIn, "MONEY", "CKDBINMONEY"),
-                    sum(LineKind::TransferOut, "QTY", "CKDBOUTQTY"),
-                    sum(LineKind::TransferOut, "MONEY", "CKDBOUTMONEY")}
-            .join(QStringLiteral(", ")),
-        QStringLiteral("MOVETOTAL t"));
-    sums.where(QStringLiteral("t.KIND IN (1, 2, 3, 4, 5)")); // each kind's period through the key
-    sums.where(QStringLiteral("t.SH = 1"));
-    sums.where(QStringLiteral("t.DDATE BETWEEN :dBegin AND :dEnd"), periodParams(f));
-    if (!f.spCode.trimmed().isEmpty() &&
-        !queries::whereKey(sums, QStringLiteral("t.SP"), QStringLiteral("sSpKey"), queries::kProductKey,
-                           f.spCode.trimmed()))
-        return std::nullopt;
-    if (!f.warehouse.trimmed().isEmpty() &&
-        !queries::whereKey(sums, QStringLiteral("t.CK"), QStringLiteral("sCkKey"), queries::kWarehouseKey,
-                           f.warehouse.trimmed()))
-        return std::nullopt;
-    sums.groupBy(QStringLiteral("t.SP, t.CK"));
+    const QString sums = QStringList{sum(LineKind::Inbound, "QTY", "CKJHQTY"),
+                                     sum(LineKind::Inbound, "MONEY", "CKJHMONEY"),
+                                     sum(LineKind::Outbound, "QTY", "SXCHQTY"),
+                                     sum(LineKind::Outbound, "MONEY", "SXCHMONEY"),
+                                     sum(LineKind::StockTake, "QTY", "KCPDQTY"),
+                                     sum(LineKind::TransferIn, "QTY", "CKDBINQTY"),
+                                     sum(LineKind::TransferIn, "MONEY", "CKDBINMONEY"),
+                                     sum(LineKind::TransferOut, "QTY", "CKDBOUTQTY"),
+                                     sum(LineKind::TransferOut, "MONEY", "CKDBOUTMONEY")}
+                             .join(QStringLiteral(", "));
+    queries::TotalsFilter t;
+    t.kind.reset();
+    t.from = f.begin;
+    t.to = f.end;
+    t.audit = 1;
+    t.product = f.spCode;
+    t.warehouse = f.warehouse;
+    const std::optional<db::Select> ordered = queries::groupedInTextOrder(
+        t, sums, {},
+        {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")},
+         {QStringLiteral("CK"), queries::kWarehouseKey, QStringLiteral("CKNAME")}},
+        {}, QStringLiteral("o.*"));
+    if (!ordered) return std::nullopt;
 
-    const db::Select ordered =
-        queries::inTextOrder(sums, {},
-                             {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")},
-                              {QStringLiteral("CK"), queries::kWarehouseKey, QStringLiteral("CKNAME")}},
-                             {}, QStringLiteral("o.*"));
-
-    db::Select q = db::Select::over(ordered, QStringLiteral("T"), kSummaryColumns);
+    db::Select q = db::Select::over(*ordered, QStringLiteral("T"), kSummaryColumns);
     q.join(QStringLiteral("JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE"));
     queries::whereProductTexts(q, QStringLiteral("S"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
     return q;

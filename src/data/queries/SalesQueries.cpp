@@ -64,16 +64,12 @@ std::optional<FromTotals> salesFromTotals(Period period, const SalesFilter& f) {
     t.handler = f.handler;
     t.product = f.spCode;
     std::optional<db::Select> rows =
-        queries::totalsRows(when + QStringLiteral(" AS P, t.SP, ") + queries::quantityAndAmount(), t);
-    if (!rows) return std::nullopt;
-    db::Select& sums = *rows;
-    sums.groupBy(when + QStringLiteral(", t.SP"));
-
-    return FromTotals{
-        queries::inTextOrder(sums, QStringLiteral("P"),
-                             {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")}},
-                             QStringLiteral("o.P AS DDATE"), QStringLiteral("o.SPQTY, o.SPMONEY")),
-        queries::perProductOf(sums, QStringLiteral("SPQTY"), QStringLiteral("SPMONEY"))};
+        queries::groupedInTextOrder(t, queries::quantityAndAmount(), when,
+                                    {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")}},
+                                    QStringLiteral("o.P AS DDATE"), QStringLiteral("o.SPQTY, o.SPMONEY"));
+    std::optional<db::Select> footer = queries::perProduct(t, when);
+    if (!rows || !footer) return std::nullopt;
+    return FromTotals{*rows, *footer};
 }
 
 } // namespace

@@ -30,7 +30,9 @@ bool whereKey(db::Select& q, const QString& column, const QString& param, const 
 
 std::optional<db::Select> totalsRows(const QString& columns, const TotalsFilter& f) {
     db::Select rows(columns, QStringLiteral("MOVETOTAL t"));
-    rows.where(QStringLiteral("t.KIND = %1").arg(int(f.kind)));
+    // Each kind's period through the key, whose first column is the kind.
+    rows.where(f.kind ? QStringLiteral("t.KIND = %1").arg(int(*f.kind))
+                      : QStringLiteral("t.KIND IN (1, 2, 3, 4, 5)"));
     rows.where(QStringLiteral("t.DDATE BETWEEN :tFrom AND :tTo"),
                {{QStringLiteral("tFrom"), f.from}, {QStringLiteral("tTo"), f.to}});
     if (f.audit) rows.where(QStringLiteral("t.SH = %1").arg(*f.audit));
@@ -73,26 +75,37 @@ QString keyRanks(const QString& kind) {
            kind + QStringLiteral("' ORDER BY KTEXT))");
 }
 
-db::Select inTextOrder(const db::Select& grouped, const QString& lead, const QVector<KeyColumn>& keys,
-                       const QString& head, const QString& tail) {
-    db::Select sorted = db::Select::over(grouped, QStringLiteral("g"), QStringLiteral("g.*"));
-    QStringList order;
-    if (!lead.isEmpty()) order << QStringLiteral("g.") + lead;
-    QStringList texts{head};
+std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
+                                             const QString& lead, const QVector<KeyColumn>& keys,
+                                             const QString& head, const QString& tail) {
+    QStringList columns, groups, texts{head};
+    if (!lead.isEmpty()) {
+        columns << lead + QStringLiteral(" AS P");
+        groups << lead;
+    }
+    for (const KeyColumn& k : keys)
+        columns << QStringLiteral("t.") + k.column + QStringLiteral(" AS ") + k.column;
+    columns << sums;
+    std::optional<db::Select> rows = totalsRows(columns.join(QStringLiteral(", ")), filter);
+    if (!rows) return std::nullopt;
     QString lookups;
     for (int i = 0; i < keys.size(); ++i) {
         const QString rank = QStringLiteral("r%1").arg(i), text = QStringLiteral("k%1").arg(i);
-        sorted.join(QStringLiteral("JOIN ") + keyRanks(keys[i].kind) + QLatin1Char(' ') + rank +
-                    QStringLiteral(" ON ") + rank + QStringLiteral(".ID = g.") + keys[i].column);
-        order << rank + QStringLiteral(".R");
+        rows->join(QStringLiteral("JOIN ") + keyRanks(keys[i].kind) + QLatin1Char(' ') + rank +
+                   QStringLiteral(" ON ") + rank + QStringLiteral(".ID = t.") + keys[i].column);
+        groups << rank + QStringLiteral(".R");
         texts << keyTextColumn(text) + QStringLiteral(" AS ") + keys[i].name;
         lookups += QStringLiteral(" LEFT JOIN MOVEKEY ") + text + QStringLiteral(" ON ") + text +
                    QStringLiteral(".ID = o.") + keys[i].column;
     }
-    sorted.orderBy(order.join(QStringLiteral(", ")));
+    // Each key's own column after the ranks: it stands for the same key, and the grouped rows
+    // carry it for the text.
+    for (const KeyColumn& k : keys)
+        groups << QStringLiteral("t.") + k.column;
+    rows->groupBy(groups.join(QStringLiteral(", ")));
     texts << tail;
     texts.removeAll(QString());
-    db::Select shown = db::Select::over(sorted, QStringLiteral("o"), texts.join(QStringLiteral(", ")));
+    db::Select shown = db::Select::over(*rows, QStringLiteral("o"), texts.join(QStringLiteral(", ")));
     shown.join(lookups.trimmed());
     return shown;
 }
@@ -114,13 +127,13 @@ db::Select footerOverProducts(const db::Select& perProduct, const QString& produ
     return footer;
 }
 
-db::Select perProductOf(const db::Select& grouped, const QString& qty, const QString& money) {
-    db::Select rows =
-        db::Select::over(grouped, QStringLiteral("g"),
-                         QStringLiteral("g.SP, COUNT(*) AS N, SUM(g.%1) AS Q, COUNT(g.%1) AS QN, "
-                                        "SUM(g.%2) AS M, COUNT(g.%2) AS MN")
-                             .arg(qty, money));
-    rows.groupBy(QStringLiteral("g.SP"));
+std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& counted) {
+    std::optional<db::Select> rows =
+        totalsRows(QStringLiteral("t.SP, COUNT(DISTINCT %1) AS N, SUM(t.QTY) AS Q, SUM(t.QTYN) AS QN, "
+                                  "SUM(t.MONEY) AS M, SUM(t.MONEYN) AS MN")
+                       .arg(counted),
+                   filter);
+    if (rows) rows->groupBy(QStringLiteral("t.SP"));
     return rows;
 }
 

@@ -26,10 +26,10 @@ inline const QString kWarehouseKey = QStringLiteral("W");
 // Line kinds (MOVETOTAL.KIND).
 enum class LineKind { Inbound = 1, Outbound = 2, TransferIn = 3, TransferOut = 4, StockTake = 5 };
 
-// What a statement over the totals is narrowed to: one line kind over a period, an audit state
+// What a statement over the totals is narrowed to: one line kind (or all) over a period, an audit state
 // (MOVETOTAL.SH; none: every state) and key values (blank: any).
 struct TotalsFilter {
-    LineKind kind = LineKind::Outbound;
+    std::optional<LineKind> kind = LineKind::Outbound; // none: every kind
     QDate from, to;
     std::optional<int> audit;
     QString partner, handler, product, warehouse;
@@ -61,17 +61,21 @@ QString keyTextColumn(const QString& alias);
 // ID, ordering by R orders by the text.
 QString keyRanks(const QString& kind);
 
-// An integer key of grouped totals rows, shown as its text.
+// An integer key of the totals, shown as its text.
 struct KeyColumn {
-    QString column; // the key's column in the grouped rows ("SP")
+    QString column; // the MOVETOTAL column ("SP")
     QString kind;   // its kind (kProductKey, ...)
     QString name;   // the text's name in the result ("SPCODE")
 };
-// The grouped rows `grouped` (aliased `o` in `head` and `tail`) sorted by `lead` (a column of
-// theirs, or nothing) and then by the texts of `keys` in turn, as "SELECT <head>, <key texts>,
-// <tail>". The sort carries the integers alone; the texts are looked up for the sorted rows.
-db::Select inTextOrder(const db::Select& grouped, const QString& lead, const QVector<KeyColumn>& keys,
-                       const QString& head, const QString& tail);
+// The totals rows of `filter` summed (`sums`, expressions over `t`) per `lead` (an expression over
+// `t`, given as column P; or nothing) and per `keys`, in the order of `lead` and then of the keys'
+// texts in turn, as "SELECT <head>, <key texts>, <tail>" where `head` and `tail` name the grouped
+// rows' columns as o.P, o.<key column>, o.<sum>. The grouping sorts by the keys' ranks, which
+// gives that order without a sort of its own and without a wide text in any sort; the texts are
+// looked up for the grouped rows. None when a filter value is too long for the totals.
+std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
+                                             const QString& lead, const QVector<KeyColumn>& keys,
+                                             const QString& head, const QString& tail);
 
 // The sum of a totals column that is NULL when no line had a value, as SUM over the lines gives.
 QString lineSum(const QString& value, const QString& count);
@@ -81,8 +85,9 @@ QString lineSum(const QString& value, const QString& count);
 // are looked up once each. `productCondition` narrows them further (on ZLSPINFO aliased `c`).
 db::Select footerOverProducts(const db::Select& perProduct, const QString& productCondition = {},
                               const QVariantMap& params = {});
-// The per-product rows of footerOverProducts over grouped rows "SP, <qty>, <money>", one row
-// counting one.
-db::Select perProductOf(const db::Select& grouped, const QString& qty, const QString& money);
+// The per-product rows of footerOverProducts for a statement grouped per `counted` (an expression
+// over `t`: a key column, the period; "1" for the product alone) and product: N is the number of
+// its rows per product. None when a filter value is too long for the totals.
+std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& counted);
 
 } // namespace cl::queries
