@@ -23,10 +23,11 @@
 // caches with the year's bills; with more, after a warm-up of its own. "ownsql" also runs each
 // page's own statement through isql (the cost of the query layer shows beside it).
 //
-//   bench_longperiod [LINES] [ROUNDS] [ownsql] [lines]   (defaults 5M bill lines, 1 round; LINES as 1000000,
-//   1M, 5M)
+//   bench_longperiod [LINES] [ROUNDS] [ownsql] [lines] [plans]   (defaults 5M bill lines, 1 round; LINES as
+//   1000000, 1M, 5M)
 #include "BenchData.h"
 
+#include "data/driver/AccessPlan.h"
 #include "data/driver/FbDatabase.h"
 #include "data/queries/AccountQueries.h"
 #include "data/queries/InOutQueries.h"
@@ -338,6 +339,17 @@ int run(int argc, char** argv) {
                 fromTotals ? "the day totals" : "the bill lines");
     const int screen = set->dm().settings().pageCount;
     const QVector<Case> all = cases(fromTotals);
+    // "plans": each page's access plan (and its footer's), read while its first row is fetched.
+    if (options.contains(QStringLiteral("plans"))) {
+        for (const Case& c : all) {
+            std::printf("%s\n  %s\n", qPrintable(c.name),
+                        qPrintable(db::accessPlan(conn, c.page.sql(), c.page.params())));
+            if (const std::optional<db::Select> footer = c.page.footerSelect(c.sums))
+                std::printf("  footer: %s\n",
+                            qPrintable(db::accessPlan(conn, footer->sql(), footer->params())));
+        }
+        return 0;
+    }
 
     struct Row {
         Timing page, screen;

@@ -78,34 +78,40 @@ QString keyRanks(const QString& kind) {
 std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
                                              const QString& lead, const QVector<KeyColumn>& keys,
                                              const QString& head, const QString& tail) {
-    QStringList columns, groups, texts{head};
+    QStringList columns, groups;
     if (!lead.isEmpty()) {
         columns << lead + QStringLiteral(" AS P");
         groups << lead;
     }
-    for (const KeyColumn& k : keys)
+    for (const KeyColumn& k : keys) {
         columns << QStringLiteral("t.") + k.column + QStringLiteral(" AS ") + k.column;
+        groups << QStringLiteral("t.") + k.column;
+    }
     columns << sums;
-    std::optional<db::Select> rows = totalsRows(columns.join(QStringLiteral(", ")), filter);
-    if (!rows) return std::nullopt;
+    std::optional<db::Select> grouped = totalsRows(columns.join(QStringLiteral(", ")), filter);
+    if (!grouped) return std::nullopt;
+    grouped->groupBy(groups.join(QStringLiteral(", ")));
+
+    // Sorted by the keys' ranks: the sort carries integers only. (Kept apart from the grouping:
+    // ranks joined inside it leave the engine unable to look up the rows joined to the result
+    // by their index.)
+    db::Select sorted = db::Select::over(*grouped, QStringLiteral("g"), QStringLiteral("g.*"));
+    QStringList order, texts{head};
+    if (!lead.isEmpty()) order << QStringLiteral("g.P");
     QString lookups;
     for (int i = 0; i < keys.size(); ++i) {
         const QString rank = QStringLiteral("r%1").arg(i), text = QStringLiteral("k%1").arg(i);
-        rows->join(QStringLiteral("JOIN ") + keyRanks(keys[i].kind) + QLatin1Char(' ') + rank +
-                   QStringLiteral(" ON ") + rank + QStringLiteral(".ID = t.") + keys[i].column);
-        groups << rank + QStringLiteral(".R");
+        sorted.join(QStringLiteral("JOIN ") + keyRanks(keys[i].kind) + QLatin1Char(' ') + rank +
+                    QStringLiteral(" ON ") + rank + QStringLiteral(".ID = g.") + keys[i].column);
+        order << rank + QStringLiteral(".R");
         texts << keyTextColumn(text) + QStringLiteral(" AS ") + keys[i].name;
         lookups += QStringLiteral(" LEFT JOIN MOVEKEY ") + text + QStringLiteral(" ON ") + text +
                    QStringLiteral(".ID = o.") + keys[i].column;
     }
-    // Each key's own column after the ranks: it stands for the same key, and the grouped rows
-    // carry it for the text.
-    for (const KeyColumn& k : keys)
-        groups << QStringLiteral("t.") + k.column;
-    rows->groupBy(groups.join(QStringLiteral(", ")));
+    sorted.orderBy(order.join(QStringLiteral(", ")));
     texts << tail;
     texts.removeAll(QString());
-    db::Select shown = db::Select::over(*rows, QStringLiteral("o"), texts.join(QStringLiteral(", ")));
+    db::Select shown = db::Select::over(sorted, QStringLiteral("o"), texts.join(QStringLiteral(", ")));
     shown.join(lookups.trimmed());
     return shown;
 }

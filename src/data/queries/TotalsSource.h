@@ -70,9 +70,9 @@ struct KeyColumn {
 // The totals rows of `filter` summed (`sums`, expressions over `t`) per `lead` (an expression over
 // `t`, given as column P; or nothing) and per `keys`, in the order of `lead` and then of the keys'
 // texts in turn, as "SELECT <head>, <key texts>, <tail>" where `head` and `tail` name the grouped
-// rows' columns as o.P, o.<key column>, o.<sum>. The grouping sorts by the keys' ranks, which
-// gives that order without a sort of its own and without a wide text in any sort; the texts are
-// looked up for the grouped rows. None when a filter value is too long for the totals.
+// rows' columns as o.P, o.<key column>, o.<sum>. The grouped rows are sorted by the keys' ranks,
+// so that no sort carries a wide text; the texts are looked up for the sorted rows. None when a
+// filter value is too long for the totals.
 std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
                                              const QString& lead, const QVector<KeyColumn>& keys,
                                              const QString& head, const QString& tail);
