@@ -6,6 +6,7 @@
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
+#include "data/driver/AccessPlan.h"
 #include "data/queries/AccountQueries.h"
 #include "data/queries/InOutQueries.h"
 #include "data/queries/LineReportQueries.h"
@@ -298,6 +299,35 @@ private Q_SLOTS:
                         b << cell(v);
                     QVERIFY2(a == b, qPrintable(what + ": " + a.join('|') + " / " + b.join('|')));
                 }
+    }
+
+    // The rows joined to the grouped totals (stock rows, products, partners) are looked up by
+    // their keys, never read in full for each row.
+    void pagesLookUpWhatTheyJoin() {
+        inout::MovementFilter m;
+        m.begin = QDate(2024, 1, 1);
+        m.end = QDate(2024, 12, 31);
+        m.fromTotals = true;
+        accounts::LineFilter l;
+        l.fromTotals = true;
+        sales::SalesFilter s;
+        s.from = m.begin;
+        s.to = m.end;
+        s.fromTotals = true;
+        const QVector<db::Select> pages{
+            inout::summaryQuery(m),
+            accounts::lineCountQuery(BillKind::Outbound, accounts::CountGrouping::ByPartner, {m.begin, m.end},
+                                     accounts::AuditScope::Audited, l),
+            sales::productSalesQuery(sales::Period::Day, s)};
+        for (const db::Select& q : pages) {
+            const QString plan = db::accessPlan(conn(), q.sql(), q.params());
+            for (const char* table : {"STOCKINFO", "ZLSPINFO", "ZLCUSTOM", "MOVETOTAL", "MOVEKEY"})
+                QVERIFY2(
+                    !QRegularExpression(QStringLiteral("Table \"%1\" as \"[^\"]*\" Full Scan").arg(table))
+                         .match(plan)
+                         .hasMatch(),
+                    qPrintable(plan));
+        }
     }
 
     // The sales fixture (partners by code, bills without lines, a product no longer listed, a
