@@ -23,8 +23,8 @@
 // caches with the year's bills; with more, after a warm-up of its own. "ownsql" also runs each
 // page's own statement through isql (the cost of the query layer shows beside it).
 //
-//   bench_longperiod [LINES] [ROUNDS] [ownsql] [lines] [plans]   (defaults 5M bill lines, 1 round; LINES as
-//   1000000, 1M, 5M)
+//   bench_longperiod [LINES] [ROUNDS] [ownsql] [lines] [plans | sql]   (defaults 5M bill lines, 1 round;
+//   LINES as 1000000, 1M, 5M)
 #include "BenchData.h"
 
 #include "data/driver/AccessPlan.h"
@@ -339,14 +339,18 @@ int run(int argc, char** argv) {
                 fromTotals ? "the day totals" : "the bill lines");
     const int screen = set->dm().settings().pageCount;
     const QVector<Case> all = cases(fromTotals);
-    // "plans": each page's access plan (and its footer's), read while its first row is fetched.
-    if (options.contains(QStringLiteral("plans"))) {
+    // "plans": each page's access plan (and its footer's), read while its first row is fetched;
+    // "sql": each page's statement (and its footer's) with the values written in, for isql.
+    if (options.contains(QStringLiteral("plans")) || options.contains(QStringLiteral("sql"))) {
+        const bool plans = options.contains(QStringLiteral("plans"));
+        auto show = [&](const db::Select& q) {
+            return plans ? db::accessPlan(conn, q.sql(), q.params())
+                         : literalSql(q.sql(), q.params()) + QLatin1Char(';');
+        };
         for (const Case& c : all) {
-            std::printf("%s\n  %s\n", qPrintable(c.name),
-                        qPrintable(db::accessPlan(conn, c.page.sql(), c.page.params())));
+            std::printf("-- %s\n%s\n", qPrintable(c.name), qPrintable(show(c.page)));
             if (const std::optional<db::Select> footer = c.page.footerSelect(c.sums))
-                std::printf("  footer: %s\n",
-                            qPrintable(db::accessPlan(conn, footer->sql(), footer->params())));
+                std::printf("-- footer\n%s\n", qPrintable(show(*footer)));
         }
         return 0;
     }
