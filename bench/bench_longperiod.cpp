@@ -419,7 +419,7 @@ int run(int argc, char** argv) {
         };
         std::printf("%-34s %14s %16s %14s %14s %7.2f\n", qPrintable(all[i].name),
                     qPrintable(pair(page, results[i].page.cpuMs / 1000)),
-                    all[i].onDemand
+                    all[i].onDemand || all[i].allRows
                         ? "-"
                         : qPrintable(pair(results[i].screen.ms / 1000, results[i].screen.cpuMs / 1000)),
                     qPrintable(pair(own.seconds, own.cpu)), qPrintable(pair(simple.seconds, simple.cpu)),
