@@ -16,9 +16,10 @@
 // operations to end in the conflict message:
 //   tst_lanclients --clients 8 [--ops 500] [--seed N]     (or CHENGLAN_LAN_CLIENTS=8 tst_lanclients)
 #include "core/StockRule.h"
-#include "data/driver/FbDatabase.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
+#include "data/driver/FbDatabase.h"
+#include "data/totals/MovementTotals.h"
 #include "support/FbServer.h"
 #include "support/ProgramFixture.h"
 
@@ -293,7 +294,8 @@ private Q_SLOTS:
             c->setProcessEnvironment(env);
             c->start(QCoreApplication::applicationFilePath(),
                      {"--lanclient", fx->path(), server.server(), file, QString::number(seed + i),
-                      QString::number(ops), QStringLiteral("客户端%1").arg(i + 1), QString::number(attempts)});
+                      QString::number(ops), QStringLiteral("客户端%1").arg(i + 1),
+                      QString::number(attempts)});
             procs.push_back(std::move(c));
         }
         for (auto& c : procs)
@@ -317,7 +319,8 @@ private Q_SLOTS:
         const QMap<QString, int>& t = *total;
         qInfo("%d client(s) in %.1f s: audits %d, cancels %d, saves %d, retries %d, conflicts reported %d, "
               "lost races (state changed first) %d",
-              clients, *seconds, t["audits"], t["cancels"], t["saves"], t["retries"], t["conflicts"], t["races"]);
+              clients, *seconds, t["audits"], t["cancels"], t["saves"], t["retries"], t["conflicts"],
+              t["races"]);
     }
 
     // The account set after the clients: no bill lost or numbered twice, no bill audited or
@@ -347,6 +350,9 @@ private Q_SLOTS:
             qWarning("%s %s stored %s computed %s", qPrintable(d.ckName), qPrintable(d.spCode),
                      qPrintable(d.stored.toString()), qPrintable(d.computed.toString()));
         QVERIFY(diffs.isEmpty());
+        // The day totals the clients' triggers kept at once equal the bills.
+        QCOMPARE(totals::verify(dm.conn()).size(), 0);
+        QVERIFY(totals::usable(dm.conn()));
 
         // The committed audits and cancels in commit order.
         struct Event {
@@ -511,7 +517,8 @@ private Q_SLOTS:
             perSecond[k] = done / std::max(seconds, 0.001);
             qInfo("%d client(s): %d operations done, %.1f per second; %d of %d (%.2f %%) ended in the "
                   "conflict message",
-                  counts[k], done, perSecond[k], total["conflicts"], tried, 100.0 * total["conflicts"] / tried);
+                  counts[k], done, perSecond[k], total["conflicts"], tried,
+                  100.0 * total["conflicts"] / tried);
             QVERIFY2(total["conflicts"] * 100 < tried,
                      qPrintable(QStringLiteral("%1 of %2 operations reached the user as a conflict")
                                     .arg(total["conflicts"])
