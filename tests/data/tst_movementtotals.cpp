@@ -54,10 +54,9 @@ class TestMovementTotals : public QObject {
     db::Connection& conn() { return session->dm().conn(); }
 
     // Every row of a statement, each as one line of its values, in the order given.
-    QStringList rowsOf(const db::Select& q) {
-        const db::RowSet rs = db::Query::select(conn(), q.sql(), q.params());
+    QStringList rowsOf(const QString& sql, const QVariantMap& params) {
         QStringList out;
-        for (const auto& row : rs.rows) {
+        for (const auto& row : db::Query::select(conn(), sql, params).rows) {
             QStringList values;
             for (const QVariant& v : row)
                 values << cell(v);
@@ -65,6 +64,7 @@ class TestMovementTotals : public QObject {
         }
         return out;
     }
+    QStringList rowsOf(const db::Select& q) { return rowsOf(q.sql(), q.params()); }
 
     // Fails with the differences when the stored totals are not those of the bills.
     void expectWhole(const char* step) {
@@ -92,16 +92,14 @@ class TestMovementTotals : public QObject {
         const std::optional<db::Select> footer = overTotals.footerSelect(sums);
         QVERIFY2(footer.has_value() == fromTotals, qPrintable(what + ": footer"));
         if (!footer) return;
-        const db::RowSet a = db::Query::select(conn(), overLines.totalsSql(columnCountOf(overLines), sums),
-                                               overLines.params());
-        const db::RowSet b = db::Query::select(conn(), footer->sql(), footer->params());
-        QStringList x, y;
-        for (const QVariant& v : a.rows.value(0))
-            x << cell(v);
-        for (const QVariant& v : b.rows.value(0))
-            y << cell(v);
-        QVERIFY2(x == y, qPrintable(what + ": footer " + x.join('|') + " / " + y.join('|')));
+        const QString byLines =
+            firstRowOf(overLines.totalsSql(columnCountOf(overLines), sums), overLines.params());
+        const QString byTotals = firstRowOf(footer->sql(), footer->params());
+        QVERIFY2(byLines == byTotals, qPrintable(what + ": footer " + byLines + " / " + byTotals));
     }
+
+    // The first row of a statement, as rowsOf gives it.
+    QString firstRowOf(const QString& sql, const QVariantMap& params) { return rowsOf(sql, params).value(0); }
 
     int columnCountOf(const db::Select& q) {
         db::Query p(conn());
@@ -289,15 +287,9 @@ private Q_SLOTS:
                         !(filter == 4 && (kind == BillKind::Transfer || kind == BillKind::StockTake));
                     QVERIFY2(footer.has_value() == expectTotals, qPrintable(what));
                     if (!footer) continue;
-                    const db::RowSet byLines =
-                        db::Query::select(conn(), q.totalsSql(int(columns.size()), sums), q.params());
-                    const db::RowSet byTotals = db::Query::select(conn(), footer->sql(), footer->params());
-                    QStringList a, b;
-                    for (const QVariant& v : byLines.rows.value(0))
-                        a << cell(v);
-                    for (const QVariant& v : byTotals.rows.value(0))
-                        b << cell(v);
-                    QVERIFY2(a == b, qPrintable(what + ": " + a.join('|') + " / " + b.join('|')));
+                    const QString byLines = firstRowOf(q.totalsSql(int(columns.size()), sums), q.params());
+                    const QString byTotals = firstRowOf(footer->sql(), footer->params());
+                    QVERIFY2(byLines == byTotals, qPrintable(what + ": " + byLines + " / " + byTotals));
                 }
     }
 
