@@ -388,9 +388,10 @@ int cmdVerify(const Place& place, const QString& name) {
         out() << d.ckName << '\t' << d.spCode << '\t'
               << (d.storedExists ? d.stored.toString() : QStringLiteral("-")) << '\t' << d.computed.toString()
               << Qt::endl;
-    // An account set whose totals could not be installed has none to compare.
+    // A set made before the totals has none to compare (they are installed when the program
+    // opens it, or by retotal); verify changes nothing.
     QVector<totals::TotalDifference> sums;
-    const bool haveTotals = totals::prepare(module.conn());
+    const bool haveTotals = totals::installed(module.conn());
     if (haveTotals) sums = totals::verify(module.conn());
     auto side = [](bool present, const Decimal& qty, const Decimal& money, int lines) {
         return present ? qty.toString() + QLatin1Char('/') + money.toString() + QLatin1Char('/') +

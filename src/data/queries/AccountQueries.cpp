@@ -60,13 +60,9 @@ namespace {
 // The line counts' sums per key and product over the day totals, as rows "<key>, SPCODE, SPQTY,
 // SPMONEY" in the order of the key's text and the product code; none when a filter needs the
 // lines (a typed partner name, the product texts, a value too long for the totals).
-struct FromTotals {
-    db::Select rows;   // in the order of the key's text and the product code
-    db::Select footer; // "N, Q, M" over the products still listed (before the class)
-};
-
-std::optional<FromTotals> countsFromTotals(BillKind kind, const QString& key, const DateRange& range,
-                                           AuditScope scope, const LineFilter& f) {
+std::optional<queries::GroupedTotals> countsFromTotals(BillKind kind, const QString& key,
+                                                       const DateRange& range, AuditScope scope,
+                                                       const LineFilter& f) {
     if (queries::needsLines(f.cusName,
                             {f.spName.code + f.spName.text, f.spKg, f.spPinPai, f.spColor, f.spSn}))
         return std::nullopt;
@@ -90,7 +86,7 @@ std::optional<FromTotals> countsFromTotals(BillKind kind, const QString& key, co
     std::optional<db::Select> footer =
         queries::perProduct(t, key.isEmpty() ? QStringLiteral("1") : QStringLiteral("t.") + keyColumn);
     if (!rows || !footer) return std::nullopt;
-    return FromTotals{*rows, *footer};
+    return queries::GroupedTotals{*rows, *footer};
 }
 
 } // namespace
@@ -114,7 +110,7 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     // would, without a lookup per line.
     const QString lineKey =
         key.isEmpty() ? QString() : QStringLiteral("a.") + key + QStringLiteral(" AS ") + key + ", ";
-    const std::optional<FromTotals> totals =
+    const std::optional<queries::GroupedTotals> totals =
         filter.fromTotals ? countsFromTotals(kind, key, range, scope, filter) : std::nullopt;
     db::Select lines(lineKey + QStringLiteral("b.SPCODE AS SPCODE, b.SPQTY AS SPQTY, b.SPMONEY AS SPMONEY"),
                      kLines);
@@ -163,11 +159,8 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
                          : grouping == CountGrouping::ByHandler ? 1
                                                                 : 0) +
                         7;
-        q.setFooter(filter.classId
-                        ? queries::footerOverProducts(totals->footer, QStringLiteral("c.CLASSID = :iClass"),
-                                                      {{QStringLiteral("iClass"), *filter.classId}})
-                        : queries::footerOverProducts(totals->footer),
-                    QStringLiteral("N"), {{qty, QStringLiteral("Q")}, {qty + 1, QStringLiteral("M")}});
+        q.setFooter(totals->footer(filter.classId), QStringLiteral("N"),
+                    {{qty, QStringLiteral("Q")}, {qty + 1, QStringLiteral("M")}});
     }
     return q;
 }

@@ -46,12 +46,7 @@ void addAuditCondition(db::Select& q, const SalesFilter& f) {
 // in the order of the period and the product code; none when a filter needs the lines (a typed
 // partner name, the settlement or outbound type, the product texts, a value too long for the
 // totals).
-struct FromTotals {
-    db::Select rows;   // in the order of the period and the product code
-    db::Select footer; // per product, for the footer
-};
-
-std::optional<FromTotals> salesFromTotals(Period period, const SalesFilter& f) {
+std::optional<queries::GroupedTotals> salesFromTotals(Period period, const SalesFilter& f) {
     if (queries::needsLines(f.partner, {f.moneyType, f.outType, f.spName.code + f.spName.text, f.spKg,
                                         f.spPinPai, f.spColor, f.spSn}))
         return std::nullopt;
@@ -69,7 +64,7 @@ std::optional<FromTotals> salesFromTotals(Period period, const SalesFilter& f) {
                                     QStringLiteral("o.P AS DDATE"), QStringLiteral("o.SPQTY, o.SPMONEY"));
     std::optional<db::Select> footer = queries::perProduct(t, when);
     if (!rows || !footer) return std::nullopt;
-    return FromTotals{*rows, *footer};
+    return queries::GroupedTotals{*rows, *footer};
 }
 
 } // namespace
@@ -89,7 +84,8 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
 
     // The sums per period and product code, over the four narrowed columns alone
     // (queries/GroupedSource.h), or over the day totals.
-    const std::optional<FromTotals> totals = f.fromTotals ? salesFromTotals(period, f) : std::nullopt;
+    const std::optional<queries::GroupedTotals> totals =
+        f.fromTotals ? salesFromTotals(period, f) : std::nullopt;
     const db::Select sums =
         totals ? totals->rows
                : queries::groupedOver(
@@ -105,11 +101,8 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
     q.where(QStringLiteral("c.SPCODE = s.SPCODE"), sums.params());
     if (f.classId) q.where(QStringLiteral("c.CLASSID = :iClass"), {{QStringLiteral("iClass"), *f.classId}});
     if (totals)
-        q.setFooter(f.classId
-                        ? queries::footerOverProducts(totals->footer, QStringLiteral("c.CLASSID = :iClass"),
-                                                      {{QStringLiteral("iClass"), *f.classId}})
-                        : queries::footerOverProducts(totals->footer),
-                    QStringLiteral("N"), {{8, QStringLiteral("Q")}, {9, QStringLiteral("M")}});
+        q.setFooter(totals->footer(f.classId), QStringLiteral("N"),
+                    {{8, QStringLiteral("Q")}, {9, QStringLiteral("M")}});
     return q;
 }
 

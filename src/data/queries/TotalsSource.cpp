@@ -5,10 +5,12 @@
 namespace cl::queries {
 
 namespace {
+
 // MOVEKEY.KTEXT holds the kind letter and up to 678 characters.
 constexpr int kKeyWidth = 679;
-} // namespace
 
+// The MOVEKEY text of a filter value (kind letter, then the text without trailing blanks), or
+// none when it is too long for the totals.
 std::optional<QString> keyText(const QString& kind, const QString& value) {
     QString text = value;
     while (text.endsWith(QLatin1Char(' ')))
@@ -18,6 +20,8 @@ std::optional<QString> keyText(const QString& kind, const QString& value) {
     return key;
 }
 
+// Narrows `column` (a key of `t`) to the key of `value`, bound as `param`; false (nothing added)
+// when the value is too long for the totals.
 bool whereKey(db::Select& q, const QString& column, const QString& param, const QString& kind,
               const QString& value) {
     const std::optional<QString> key = keyText(kind, value);
@@ -27,6 +31,27 @@ bool whereKey(db::Select& q, const QString& column, const QString& param, const 
             {{param, *key}});
     return true;
 }
+
+// The text of key `id` without its kind letter; NULL for key 0.
+QString keyTextColumn(const QString& alias) {
+    return QStringLiteral("SUBSTRING(") + alias + QStringLiteral(".KTEXT FROM 2)");
+}
+
+// A derived table "(ID, R)" ranking the keys of one kind by their texts, key 0 first.
+QString keyRanks(const QString& kind) {
+    // Numbered in the order the key texts' unique index gives them: no sort of the wide texts.
+    return QStringLiteral(
+               "(SELECT CAST(0 AS INTEGER) AS ID, CAST(0 AS BIGINT) AS R FROM RDB$DATABASE UNION ALL "
+               "SELECT ID, ROW_NUMBER() OVER () FROM (SELECT ID FROM MOVEKEY WHERE KTEXT STARTING WITH '") +
+           kind + QStringLiteral("' ORDER BY KTEXT))");
+}
+
+// The sum of a totals column that is NULL when no line had a value, as SUM over the lines gives.
+QString lineSum(const QString& value, const QString& count) {
+    return QStringLiteral("IIF(SUM(%1) = 0, NULL, SUM(%2))").arg(count, value);
+}
+
+} // namespace
 
 std::optional<db::Select> totalsRows(const QString& columns, const TotalsFilter& f) {
     db::Select rows(columns, QStringLiteral("MOVETOTAL t"));
@@ -61,18 +86,6 @@ bool needsLines(const CodeOrText& partner, const QStringList& lineTexts) {
     for (const QString& t : lineTexts)
         if (!t.trimmed().isEmpty()) return true;
     return false;
-}
-
-QString keyTextColumn(const QString& alias) {
-    return QStringLiteral("SUBSTRING(") + alias + QStringLiteral(".KTEXT FROM 2)");
-}
-
-QString keyRanks(const QString& kind) {
-    // Numbered in the order the key texts' unique index gives them: no sort of the wide texts.
-    return QStringLiteral(
-               "(SELECT CAST(0 AS INTEGER) AS ID, CAST(0 AS BIGINT) AS R FROM RDB$DATABASE UNION ALL "
-               "SELECT ID, ROW_NUMBER() OVER () FROM (SELECT ID FROM MOVEKEY WHERE KTEXT STARTING WITH '") +
-           kind + QStringLiteral("' ORDER BY KTEXT))");
 }
 
 std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
@@ -116,10 +129,6 @@ std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const Q
     return shown;
 }
 
-QString lineSum(const QString& value, const QString& count) {
-    return QStringLiteral("IIF(SUM(%1) = 0, NULL, SUM(%2))").arg(count, value);
-}
-
 db::Select footerOverProducts(const db::Select& perProduct, const QString& productCondition,
                               const QVariantMap& params) {
     db::Select footer = db::Select::over(
@@ -141,6 +150,12 @@ std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& 
                    filter);
     if (rows) rows->groupBy(QStringLiteral("t.SP"));
     return rows;
+}
+
+db::Select GroupedTotals::footer(const std::optional<int>& classId) const {
+    if (!classId) return footerOverProducts(perProduct);
+    return footerOverProducts(perProduct, QStringLiteral("c.CLASSID = :iClass"),
+                              {{QStringLiteral("iClass"), *classId}});
 }
 
 } // namespace cl::queries

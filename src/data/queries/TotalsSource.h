@@ -44,23 +44,6 @@ QString quantityAndAmount();
 // matched against what the lines store, a settlement or outbound type).
 bool needsLines(const CodeOrText& partner, const QStringList& lineTexts);
 
-// The MOVEKEY text of a filter value (kind letter, then the text without trailing blanks), or
-// none when it is too long for the totals (the statement then reads the lines).
-std::optional<QString> keyText(const QString& kind, const QString& value);
-
-// Narrows `column` (a key of `t`) to the key of `value`, bound as `param`; false (nothing added)
-// when the value is too long for the totals.
-bool whereKey(db::Select& q, const QString& column, const QString& param, const QString& kind,
-              const QString& value);
-
-// The text of key `id` without its kind letter; NULL for key 0. Needs "MOVEKEY <alias>" joined on
-// the ID (LEFT JOIN when the key can be 0).
-QString keyTextColumn(const QString& alias);
-
-// A derived table "(ID, R)" ranking the keys of one kind by their texts, key 0 first; joined on
-// ID, ordering by R orders by the text.
-QString keyRanks(const QString& kind);
-
 // An integer key of the totals, shown as its text.
 struct KeyColumn {
     QString column; // the MOVETOTAL column ("SP")
@@ -77,9 +60,6 @@ std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const Q
                                              const QString& lead, const QVector<KeyColumn>& keys,
                                              const QString& head, const QString& tail);
 
-// The sum of a totals column that is NULL when no line had a value, as SUM over the lines gives.
-QString lineSum(const QString& value, const QString& count);
-
 // A footer ("N, Q, M": row count, quantity and amount sums) from per-product rows "SP, N, Q, QN,
 // M, MN" (QN and MN count the values that Q and M sum), over the products still listed, which
 // are looked up once each. `productCondition` narrows them further (on ZLSPINFO aliased `c`).
@@ -89,5 +69,14 @@ db::Select footerOverProducts(const db::Select& perProduct, const QString& produ
 // over `t`: a key column, the period; "1" for the product alone) and product: N is the number of
 // its rows per product. None when a filter value is too long for the totals.
 std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& counted);
+
+// A grouped page over the totals: its rows (groupedInTextOrder) and the per-product rows of its
+// footer (perProduct).
+struct GroupedTotals {
+    db::Select rows, perProduct;
+    // The footer over the products still listed, narrowed to the product class bound as :iClass
+    // (ZLSPINFO.CLASSID) when there is one.
+    db::Select footer(const std::optional<int>& classId) const;
+};
 
 } // namespace cl::queries

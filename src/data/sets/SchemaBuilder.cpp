@@ -12,13 +12,22 @@
 
 namespace cl {
 
-QStringList splitSqlScript(const QString& script) {
+QStringList splitSqlScript(const QString& script, const QString& endLine) {
     QStringList statements;
     QString current;
     const QStringList lines = script.split('\n');
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
+        if (!endLine.isEmpty()) {
+            if (line != endLine) {
+                current += raw + '\n';
+            } else if (!current.trimmed().isEmpty()) {
+                statements << current.trimmed();
+                current.clear();
+            }
+            continue;
+        }
         current += raw;
         current += '\n';
         if (line.endsWith(';')) {

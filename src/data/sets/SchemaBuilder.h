@@ -11,8 +11,9 @@
 
 namespace cl {
 
-// Statements of one script: whole-line "--" comments dropped, statements end with ';' at a line end.
-QStringList splitSqlScript(const QString& script);
+// Statements of one script: whole-line "--" comments dropped, statements end with ';' at a line end,
+// or, given `endLine`, at a line holding only it (for procedure bodies, which hold ';').
+QStringList splitSqlScript(const QString& script, const QString& endLine = {});
 
 // Creates `file` (which must not exist), runs the scripts (resource paths) in order, then
 // `fill` (rows made by the program rather than by a script).

@@ -1,5 +1,7 @@
 #include "data/totals/MovementTotals.h"
 
+#include "data/sets/SchemaBuilder.h"
+
 #include <QFile>
 #include <QHash>
 #include <array>
@@ -17,13 +19,6 @@ const QString kHold =
 
 QString triggerList() {
     return QStringLiteral("'") + kTriggers.join(QStringLiteral("', '")) + QStringLiteral("'");
-}
-
-bool installed(db::Connection& conn) {
-    return db::Query::scalar(conn,
-                             QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
-                                 triggerList() + QStringLiteral(")"))
-               .toInt() == kTriggers.size();
 }
 
 // The key ID a bill's text column stands for, as MOVE_KEY gives it: 0 for NULL, -1 for a text
@@ -113,18 +108,7 @@ QStringList installStatements() {
     QFile f(QStringLiteral(":/db/movement_totals.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw db::DbError(QStringLiteral("缺少数据库脚本：movement_totals.sql"));
-    QStringList statements;
-    QString current;
-    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (line.trimmed() == QLatin1String("^")) {
-            if (!current.trimmed().isEmpty()) statements << current.trimmed();
-            current.clear();
-        } else if (!line.trimmed().startsWith(QLatin1String("--")) || !current.trimmed().isEmpty()) {
-            current += line + QLatin1Char('\n');
-        }
-    }
-    if (!current.trimmed().isEmpty()) statements << current.trimmed();
-    return statements;
+    return splitSqlScript(QString::fromUtf8(f.readAll()), QStringLiteral("^"));
 }
 
 bool prepare(db::Connection& conn, QString* error) {
@@ -156,6 +140,13 @@ bool prepare(db::Connection& conn, QString* error) {
         if (error) *error = e.message();
         return false;
     }
+}
+
+bool installed(db::Connection& conn) {
+    return db::Query::scalar(conn,
+                             QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
+                                 triggerList() + QStringLiteral(")"))
+               .toInt() == kTriggers.size();
 }
 
 bool usable(db::Connection& conn) {

@@ -26,6 +26,8 @@ QStringList installStatements();
 // or left without usable totals, and the pages read the lines.
 bool prepare(db::Connection& conn, QString* error = nullptr);
 
+// Whether the set has the totals (tables, procedures and every trigger), whole or not.
+bool installed(db::Connection& conn);
 // Whether the pages may read the totals now.
 bool usable(db::Connection& conn);
 
