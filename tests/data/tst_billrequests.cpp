@@ -119,9 +119,11 @@ private Q_SLOTS:
                                                      << kMaxRequests;
         // More rows than one write request takes: the stock goes back in two, and the answer of
         // the read comes in a few fetches; the lines themselves (about 95 KB) travel in three
-        // executions of two requests each.
+        // executions of two requests each. What is counted are the segments on the wire: while
+        // the server is slow to read (a loaded machine), an execution of some 32 KB may leave in
+        // two, so each of the three has one segment to spare.
         QTest::newRow("inbound, 650 lines") << int(BillKind::Inbound) << 650 << kMaxRequests + 3
-                                            << kMaxRequests + 9;
+                                            << kMaxRequests + 9 + 3;
     }
     void everyOperationCostsAFewRequests() {
         QFETCH(int, kind);

@@ -38,11 +38,16 @@ void applyLineFilter(db::Select& q, const LineFilter& f) {
 const QString kLines = QStringLiteral("BUSBILL a JOIN BUSBILL_2 b ON b.BILLCODE = a.BILLCODE");
 const QString kProductLines = kLines + QStringLiteral(" JOIN ZLSPINFO c ON c.SPCODE = b.SPCODE");
 
-// The name of the partner `d.CUSCODE`: the partner list's, or the one on its bills when the
-// partner is no longer listed. Needs "LEFT JOIN ZLCUSTOM u ON u.CUSCODE = d.CUSCODE".
-const QString kPartnerName = QStringLiteral(
-    "COALESCE(u.CUSNAME, (SELECT FIRST 1 h.CUSNAME FROM BUSBILL h WHERE h.CUSCODE = d.CUSCODE))");
-const QString kPartnerJoin = QStringLiteral("LEFT JOIN ZLCUSTOM u ON u.CUSCODE = d.CUSCODE");
+// The name of the partner `code`: the partner list's, or the one on its bills when the partner is
+// no longer listed. Needs partnerJoin(code).
+QString partnerName(const QString& code) {
+    return QStringLiteral("COALESCE(u.CUSNAME, (SELECT FIRST 1 h.CUSNAME FROM BUSBILL h WHERE h.CUSCODE = ") +
+           code + QStringLiteral("))");
+}
+QString partnerJoin(const QString& code) {
+    return QStringLiteral("LEFT JOIN ZLCUSTOM u ON u.CUSCODE = ") + code;
+}
+const QString kCode = QStringLiteral("d.CUSCODE");
 
 } // namespace
 
@@ -81,8 +86,9 @@ std::optional<queries::GroupedTotals> countsFromTotals(BillKind kind, const QStr
     if (!key.isEmpty())
         keys.append({keyColumn, byPartner ? queries::kPartnerKey : queries::kHandlerKey, key});
     keys.append({QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")});
-    std::optional<db::Select> rows = queries::groupedInTextOrder(t, queries::quantityAndAmount(), {}, keys,
-                                                                 {}, QStringLiteral("o.SPQTY, o.SPMONEY"));
+    std::optional<queries::RowSource> rows = queries::groupedInTextOrder(
+        t, queries::quantityAndAmount(), {}, {}, keys, QStringLiteral("d"),
+        key.isEmpty() ? queries::RankJoin::AfterGrouping : queries::RankJoin::BeforeGrouping);
     std::optional<db::Select> footer =
         queries::perProduct(t, key.isEmpty() ? QStringLiteral("1") : QStringLiteral("t.") + keyColumn);
     if (!rows || !footer) return std::nullopt;
@@ -121,35 +127,37 @@ db::Select lineCountQuery(BillKind kind, CountGrouping grouping, const DateRange
     applyLineFilter(lines, lineFilter);
     const QString keys = key.isEmpty() ? QStringLiteral("l.SPCODE")
                                        : QStringLiteral("l.") + key + QStringLiteral(", l.SPCODE");
-    const db::Select inner =
+    const queries::RowSource d =
         totals ? totals->rows
-               : queries::groupedOver(
-                     lines, key.isEmpty() ? 3 : 4, QStringLiteral("l"),
-                     keys + QStringLiteral(", SUM(l.SPQTY) AS SPQTY, SUM(l.SPMONEY) AS SPMONEY"), keys);
+               : queries::RowSource::derived(
+                     queries::groupedOver(
+                         lines, key.isEmpty() ? 3 : 4, QStringLiteral("l"),
+                         keys + QStringLiteral(", SUM(l.SPQTY) AS SPQTY, SUM(l.SPMONEY) AS SPMONEY"), keys),
+                     QStringLiteral("d"));
 
     const QStringList sums = lineCountSums(kind);
     QString head;
     QString nameTitle = QStringLiteral("商品名称");
     switch (grouping) {
     case CountGrouping::ByPartner:
-        head = QStringLiteral("d.CUSCODE AS \"单位编码\", ") + kPartnerName +
+        head = d[key] + QStringLiteral(" AS \"单位编码\", ") + partnerName(d[key]) +
                QStringLiteral(" AS \"单位名称\", ");
         nameTitle = QStringLiteral("货品名称");
         break;
     case CountGrouping::ByHandler:
-        head = QStringLiteral("d.BILLMAN AS \"经手人\", ");
+        head = d[key] + QStringLiteral(" AS \"经手人\", ");
         break;
     case CountGrouping::ByProduct:
         break;
     }
     const QString columns =
-        head + QStringLiteral("d.SPCODE AS \"商品编码\", p.SPNAME AS \"%1\", p.SPKG AS \"规格型号\", "
+        head + QStringLiteral("%4 AS \"商品编码\", p.SPNAME AS \"%1\", p.SPKG AS \"规格型号\", "
                               "p.SPDW AS \"单位\", p.SPCOLOR AS \"颜色\", p.SPPINPAI AS \"品牌\", "
-                              "p.SPSN AS \"条形码\", d.SPQTY AS \"%2\", d.SPMONEY AS \"%3\"")
-                   .arg(nameTitle, sums[0], sums[1]);
-    db::Select q = db::Select::over(inner, QStringLiteral("d"), columns);
-    q.join(QStringLiteral("JOIN ZLSPINFO p ON p.SPCODE = d.SPCODE"));
-    if (grouping == CountGrouping::ByPartner) q.join(kPartnerJoin);
+                              "p.SPSN AS \"条形码\", %5 AS \"%2\", %6 AS \"%3\"")
+                   .arg(nameTitle, sums[0], sums[1], d["SPCODE"], d["SPQTY"], d["SPMONEY"]);
+    db::Select q = d.select(columns);
+    q.join(QStringLiteral("JOIN ZLSPINFO p ON p.SPCODE = ") + d["SPCODE"]);
+    if (grouping == CountGrouping::ByPartner) q.join(partnerJoin(d[key]));
     if (filter.classId)
         q.where(QStringLiteral("p.CLASSID = :iClass"), {{QStringLiteral("iClass"), *filter.classId}});
     if (totals) {
@@ -175,10 +183,10 @@ db::Select partnerSummaryQuery(const DateRange& range, AuditScope scope, const C
     applyScope(inner, scope);
     inner.groupBy(QStringLiteral("a.CUSCODE"));
     db::Select q = db::Select::over(inner, QStringLiteral("d"),
-                                    QStringLiteral("d.CUSCODE, ") + kPartnerName +
+                                    QStringLiteral("d.CUSCODE, ") + partnerName(kCode) +
                                         QStringLiteral(" AS CUSNAME, d.BILLMONEY, d.BILLQTY, d.YHMONEY, "
                                                        "d.YSMONEY, d.GETEDMONEY"));
-    q.join(kPartnerJoin);
+    q.join(partnerJoin(kCode));
     return q;
 }
 
@@ -207,10 +215,10 @@ db::Select openAmountsQuery(BillKind kind, const DateRange& range, const CodeOrT
     queries::wherePartner(inner, QStringLiteral("a"), QStringLiteral("sCusName"), cusName);
     inner.groupBy(QStringLiteral("a.CUSCODE"));
     db::Select q = db::Select::over(inner, QStringLiteral("d"),
-                                    QStringLiteral("d.CUSCODE, ") + kPartnerName +
+                                    QStringLiteral("d.CUSCODE, ") + partnerName(kCode) +
                                         QStringLiteral(" AS CUSNAME, d.BILLMONEY, d.YHMONEY, d.YSMONEY, "
                                                        "d.GETEDMONEY, d.NOGETMONEY"));
-    q.join(kPartnerJoin);
+    q.join(partnerJoin(kCode));
     return q;
 }
 

@@ -138,15 +138,16 @@ std::optional<db::Select> summaryFromTotals(const MovementFilter& f) {
     t.audit = 1;
     t.product = f.spCode;
     t.warehouse = f.warehouse;
-    const std::optional<db::Select> ordered = queries::groupedInTextOrder(
-        t, sums, {},
+    const std::optional<queries::RowSource> T = queries::groupedInTextOrder(
+        t, sums, {}, {},
         {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")},
          {QStringLiteral("CK"), queries::kWarehouseKey, QStringLiteral("CKNAME")}},
-        {}, QStringLiteral("o.*"));
-    if (!ordered) return std::nullopt;
+        QStringLiteral("T"), queries::RankJoin::AfterGrouping);
+    if (!T) return std::nullopt;
 
-    db::Select q = db::Select::over(*ordered, QStringLiteral("T"), kSummaryColumns);
-    q.join(QStringLiteral("JOIN STOCKINFO S ON S.CKNAME = T.CKNAME AND S.SPCODE = T.SPCODE"));
+    db::Select q = T->select(kSummaryColumns);
+    q.join(QStringLiteral("JOIN STOCKINFO S ON S.CKNAME = %1 AND S.SPCODE = %2")
+               .arg((*T)["CKNAME"], (*T)["SPCODE"]));
     queries::whereProductTexts(q, QStringLiteral("S"), f.spName, f.spKg, f.spPinPai, f.spColor, f.spSn);
     return q;
 }

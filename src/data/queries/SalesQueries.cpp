@@ -58,10 +58,10 @@ std::optional<queries::GroupedTotals> salesFromTotals(Period period, const Sales
     t.partner = f.partner.code;
     t.handler = f.handler;
     t.product = f.spCode;
-    std::optional<db::Select> rows =
-        queries::groupedInTextOrder(t, queries::quantityAndAmount(), when,
-                                    {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")}},
-                                    QStringLiteral("o.P AS DDATE"), QStringLiteral("o.SPQTY, o.SPMONEY"));
+    std::optional<queries::RowSource> rows = queries::groupedInTextOrder(
+        t, queries::quantityAndAmount(), when, QStringLiteral("DDATE"),
+        {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")}}, QStringLiteral("s"),
+        period == Period::Day ? queries::RankJoin::BeforeGrouping : queries::RankJoin::AfterGrouping);
     std::optional<db::Select> footer = queries::perProduct(t, when);
     if (!rows || !footer) return std::nullopt;
     return queries::GroupedTotals{*rows, *footer};
@@ -86,19 +86,22 @@ db::Select productSalesQuery(Period period, const SalesFilter& f) {
     // (queries/GroupedSource.h), or over the day totals.
     const std::optional<queries::GroupedTotals> totals =
         f.fromTotals ? salesFromTotals(period, f) : std::nullopt;
-    const db::Select sums =
-        totals ? totals->rows
-               : queries::groupedOver(
-                     lines, 4, QStringLiteral("d"),
-                     QStringLiteral("d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY"),
-                     QStringLiteral("d.P, d.C"));
+    const queries::RowSource s =
+        totals
+            ? totals->rows
+            : queries::RowSource::derived(
+                  queries::groupedOver(
+                      lines, 4, QStringLiteral("d"),
+                      QStringLiteral("d.P AS DDATE, d.C AS SPCODE, SUM(d.Q) AS SPQTY, SUM(d.M) AS SPMONEY"),
+                      QStringLiteral("d.P, d.C")),
+                  QStringLiteral("s"));
 
     // Then the product's texts to the summed rows. No ORDER BY: the rows come in the order of the
     // grouping (period, product code), and sorting them again would sort every joined text.
-    db::Select q(QStringLiteral("s.DDATE, s.SPCODE, c.SPNAME, c.SPKG, c.SPDW, c.SPPINPAI, c.SPCOLOR, c.SPSN, "
-                                "s.SPQTY, s.SPMONEY"),
-                 QStringLiteral("(") + sums.sql() + QStringLiteral(") s, ZLSPINFO c"));
-    q.where(QStringLiteral("c.SPCODE = s.SPCODE"), sums.params());
+    db::Select q = s.select(QStringLiteral("s.DDATE, %1 AS SPCODE, c.SPNAME, c.SPKG, c.SPDW, c.SPPINPAI, "
+                                           "c.SPCOLOR, c.SPSN, s.SPQTY, s.SPMONEY")
+                                .arg(s["SPCODE"]));
+    q.join(QStringLiteral("JOIN ZLSPINFO c ON c.SPCODE = ") + s["SPCODE"]);
     if (f.classId) q.where(QStringLiteral("c.CLASSID = :iClass"), {{QStringLiteral("iClass"), *f.classId}});
     if (totals)
         q.setFooter(totals->footer(f.classId), QStringLiteral("N"),

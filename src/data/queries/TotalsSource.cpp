@@ -1,5 +1,6 @@
 #include "data/queries/TotalsSource.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace cl::queries {
@@ -88,45 +89,53 @@ bool needsLines(const CodeOrText& partner, const QStringList& lineTexts) {
     return false;
 }
 
-std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
-                                             const QString& lead, const QVector<KeyColumn>& keys,
-                                             const QString& head, const QString& tail) {
-    QStringList columns, groups;
+std::optional<RowSource> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
+                                            const QString& lead, const QString& leadName,
+                                            const QVector<KeyColumn>& keys, const QString& alias,
+                                            RankJoin rankJoin) {
+    QStringList columns, order, keyColumns;
     if (!lead.isEmpty()) {
-        columns << lead + QStringLiteral(" AS P");
-        groups << lead;
+        columns << lead + QStringLiteral(" AS ") + leadName;
+        order << (rankJoin == RankJoin::BeforeGrouping ? lead : QStringLiteral("g.") + leadName);
     }
-    for (const KeyColumn& k : keys) {
-        columns << QStringLiteral("t.") + k.column + QStringLiteral(" AS ") + k.column;
-        groups << QStringLiteral("t.") + k.column;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString column = QStringLiteral("t.") + keys[i].column;
+        columns << column + QStringLiteral(" AS ") + keys[i].column;
+        order << QStringLiteral("r%1.R").arg(i);
+        keyColumns << column;
     }
     columns << sums;
     std::optional<db::Select> grouped = totalsRows(columns.join(QStringLiteral(", ")), filter);
     if (!grouped) return std::nullopt;
-    grouped->groupBy(groups.join(QStringLiteral(", ")));
-
-    // Sorted by the keys' ranks: the sort carries integers only. (Kept apart from the grouping:
-    // ranks joined inside it leave the engine unable to look up the rows joined to the result
-    // by their index.)
-    db::Select sorted = db::Select::over(*grouped, QStringLiteral("g"), QStringLiteral("g.*"));
-    QStringList order, texts{head};
-    if (!lead.isEmpty()) order << QStringLiteral("g.P");
-    QString lookups;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString rank = QStringLiteral("r%1").arg(i), text = QStringLiteral("k%1").arg(i);
-        sorted.join(QStringLiteral("JOIN ") + keyRanks(keys[i].kind) + QLatin1Char(' ') + rank +
-                    QStringLiteral(" ON ") + rank + QStringLiteral(".ID = g.") + keys[i].column);
-        order << rank + QStringLiteral(".R");
-        texts << keyTextColumn(text) + QStringLiteral(" AS ") + keys[i].name;
-        lookups += QStringLiteral(" LEFT JOIN MOVEKEY ") + text + QStringLiteral(" ON ") + text +
-                   QStringLiteral(".ID = o.") + keys[i].column;
+    auto joinRanks = [&keys](db::Select& q, const QString& of) {
+        for (int i = 0; i < keys.size(); ++i)
+            q.join(QStringLiteral("JOIN %1 r%2 ON r%2.ID = %3.%4")
+                       .arg(keyRanks(keys[i].kind), QString::number(i), of, keys[i].column));
+    };
+    db::Select sorted;
+    if (rankJoin == RankJoin::BeforeGrouping) {
+        // Grouped by the order first, so that one sort gives both.
+        joinRanks(*grouped, QStringLiteral("t"));
+        grouped->groupBy((order + keyColumns).join(QStringLiteral(", ")));
+        sorted = *grouped;
+    } else {
+        if (!lead.isEmpty()) keyColumns.prepend(lead);
+        grouped->groupBy(keyColumns.join(QStringLiteral(", ")));
+        sorted = db::Select::over(*grouped, QStringLiteral("g"), QStringLiteral("g.*"));
+        joinRanks(sorted, QStringLiteral("g"));
     }
     sorted.orderBy(order.join(QStringLiteral(", ")));
-    texts << tail;
-    texts.removeAll(QString());
-    db::Select shown = db::Select::over(sorted, QStringLiteral("o"), texts.join(QStringLiteral(", ")));
-    shown.join(lookups.trimmed());
-    return shown;
+
+    // The texts are looked up for the sorted rows, at the level where the page joins its own
+    // tables to them.
+    QString from = QLatin1Char('(') + sorted.sql() + QStringLiteral(") ") + alias;
+    QHash<QString, QString> texts;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString text = QStringLiteral("k%1").arg(i);
+        from += QStringLiteral(" LEFT JOIN MOVEKEY %1 ON %1.ID = %2.%3").arg(text, alias, keys[i].column);
+        texts.insert(keys[i].name, keyTextColumn(text));
+    }
+    return RowSource(from, sorted.params(), alias, texts);
 }
 
 db::Select footerOverProducts(const db::Select& perProduct, const QString& productCondition,

@@ -7,6 +7,7 @@
 // texts through a rank per key kind, so that no sort carries a wide text.
 #include "data/driver/SelectQuery.h"
 #include "data/queries/FilterMatch.h"
+#include "data/queries/RowSource.h"
 
 #include <QDate>
 
@@ -50,16 +51,23 @@ struct KeyColumn {
     QString kind;   // its kind (kProductKey, ...)
     QString name;   // the text's name in the result ("SPCODE")
 };
-// The totals rows of `filter` summed (`sums`, expressions over `t`) per `lead` (an expression over
-// `t`, given as column P; or nothing) and per `keys`, in the order of `lead` and then of the keys'
-// texts in turn, as "SELECT <head>, <key texts>, <tail>" where `head` and `tail` name the grouped
-// rows' columns as o.P, o.<key column>, o.<sum>. The grouped rows are sorted by the keys' ranks,
-// so that no sort carries a wide text; the texts are looked up for the sorted rows. None when a
-// filter value is too long for the totals.
-std::optional<db::Select> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
-                                             const QString& lead, const QVector<KeyColumn>& keys,
-                                             const QString& head, const QString& tail);
+// Where the keys' ranks join the totals rows: before the grouping, so that one sort gives the
+// groups in their order (best when there are about as many groups as rows: per day, per partner
+// and product), or after it, so that only the groups are joined and sorted again (best when the
+// grouping sums many rows into one: per product, per product and warehouse).
+enum class RankJoin { BeforeGrouping, AfterGrouping };
 
+// The totals rows of `filter` summed (`sums`, named expressions over `t`) per `lead` (an
+// expression over `t` named `leadName`; or nothing) and per `keys`, in the order of `lead` and
+// then of the keys' texts in turn, as the source `alias`: the lead and the sums by their names,
+// each key's text by its name. The rows are sorted by the keys' ranks, so that no sort carries a
+// wide text, and the texts are looked up for the sorted rows. Joins added to the source keep its
+// order when they keep its rows first (LEFT JOIN). None when a filter value is too long for the
+// totals.
+std::optional<RowSource> groupedInTextOrder(const TotalsFilter& filter, const QString& sums,
+                                            const QString& lead, const QString& leadName,
+                                            const QVector<KeyColumn>& keys, const QString& alias,
+                                            RankJoin rankJoin);
 // A footer ("N, Q, M": row count, quantity and amount sums) from per-product rows "SP, N, Q, QN,
 // M, MN" (QN and MN count the values that Q and M sum), over the products still listed, which
 // are looked up once each. `productCondition` narrows them further (on ZLSPINFO aliased `c`).
@@ -73,7 +81,8 @@ std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& 
 // A grouped page over the totals: its rows (groupedInTextOrder) and the per-product rows of its
 // footer (perProduct).
 struct GroupedTotals {
-    db::Select rows, perProduct;
+    RowSource rows;
+    db::Select perProduct;
     // The footer over the products still listed, narrowed to the product class bound as :iClass
     // (ZLSPINFO.CLASSID) when there is one.
     db::Select footer(const std::optional<int>& classId) const;
