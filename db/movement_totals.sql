@@ -37,6 +37,24 @@ CREATE TABLE MOVETOTAL (
     CONSTRAINT PK_MOVETOTAL PRIMARY KEY (KIND, DDATE, SH, CK, SP, CU, MAN)
 )
 ^
+-- The audited lines' totals per year, warehouse and product (KIND as in MOVETOTAL; no partner
+-- or handler), for a period of whole years: the in/out summary of a year reads these instead of a
+-- row per day. Kept by MOVE_ADD beside the day totals. Only audited lines count here, which only
+-- the audit and its cancel move, and those write the stock row of the same warehouse and product
+-- anyway: clients that meet on a row here have met on that stock row first.
+CREATE TABLE MOVEYEAR (
+    KIND SMALLINT NOT NULL,
+    Y SMALLINT NOT NULL,
+    CK INTEGER NOT NULL,
+    SP INTEGER NOT NULL,
+    QTY NUMERIC(18, 4) NOT NULL,
+    QTYN INTEGER NOT NULL,
+    MONEY NUMERIC(18, 4) NOT NULL,
+    MONEYN INTEGER NOT NULL,
+    LINES INTEGER NOT NULL,
+    CONSTRAINT PK_MOVEYEAR PRIMARY KEY (KIND, Y, CK, SP)
+)
+^
 -- The ID of a key text. A new text is stored in a transaction of its own, so that clients adding
 -- the same new text at once do not wait on each other's bills; a text stored once stays.
 CREATE OR ALTER PROCEDURE MOVE_KEY (KTYPE CHAR(1), KVALUE VARCHAR(1000))
@@ -86,6 +104,7 @@ DECLARE DQ NUMERIC(18, 4);
 DECLARE DM NUMERIC(18, 4);
 DECLARE NQ INTEGER;
 DECLARE NM INTEGER;
+DECLARE YR SMALLINT;
 BEGIN
     IF (D IS NULL OR KIND IS NULL) THEN EXIT;
     BEGIN
@@ -115,6 +134,29 @@ BEGIN
         ELSE IF (S < 0) THEN
             DELETE FROM MOVETOTAL WHERE DDATE = :D AND KIND = :KIND AND SH = :SH AND CK = :CK AND SP = :SP
                 AND CU = :CU AND MAN = :MAN AND LINES = 0 AND QTYN = 0 AND MONEYN = 0 AND QTY = 0 AND MONEY = 0;
+        -- The same for the audited lines' year.
+        IF (SH = 1) THEN
+        BEGIN
+            YR = EXTRACT(YEAR FROM D);
+            UPDATE MOVEYEAR SET QTY = QTY + :DQ, QTYN = QTYN + :NQ, MONEY = MONEY + :DM, MONEYN = MONEYN + :NM,
+                LINES = LINES + :S
+            WHERE KIND = :KIND AND Y = :YR AND CK = :CK AND SP = :SP;
+            IF (ROW_COUNT = 0) THEN
+            BEGIN
+                INSERT INTO MOVEYEAR (KIND, Y, CK, SP, QTY, QTYN, MONEY, MONEYN, LINES)
+                VALUES (:KIND, :YR, :CK, :SP, :DQ, :NQ, :DM, :NM, :S);
+                WHEN GDSCODE unique_key_violation DO
+                BEGIN
+                    UPDATE MOVEYEAR SET QTY = QTY + :DQ, QTYN = QTYN + :NQ, MONEY = MONEY + :DM,
+                        MONEYN = MONEYN + :NM, LINES = LINES + :S
+                    WHERE KIND = :KIND AND Y = :YR AND CK = :CK AND SP = :SP;
+                    IF (ROW_COUNT = 0) THEN EXCEPTION;
+                END
+            END
+            ELSE IF (S < 0) THEN
+                DELETE FROM MOVEYEAR WHERE KIND = :KIND AND Y = :YR AND CK = :CK AND SP = :SP AND LINES = 0
+                    AND QTYN = 0 AND MONEYN = 0 AND QTY = 0 AND MONEY = 0;
+        END
         WHEN GDSCODE arith_except, GDSCODE exception_integer_overflow DO
             UPDATE OR INSERT INTO MOVEKEY (ID, KTEXT) VALUES (-2, '!') MATCHING (ID);
     END
@@ -312,6 +354,8 @@ GRANT ALL ON MOVEKEY TO PROCEDURE MOVE_KEY
 GRANT USAGE ON SEQUENCE MOVEKEY_ID TO PROCEDURE MOVE_KEY
 ^
 GRANT ALL ON MOVETOTAL TO PROCEDURE MOVE_ADD
+^
+GRANT ALL ON MOVEYEAR TO PROCEDURE MOVE_ADD
 ^
 GRANT EXECUTE ON PROCEDURE MOVE_KEY TO PROCEDURE MOVE_LINE
 ^

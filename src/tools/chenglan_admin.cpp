@@ -399,7 +399,8 @@ int cmdVerify(const Place& place, const QString& name) {
                        : QStringLiteral("-");
     };
     for (const totals::TotalDifference& d : sums)
-        out() << QStringLiteral("期间合计") << '\t' << d.date.toString(Qt::ISODate) << '\t' << d.kind << '\t'
+        out() << QStringLiteral("期间合计") << '\t'
+              << (d.year ? QString::number(d.year) : d.date.toString(Qt::ISODate)) << '\t' << d.kind << '\t'
               << d.audit << '\t' << d.warehouse << '\t' << d.product << '\t' << d.partner << '\t' << d.handler
               << '\t' << side(d.stored, d.storedQty, d.storedMoney, d.storedLines) << '\t'
               << side(d.computed, d.computedQty, d.computedMoney, d.computedLines) << Qt::endl;

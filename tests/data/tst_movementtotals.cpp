@@ -169,6 +169,7 @@ private Q_SLOTS:
         expectWhole("draft deleted");
         // Nothing of the deleted bill is left behind: no row at zero.
         QCOMPARE(session->count("SELECT COUNT(*) FROM MOVETOTAL WHERE LINES = 0"), 0);
+        QCOMPARE(session->count("SELECT COUNT(*) FROM MOVEYEAR WHERE LINES = 0"), 0);
     }
 
     // verify names a stored row that the lines do not give and one they give that is missing;
@@ -176,11 +177,17 @@ private Q_SLOTS:
     void verifyFindsDifferencesAndRebuildMends() {
         session->exec("UPDATE MOVETOTAL SET QTY = QTY + 1 WHERE KIND = 2 ROWS 1");
         session->exec("DELETE FROM MOVETOTAL WHERE KIND = 1 ROWS 1");
+        session->exec("UPDATE MOVEYEAR SET MONEY = MONEY - 2 WHERE KIND = 1 ROWS 1");
         const QVector<totals::TotalDifference> diffs = totals::verify(conn());
-        QCOMPARE(diffs.size(), 2);
-        int changed = 0, missing = 0;
+        QCOMPARE(diffs.size(), 3);
+        int changed = 0, missing = 0, year = 0;
         for (const auto& d : diffs) {
-            if (d.stored && d.computed) {
+            if (d.year) {
+                ++year;
+                QCOMPARE(d.kind, 1);
+                QCOMPARE(d.storedMoney + Decimal::fromInt(2), d.computedMoney);
+                QVERIFY(!d.date.isValid());
+            } else if (d.stored && d.computed) {
                 ++changed;
                 QCOMPARE(d.kind, 2);
                 QCOMPARE(d.storedQty, d.computedQty + Decimal::fromInt(1));
@@ -190,6 +197,7 @@ private Q_SLOTS:
         }
         QCOMPARE(changed, 1);
         QCOMPARE(missing, 1);
+        QCOMPARE(year, 1);
         totals::rebuild(conn());
         expectWhole("rebuilt");
     }
@@ -218,6 +226,23 @@ private Q_SLOTS:
         narrowed = m;
         narrowed.begin = narrowed.end = QDate(2024, 3, 5);
         summary(narrowed, "[totals] summary of one day");
+        // A whole year reads the year totals; the days before and after whole years the day totals.
+        inout::MovementFilter year = m;
+        year.fromTotals = true;
+        QVERIFY(inout::summaryQuery(year).sql().contains(QLatin1String("MOVEYEAR")));
+        for (const auto& [from, to] : {std::pair{QDate(2023, 12, 15), QDate(2025, 1, 10)},
+                                       std::pair{QDate(2024, 3, 1), QDate(2025, 12, 31)},
+                                       std::pair{QDate(2023, 1, 1), QDate(2024, 3, 4)}}) {
+            narrowed = m;
+            narrowed.begin = from;
+            narrowed.end = to;
+            summary(narrowed, QStringLiteral("[totals] summary %1 to %2")
+                                  .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+        }
+        narrowed = year;
+        narrowed.spCode = QStringLiteral("P1");
+        narrowed.warehouse = cltest::kWarehouseB;
+        summary(narrowed, "[totals] summary of a year by code and warehouse");
 
         for (BillKind kind : {BillKind::Inbound, BillKind::Outbound})
             for (auto grouping : {accounts::CountGrouping::ByPartner, accounts::CountGrouping::ByHandler,
@@ -404,6 +429,17 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(totals::prepare(conn(), &error), qPrintable(error));
         expectWhole("installed");
+
+        // A set with the day totals but not the year totals.
+        conn().executeImmediate(QStringLiteral(
+            "CREATE OR ALTER PROCEDURE MOVE_ADD (D DATE, KIND SMALLINT, SH SMALLINT, CK INTEGER, SP INTEGER, "
+            "CU INTEGER, MAN INTEGER, Q NUMERIC(18, 4), M NUMERIC(18, 4), S INTEGER) AS BEGIN END"));
+        conn().executeImmediate(QStringLiteral("DROP TABLE MOVEYEAR"));
+        QVERIFY(!totals::usable(conn()));
+        QVERIFY(!totals::installed(conn()));
+        QVERIFY2(totals::prepare(conn(), &error), qPrintable(error));
+        expectWhole("year totals added");
+        QVERIFY(session->count("SELECT COUNT(*) FROM MOVEYEAR") > 0);
     }
 
     // Two clients write lines with the same new product on the same day at once: the second

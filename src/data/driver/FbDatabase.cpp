@@ -59,7 +59,8 @@ bool DbError::isConflict() const {
     // A day total's key taken by another client's row that was not committed within the wait
     // (db/movement_totals.sql) is a conflict too, not a duplicate of anything the caller wrote.
     return m_gdsCode == isc_deadlock || m_gdsCode == isc_lock_conflict || m_gdsCode == isc_update_conflict ||
-           (isUniqueViolation() && m_message.contains(QLatin1String("PK_MOVETOTAL")));
+           (isUniqueViolation() && (m_message.contains(QLatin1String("PK_MOVETOTAL")) ||
+                                    m_message.contains(QLatin1String("PK_MOVEYEAR"))));
 }
 
 QString ConnectParams::attachString() const {

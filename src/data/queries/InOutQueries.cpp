@@ -138,6 +138,7 @@ std::optional<db::Select> summaryFromTotals(const MovementFilter& f) {
     t.audit = 1;
     t.product = f.spCode;
     t.warehouse = f.warehouse;
+    t.wholeYears = true;
     const std::optional<queries::RowSource> T = queries::groupedInTextOrder(
         t, sums, {}, {},
         {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")},

@@ -55,13 +55,35 @@ QString lineSum(const QString& value, const QString& count) {
 } // namespace
 
 std::optional<db::Select> totalsRows(const QString& columns, const TotalsFilter& f) {
-    db::Select rows(columns, QStringLiteral("MOVETOTAL t"));
+    // The whole years of the period: from the first 1 January on it to the last 31 December.
+    const int firstYear = f.from.year() + (f.from.dayOfYear() == 1 ? 0 : 1);
+    const int lastYear = f.to.year() - (f.to.month() == 12 && f.to.day() == 31 ? 0 : 1);
+    const bool years = f.wholeYears && f.audit == 1 && f.partner.trimmed().isEmpty() &&
+                       f.handler.trimmed().isEmpty() && f.from.isValid() && f.to.isValid() &&
+                       firstYear <= lastYear;
+    db::Select rows(
+        columns,
+        years ? QStringLiteral(
+                    "(SELECT KIND, CK, SP, QTY, QTYN, MONEY, MONEYN FROM MOVEYEAR WHERE Y BETWEEN :tYear1 "
+                    "AND :tYear2 UNION ALL SELECT KIND, CK, SP, QTY, QTYN, MONEY, MONEYN FROM MOVETOTAL "
+                    "WHERE SH = 1 AND (DDATE BETWEEN :tFrom AND :tHeadTo OR DDATE BETWEEN :tTailFrom "
+                    "AND :tTo)) t")
+              : QStringLiteral("MOVETOTAL t"));
     // Each kind's period through the key, whose first column is the kind.
     rows.where(f.kind ? QStringLiteral("t.KIND = %1").arg(int(*f.kind))
                       : QStringLiteral("t.KIND IN (1, 2, 3, 4, 5)"));
-    rows.where(QStringLiteral("t.DDATE BETWEEN :tFrom AND :tTo"),
-               {{QStringLiteral("tFrom"), f.from}, {QStringLiteral("tTo"), f.to}});
-    if (f.audit) rows.where(QStringLiteral("t.SH = %1").arg(*f.audit));
+    if (years) {
+        rows.bindValues({{QStringLiteral("tYear1"), firstYear},
+                         {QStringLiteral("tYear2"), lastYear},
+                         {QStringLiteral("tFrom"), f.from},
+                         {QStringLiteral("tHeadTo"), QDate(firstYear - 1, 12, 31)},
+                         {QStringLiteral("tTailFrom"), QDate(lastYear + 1, 1, 1)},
+                         {QStringLiteral("tTo"), f.to}});
+    } else {
+        rows.where(QStringLiteral("t.DDATE BETWEEN :tFrom AND :tTo"),
+                   {{QStringLiteral("tFrom"), f.from}, {QStringLiteral("tTo"), f.to}});
+        if (f.audit) rows.where(QStringLiteral("t.SH = %1").arg(*f.audit));
+    }
     struct Key {
         const char *column, *param;
         const QString& kind;

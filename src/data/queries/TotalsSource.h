@@ -34,10 +34,15 @@ struct TotalsFilter {
     QDate from, to;
     std::optional<int> audit;
     QString partner, handler, product, warehouse;
+    // Whole years of the period read from the year totals (MOVEYEAR), when the filter allows:
+    // audited lines, no partner or handler. The rows then have KIND, CK, SP and the sums only.
+    bool wholeYears = false;
 };
 // "SELECT <columns> FROM MOVETOTAL t WHERE ..." for `filter`, the period bound as :tFrom and :tTo
 // and the keys as :sCusKey, :sManKey, :sSpKey, :sCkKey; none when a value is too long for the
-// totals.
+// totals. With `wholeYears`, `t` is the year totals of the period's whole years and the day totals
+// of its other days (years bound as :tYear1 and :tYear2, the days around them as :tHeadTo and
+// :tTailFrom).
 std::optional<db::Select> totalsRows(const QString& columns, const TotalsFilter& filter);
 // "<sum> AS SPQTY, <sum> AS SPMONEY" over the totals rows `t`: the lines' quantity and amount.
 QString quantityAndAmount();

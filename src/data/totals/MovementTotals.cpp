@@ -114,22 +114,34 @@ QStringList installStatements() {
 bool prepare(db::Connection& conn, QString* error) {
     try {
         if (installed(conn)) return true;
-        // Tables and procedures first; the hold goes in before any trigger can count a line.
-        // After an install that broke off, what is there already is kept.
-        const bool tables = !db::Query::scalar(conn, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE "
-                                                                    "RDB$RELATION_NAME = 'MOVETOTAL'"))
-                                 .isNull();
+        // What is there already is kept: a set with the day totals gains the year totals, and an
+        // install that broke off is finished.
+        auto exists = [&](const QString& catalog, const QString& column, const QString& name) {
+            return !db::Query::scalar(conn,
+                                      QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :s").arg(catalog, column),
+                                      {{QStringLiteral("s"), name}})
+                        .isNull();
+        };
+        // The hold goes in before any trigger can count a line, and before a table the pages
+        // would read is there but empty.
         bool held = false;
+        auto hold = [&] {
+            if (!held) db::Query(conn).exec(kHold), held = true;
+        };
+        if (exists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"),
+                   QStringLiteral("MOVEKEY")))
+            hold();
         for (const QString& s : installStatements()) {
-            if (tables && (s.startsWith(QLatin1String("CREATE SEQUENCE")) ||
-                           s.startsWith(QLatin1String("CREATE TABLE"))))
+            const QString name = s.section(QLatin1Char(' '), 2, 2);
+            if (s.startsWith(QLatin1String("CREATE SEQUENCE")) &&
+                exists(QStringLiteral("RDB$GENERATORS"), QStringLiteral("RDB$GENERATOR_NAME"), name))
+                continue;
+            if (s.startsWith(QLatin1String("CREATE TABLE")) &&
+                exists(QStringLiteral("RDB$RELATIONS"), QStringLiteral("RDB$RELATION_NAME"), name))
                 continue;
             if (s.startsWith(QLatin1String("CREATE TRIGGER"))) {
-                if (!held) db::Query(conn).exec(kHold), held = true;
-                if (!db::Query::scalar(
-                         conn, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :s"),
-                         {{QStringLiteral("s"), s.section(QLatin1Char(' '), 2, 2)}})
-                         .isNull())
+                hold();
+                if (exists(QStringLiteral("RDB$TRIGGERS"), QStringLiteral("RDB$TRIGGER_NAME"), name))
                     continue;
             }
             conn.executeImmediate(s);
@@ -143,10 +155,15 @@ bool prepare(db::Connection& conn, QString* error) {
 }
 
 bool installed(db::Connection& conn) {
-    return db::Query::scalar(conn,
-                             QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
-                                 triggerList() + QStringLiteral(")"))
-               .toInt() == kTriggers.size();
+    // The triggers, and the procedure that adds a line in the version that keeps the year totals.
+    return db::Query::scalar(
+               conn,
+               QStringLiteral("SELECT (SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
+                   triggerList() +
+                   QStringLiteral(")) + (SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                                  "'MOVE_ADD' AND RDB$PROCEDURE_SOURCE CONTAINING 'MOVEYEAR') "
+                                  "FROM RDB$DATABASE"))
+               .toInt() == kTriggers.size() + 1;
 }
 
 bool usable(db::Connection& conn) {
@@ -157,7 +174,9 @@ bool usable(db::Connection& conn) {
                        "SELECT IIF((SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN (") +
                        triggerList() +
                        QStringLiteral(") AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0) = %1 AND NOT EXISTS "
-                                      "(SELECT 1 FROM MOVEKEY WHERE ID < 0), 1, 0) FROM RDB$DATABASE")
+                                      "(SELECT 1 FROM MOVEKEY WHERE ID < 0) AND EXISTS (SELECT 1 FROM "
+                                      "RDB$RELATIONS WHERE RDB$RELATION_NAME = 'MOVEYEAR'), 1, 0) FROM "
+                                      "RDB$DATABASE")
                            .arg(kTriggers.size()))
                    .toInt() == 1;
     } catch (const db::DbError&) {
@@ -168,9 +187,10 @@ bool usable(db::Connection& conn) {
 void rebuild(db::Connection& conn) {
     db::Query(conn).exec(kHold);
     // The bills and totals reserved: nothing writes them until the totals are whole again.
-    db::Transaction tr(conn, {QStringLiteral("BUSBILL"), QStringLiteral("BUSBILL_2"),
-                              QStringLiteral("DBBILL"), QStringLiteral("DBBILL_2"), QStringLiteral("PDBILL"),
-                              QStringLiteral("PDBILL_2"), QStringLiteral("MOVETOTAL")});
+    db::Transaction tr(conn,
+                       {QStringLiteral("BUSBILL"), QStringLiteral("BUSBILL_2"), QStringLiteral("DBBILL"),
+                        QStringLiteral("DBBILL_2"), QStringLiteral("PDBILL"), QStringLiteral("PDBILL_2"),
+                        QStringLiteral("MOVETOTAL"), QStringLiteral("MOVEYEAR")});
     auto run = [&](const QString& sql) {
         db::Query q(conn, tr);
         q.exec(sql);
@@ -193,6 +213,7 @@ void rebuild(db::Connection& conn) {
     run(QStringLiteral("EXECUTE BLOCK AS DECLARE V VARCHAR(1000); DECLARE K VARCHAR(1001); BEGIN ") +
         keys.join(QStringLiteral(" ")) + QStringLiteral(" END"));
     run(QStringLiteral("DELETE FROM MOVETOTAL"));
+    run(QStringLiteral("DELETE FROM MOVEYEAR"));
     run(QStringLiteral("DELETE FROM MOVEKEY WHERE ID = -2"));
     // Each bill through the triggers' own procedures, as if it were written now.
     run(QStringLiteral(
@@ -258,8 +279,43 @@ QVector<TotalDifference> verify(db::Connection& conn) {
     stored.close();
     computed.close();
 
+    // The year totals the same way, row by row against the audited lines of each year.
+    struct YearRow {
+        int kind, year, ck, sp;
+        std::optional<TotalRow> stored, computed;
+    };
+    QVector<YearRow> years;
+    {
+        db::Query q(conn, tr);
+        q.exec(
+            QStringLiteral(
+                "SELECT COALESCE(s.KIND, c.KIND), COALESCE(s.Y, c.Y), COALESCE(s.CK, c.CK), COALESCE(s.SP, "
+                "c.SP), "
+                "s.KIND, s.QTY, s.MONEY, s.LINES, c.KIND, c.QTY, c.MONEY, c.LINES FROM MOVEYEAR s FULL JOIN "
+                "(SELECT KIND, EXTRACT(YEAR FROM DDATE) AS Y, CK, SP, SUM(COALESCE(Q, 0)) AS QTY, COUNT(Q) "
+                "AS "
+                "QTYN, SUM(COALESCE(M, 0)) AS MONEY, COUNT(M) AS MONEYN, COUNT(*) AS LINES FROM (") +
+            linesAsCounted() +
+            QStringLiteral(") WHERE SH = 1 GROUP BY 1, 2, 3, 4) c ON c.KIND = s.KIND AND c.Y = s.Y AND "
+                           "c.CK = s.CK AND c.SP = s.SP WHERE s.KIND IS NULL OR c.KIND IS NULL OR "
+                           "s.QTY <> c.QTY OR s.QTYN <> c.QTYN OR s.MONEY <> c.MONEY OR s.MONEYN <> c.MONEYN "
+                           "OR s.LINES <> c.LINES ORDER BY 1, 2, 3, 4"));
+        auto side = [&](int at) -> std::optional<TotalRow> {
+            if (q.isNull(at)) return std::nullopt;
+            TotalRow r;
+            r.qty = q.isNull(at + 1) ? Decimal() : q.value(at + 1).value<Decimal>();
+            r.money = q.isNull(at + 2) ? Decimal() : q.value(at + 2).value<Decimal>();
+            r.lines = q.value(at + 3).toInt();
+            return r;
+        };
+        while (q.next())
+            years.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                          side(4), side(8)});
+        q.close();
+    }
+
     QHash<int, QString> texts;
-    if (!found.isEmpty()) {
+    if (!found.isEmpty() || !years.isEmpty()) {
         db::Query keys(conn, tr);
         keys.exec(QStringLiteral("SELECT ID, KTEXT FROM MOVEKEY"));
         while (keys.next())
@@ -284,6 +340,22 @@ QVector<TotalDifference> verify(db::Connection& conn) {
         d.computed = c.has_value();
         if (s) d.storedQty = s->qty, d.storedMoney = s->money, d.storedLines = s->lines;
         if (c) d.computedQty = c->qty, d.computedMoney = c->money, d.computedLines = c->lines;
+        out.append(d);
+    }
+    for (const YearRow& y : years) {
+        TotalDifference d;
+        d.year = y.year;
+        d.kind = y.kind;
+        d.audit = 1;
+        d.warehouse = text(y.ck);
+        d.product = text(y.sp);
+        d.stored = y.stored.has_value();
+        d.computed = y.computed.has_value();
+        if (y.stored)
+            d.storedQty = y.stored->qty, d.storedMoney = y.stored->money, d.storedLines = y.stored->lines;
+        if (y.computed)
+            d.computedQty = y.computed->qty, d.computedMoney = y.computed->money,
+            d.computedLines = y.computed->lines;
         out.append(d);
     }
     return out;

@@ -42,6 +42,7 @@ void setTriggersActive(db::Connection& conn, bool active);
 // `stored`/`computed` false when that side has no row.
 struct TotalDifference {
     QDate date;
+    int year = 0; // a row of the audited lines' year totals (no day, partner or handler) when not 0
     int kind = 0, audit = 0;
     QString warehouse, product, partner, handler;
     Decimal storedQty, computedQty, storedMoney, computedMoney;
