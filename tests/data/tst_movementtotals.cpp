@@ -85,7 +85,8 @@ class TestMovementTotals : public QObject {
         const QStringList lines = rowsOf(overLines);
         const db::Select overTotals = make(true);
         const bool fromTotals = what.contains(QLatin1String("[totals]"));
-        QVERIFY2(overTotals.sql().contains(QLatin1String("MOVETOTAL")) || !fromTotals,
+        QVERIFY2(overTotals.sql().contains(QLatin1String("MOVETOTAL")) ||
+                     overTotals.sql().contains(QLatin1String("MOVEYEAR")) || !fromTotals,
                  qPrintable(what + ": the statement does not read the totals"));
         QCOMPARE(rowsOf(overTotals), lines);
         if (sums.isEmpty()) return;

@@ -61,24 +61,33 @@ std::optional<db::Select> totalsRows(const QString& columns, const TotalsFilter&
     const bool years = f.wholeYears && f.audit == 1 && f.partner.trimmed().isEmpty() &&
                        f.handler.trimmed().isEmpty() && f.from.isValid() && f.to.isValid() &&
                        firstYear <= lastYear;
-    db::Select rows(
-        columns,
-        years ? QStringLiteral(
-                    "(SELECT KIND, CK, SP, QTY, QTYN, MONEY, MONEYN FROM MOVEYEAR WHERE Y BETWEEN :tYear1 "
-                    "AND :tYear2 UNION ALL SELECT KIND, CK, SP, QTY, QTYN, MONEY, MONEYN FROM MOVETOTAL "
-                    "WHERE SH = 1 AND (DDATE BETWEEN :tFrom AND :tHeadTo OR DDATE BETWEEN :tTailFrom "
-                    "AND :tTo)) t")
-              : QStringLiteral("MOVETOTAL t"));
+    QString source = QStringLiteral("MOVETOTAL t");
+    QVariantMap period;
+    if (years) {
+        // The whole years from the year totals, the days before and after them from the day
+        // totals, each part a range of its table's key.
+        const QString kept = QStringLiteral("KIND, CK, SP, QTY, QTYN, MONEY, MONEYN");
+        QStringList parts{
+            QStringLiteral("SELECT %1 FROM MOVEYEAR WHERE Y BETWEEN :tYear1 AND :tYear2").arg(kept)};
+        period = {{QStringLiteral("tYear1"), firstYear}, {QStringLiteral("tYear2"), lastYear}};
+        auto days = [&](const QString& from, const QDate& first, const QString& to, const QDate& last) {
+            parts << QStringLiteral("SELECT %1 FROM MOVETOTAL WHERE SH = 1 AND DDATE BETWEEN :%2 AND :%3")
+                         .arg(kept, from, to);
+            period.insert(from, first);
+            period.insert(to, last);
+        };
+        if (f.from < QDate(firstYear, 1, 1))
+            days(QStringLiteral("tFrom"), f.from, QStringLiteral("tHeadTo"), QDate(firstYear - 1, 12, 31));
+        if (f.to > QDate(lastYear, 12, 31))
+            days(QStringLiteral("tTailFrom"), QDate(lastYear + 1, 1, 1), QStringLiteral("tTo"), f.to);
+        source = QLatin1Char('(') + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") t");
+    }
+    db::Select rows(columns, source);
     // Each kind's period through the key, whose first column is the kind.
     rows.where(f.kind ? QStringLiteral("t.KIND = %1").arg(int(*f.kind))
                       : QStringLiteral("t.KIND IN (1, 2, 3, 4, 5)"));
     if (years) {
-        rows.bindValues({{QStringLiteral("tYear1"), firstYear},
-                         {QStringLiteral("tYear2"), lastYear},
-                         {QStringLiteral("tFrom"), f.from},
-                         {QStringLiteral("tHeadTo"), QDate(firstYear - 1, 12, 31)},
-                         {QStringLiteral("tTailFrom"), QDate(lastYear + 1, 1, 1)},
-                         {QStringLiteral("tTo"), f.to}});
+        rows.bindValues(period);
     } else {
         rows.where(QStringLiteral("t.DDATE BETWEEN :tFrom AND :tTo"),
                    {{QStringLiteral("tFrom"), f.from}, {QStringLiteral("tTo"), f.to}});

@@ -41,8 +41,8 @@ struct TotalsFilter {
 // "SELECT <columns> FROM MOVETOTAL t WHERE ..." for `filter`, the period bound as :tFrom and :tTo
 // and the keys as :sCusKey, :sManKey, :sSpKey, :sCkKey; none when a value is too long for the
 // totals. With `wholeYears`, `t` is the year totals of the period's whole years and the day totals
-// of its other days (years bound as :tYear1 and :tYear2, the days around them as :tHeadTo and
-// :tTailFrom).
+// of its other days (years bound as :tYear1 and :tYear2, the days before them as :tFrom and
+// :tHeadTo, those after them as :tTailFrom and :tTo).
 std::optional<db::Select> totalsRows(const QString& columns, const TotalsFilter& filter);
 // "<sum> AS SPQTY, <sum> AS SPMONEY" over the totals rows `t`: the lines' quantity and amount.
 QString quantityAndAmount();
