@@ -102,6 +102,45 @@ TotalRow rowOf(const db::Query& q) {
     return r;
 }
 
+// A row of the year totals that differs from the audited lines of its year: KIND, Y, CK, SP with
+// each side's quantity, amount and lines (none when that side has no row).
+struct YearRow {
+    int kind, year, ck, sp;
+    std::optional<TotalRow> stored, computed;
+};
+
+QVector<YearRow> yearDifferences(db::Connection& conn, db::Transaction& tr) {
+    const QString computed =
+        QStringLiteral(
+            "SELECT KIND, EXTRACT(YEAR FROM DDATE) AS Y, CK, SP, SUM(COALESCE(Q, 0)) AS QTY, "
+            "COUNT(Q) AS QTYN, SUM(COALESCE(M, 0)) AS MONEY, COUNT(M) AS MONEYN, COUNT(*) AS LINES "
+            "FROM (") +
+        linesAsCounted() + QStringLiteral(") WHERE SH = 1 GROUP BY 1, 2, 3, 4");
+    db::Query q(conn, tr);
+    q.exec(QStringLiteral("SELECT COALESCE(s.KIND, c.KIND), COALESCE(s.Y, c.Y), COALESCE(s.CK, c.CK), "
+                          "COALESCE(s.SP, c.SP), s.KIND, s.QTY, s.MONEY, s.LINES, c.KIND, c.QTY, c.MONEY, "
+                          "c.LINES FROM MOVEYEAR s FULL JOIN (") +
+           computed +
+           QStringLiteral(") c ON c.KIND = s.KIND AND c.Y = s.Y AND c.CK = s.CK AND c.SP = s.SP "
+                          "WHERE s.KIND IS NULL OR c.KIND IS NULL OR s.QTY <> c.QTY OR s.QTYN <> c.QTYN OR "
+                          "s.MONEY <> c.MONEY OR s.MONEYN <> c.MONEYN OR s.LINES <> c.LINES "
+                          "ORDER BY 1, 2, 3, 4"));
+    auto side = [&](int at) -> std::optional<TotalRow> {
+        if (q.isNull(at)) return std::nullopt;
+        TotalRow r;
+        r.qty = q.value(at + 1).value<Decimal>();
+        r.money = q.value(at + 2).value<Decimal>();
+        r.lines = q.value(at + 3).toInt();
+        return r;
+    };
+    QVector<YearRow> out;
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), side(4),
+                    side(8)});
+    q.close();
+    return out;
+}
+
 } // namespace
 
 QStringList installStatements() {
@@ -279,40 +318,7 @@ QVector<TotalDifference> verify(db::Connection& conn) {
     stored.close();
     computed.close();
 
-    // The year totals the same way, row by row against the audited lines of each year.
-    struct YearRow {
-        int kind, year, ck, sp;
-        std::optional<TotalRow> stored, computed;
-    };
-    QVector<YearRow> years;
-    {
-        db::Query q(conn, tr);
-        q.exec(
-            QStringLiteral(
-                "SELECT COALESCE(s.KIND, c.KIND), COALESCE(s.Y, c.Y), COALESCE(s.CK, c.CK), COALESCE(s.SP, "
-                "c.SP), "
-                "s.KIND, s.QTY, s.MONEY, s.LINES, c.KIND, c.QTY, c.MONEY, c.LINES FROM MOVEYEAR s FULL JOIN "
-                "(SELECT KIND, EXTRACT(YEAR FROM DDATE) AS Y, CK, SP, SUM(COALESCE(Q, 0)) AS QTY, COUNT(Q) "
-                "AS "
-                "QTYN, SUM(COALESCE(M, 0)) AS MONEY, COUNT(M) AS MONEYN, COUNT(*) AS LINES FROM (") +
-            linesAsCounted() +
-            QStringLiteral(") WHERE SH = 1 GROUP BY 1, 2, 3, 4) c ON c.KIND = s.KIND AND c.Y = s.Y AND "
-                           "c.CK = s.CK AND c.SP = s.SP WHERE s.KIND IS NULL OR c.KIND IS NULL OR "
-                           "s.QTY <> c.QTY OR s.QTYN <> c.QTYN OR s.MONEY <> c.MONEY OR s.MONEYN <> c.MONEYN "
-                           "OR s.LINES <> c.LINES ORDER BY 1, 2, 3, 4"));
-        auto side = [&](int at) -> std::optional<TotalRow> {
-            if (q.isNull(at)) return std::nullopt;
-            TotalRow r;
-            r.qty = q.isNull(at + 1) ? Decimal() : q.value(at + 1).value<Decimal>();
-            r.money = q.isNull(at + 2) ? Decimal() : q.value(at + 2).value<Decimal>();
-            r.lines = q.value(at + 3).toInt();
-            return r;
-        };
-        while (q.next())
-            years.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
-                          side(4), side(8)});
-        q.close();
-    }
+    const QVector<YearRow> years = yearDifferences(conn, tr);
 
     QHash<int, QString> texts;
     if (!found.isEmpty() || !years.isEmpty()) {
