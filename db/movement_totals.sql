@@ -134,8 +134,9 @@ BEGIN
         ELSE IF (S < 0) THEN
             DELETE FROM MOVETOTAL WHERE DDATE = :D AND KIND = :KIND AND SH = :SH AND CK = :CK AND SP = :SP
                 AND CU = :CU AND MAN = :MAN AND LINES = 0 AND QTYN = 0 AND MONEYN = 0 AND QTY = 0 AND MONEY = 0;
-        -- The same for the audited lines' year.
-        IF (SH = 1) THEN
+        -- The same for the audited lines' year (unless the totals are being filled again, which
+        -- sums the years once at the end).
+        IF (SH = 1 AND RDB$GET_CONTEXT('USER_TRANSACTION', 'MOVE_REFILL') IS NULL) THEN
         BEGIN
             YR = EXTRACT(YEAR FROM D);
             UPDATE MOVEYEAR SET QTY = QTY + :DQ, QTYN = QTYN + :NQ, MONEY = MONEY + :DM, MONEYN = MONEYN + :NM,

@@ -254,11 +254,13 @@ void rebuild(db::Connection& conn) {
     run(QStringLiteral("DELETE FROM MOVETOTAL"));
     run(QStringLiteral("DELETE FROM MOVEYEAR"));
     run(QStringLiteral("DELETE FROM MOVEKEY WHERE ID = -2"));
-    // Each bill through the triggers' own procedures, as if it were written now.
+    // Each bill through the triggers' own procedures, as if it were written now; the day totals
+    // only, the years are summed from them afterwards.
     run(QStringLiteral(
         "EXECUTE BLOCK AS DECLARE C VARCHAR(541); DECLARE D DATE; DECLARE T VARCHAR(542); DECLARE S BOOLEAN; "
         "DECLARE W VARCHAR(200); DECLARE U VARCHAR(679); DECLARE M VARCHAR(1000); DECLARE W2 VARCHAR(200); "
-        "BEGIN "
+        "DECLARE X INTEGER; "
+        "BEGIN X = RDB$SET_CONTEXT('USER_TRANSACTION', 'MOVE_REFILL', '1'); "
         "FOR SELECT BILLCODE, DDATE, BILLTYPE, ISSH, CKNAME, CUSCODE, BILLMAN FROM BUSBILL WHERE DDATE IS "
         "NOT "
         "NULL INTO :C, :D, :T, :S, :W, :U, :M DO EXECUTE PROCEDURE MOVE_BUSBILL(C, D, T, S, W, U, M, 1); "
@@ -266,7 +268,17 @@ void rebuild(db::Connection& conn) {
         "INTO :C, :D, :S, :W, :W2 DO EXECUTE PROCEDURE MOVE_DBBILL(C, D, S, W, W2, 1); "
         "FOR SELECT BILLCODE, DDATE, ISSH, CKNAME FROM PDBILL WHERE DDATE IS NOT NULL "
         "INTO :C, :D, :S, :W DO EXECUTE PROCEDURE MOVE_PDBILL(C, D, S, W, 1); "
-        "END"));
+        "X = RDB$SET_CONTEXT('USER_TRANSACTION', 'MOVE_REFILL', NULL); END"));
+    // A year's sum too large for its column marks the totals as one in a day does (row -2).
+    run(QStringLiteral("EXECUTE BLOCK AS BEGIN "
+                       "INSERT INTO MOVEYEAR (KIND, Y, CK, SP, QTY, QTYN, MONEY, MONEYN, LINES) SELECT KIND, "
+                       "EXTRACT(YEAR FROM "
+                       "DDATE), CK, SP, SUM(QTY), SUM(QTYN), SUM(MONEY), SUM(MONEYN), SUM(LINES) FROM "
+                       "MOVETOTAL WHERE SH = 1 "
+                       "GROUP BY 1, 2, 3, 4; "
+                       "WHEN GDSCODE arith_except, GDSCODE exception_integer_overflow DO "
+                       "UPDATE OR INSERT INTO MOVEKEY (ID, KTEXT) VALUES (-2, '!') MATCHING (ID); "
+                       "END"));
     // A key too long to keep, or a sum too large, leaves the hold in place; otherwise the totals
     // are whole now.
     db::Query overlong(conn, tr);
