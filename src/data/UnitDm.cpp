@@ -163,8 +163,8 @@ void Tdm::InitVar() {
     }
     q.close();
 
-    // A set made before the day totals gets them now (filled from its bills once, which takes a
-    // while on a large set); when that fails the pages read the lines.
+    // A set made before the day totals (or the year totals) gets them now (filled from its bills once, which
+    // takes a while on a large set); when that fails the pages read the lines.
     progress.setText(QStringLiteral("正在检查期间合计..."));
     QString totalsError;
     if (!totals::prepare(m_conn, &totalsError)) WriteLog(QStringLiteral("期间合计未能建立：") + totalsError);

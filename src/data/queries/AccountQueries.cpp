@@ -89,8 +89,8 @@ std::optional<queries::GroupedTotals> countsFromTotals(BillKind kind, const QStr
     std::optional<queries::RowSource> rows = queries::groupedInTextOrder(
         t, queries::quantityAndAmount(), {}, {}, keys, QStringLiteral("d"),
         key.isEmpty() ? queries::RankJoin::AfterGrouping : queries::RankJoin::BeforeGrouping);
-    std::optional<db::Select> footer =
-        queries::perProduct(t, key.isEmpty() ? QStringLiteral("1") : QStringLiteral("t.") + keyColumn);
+    std::optional<db::Select> footer = queries::perProduct(
+        t, queries::rowsPerProduct(key.isEmpty() ? QString() : QStringLiteral("t.") + keyColumn));
     if (!rows || !footer) return std::nullopt;
     return queries::GroupedTotals{*rows, *footer};
 }

@@ -185,13 +185,9 @@ std::optional<db::Select> footerFromTotals(BillKind kind, const LineFilter& f) {
     t.handler = f.billMan;
     t.product = f.spCode;
     // Per product: lines, quantity and amount with the counts of their values.
-    std::optional<db::Select> rows = queries::totalsRows(
-        QStringLiteral("t.SP, SUM(t.LINES) AS N, SUM(t.QTY) AS Q, SUM(t.QTYN) AS QN, SUM(t.MONEY) AS M, "
-                       "SUM(t.MONEYN) AS MN"),
-        t);
+    const std::optional<db::Select> rows = queries::perProduct(t, QStringLiteral("SUM(t.LINES)"));
     if (!rows) return std::nullopt;
-    db::Select& sums = *rows;
-    sums.groupBy(QStringLiteral("t.SP"));
+    const db::Select& sums = *rows;
     // Per product first, so that the product list is looked up once per product: lines of a
     // product no longer listed are left out, as the report leaves them out.
     if (f.classText.trimmed().isEmpty()) return queries::footerOverProducts(sums);

@@ -62,7 +62,7 @@ std::optional<queries::GroupedTotals> salesFromTotals(Period period, const Sales
         t, queries::quantityAndAmount(), when, QStringLiteral("DDATE"),
         {{QStringLiteral("SP"), queries::kProductKey, QStringLiteral("SPCODE")}}, QStringLiteral("s"),
         period == Period::Day ? queries::RankJoin::BeforeGrouping : queries::RankJoin::AfterGrouping);
-    std::optional<db::Select> footer = queries::perProduct(t, when);
+    std::optional<db::Select> footer = queries::perProduct(t, queries::rowsPerProduct(when));
     if (!rows || !footer) return std::nullopt;
     return queries::GroupedTotals{*rows, *footer};
 }

@@ -182,14 +182,18 @@ db::Select footerOverProducts(const db::Select& perProduct, const QString& produ
     return footer;
 }
 
-std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& counted) {
+std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& count) {
     std::optional<db::Select> rows =
-        totalsRows(QStringLiteral("t.SP, COUNT(DISTINCT %1) AS N, SUM(t.QTY) AS Q, SUM(t.QTYN) AS QN, "
-                                  "SUM(t.MONEY) AS M, SUM(t.MONEYN) AS MN")
-                       .arg(counted),
+        totalsRows(QStringLiteral("t.SP, %1 AS N, SUM(t.QTY) AS Q, SUM(t.QTYN) AS QN, SUM(t.MONEY) AS M, "
+                                  "SUM(t.MONEYN) AS MN")
+                       .arg(count),
                    filter);
     if (rows) rows->groupBy(QStringLiteral("t.SP"));
     return rows;
+}
+
+QString rowsPerProduct(const QString& key) {
+    return key.isEmpty() ? QStringLiteral("1") : QStringLiteral("COUNT(DISTINCT %1)").arg(key);
 }
 
 db::Select GroupedTotals::footer(const std::optional<int>& classId) const {

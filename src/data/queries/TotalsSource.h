@@ -78,10 +78,13 @@ std::optional<RowSource> groupedInTextOrder(const TotalsFilter& filter, const QS
 // are looked up once each. `productCondition` narrows them further (on ZLSPINFO aliased `c`).
 db::Select footerOverProducts(const db::Select& perProduct, const QString& productCondition = {},
                               const QVariantMap& params = {});
-// The per-product rows of footerOverProducts for a statement grouped per `counted` (an expression
-// over `t`: a key column, the period; "1" for the product alone) and product: N is the number of
-// its rows per product. None when a filter value is too long for the totals.
-std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& counted);
+// The per-product rows of footerOverProducts, N being `count` (an aggregate over `t`: the rows a
+// grouped page shows per product, "COUNT(DISTINCT t.CU)"; the lines, "SUM(t.LINES)"). None when a
+// filter value is too long for the totals.
+std::optional<db::Select> perProduct(const TotalsFilter& filter, const QString& count);
+// The count of a grouped page's rows per product when it groups per `key` (an expression over `t`:
+// a key column, the period; none for the product alone).
+QString rowsPerProduct(const QString& key);
 
 // A grouped page over the totals: its rows (groupedInTextOrder) and the per-product rows of its
 // footer (perProduct).
