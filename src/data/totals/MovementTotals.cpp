@@ -102,43 +102,73 @@ TotalRow rowOf(const db::Query& q) {
     return r;
 }
 
-// A row of the year totals that differs from the audited lines of its year: KIND, Y, CK, SP with
-// each side's quantity, amount and lines (none when that side has no row).
-struct YearRow {
-    int kind, year, ck, sp;
-    std::optional<TotalRow> stored, computed;
-};
+// Reads one row of "KIND, Y, CK, SP, QTY, QTYN, MONEY, MONEYN, LINES" as a total of the audited
+// lines (SH 1) on the first day of its year.
+TotalRow yearRowOf(const db::Query& q) {
+    TotalRow r;
+    r.kind = q.value(0).toInt();
+    r.date = QDate(q.value(1).toInt(), 1, 1);
+    r.keys = {1, q.value(2).toInt(), q.value(3).toInt(), 0, 0};
+    r.qty = q.value(4).value<Decimal>();
+    r.qtyCount = q.value(5).toInt();
+    r.money = q.value(6).value<Decimal>();
+    r.moneyCount = q.value(7).toInt();
+    r.lines = q.value(8).toInt();
+    return r;
+}
 
-QVector<YearRow> yearDifferences(db::Connection& conn, db::Transaction& tr) {
-    const QString computed =
-        QStringLiteral(
-            "SELECT KIND, EXTRACT(YEAR FROM DDATE) AS Y, CK, SP, SUM(COALESCE(Q, 0)) AS QTY, "
-            "COUNT(Q) AS QTYN, SUM(COALESCE(M, 0)) AS MONEY, COUNT(M) AS MONEYN, COUNT(*) AS LINES "
-            "FROM (") +
-        linesAsCounted() + QStringLiteral(") WHERE SH = 1 GROUP BY 1, 2, 3, 4");
-    db::Query q(conn, tr);
-    q.exec(QStringLiteral("SELECT COALESCE(s.KIND, c.KIND), COALESCE(s.Y, c.Y), COALESCE(s.CK, c.CK), "
-                          "COALESCE(s.SP, c.SP), s.KIND, s.QTY, s.MONEY, s.LINES, c.KIND, c.QTY, c.MONEY, "
-                          "c.LINES FROM MOVEYEAR s FULL JOIN (") +
-           computed +
-           QStringLiteral(") c ON c.KIND = s.KIND AND c.Y = s.Y AND c.CK = s.CK AND c.SP = s.SP "
-                          "WHERE s.KIND IS NULL OR c.KIND IS NULL OR s.QTY <> c.QTY OR s.QTYN <> c.QTYN OR "
-                          "s.MONEY <> c.MONEY OR s.MONEYN <> c.MONEYN OR s.LINES <> c.LINES "
-                          "ORDER BY 1, 2, 3, 4"));
-    auto side = [&](int at) -> std::optional<TotalRow> {
-        if (q.isNull(at)) return std::nullopt;
-        TotalRow r;
-        r.qty = q.value(at + 1).value<Decimal>();
-        r.money = q.value(at + 2).value<Decimal>();
-        r.lines = q.value(at + 3).toInt();
-        return r;
-    };
-    QVector<YearRow> out;
-    while (q.next())
-        out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), side(4),
-                    side(8)});
-    q.close();
-    return out;
+// Rows found on one side only, or on both with other values: (stored, computed).
+using Differences = QVector<std::pair<std::optional<TotalRow>, std::optional<TotalRow>>>;
+
+// Walks two results ordered by the same key side by side: one pass over each, whatever their size.
+Differences mergeOrdered(db::Query& stored, db::Query& computed, TotalRow (*read)(const db::Query&)) {
+    Differences found;
+    bool haveS = stored.next(), haveC = computed.next();
+    while (haveS || haveC) {
+        const std::optional<TotalRow> s = haveS ? std::optional<TotalRow>(read(stored)) : std::nullopt;
+        const std::optional<TotalRow> c = haveC ? std::optional<TotalRow>(read(computed)) : std::nullopt;
+        if (s && c && s->sameKey(*c)) {
+            if (!s->sameValues(*c)) found.append({s, c});
+            haveS = stored.next();
+            haveC = computed.next();
+        } else if (s && (!c || *s < *c)) {
+            found.append({s, std::nullopt});
+            haveS = stored.next();
+        } else {
+            found.append({std::nullopt, c});
+            haveC = computed.next();
+        }
+    }
+    stored.close();
+    computed.close();
+    return found;
+}
+
+Differences dayDifferences(db::Connection& conn, db::Transaction& tr) {
+    db::Query computed(conn, tr);
+    computed.exec(
+        QStringLiteral("SELECT ") + kKeyColumns +
+        QStringLiteral(", SUM(COALESCE(Q, 0)), COUNT(Q), SUM(COALESCE(M, 0)), COUNT(M), COUNT(*) FROM (") +
+        linesAsCounted() + QStringLiteral(") GROUP BY ") + kKeyColumns + QStringLiteral(" ORDER BY ") +
+        kKeyColumns);
+    db::Query stored(conn, tr);
+    stored.exec(QStringLiteral("SELECT ") + kKeyColumns +
+                QStringLiteral(", QTY, QTYN, MONEY, MONEYN, LINES FROM MOVETOTAL ORDER BY ") + kKeyColumns);
+    return mergeOrdered(stored, computed, rowOf);
+}
+
+// The year totals against the audited lines, both read in the order of the year totals' key and
+// merged here. (Joined in the statement, the engine grouped the lines again for every stored row.)
+Differences yearDifferences(db::Connection& conn, db::Transaction& tr) {
+    db::Query computed(conn, tr);
+    computed.exec(
+        QStringLiteral("SELECT KIND, EXTRACT(YEAR FROM DDATE) AS Y, CK, SP, SUM(COALESCE(Q, 0)), COUNT(Q), "
+                       "SUM(COALESCE(M, 0)), COUNT(M), COUNT(*) FROM (") +
+        linesAsCounted() + QStringLiteral(") WHERE SH = 1 GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4"));
+    db::Query stored(conn, tr);
+    stored.exec(QStringLiteral(
+        "SELECT KIND, Y, CK, SP, QTY, QTYN, MONEY, MONEYN, LINES FROM MOVEYEAR ORDER BY KIND, Y, CK, SP"));
+    return mergeOrdered(stored, computed, yearRowOf);
 }
 
 } // namespace
@@ -300,40 +330,11 @@ void setTriggersActive(db::Connection& conn, bool active) {
 
 QVector<TotalDifference> verify(db::Connection& conn) {
     db::Transaction tr(conn, db::Transaction::ReadOnly);
-    db::Query computed(conn, tr);
-    computed.exec(
-        QStringLiteral("SELECT ") + kKeyColumns +
-        QStringLiteral(", SUM(COALESCE(Q, 0)), COUNT(Q), SUM(COALESCE(M, 0)), COUNT(M), COUNT(*) FROM (") +
-        linesAsCounted() + QStringLiteral(") GROUP BY ") + kKeyColumns + QStringLiteral(" ORDER BY ") +
-        kKeyColumns);
-    db::Query stored(conn, tr);
-    stored.exec(QStringLiteral("SELECT ") + kKeyColumns +
-                QStringLiteral(", QTY, QTYN, MONEY, MONEYN, LINES FROM MOVETOTAL ORDER BY ") + kKeyColumns);
-
-    QVector<std::pair<std::optional<TotalRow>, std::optional<TotalRow>>> found; // stored, computed
-    bool haveS = stored.next(), haveC = computed.next();
-    while (haveS || haveC) {
-        const std::optional<TotalRow> s = haveS ? std::optional<TotalRow>(rowOf(stored)) : std::nullopt;
-        const std::optional<TotalRow> c = haveC ? std::optional<TotalRow>(rowOf(computed)) : std::nullopt;
-        if (s && c && s->sameKey(*c)) {
-            if (!s->sameValues(*c)) found.append({s, c});
-            haveS = stored.next();
-            haveC = computed.next();
-        } else if (s && (!c || *s < *c)) {
-            found.append({s, std::nullopt});
-            haveS = stored.next();
-        } else {
-            found.append({std::nullopt, c});
-            haveC = computed.next();
-        }
-    }
-    stored.close();
-    computed.close();
-
-    const QVector<YearRow> years = yearDifferences(conn, tr);
+    const Differences days = dayDifferences(conn, tr);
+    const Differences years = yearDifferences(conn, tr);
 
     QHash<int, QString> texts;
-    if (!found.isEmpty() || !years.isEmpty()) {
+    if (!days.isEmpty() || !years.isEmpty()) {
         db::Query keys(conn, tr);
         keys.exec(QStringLiteral("SELECT ID, KTEXT FROM MOVEKEY"));
         while (keys.next())
@@ -344,38 +345,29 @@ QVector<TotalDifference> verify(db::Connection& conn) {
     auto text = [&](int id) { return id == 0 ? QString() : texts.value(id, QStringLiteral("#%1").arg(id)); };
 
     QVector<TotalDifference> out;
-    for (const auto& [s, c] : found) {
-        const TotalRow& k = s ? *s : *c;
-        TotalDifference d;
-        d.date = k.date;
-        d.kind = k.kind;
-        d.audit = k.keys[0];
-        d.warehouse = text(k.keys[1]);
-        d.product = text(k.keys[2]);
-        d.partner = text(k.keys[3]);
-        d.handler = text(k.keys[4]);
-        d.stored = s.has_value();
-        d.computed = c.has_value();
-        if (s) d.storedQty = s->qty, d.storedMoney = s->money, d.storedLines = s->lines;
-        if (c) d.computedQty = c->qty, d.computedMoney = c->money, d.computedLines = c->lines;
-        out.append(d);
-    }
-    for (const YearRow& y : years) {
-        TotalDifference d;
-        d.year = y.year;
-        d.kind = y.kind;
-        d.audit = 1;
-        d.warehouse = text(y.ck);
-        d.product = text(y.sp);
-        d.stored = y.stored.has_value();
-        d.computed = y.computed.has_value();
-        if (y.stored)
-            d.storedQty = y.stored->qty, d.storedMoney = y.stored->money, d.storedLines = y.stored->lines;
-        if (y.computed)
-            d.computedQty = y.computed->qty, d.computedMoney = y.computed->money,
-            d.computedLines = y.computed->lines;
-        out.append(d);
-    }
+    auto add = [&](const Differences& found, bool year) {
+        for (const auto& [s, c] : found) {
+            const TotalRow& k = s ? *s : *c;
+            TotalDifference d;
+            if (year)
+                d.year = k.date.year();
+            else
+                d.date = k.date;
+            d.kind = k.kind;
+            d.audit = k.keys[0];
+            d.warehouse = text(k.keys[1]);
+            d.product = text(k.keys[2]);
+            d.partner = text(k.keys[3]);
+            d.handler = text(k.keys[4]);
+            d.stored = s.has_value();
+            d.computed = c.has_value();
+            if (s) d.storedQty = s->qty, d.storedMoney = s->money, d.storedLines = s->lines;
+            if (c) d.computedQty = c->qty, d.computedMoney = c->money, d.computedLines = c->lines;
+            out.append(d);
+        }
+    };
+    add(days, false);
+    add(years, true);
     return out;
 }
 
