@@ -227,12 +227,12 @@ else
     >"$WORK/server2.log" 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 1 100); do
-    grep -q 'listening on port' "$WORK/server2.log" && break
+    grep -qs 'listening on port' "$WORK/server2.log" && break
     kill -0 "$SERVER_PID" 2>/dev/null || break
     sleep 0.1
   done
   stop_server
-  grep -q 'listening on port' "$WORK/server2.log" || { cat "$WORK/server2.log"; fail "the new chenglan-server does not start from the kept settings"; }
+  grep -qs 'listening on port' "$WORK/server2.log" || { cat "$WORK/server2.log"; fail "the new chenglan-server does not start from the kept settings"; }
 fi
 
 # ---- the sets are upgraded by the new program: the user's as opening it does (backup, changes),
