@@ -1,7 +1,7 @@
 #include "data/UnitDm.h"
 
 #include "data/driver/EngineErrors.h"
-#include "data/totals/MovementTotals.h"
+#include "data/sets/SchemaUpgrade.h"
 
 #include "core/AccountSetName.h"
 #include "core/CodeRules.h"
@@ -80,6 +80,12 @@ ConnectOutcome Tdm::connect(int dbType, const QString& name, const QString& fold
     // link that drops right after connecting fails here; the program then ends with the reason.
     try {
         InitVar();
+    } catch (const schema::Refused& e) {
+        // Said first and alone: what to do with the set (upgrade it on the server, install the newer program).
+        m_conn.close();
+        out.next = ConnectOutcome::EndProgram;
+        out.message = e.message();
+        return out;
     } catch (const db::DbError& e) {
         m_conn.close();
         out.next = ConnectOutcome::EndProgram;
@@ -146,6 +152,13 @@ void Tdm::InitVar() {
     ProgressScope progress(QStringLiteral("正在载入软件环境信息..."));
     m_settings = loadOrCreateSysSettings(m_ini, m_dir.path());
 
+    // Before the set is read: one of a newer program is refused; an older one is upgraded here in
+    // local mode (backed up first; the day totals, for one, are filled from its bills, which takes
+    // a while on a large set), or refused with the command that upgrades it on the server.
+    progress.setText(QStringLiteral("正在检查账套版本..."));
+    const schema::Result upgraded =
+        schema::openAccountSet(m_conn, accountSetName, m_conn.params().server.isEmpty(), m_dir.backupDir());
+
     progress.setText(QStringLiteral("正在载入全局信息..."));
     m_company = CompanyInfo();
     db::Query q(m_conn);
@@ -162,12 +175,11 @@ void Tdm::InitVar() {
         m_company.yb = trimmedText(q.value("CompanyYB"));
     }
     q.close();
-
-    // A set made before the day totals (or the year totals) gets them now (filled from its bills once, which
-    // takes a while on a large set); when that fails the pages read the lines.
-    progress.setText(QStringLiteral("正在检查期间合计..."));
-    QString totalsError;
-    if (!totals::prepare(m_conn, &totalsError)) WriteLog(QStringLiteral("期间合计未能建立：") + totalsError);
+    if (!upgraded.backup.isEmpty())
+        WriteLog(QStringLiteral("账套已从版本%1升级到版本%2，升级前的备份：%3")
+                     .arg(upgraded.before.version)
+                     .arg(upgraded.before.latest)
+                     .arg(upgraded.backup));
 
     progress.setText(QStringLiteral("正在载入自定义字段信息..."));
     const db::RowSet rs = db::Query::select(m_conn, QStringLiteral("SELECT * FROM SYSFIELDINFO"));

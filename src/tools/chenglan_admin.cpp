@@ -24,6 +24,7 @@
 //   chenglan-admin [--home DIR] [--user NAME] import NAME products|partners|employees FILE [--class ID]
 //   [--sheet NAME]
 //   chenglan-admin [--home DIR] print NAME KIND BILLCODE --pdf FILE [--template NAME]
+//   chenglan-admin [--home DIR] upgrade NAME|--all [--backup DIR]
 //     KIND: outbound|inbound|transfer|stocktake or the report kind 0, 12, 20, 19
 //   any of them with [--server HOST/PORT] [--folder DIR] [--service-port N]
 //   chenglan-admin --server HOST/PORT --folder DIR dbuser [NAME]
@@ -54,6 +55,7 @@
 #include "data/sets/DbUser.h"
 #include "data/sets/DirServiceClient.h"
 #include "data/sets/SchemaBuilder.h"
+#include "data/sets/SchemaUpgrade.h"
 #include "data/stores/SettingsStore.h"
 #include "data/totals/MovementTotals.h"
 #include "report/ReportRenderer.h"
@@ -61,6 +63,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -94,7 +97,7 @@ QString usageText() {
         "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | retotal NAME | backup NAME "
         "FILE | restore NAME FILE | "
         "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
-        "print NAME KIND BILLCODE --pdf FILE [--template NAME]\n"
+        "print NAME KIND BILLCODE --pdf FILE [--template NAME] | upgrade NAME|--all [--backup DIR]\n"
         "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command\n"
         "       on the server host: --server HOST/PORT --folder DIR dbuser [NAME]\n"
         "       DIR: the program directory; default $CHENGLAN_HOME, else the program's own folder when "
@@ -547,6 +550,103 @@ int cmdDbUser(const Place& place, const QString& rawName) {
     return 0;
 }
 
+// Brings account sets to this program's schema: NAME, or with --all the catalogue, the template
+// and every set the catalogue lists. Each set that is behind is backed up first (locally a copy
+// of the closed file, on a server the Firebird server's own backup, into --backup DIR: default
+// the home's Backup folder, or on a server the folder "backup" beside the data folder), then the
+// missing changes are applied; on a server the users that had rights on the set get them on its
+// new objects. A set of a newer program is left alone and reported. One line per database.
+int cmdUpgrade(const Place& place, QStringList args) {
+    QString backupFolder;
+    const int b = args.indexOf(QStringLiteral("--backup"));
+    if (b >= 0) {
+        if (b + 1 >= args.size()) return usage();
+        backupFolder = args.at(b + 1);
+        args.remove(b, 2);
+    }
+    if (args.size() != 1) return usage();
+    if (backupFolder.isEmpty())
+        backupFolder = place.remote ? QDir::cleanPath(place.folder + QStringLiteral("../backup")) : place.dir.backupDir();
+    const bool all = args[0] == QLatin1String("--all");
+    QStringList names{args[0].trimmed()};
+    int failures = 0;
+    auto report = [&](const QString& what, const QString& text) { out() << what << '\t' << text << Qt::endl; };
+    auto refuse = [&](const QString& text) {
+        fail(text);
+        ++failures;
+    };
+    // The catalogue and the template hold no bills: upgraded without a backup.
+    auto upgradePlain = [&](const QString& what, db::Connection& conn, schema::Target target) {
+        try {
+            const schema::Status st = schema::upgrade(conn, target);
+            report(what, st.behind() ? QStringLiteral("已从版本%1升级到版本%2").arg(st.version).arg(st.latest)
+                                     : QStringLiteral("已是版本%1").arg(st.latest));
+        } catch (const schema::Newer& e) {
+            refuse(schema::newerText(what, e.version, e.latest));
+        }
+    };
+    if (all) {
+        AccountSetCatalogue cat;
+        if (place.remote)
+            cat.openRemote(place.server, place.folder);
+        else
+            cat.openLocal(place.dir);
+        upgradePlain(QStringLiteral("账套管理文件"), cat.connection(), schema::Target::Catalogue);
+        names.clear();
+        for (const AccountSetRow& r : cat.list())
+            if (isSafeFileName(r.name.trimmed())) names << r.name.trimmed();
+        cat.close();
+        const QString templateName = QFileInfo(place.dir.templateFile()).fileName();
+        db::Connection tpl;
+        if (place.remote)
+            tpl.open(place.file(templateName));
+        else
+            tpl.open(db::ConnectParams{place.dir.templateFile()});
+        upgradePlain(templateName, tpl, schema::Target::AccountSet);
+    }
+    for (const QString& name : names) {
+        db::Connection conn;
+        if (!openAccountSet(place, name, conn)) {
+            refuse(name + QLatin1Char('\t') + kNoAccountSet);
+            continue;
+        }
+        QString backupFile;
+        try {
+            const schema::Status st = schema::upgrade(conn, schema::Target::AccountSet, [&](const schema::Status& s) {
+                if (!place.remote) {
+                    backupFile = schema::backupLocal(conn, name, backupFolder, s.version);
+                    return;
+                }
+                backup::ServiceParams sp;
+                sp.server = place.server.server;
+                sp.userName = place.server.userName;
+                sp.password = place.server.password;
+                backupFile = schema::backupOnServer(sp, place.folder + name + QStringLiteral(".FDB"), name,
+                                                    backupFolder, s.version);
+            });
+            if (!st.behind()) {
+                report(name, QStringLiteral("已是版本%1").arg(st.latest));
+                continue;
+            }
+            QString granted;
+            if (place.remote) {
+                const QStringList users = schema::regrantUsers(conn);
+                if (!users.isEmpty()) granted = QStringLiteral("，已授权：") + users.join(QLatin1Char(','));
+            }
+            report(name, QStringLiteral("已从版本%1升级到版本%2，升级前的备份：%3%4")
+                             .arg(st.version)
+                             .arg(st.latest)
+                             .arg(backupFile, granted));
+        } catch (const schema::Newer& e) {
+            refuse(schema::newerText(name, e.version, e.latest));
+        } catch (const db::DbError& e) {
+            refuse(name + QStringLiteral("\t账套升级失败：") + e.message() +
+                   (backupFile.isEmpty() ? QString() : QStringLiteral("，升级前的备份：") + backupFile));
+        }
+    }
+    return failures ? 1 : 0;
+}
+
 // Imports products, partners or employees from a worksheet (the first, or --sheet NAME): sheet
 // columns map to fields by their headings, the list pages' captions. The class is --class ID, or
 // the first class of the kind's class table. The whole sheet is checked first; every refused cell
@@ -754,6 +854,7 @@ int main(int argc, char** argv) {
         if (cmd == QLatin1String("dbuser") && args.size() <= 1)
             return cmdDbUser(place, args.isEmpty() ? dbuser::DefaultName : args[0]);
         if (cmd == QLatin1String("print")) return cmdPrint(place, args);
+        if (cmd == QLatin1String("upgrade")) return cmdUpgrade(place, args);
     } catch (const db::DbError& e) {
         // Engine texts lead with what to check, in Chinese; the program's own messages pass as they are.
         return fail(

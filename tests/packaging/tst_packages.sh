@@ -163,6 +163,96 @@ W=${SIZE%x*}
 HGT=${SIZE#*x}
 [ "$W" -ge 300 ] && [ "$HGT" -ge 200 ] || fail "window too small: $SIZE"
 
+# ---- the data of a year's work before the upgrade: a set with an audited bill (user), a set on
+# the server host (user firebird, in the service's data folder) and an edited settings file
+BILL=RK.20240105-00001
+as_user chenglan-admin sql 测试账套 "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, DDATE, CKNAME, ISSH) VALUES ('$BILL', 'RK', '2024-01-05', '主仓', FALSE)" >/dev/null || fail "bill header"
+as_user chenglan-admin sql 测试账套 "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY, JKPRICE, SPMONEY) VALUES ('$BILL', 1, 'A', '商品A', 10, 5, 50)" >/dev/null || fail "bill line"
+as_user chenglan-admin audit 测试账套 "$BILL" >/dev/null || fail "audit"
+schema_version() { # the version of the user's set
+  as_user chenglan-admin sql "$1" 'SELECT MAX(NUM) AS V FROM SCHEMAVERSION' | sed -n 2p
+}
+V1=$(schema_version 测试账套)
+[ -n "$V1" ] || fail "no schema version in the first version's set"
+FB_HOME=$(getent passwd firebird | cut -d: -f6)
+install -d -o firebird -g firebird -m 0700 "$WORK/fblock"
+as_firebird() {
+  runuser -u firebird -- env -i HOME="$FB_HOME" FIREBIRD_LOCK="$WORK/fblock" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+}
+# The program folder's own folders beside data/ and backup/ (the package makes only those two).
+install -d -o firebird -g firebird -m 2770 /var/lib/chenglan/GridDB /var/lib/chenglan/Backup
+as_firebird chenglan-admin --home /var/lib/chenglan init >/dev/null || fail "init on the host"
+as_firebird chenglan-admin --home /var/lib/chenglan create 总店 >/dev/null || fail "create on the host"
+echo '; edited by the shop' >>/etc/chenglan/chenglan-server.ini
+SERVICE_PID=""
+if [ -d /run/systemd/system ]; then
+  systemctl start chenglan-server || fail "service start"
+  SERVICE_PID=$(systemctl show -p MainPID --value chenglan-server)
+fi
+
+# ---- the second version: a higher version number and one more schema change, from ccache
+NEXT=$(echo "$VERSION" | awk -F. -v OFS=. '{ $NF = $NF + 1; print }')
+BUILD2="$BUILD-upgrade"
+TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD/CMakeCache.txt")
+cmake -S "$SRC" -B "$BUILD2" -G Ninja -DCMAKE_BUILD_TYPE="$TYPE" -DCHENGLAN_TEST_SCHEMA_CHANGE=ON \
+  -DCHENGLAN_PACKAGE_VERSION="$NEXT" >"$WORK/package2.log" 2>&1 || { cat "$WORK/package2.log"; fail "configure the second version"; }
+CHENGLAN_BUILD="$BUILD2" "$SRC/scripts/package.sh" >>"$WORK/package2.log" 2>&1 || { cat "$WORK/package2.log"; fail "package.sh (second version)"; }
+DEB2="$BUILD2/packages/chenglan_${NEXT}_${ARCH}.deb"
+SERVER_DEB2="$BUILD2/packages/chenglan-server_${NEXT}_${ARCH}.deb"
+[ -f "$DEB2" ] && [ -f "$SERVER_DEB2" ] || { ls -l "$BUILD2/packages"; fail "second packages not named as expected"; }
+(cd "$BUILD2/packages" && $APT install "./chenglan_${NEXT}_${ARCH}.deb" "./chenglan-server_${NEXT}_${ARCH}.deb") \
+  >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log"; fail "apt install of the second version"; }
+for p in chenglan chenglan-server; do
+  [ "$(dpkg-query -W -f '${Version}' $p)" = "$NEXT" ] || fail "$p not upgraded to $NEXT"
+done
+
+# ---- what the upgrade keeps
+grep -qx '; edited by the shop' /etc/chenglan/chenglan-server.ini || fail "the server's settings file was replaced"
+[ "$(stat -c '%a %G' /etc/chenglan/chenglan-server.ini)" = "640 chenglan" ] || fail "settings file mode/group after the upgrade"
+for f in data/MUTILDB.FDB data/ziZido.FDB data/测试账套.FDB; do
+  [ -s "$HOME_DATA/$f" ] || fail "$f lost in the upgrade"
+done
+[ -s "$H/测试备份.fbz" ] || fail "the user's own file lost in the upgrade"
+[ -s /var/lib/chenglan/data/总店.FDB ] || fail "the host's set lost in the upgrade"
+if [ -n "$SERVICE_PID" ]; then
+  systemctl is-active --quiet chenglan-server || fail "service not running after the upgrade"
+  [ "$(systemctl show -p MainPID --value chenglan-server)" != "$SERVICE_PID" ] || fail "service not restarted"
+  systemctl stop chenglan-server
+else
+  # No systemd here (a container): the unit's restart cannot be seen; the new program is run from
+  # the kept settings file instead, as the restarted unit would run it.
+  echo "no systemd: the service's restart by the package is not checked here"
+  sed 's/^Port=.*/Port=0/' /etc/chenglan/chenglan-server.ini >"$WORK/server.ini"
+  setpriv --reuid=chenglan --regid=firebird --init-groups chenglan-server --config "$WORK/server.ini" \
+    >"$WORK/server2.log" 2>&1 &
+  SERVER_PID=$!
+  for _ in $(seq 1 100); do
+    grep -qs 'listening on port' "$WORK/server2.log" && break
+    kill -0 "$SERVER_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  stop_server
+  grep -qs 'listening on port' "$WORK/server2.log" || { cat "$WORK/server2.log"; fail "the new chenglan-server does not start from the kept settings"; }
+fi
+
+# ---- the sets are upgraded by the new program: the user's as opening it does (backup, changes),
+# the host's by upgrade as the server's administrator
+as_user chenglan-admin verify 测试账套 >/dev/null || fail "verify before the upgrade of the set"
+as_user chenglan-admin upgrade --all >"$WORK/upgrade.txt" 2>&1 || { cat "$WORK/upgrade.txt"; fail "upgrade (user)"; }
+cat "$WORK/upgrade.txt"
+V2=$(schema_version 测试账套)
+[ "$V2" -eq $((V1 + 1)) ] || fail "the user's set is at version $V2, expected $((V1 + 1))"
+grep -q "^测试账套	已从版本$V1升级到版本$V2" "$WORK/upgrade.txt" || fail "upgrade did not report the set"
+as_user chenglan-admin sql 测试账套 'SELECT COUNT(*) FROM UPGRADECHECK' >/dev/null || fail "the new version's change is missing"
+[ "$(as_user chenglan-admin sql 测试账套 'SELECT SHMAN, SPQTY FROM STOCKINFO, BUSBILL' | sed -n 2p)" = "admin	10.0000" ] ||
+  fail "the bill or its stock changed in the upgrade"
+as_user chenglan-admin verify 测试账套 >/dev/null || fail "verify after the upgrade"
+ls "$HOME_DATA/Backup/测试账套_升级前_v${V1}_"*.fbz >/dev/null || fail "no backup before the upgrade"
+as_firebird chenglan-admin --home /var/lib/chenglan upgrade --all --backup /var/lib/chenglan/backup \
+  >"$WORK/upgrade-host.txt" 2>&1 || { cat "$WORK/upgrade-host.txt"; fail "upgrade on the host"; }
+grep -q "^总店	已从版本$V1升级到版本$V2" "$WORK/upgrade-host.txt" || { cat "$WORK/upgrade-host.txt"; fail "upgrade on the host did not report the set"; }
+ls /var/lib/chenglan/backup/总店_升级前_v${V1}_*.fbz >/dev/null || fail "no backup before the host's upgrade"
+
 # ---- removing the packages keeps the user's data
 $APT remove chenglan chenglan-server >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log"; fail "apt remove"; }
 [ ! -e /usr/bin/chenglan ] || fail "program left after remove"

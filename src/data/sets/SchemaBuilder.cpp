@@ -1,7 +1,7 @@
 #include "data/sets/SchemaBuilder.h"
 
 #include "data/sets/DefaultReports.h"
-#include "data/totals/MovementTotals.h"
+#include "data/sets/SchemaChanges.h"
 
 #include "data/driver/FbDatabase.h"
 
@@ -108,12 +108,27 @@ void buildDatabase(const QString& file, const QStringList& scriptPaths,
 void buildTemplate(const QString& file) {
     buildDatabase(file, scripts("template_*.sql"), [](db::Connection& conn) {
         seedAllDefaultReports(conn);
-        QString error;
-        if (!totals::prepare(conn, &error)) throw db::DbError(error);
+        schema::upgrade(conn, schema::Target::AccountSet); // the later changes, and every version recorded
     });
 }
 void buildCatalogue(const QString& file) {
-    buildDatabase(file, scripts("catalogue*.sql"));
+    buildDatabase(file, scripts("catalogue*.sql"),
+                  [](db::Connection& conn) { schema::upgrade(conn, schema::Target::Catalogue); });
+}
+
+void upgradeDataFile(const QString& file, schema::Target target) {
+    db::Connection conn;
+    db::ConnectParams p;
+    p.database = file;
+    conn.open(p);
+    try {
+        schema::upgrade(conn, target);
+    } catch (const schema::Newer& e) {
+        throw db::DbError(QStringLiteral("%1由较新版本的程序创建（数据库版本%2，本程序只支持到版本%3），请安装新版本的程序。")
+                              .arg(QDir::toNativeSeparators(file))
+                              .arg(e.version)
+                              .arg(e.latest));
+    }
 }
 
 QStringList ensureDataFiles(const ProgramDir& dir) {
@@ -121,10 +136,14 @@ QStringList ensureDataFiles(const ProgramDir& dir) {
     if (!QFile::exists(dir.templateFile())) {
         buildTemplate(dir.templateFile());
         built << dir.templateFile();
+    } else {
+        upgradeDataFile(dir.templateFile(), schema::Target::AccountSet);
     }
     if (!QFile::exists(dir.catalogueFile())) {
         buildCatalogue(dir.catalogueFile());
         built << dir.catalogueFile();
+    } else {
+        upgradeDataFile(dir.catalogueFile(), schema::Target::Catalogue);
     }
     return built;
 }

@@ -5,6 +5,7 @@
 #include "data/ProgramDir.h"
 
 #include "data/driver/FbDatabase.h"
+#include "data/sets/SchemaChanges.h"
 
 #include <QStringList>
 #include <functional>
@@ -23,8 +24,12 @@ void buildDatabase(const QString& file, const QStringList& scripts,
 void buildTemplate(const QString& file);
 void buildCatalogue(const QString& file);
 
-// Builds data/ziZido.FDB and data/MUTILDB.FDB when missing; returns the files it built.
-// Throws db::DbError when a build fails.
+// Brings an existing template or catalogue file to the program's schema (no backup: neither holds
+// a shop's bills). One made by a newer program is refused with a message naming both versions.
+void upgradeDataFile(const QString& file, schema::Target target);
+
+// Builds data/ziZido.FDB and data/MUTILDB.FDB when missing and upgrades them when older; returns
+// the files it built. Throws db::DbError when a build or an upgrade fails.
 QStringList ensureDataFiles(const ProgramDir& dir);
 
 } // namespace cl
