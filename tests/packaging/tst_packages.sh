@@ -179,8 +179,6 @@ install -d -o firebird -g firebird -m 0700 "$WORK/fblock"
 as_firebird() {
   runuser -u firebird -- env -i HOME="$FB_HOME" FIREBIRD_LOCK="$WORK/fblock" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
 }
-# The program folder's own folders beside data/ and backup/ (the package makes only those two).
-install -d -o firebird -g firebird -m 2770 /var/lib/chenglan/GridDB /var/lib/chenglan/Backup
 as_firebird chenglan-admin --home /var/lib/chenglan init >/dev/null || fail "init on the host"
 as_firebird chenglan-admin --home /var/lib/chenglan create 总店 >/dev/null || fail "create on the host"
 echo '; edited by the shop' >>/etc/chenglan/chenglan-server.ini
