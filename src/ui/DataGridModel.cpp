@@ -49,6 +49,31 @@ bool isNumber(const QVariant& v) {
     return isDecimal(v) || isInteger(v) || isReal(v);
 }
 
+// How a column's numbers are shown: its kind's rule, and a format set on a column of no kind
+// shows that many places, as amounts do.
+NumberKind numberKindOf(GridValueKind kind, bool formatted) {
+    switch (kind) {
+    case GridValueKind::Price:
+        return NumberKind::Price;
+    case GridValueKind::Quantity:
+        return NumberKind::Quantity;
+    case GridValueKind::Money:
+        return NumberKind::Amount;
+    default:
+        return formatted ? NumberKind::Amount : NumberKind::Plain;
+    }
+}
+
+// The exact decimal of a number the grid holds; nullopt for other values, for integers beyond
+// the decimal range and for floats (they show as they are).
+std::optional<Decimal> exactNumber(const QVariant& v) {
+    if (isDecimal(v)) return v.value<Decimal>();
+    if (!isInteger(v)) return std::nullopt;
+    const qlonglong n = v.toLongLong();
+    if (qAbs(n) > std::numeric_limits<qint64>::max() / Decimal::Scale) return std::nullopt;
+    return Decimal::fromInt(n);
+}
+
 // Milliseconds on one scale for dates, times of day and time stamps, so that they sort together.
 qint64 timeKey(const QVariant& v) {
     constexpr qint64 day = 86400000;
@@ -294,35 +319,6 @@ QVariant DataGridModel::value(int row, int column) const {
 QVariant DataGridModel::value(int row, const QString& field) const {
     return value(row, columnOf(field));
 }
-
-namespace {
-
-// How a column's numbers are shown: its kind's rule, and a format set on a column of no kind
-// shows that many places, as amounts do.
-NumberKind numberKindOf(GridValueKind kind, bool formatted) {
-    switch (kind) {
-    case GridValueKind::Price:
-        return NumberKind::Price;
-    case GridValueKind::Quantity:
-        return NumberKind::Quantity;
-    case GridValueKind::Money:
-        return NumberKind::Amount;
-    default:
-        return formatted ? NumberKind::Amount : NumberKind::Plain;
-    }
-}
-
-// The exact decimal of a number the grid holds; nullopt for other values, for integers beyond
-// the decimal range and for floats (they show as they are).
-std::optional<Decimal> exactNumber(const QVariant& v) {
-    if (isDecimal(v)) return v.value<Decimal>();
-    if (!isInteger(v)) return std::nullopt;
-    const qlonglong n = v.toLongLong();
-    if (qAbs(n) > std::numeric_limits<qint64>::max() / Decimal::Scale) return std::nullopt;
-    return Decimal::fromInt(n);
-}
-
-} // namespace
 
 int DataGridModel::shownPlaces(const QVariant& v, int column) const {
     const std::optional<Decimal> d = exactNumber(v);
