@@ -384,9 +384,9 @@ bool formatNumber(Decimal value, const QString& format, QString* out) {
 
 // The kind a named display format stands for.
 std::optional<NumberKind> namedNumberFormat(const QString& format) {
-    if (format == QLatin1String("数量")) return NumberKind::Quantity;
-    if (format == QLatin1String("单价")) return NumberKind::Price;
-    if (format == QLatin1String("金额")) return NumberKind::Amount;
+    if (format == QStringLiteral("数量")) return NumberKind::Quantity;
+    if (format == QStringLiteral("单价")) return NumberKind::Price;
+    if (format == QStringLiteral("金额")) return NumberKind::Amount;
     return std::nullopt;
 }
 
