@@ -180,7 +180,7 @@ private Q_SLOTS:
         }
         // Totals: 1+...+120 = 7,260 pieces, 10,890.00 in money; the capitals after them.
         const QString last = pages.last();
-        QVERIFY(last.contains(QStringLiteral("7260.00")));
+        QVERIFY(last.contains(QRegularExpression(QStringLiteral("\\s7260\\s"))));
         QVERIFY(last.contains(QStringLiteral("10890.00")));
         const QString capitals = AmountInCapitals(d("10890"));
         QVERIFY(capitals.startsWith(QStringLiteral("壹万")));
