@@ -1,6 +1,7 @@
 #include "core/BillLines.h"
 
 #include "core/LenientNumber.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 
@@ -28,11 +29,7 @@ BillLines::BillLines(int columnCount, int rowCount, const QVector<int>& numberCo
 }
 
 QString BillLines::valueText(Decimal value) {
-    QString s = value.toString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    return numberText(value, NumberKind::Plain, 0);
 }
 
 Decimal BillLines::numberOrZero(int row, int column) const {

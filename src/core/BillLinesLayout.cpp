@@ -1,6 +1,7 @@
 #include "core/BillLinesLayout.h"
 
 #include "core/BillLines.h"
+#include "core/NumberText.h"
 
 #include <QMap>
 
@@ -131,22 +132,19 @@ QVector<int> BillLinesLayout::numberColumns() const {
 }
 
 QString DisplayFormats::render(Decimal value, NumberFormat format) const {
+    const NumberPlaces places = NumberPlaces::fromFormats(price, quantity, money);
     switch (format) {
     case NumberFormat::Price:
-        return value.format(price);
+        return numberText(value, NumberKind::Price, places);
     case NumberFormat::Quantity:
-        return value.format(quantity);
+    case NumberFormat::Discount:
+        return numberText(value, NumberKind::Quantity, places);
     case NumberFormat::Money:
-        return value.format(money);
-    case NumberFormat::Discount: {
-        const int places = Decimal::formatPlaces(quantity);
-        if (places >= 0 && value.rounded(places) == value) return value.format(quantity);
-        return BillLines::valueText(value);
-    }
+        return numberText(value, NumberKind::Amount, places);
     case NumberFormat::None:
         break;
     }
-    return BillLines::valueText(value);
+    return numberText(value, NumberKind::Plain, 0);
 }
 
 EnterStep enterStep(const BillLinesLayout& layout, int row, int column, int rowCount) {

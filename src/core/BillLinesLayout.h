@@ -74,8 +74,9 @@ struct DisplayFormats {
     QString price = QStringLiteral("0.00");
     QString quantity = QStringLiteral("0.00");
     QString money = QStringLiteral("0.00");
-    // A value as a column of that format shows it. A discount factor shows in the quantity
-    // format unless that would hide decimals it has (0.85 under "0.0"): then in full.
+    // A value as a column of that format shows it (core/NumberText.h): prices, quantities and
+    // discount factors with at least their places and every decimal they have, amounts at the
+    // amount places.
     QString render(Decimal value, NumberFormat format) const;
 };
 

@@ -92,14 +92,14 @@ ReportTemplate warehouseForm(bool transfer) {
     ReportObject* sign = named(t, QStringLiteral("sign_partner"));
     sign->text = transfer ? QStringLiteral("收货人签字：") : QStringLiteral("盘点人签字：");
     if (!transfer) {
-        setColumn(t, 5, QStringLiteral("账面数量"), QStringLiteral("[从表.SPSYSQTY|#,##0.##]"));
-        setColumn(t, 6, QStringLiteral("盘点数量"), QStringLiteral("[从表.SPPDQTY|#,##0.##]"));
-        setColumn(t, 7, QStringLiteral("盈亏数量"), QStringLiteral("[从表.SPQTY|#,##0.##]"));
+        setColumn(t, 5, QStringLiteral("账面数量"), QStringLiteral("[从表.SPSYSQTY|数量]"));
+        setColumn(t, 6, QStringLiteral("盘点数量"), QStringLiteral("[从表.SPPDQTY|数量]"));
+        setColumn(t, 7, QStringLiteral("盈亏数量"), QStringLiteral("[从表.SPQTY|数量]"));
         Band* totals = bandOf(t, BandType::DetailFooter);
-        totals->objects[1].text = QStringLiteral("[SUM(从表.SPSYSQTY)|#,##0.##]");
-        totals->objects[2].text = QStringLiteral("[SUM(从表.SPPDQTY)|#,##0.##]");
+        totals->objects[1].text = QStringLiteral("[SUM(从表.SPSYSQTY)|数量]");
+        totals->objects[2].text = QStringLiteral("[SUM(从表.SPPDQTY)|数量]");
         totals->objects[2].font.bold = true;
-        totals->objects[3].text = QStringLiteral("[SUM(从表.SPQTY)|#,##0.##]");
+        totals->objects[3].text = QStringLiteral("[SUM(从表.SPQTY)|数量]");
         // No amounts on a stock-take: the note takes the capitals' row.
         removeNamed(t, {QStringLiteral("capitals_caption"), QStringLiteral("capitals")});
         named(t, QStringLiteral("note_caption"))->y = 0;
@@ -109,9 +109,11 @@ ReportTemplate warehouseForm(bool transfer) {
 }
 
 // The outbound and inbound forms print the price, the discount and the price after discount, so
-// that quantity × the printed price gives the printed amount on every line; prices, quantities
-// and amounts show up to the four places they are kept in. Long texts (partner, address, product
-// code, name and model, note) wrap inside their objects and the rows grow.
+// that quantity × the printed price gives the printed amount on every line: quantities and prices
+// read as stored, amounts and their total at the amount places, as the windows show them, and the
+// amount in capitals is that of the printed total. Each line's note is the table's last column.
+// Long texts (partner, address, product code, name and model, line note, bill note) wrap inside
+// their objects and the rows grow.
 ReportTemplate businessForm(bool out, bool discount) {
     ReportTemplate t;
     t.name = out ? QStringLiteral("出库单") : QStringLiteral("入库单");
@@ -148,27 +150,29 @@ ReportTemplate businessForm(bool out, bool discount) {
     QVector<Column> cols;
     if (discount)
         cols = {
+            {"序号", 8, QStringLiteral("[Line]"), HAlign::Center},
+            {"商品编码", 20, QStringLiteral("[从表.SPCODE]"), HAlign::Left, true},
+            {"商品名称", 30, QStringLiteral("[从表.SPNAME]"), HAlign::Left, true},
+            {"规格型号", 18, QStringLiteral("[从表.SPKG]"), HAlign::Left, true},
+            {"单位", 9, QStringLiteral("[从表.SPDW]"), HAlign::Center, true},
+            {"数量", 15, QStringLiteral("[从表.SPQTY|数量]"), HAlign::Right},
+            {"单价", 16, QStringLiteral("[从表.SPPRICE|单价]"), HAlign::Right},
+            {"折扣", 10, QStringLiteral("[从表.JK|数量]"), HAlign::Right},
+            {"折后价", 16, QStringLiteral("[从表.JKPRICE|单价]"), HAlign::Right},
+            {"金额", 20, QStringLiteral("[从表.SPMONEY|金额]"), HAlign::Right},
+            {"备注", 24, QStringLiteral("[从表.SPNOTE]"), HAlign::Left, true},
+        };
+    else
+        cols = {
             {"序号", 9, QStringLiteral("[Line]"), HAlign::Center},
             {"商品编码", 22, QStringLiteral("[从表.SPCODE]"), HAlign::Left, true},
             {"商品名称", 38, QStringLiteral("[从表.SPNAME]"), HAlign::Left, true},
             {"规格型号", 22, QStringLiteral("[从表.SPKG]"), HAlign::Left, true},
             {"单位", 10, QStringLiteral("[从表.SPDW]"), HAlign::Center, true},
-            {"数量", 17, QStringLiteral("[从表.SPQTY|#,##0.####]"), HAlign::Right},
-            {"单价", 18, QStringLiteral("[从表.SPPRICE|#,##0.00##]"), HAlign::Right},
-            {"折扣", 12, QStringLiteral("[从表.JK|0.####]"), HAlign::Right},
-            {"折后价", 18, QStringLiteral("[从表.JKPRICE|#,##0.00##]"), HAlign::Right},
-            {"金额", 20, QStringLiteral("[从表.SPMONEY|#,##0.00##]"), HAlign::Right},
-        };
-    else
-        cols = {
-            {"序号", 11, QStringLiteral("[Line]"), HAlign::Center},
-            {"商品编码", 25, QStringLiteral("[从表.SPCODE]"), HAlign::Left, true},
-            {"商品名称", 45, QStringLiteral("[从表.SPNAME]"), HAlign::Left, true},
-            {"规格型号", 28, QStringLiteral("[从表.SPKG]"), HAlign::Left, true},
-            {"单位", 12, QStringLiteral("[从表.SPDW]"), HAlign::Center, true},
-            {"数量", 19, QStringLiteral("[从表.SPQTY|#,##0.####]"), HAlign::Right},
-            {"单价", 21, QStringLiteral("[从表.SPPRICE|#,##0.00##]"), HAlign::Right},
-            {"金额", 25, QStringLiteral("[从表.SPMONEY|#,##0.00##]"), HAlign::Right},
+            {"数量", 17, QStringLiteral("[从表.SPQTY|数量]"), HAlign::Right},
+            {"单价", 19, QStringLiteral("[从表.SPPRICE|单价]"), HAlign::Right},
+            {"金额", 23, QStringLiteral("[从表.SPMONEY|金额]"), HAlign::Right},
+            {"备注", 26, QStringLiteral("[从表.SPNOTE]"), HAlign::Left, true},
         };
     Band& colHead = t.addBand(BandType::DetailHeader, 7.5);
     Band& row = t.addBand(BandType::DetailData, 6.5);
@@ -185,18 +189,19 @@ ReportTemplate businessForm(bool out, bool discount) {
     }
 
     // Totals under the table, after the last line only: the quantity under its column, the
-    // amount under its own, one empty cell between them.
+    // amount under its own, empty cells between them and under the line notes.
     Band& totals = t.addBand(BandType::DetailFooter, 7.5);
-    const int qtyCol = 5, moneyCol = int(cols.size()) - 1;
-    const double qtyX = colX[qtyCol], moneyX = colX[moneyCol];
+    const int qtyCol = 5, moneyCol = int(cols.size()) - 2, noteCol = int(cols.size()) - 1;
+    const double qtyX = colX[qtyCol], moneyX = colX[moneyCol], noteX = colX[noteCol];
     totals.objects << text(QStringLiteral("total_caption"), 0, 0, qtyX, 7.5, QStringLiteral("合    计"), 10,
                            HAlign::Center, true, FrameAll)
                    << text(QStringLiteral("total_qty"), qtyX, 0, cols[qtyCol].width, 7.5,
-                           QStringLiteral("[SUM(从表.SPQTY)|#,##0.####]"), 10, HAlign::Right, true, FrameAll)
+                           QStringLiteral("[SUM(从表.SPQTY)|数量]"), 10, HAlign::Right, true, FrameAll)
                    << text({}, qtyX + cols[qtyCol].width, 0, moneyX - qtyX - cols[qtyCol].width, 7.5, {}, 10,
                            HAlign::Right, false, FrameAll)
                    << text(QStringLiteral("total_money"), moneyX, 0, cols[moneyCol].width, 7.5,
-                           QStringLiteral("[SUM(从表.SPMONEY)|#,##0.00##]"), 10, HAlign::Right, true, FrameAll);
+                           QStringLiteral("[SUM(从表.SPMONEY)|金额]"), 10, HAlign::Right, true, FrameAll)
+                   << text({}, noteX, 0, cols[noteCol].width, 7.5, {}, 10, HAlign::Left, false, FrameAll);
 
     Band& sum = t.addBand(BandType::Summary, 34);
     sum.objects << text(QStringLiteral("capitals_caption"), 0, 0, 36, 7.5, QStringLiteral("金额大写"), 10,
@@ -276,17 +281,17 @@ ReportTemplate listTemplate(const QString& name, const QString& title, bool peri
             align = HAlign::Center;
             break;
         case ListColumn::Qty:
-            value += QStringLiteral("|#,##0.##");
-            sum = QStringLiteral("[SUM(从表.%1)|#,##0.##]").arg(field);
+            value += QStringLiteral("|数量");
+            sum = QStringLiteral("[SUM(从表.%1)|数量]").arg(field);
             align = HAlign::Right;
             break;
         case ListColumn::Money:
-            value += QStringLiteral("|#,##0.00");
-            sum = QStringLiteral("[SUM(从表.%1)|#,##0.00]").arg(field);
+            value += QStringLiteral("|金额");
+            sum = QStringLiteral("[SUM(从表.%1)|金额]").arg(field);
             align = HAlign::Right;
             break;
         case ListColumn::Price:
-            value += QStringLiteral("|#,##0.00");
+            value += QStringLiteral("|单价");
             align = HAlign::Right;
             break;
         }
@@ -346,7 +351,7 @@ ReportTemplate a4Labels() {
               << text(QStringLiteral("brand"), 4, 17, 100, 6,
                       QStringLiteral("品牌：[从表.SPPINPAI]   颜色：[从表.SPCOLOR]"), 10)
               << text(QStringLiteral("price"), 4, 24, 100, 7,
-                      QStringLiteral("售价：¥[从表.SPOUTPRICE|#,##0.00]"), 12, HAlign::Left, true)
+                      QStringLiteral("售价：¥[从表.SPOUTPRICE|单价]"), 12, HAlign::Left, true)
               << barcode(112, 4, 72, 25, QStringLiteral("[从表.SPSN]")); // with its digits under the bars
     return t;
 }
@@ -364,7 +369,7 @@ ReportTemplate smallLabel() {
                       true)
               << text(QStringLiteral("model"), 0, 6, W, 5, QStringLiteral("[从表.SPKG] [从表.SPCOLOR]"), 7,
                       HAlign::Center)
-              << text(QStringLiteral("price"), 0, 11, W, 5, QStringLiteral("¥[从表.SPOUTPRICE|#,##0.00]"), 9,
+              << text(QStringLiteral("price"), 0, 11, W, 5, QStringLiteral("¥[从表.SPOUTPRICE|单价]"), 9,
                       HAlign::Center, true)
               << barcode(3, 16.5, W - 6, 19, QStringLiteral("[从表.SPSN]"));
     return t;

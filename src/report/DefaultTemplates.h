@@ -11,12 +11,14 @@ enum class BillForm { Outbound, Inbound, Transfer, StockTake };
 
 // An A4 business form for an outbound or inbound bill. Master fields: BILLCODE, DDATE, CUSNAME,
 // CUSPHONE, CUSADDR, CKNAME, BILLMAN, OPERMAN, SHMAN, BILLNOTE; detail fields: SPCODE, SPNAME,
-// SPKG, SPDW, SPQTY, SPPRICE, SPMONEY; variables: the company fields. The page header (company,
-// title, number, date, partner, warehouse, handler) and the table's column headers are repeated
-// on every page; the totals, the amount in capitals, the note and the signature line follow the
-// last line.
+// SPKG, SPDW, SPQTY, SPPRICE, JK, JKPRICE, SPMONEY, SPNOTE (the line's note); variables: the
+// company fields. The page header (company, title, number, date, partner, warehouse, handler)
+// and the table's column headers are repeated on every page; the totals, the amount in capitals,
+// the note and the signature line follow the last line.
 // The transfer form shows the two warehouses in place of the partner; the stock-take form the
-// book, counted and difference quantities (SPSYSQTY, SPPDQTY, SPQTY) and no amounts.
+// book, counted and difference quantities (SPSYSQTY, SPPDQTY, SPQTY) and no amounts. Every form
+// prints each line's note, and its numbers with the display formats 数量, 单价 and 金额, so that
+// they read as the windows show them.
 ReportTemplate DefaultBillTemplate(BillForm form);
 
 // The report kinds (Reports.TYPE) some window prints: 0 outbound, 2 receivables, 3/4/5 daily,

@@ -1,6 +1,8 @@
 #pragma once
 // The data a report is run with: the master and detail row sets, the caller's variables and the
 // depot-name lookup. The caller fills them from whatever it has; the engine reads nothing else.
+#include "core/NumberText.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,9 @@ struct ReportData {
     QMap<QString, QVariant> variables;
     // GetDepotName(id): the department name of that id. Without it the function gives "".
     std::function<QString(qint64)> depotName;
+    // The account set's places of prices, quantities and amounts, for the display formats
+    // 单价, 数量 and 金额 and for SmallToBig.
+    NumberPlaces places;
 
     // Sets the variables every report gets: SumRow 10, RecordCount = detail rows, the period and
     // the company fields (given as column -> value; CompanyAddr becomes CompanyAddress and

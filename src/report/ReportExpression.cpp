@@ -2,10 +2,12 @@
 
 #include "core/Common.h"
 #include "core/Decimal.h"
+#include "core/NumberText.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QVector>
+#include <optional>
 
 namespace cl::report {
 
@@ -303,7 +305,8 @@ private:
         }));
     }
     QVariant call(const ExprNode& n) {
-        if (n.name == QLatin1String("smalltobig")) return AmountInCapitals(toDecimal(eval(*n.args[0])));
+        if (n.name == QLatin1String("smalltobig"))
+            return AmountInCapitals(arith([&] { return toDecimal(eval(*n.args[0])).rounded(m_data.places.amount); }));
         if (n.name == QLatin1String("getdepotname")) {
             const Decimal id = toDecimal(eval(*n.args[0]));
             return m_data.depotName ? m_data.depotName(id.truncatedUnits()) : QString();
@@ -379,23 +382,23 @@ bool formatNumber(Decimal value, const QString& format, QString* out) {
     return true;
 }
 
-QString plainDecimal(Decimal d) {
-    QString s = d.toString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+// The kind a named display format stands for.
+std::optional<NumberKind> namedNumberFormat(const QString& format) {
+    if (format == QStringLiteral("数量")) return NumberKind::Quantity;
+    if (format == QStringLiteral("单价")) return NumberKind::Price;
+    if (format == QStringLiteral("金额")) return NumberKind::Amount;
+    return std::nullopt;
 }
 
 } // namespace
 
-QString FormatValue(const QVariant& value, const QString& format, bool* ok) {
+QString FormatValue(const QVariant& value, const QString& format, const NumberPlaces& places, bool* ok) {
     if (ok) *ok = true;
     const bool isDec = value.metaType() == QMetaType::fromType<Decimal>();
     QString plain;
     if (value.isNull()) return {};
     if (isDec)
-        plain = plainDecimal(value.value<Decimal>());
+        plain = numberText(value.value<Decimal>(), NumberKind::Plain, 0);
     else if (value.typeId() == QMetaType::QDate)
         plain = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     else if (value.typeId() == QMetaType::QDateTime) {
@@ -433,8 +436,10 @@ QString FormatValue(const QVariant& value, const QString& format, bool* ok) {
     } else if (value.typeId() == QMetaType::QString) {
         number = Decimal::parse(value.toString().trimmed());
     }
+    const std::optional<NumberKind> named = namedNumberFormat(format);
+    if (number && named) return numberText(*number, *named, places);
     QString out;
-    if (number && formatNumber(*number, format, &out)) return out;
+    if (number && !named && formatNumber(*number, format, &out)) return out;
     if (ok) *ok = false;
     return plain;
 }
@@ -533,7 +538,7 @@ QString CompiledText::evaluate(const ReportData& data, const EvalState& state, Q
                 out += p.literal;
                 continue;
             }
-            out += FormatValue(ev.eval(*p.expr), p.format);
+            out += FormatValue(ev.eval(*p.expr), p.format, data.places);
         }
     } catch (const EvalError& e) {
         if (error) *error = e.message;

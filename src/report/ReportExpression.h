@@ -20,7 +20,8 @@
 //   123, 12.5, '文字', "文字"  constants; numbers are exact decimals
 //   + - * / ( )            exact decimal arithmetic (four places, ties to even); "+" joins texts
 //                          when either side is a text that is not a number
-//   SmallToBig(x)          the amount x in Chinese capitals (元角分)
+//   SmallToBig(x)          the amount x in Chinese capitals (元角分) as it shows at the amount
+//                          places: the capitals of "[x|金额]"
 //   GetDepotName(x)        the department name of id x, from the caller's lookup
 //   SUM(x)                 the sum of x over the detail rows: those of the current group in a
 //                          group footer or header, all of them anywhere else; nulls count zero
@@ -28,6 +29,9 @@
 // Function names compare without regard to case.
 //
 // Display formats (after "|"):
+//   数量, 单价, 金额: a quantity, a unit price or an amount as the windows show it, with the
+//            account set's places (core/NumberText.h): quantities and prices with at least their
+//            places and every decimal they have, amounts at the amount places.
 //   numbers: a pattern of 0 # , . with optional text before and after: "0.00", "#,##0.00",
 //            "0.##", "¥#,##0.00元". Digits after the point: "0" always shown, "#" only when not
 //            zero. Rounded exactly to nearest, ties to even; at most four places carry digits.
@@ -86,8 +90,10 @@ private:
 QString EvaluateText(const QString& text, const ReportData& data, const EvalState& state = {},
                      QString* error = nullptr);
 
-// Formats a value for display with an optional format as described above; *ok false when the
-// format does not fit the value (the plain text is returned then).
-QString FormatValue(const QVariant& value, const QString& format, bool* ok = nullptr);
+// Formats a value for display with an optional format as described above, the formats 数量,
+// 单价 and 金额 with `places`; *ok false when the format does not fit the value (the plain text
+// is returned then).
+QString FormatValue(const QVariant& value, const QString& format, const NumberPlaces& places = {},
+                    bool* ok = nullptr);
 
 } // namespace cl::report

@@ -12,6 +12,7 @@
 #include <exception>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace cl {
 
@@ -48,14 +49,29 @@ bool isNumber(const QVariant& v) {
     return isDecimal(v) || isInteger(v) || isReal(v);
 }
 
-// A decimal without trailing zeros: "12.5", "3", "-0.0001".
-QString plainDecimal(Decimal d) {
-    QString s = d.toString();
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
+// How a column's numbers are shown: its kind's rule, and a format set on a column of no kind
+// shows that many places, as amounts do.
+NumberKind numberKindOf(GridValueKind kind, bool formatted) {
+    switch (kind) {
+    case GridValueKind::Price:
+        return NumberKind::Price;
+    case GridValueKind::Quantity:
+        return NumberKind::Quantity;
+    case GridValueKind::Money:
+        return NumberKind::Amount;
+    default:
+        return formatted ? NumberKind::Amount : NumberKind::Plain;
+    }
+}
+
+// The exact decimal of a number the grid holds; nullopt for other values, for integers beyond
+// the decimal range and for floats (they show as they are).
+std::optional<Decimal> exactNumber(const QVariant& v) {
+    if (isDecimal(v)) return v.value<Decimal>();
+    if (!isInteger(v)) return std::nullopt;
+    const qlonglong n = v.toLongLong();
+    if (qAbs(n) > std::numeric_limits<qint64>::max() / Decimal::Scale) return std::nullopt;
+    return Decimal::fromInt(n);
 }
 
 // Milliseconds on one scale for dates, times of day and time stamps, so that they sort together.
@@ -282,7 +298,8 @@ void DataGridModel::refreshColumnFormat(int column) {
             break;
         }
     }
-    f.places = f.format.isEmpty() ? -1 : Decimal::formatPlaces(f.format);
+    f.places = f.format.isEmpty() ? 0 : placesOfFormat(f.format);
+    f.number = numberKindOf(f.kind, !f.format.isEmpty());
 }
 
 void DataGridModel::refreshColumnFormats() {
@@ -303,24 +320,24 @@ QVariant DataGridModel::value(int row, const QString& field) const {
     return value(row, columnOf(field));
 }
 
+int DataGridModel::shownPlaces(const QVariant& v, int column) const {
+    const std::optional<Decimal> d = exactNumber(v);
+    if (!d || column < 0 || column >= m_formats.size()) return -1;
+    const ColumnFormat& f = m_formats[column];
+    if (isInteger(v) && f.format.isEmpty()) return 0;
+    return cl::shownPlaces(*d, f.number, f.places);
+}
+
 QString DataGridModel::formatValue(const QVariant& v, int column) const {
     if (v.isNull() || !v.isValid()) return {};
     static const ColumnFormat plain;
     const ColumnFormat& f = column >= 0 && column < m_formats.size() ? m_formats[column] : plain;
-    const QString& fmt = f.format;
-    const int places = f.places;
-    if (isDecimal(v)) {
-        const Decimal d = v.value<Decimal>();
-        return fmt.isEmpty() ? plainDecimal(d) : d.toString(places < 0 ? 2 : places);
-    }
-    if (isInteger(v)) {
-        if (fmt.isEmpty()) return v.toString();
-        return QString::number(v.toLongLong()) +
-               (places > 0 ? QLatin1Char('.') + QString(places, QLatin1Char('0')) : QString());
-    }
+    if (isInteger(v) && f.format.isEmpty()) return v.toString();
+    if (const std::optional<Decimal> d = exactNumber(v)) return numberText(*d, f.number, f.places);
+    if (isInteger(v)) return v.toString();
     if (isReal(v)) {
-        if (fmt.isEmpty()) return QString::number(v.toDouble(), 'g', 15);
-        return QString::number(v.toDouble(), 'f', places < 0 ? 2 : places);
+        if (f.format.isEmpty()) return QString::number(v.toDouble(), 'g', 15);
+        return QString::number(v.toDouble(), 'f', f.places);
     }
     switch (v.userType()) {
     case QMetaType::Bool:
@@ -705,6 +722,10 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
     case Qt::UserRole:
         return value(index.row(), index.column());
+    case ShownPlacesRole: {
+        const int places = shownPlaces(value(index.row(), index.column()), index.column());
+        return places < 0 ? QVariant() : QVariant(places);
+    }
     case Qt::TextAlignmentRole: {
         const QVariant v = value(index.row(), index.column());
         if (isNumber(v)) return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -4,9 +4,10 @@
 // Rows are kept as fetched (QVector<QVariant> per row, values as the Firebird layer delivers them:
 // null, bool, qlonglong, double, cl::Decimal, QString, QDate, QTime, QDateTime, QByteArray). The
 // model adds what the list pages need on top of that:
-//   - display text per column: prices, quantities and amounts through their number formats
-//     ("0." plus 0..4 zeros, chosen by column name or set per column), dates as yyyy-MM-dd,
-//     booleans as 是/否, other decimals without trailing zeros;
+//   - display text per column: prices, quantities and amounts by the rule of core/NumberText.h
+//     with the places of their number formats ("0." plus 0..4 zeros, chosen by column name or
+//     set per column; a format set on a column of no kind shows that many places), dates as
+//     yyyy-MM-dd, booleans as 是/否, other decimals without trailing zeros;
 //   - a stable sort in memory by one column (nulls first when ascending, text in Chinese
 //     collation order, decimals exactly);
 //   - a check mark per row for multi-selection (shown in the grid's row indicator);
@@ -18,6 +19,7 @@
 // Row numbers in the public interface are the rows as shown (after sorting). The model knows
 // nothing of the data module: number formats are handed in.
 #include "core/Decimal.h"
+#include "core/NumberText.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -30,6 +32,10 @@ namespace cl {
 // What a column holds, for its number format. Auto takes the kind from the column's field name
 // (kindForField).
 enum class GridValueKind { Auto, Plain, Price, Quantity, Money };
+
+// The number of decimals a number cell is shown with (int; none for other cells), so that an
+// export can keep the cell's exact value (Qt::UserRole) and show it as the grid does.
+constexpr int ShownPlacesRole = Qt::UserRole + 1;
 
 // What the footer shows under a column.
 enum class FooterKind { None, Sum, Count };
@@ -104,6 +110,9 @@ public:
     QVariant value(int row, const QString& field) const;
     QString displayText(int row, int column) const;
     QString formatValue(const QVariant& value, int column) const;
+    // The decimals formatValue shows a number with in that column; -1 for what is not a number
+    // held exactly (text, dates, floats).
+    int shownPlaces(const QVariant& value, int column) const;
     // The row of the fetched rows that is shown at `row`.
     int sourceRow(int row) const { return m_order.at(row); }
 
@@ -176,7 +185,8 @@ private:
     struct ColumnFormat {
         GridValueKind kind = GridValueKind::Plain;
         QString format;  // empty for plain columns
-        int places = -1; // of `format`; -1 when empty or malformed
+        int places = 0;  // of `format` (a malformed one counts two)
+        NumberKind number = NumberKind::Plain; // the rule its decimals are shown by
     };
 
     QVector<GridColumn> m_columns;

@@ -5,8 +5,11 @@
 #include "core/ScriptedPrompter.h"
 #include "data/sets/DefaultReports.h"
 #include "data/stores/ReportStore.h"
+#include "report/DefaultTemplates.h"
+#include "report/ReportFile.h"
 #include "support/Session.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +73,40 @@ private Q_SLOTS:
         QCOMPARE(seedDefaultReports(session->dm().conn(), 21), 0);
         QCOMPARE(seedDefaultReports(session->dm().conn(), 8), 0); // a kind nothing prints
         QVERIFY(!store.hasAny(8));
+    }
+
+    // A set made by an earlier version holds that version's shipped outbound form: it is renewed
+    // when the kind is printed, keeping its name, order and visibility; a copy somebody changed
+    // and a template of another name are left as they are.
+    void earlierShippedTemplatesAreRenewed() {
+        QFile old(QStringLiteral(CHENGLAN_TEST_FILES "/outbound-1.0.clrpt"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray earlier = old.readAll();
+        QVERIFY(isEarlierShippedTemplate(earlier));
+        QByteArray changed = earlier;
+        changed.replace("出  库  单", "销  货  单");
+        QVERIFY(!isEarlierShippedTemplate(changed));
+        const QByteArray today = report::SaveTemplate(report::DefaultTemplatesOfKind(0).first());
+        QVERIFY(!isEarlierShippedTemplate(today));
+
+        ReportStore store(session->dm().conn());
+        session->exec(QStringLiteral("DELETE FROM REPORTS"));
+        store.add(0, QStringLiteral("出库单"), earlier, 3, false);
+        store.add(0, QStringLiteral("出库单 (默认)"), changed, 1);
+        store.add(0, QStringLiteral("我的出库单"), earlier, 2);
+        QCOMPARE(seedDefaultReports(session->dm().conn(), 0), 1);
+        QByteArray bytes;
+        QVERIFY(store.load(QStringLiteral("出库单"), &bytes));
+        QCOMPARE(bytes, today);
+        QVERIFY(bytes.contains("[从表.SPNOTE]"));
+        QVERIFY(store.load(QStringLiteral("出库单 (默认)"), &bytes));
+        QCOMPARE(bytes, changed);
+        QVERIFY(store.load(QStringLiteral("我的出库单"), &bytes));
+        QCOMPARE(bytes, earlier);
+        const QVector<ReportEntry> all = store.list(0, true);
+        QCOMPARE(names(all), QStringList({"出库单 (默认)", "我的出库单", "出库单"}));
+        QVERIFY(!all.last().visible);
+        QCOMPARE(seedDefaultReports(session->dm().conn(), 0), 0);
     }
 
     void listingByKindOrderAndVisibility() {

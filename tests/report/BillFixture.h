@@ -22,7 +22,7 @@ inline cl::report::ReportData MakeBill(int lines) {
                      "月底前付清",
                      {}});
     d.detail.columns = {"SH",    "SPCODE",  "SPNAME", "SPKG",    "SPDW",
-                        "SPQTY", "SPPRICE", "JK",     "JKPRICE", "SPMONEY"};
+                        "SPQTY", "SPPRICE", "JK",     "JKPRICE", "SPMONEY", "SPNOTE"};
     for (int i = 1; i <= lines; ++i) {
         const Decimal qty = Decimal::fromInt(i % 7 + 1);
         const Decimal price = Decimal::fromScaled(1250 + i * 3, 2); // 12.53, 12.56, ...
@@ -30,7 +30,7 @@ inline cl::report::ReportData MakeBill(int lines) {
                          QStringLiteral("不锈钢螺丝%1号").arg(i), QStringLiteral("M%1x20").arg(i % 12 + 3),
                          "盒", QVariant::fromValue(qty), QVariant::fromValue(price),
                          QVariant::fromValue(Decimal::fromInt(1)), QVariant::fromValue(price),
-                         QVariant::fromValue(qty * price)});
+                         QVariant::fromValue(qty * price), i % 10 == 0 ? QStringLiteral("备注%1").arg(i) : QString()});
     }
     d.setStandardVariables(QDate(2024, 3, 1), QDate(2024, 3, 31),
                            {{"CompanyName", "澄岚示范商贸有限公司"},

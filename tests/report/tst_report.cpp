@@ -240,8 +240,10 @@ private Q_SLOTS:
         QCOMPARE(all.last(), QStringLiteral("SP0120"));
         QCOMPARE(all.removeDuplicates(), 0);
         const QString last = layout.pageText(3);
-        QVERIFY(last.contains(QStringLiteral("\n478\n")));
-        QVERIFY(last.contains(QStringLiteral("\n6,842.57\n")));
+        QVERIFY(last.contains(QStringLiteral("\n478.00\n")));
+        QVERIFY(last.contains(QStringLiteral("\n6842.57\n")));
+        // Every tenth line has a note, printed in its row.
+        QVERIFY(last.contains(QStringLiteral("\n备注120\n")));
         QVERIFY(last.contains(QStringLiteral("陆仟捌佰肆拾贰元伍角柒分")));
         // Nothing of the flow crosses into the page footer.
         for (const LaidOutPage& page : layout.pages)
@@ -304,12 +306,12 @@ private Q_SLOTS:
                 nextTop = qMin(nextTop, it.rect.top());
             }
         }
-        QCOMPARE(cells, 10);
+        QCOMPARE(cells, 11);
         QVERIFY(name.rect.height() >= name.lines.size() * name.lineHeight);
         QVERIFY(std::abs(nextTop - name.rect.bottom()) < 1e-6);
         // The line as printed: 60 × 2.333 = 139.98, beside the price 2.9163 and the discount 0.8.
         const QString text = layout.pageText(0);
-        QVERIFY2(text.contains(QStringLiteral("\n60\n2.9163\n0.8\n2.333\n139.98\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\n60.00\n2.9163\n0.80\n2.333\n139.98\n")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("\n折扣\n折后价\n")));
 
         QTemporaryDir dir;
@@ -345,7 +347,7 @@ private Q_SLOTS:
                      qPrintable(QString::number(i)));
             QVERIFY2(all.contains(QStringLiteral("不锈钢螺丝%1号").arg(i)), qPrintable(QString::number(i)));
         }
-        QVERIFY(all.contains(QStringLiteral("6,842.57")));
+        QVERIFY(all.contains(QStringLiteral("6842.57")));
         QVERIFY(all.contains(QStringLiteral("478")));
         QVERIFY(all.contains(QStringLiteral("陆仟捌佰肆拾贰元伍角柒分")));
         QVERIFY(all.contains(QStringLiteral("澄岚示范商贸有限公司")));

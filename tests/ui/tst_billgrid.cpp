@@ -146,7 +146,7 @@ private Q_SLOTS:
         QTest::keyClicks(editor(grid), QStringLiteral("-2.33335"));
         QTest::keyClick(editor(grid), Qt::Key_Return);
         QCOMPARE(grid->cell(0, 8), QStringLiteral("-2.3333"));
-        QCOMPARE(grid->shownText(0, 8), QStringLiteral("-2.33")); // shown in the price format
+        QCOMPARE(grid->shownText(0, 8), QStringLiteral("-2.3333")); // every stored place, at least the price format's
         grid->selectCell(0, 13);
         editor(grid)->setText(QStringLiteral("赠品 x2"));
         QTest::keyClick(editor(grid), Qt::Key_Return);

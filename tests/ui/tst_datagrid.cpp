@@ -98,12 +98,15 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("right");
-        QTest::newRow("price 0.000") << "SPPRICE" << dec("12.3456") << "12.346" << true;
+        // Prices and quantities read as stored, the places the fewest shown; amounts at theirs.
+        QTest::newRow("price 0.000 with more places") << "SPPRICE" << dec("12.3456") << "12.3456" << true;
         QTest::newRow("price lower case name") << "jkprice" << dec("2") << "2.000" << true;
-        QTest::newRow("quantity 0. ties to even") << "SPQTY" << dec("3.5") << "4" << true;
-        QTest::newRow("quantity 0. ties to even down") << "BILLQTY" << dec("2.5") << "2" << true;
+        QTest::newRow("quantity 0. keeps its half") << "SPQTY" << dec("3.5") << "3.5" << true;
+        QTest::newRow("negative quantity 0.") << "BILLQTY" << dec("-2.5") << "-2.5" << true;
+        QTest::newRow("whole quantity 0.") << "BILLQTY" << dec("2") << "2" << true;
         QTest::newRow("money 0.00") << "YSMONEY" << dec("1234.5") << "1234.50" << true;
         QTest::newRow("money rounds to zero") << "SPMONEY" << dec("-0.005") << "0.00" << true;
+        QTest::newRow("money ties to even") << "SPMONEY" << dec("198.825") << "198.82" << true;
         QTest::newRow("money integer value") << "BILLMONEY" << QVariant(qlonglong(7)) << "7.00" << true;
         QTest::newRow("other decimal plain") << "JK" << dec("0.85") << "0.85" << true;
         QTest::newRow("other decimal whole") << "NOGET" << dec("100") << "100" << true;
@@ -140,10 +143,10 @@ private Q_SLOTS:
         QCOMPARE(m.displayText(0, 0), QString("2.6"));
         m.setColumnKind(0, GridValueKind::Quantity);
         m.setColumnFormat(1, "0.0000");
-        QCOMPARE(m.displayText(0, 0), QString("3"));
-        QCOMPARE(m.displayText(0, 1), QString("9.0000"));
-        m.setNumberFormats("0.000", "0.0", "0.00"); // the column follows the quantity format
         QCOMPARE(m.displayText(0, 0), QString("2.6"));
+        QCOMPARE(m.displayText(0, 1), QString("9.0000"));
+        m.setNumberFormats("0.000", "0.00", "0.00"); // the column follows the quantity format
+        QCOMPARE(m.displayText(0, 0), QString("2.60"));
     }
 
     void sortIsStableWithNullsFirstAndChineseOrder_data() {

@@ -462,7 +462,13 @@ QVector<CatalogueGroup> DesignerCatalogue(const ReportData& sample, const Report
           {QStringLiteral("COUNT 行数"), QStringLiteral("COUNT()"), QStringLiteral("明细行的行数")}}};
     groups << g;
     g = {QStringLiteral("显示格式"),
-         {{QStringLiteral("金额 #,##0.00"), QStringLiteral("#,##0.00"), QStringLiteral("千位分隔，两位小数"),
+         {{QStringLiteral("数量（系统设置的小数位）"), QStringLiteral("数量"),
+           QStringLiteral("至少按系统设置的位数，存有更多小数时照实显示"), true},
+          {QStringLiteral("单价（系统设置的小数位）"), QStringLiteral("单价"),
+           QStringLiteral("至少按系统设置的位数，存有更多小数时照实显示"), true},
+          {QStringLiteral("金额（系统设置的小数位）"), QStringLiteral("金额"),
+           QStringLiteral("按系统设置的金额位数，与单据窗口和金额大写一致"), true},
+          {QStringLiteral("金额 #,##0.00"), QStringLiteral("#,##0.00"), QStringLiteral("千位分隔，两位小数"),
            true},
           {QStringLiteral("数量 #,##0.##"), QStringLiteral("#,##0.##"), QStringLiteral("小数为零时不显示"),
            true},

@@ -32,6 +32,7 @@ bool showJob(Tdm& dm, ReportJob job, QWidget* parent) {
         return false;
     }
     job.data.depotName = [&dm](qint64 id) { return dm.GetDepotName(int(id)); };
+    job.data.places = numberPlaces(dm);
     TfrmBillReport window(std::move(job), parent);
     runModal(window);
     return true;

@@ -50,6 +50,10 @@ bool ensureDefaultTemplate(db::Connection& conn, BillKind kind) {
     return seedDefaultReports(conn, reportKindOf(kind)) > 0;
 }
 
+NumberPlaces numberPlaces(const Tdm& dm) {
+    return NumberPlaces::fromFormats(dm.priceFormat(), dm.countFormat(), dm.moneyFormat());
+}
+
 QMap<QString, QString> companyFields(const CompanyInfo& company) {
     return {{QStringLiteral("CompanyName"), company.name},   {QStringLiteral("CompanyAddr"), company.addr},
             {QStringLiteral("CompanyPhone"), company.phone}, {QStringLiteral("CompanyFax"), company.fax},
@@ -92,6 +96,7 @@ bool billReportData(Tdm& dm, const CompanyInfo& company, BillKind kind, const QS
     const QDate date = bill.header.value(QStringLiteral("DDATE")).toDate();
     d.setStandardVariables(date, date, companyFields(company));
     d.depotName = [&dm](qint64 id) { return dm.GetDepotName(int(id)); };
+    d.places = numberPlaces(dm);
     *data = d;
     return true;
 }

@@ -9,6 +9,7 @@
 // account sets made before printing existed get templates too, and an operator who deleted every
 // template of a kind gets the default back instead of a dead print button.
 #include "core/Decimal.h"
+#include "core/NumberText.h"
 #include "core/StockRule.h"
 #include "data/UnitDm.h"
 #include "report/ReportData.h"
@@ -26,9 +27,13 @@ int reportKindOf(BillKind kind);
 report::ReportTemplate defaultBillTemplate(BillKind kind);
 
 // Adds the default template of the bill kind when the account set has none of that kind; the
-// name is the template's own, or with " (默认)" appended when another kind already uses it.
-// Returns true when a template was added.
+// name is the template's own, or with " (默认)" appended when another kind already uses it. An
+// earlier version's default still unchanged is renewed instead (data/sets/DefaultReports.h).
+// Returns true when a template was added or renewed.
 bool ensureDefaultTemplate(db::Connection& conn, BillKind kind);
+
+// The places of prices, quantities and amounts the session shows, for the report data.
+NumberPlaces numberPlaces(const Tdm& dm);
 
 // The company details as the report variables take them (CompanyName, CompanyAddr, ...).
 QMap<QString, QString> companyFields(const CompanyInfo& company);

@@ -269,7 +269,7 @@ void TestOutbound::keyboardEntrySaveAndAudit() {
     QCOMPARE(rowCells(0), (QStringList{"10", "3", "0.8", "8", "24", "6.25"}));
     QCOMPARE(rowCells(1), (QStringList{"9", "2", "1", "9", "18", "4"}));
     QCOMPARE(rowCells(2), (QStringList{"12", "1.5", "0.5", "6", "9", "3.3333"}));
-    QCOMPARE(f->strGrid->shownText(2, 14), QString("3.33"));
+    QCOMPARE(f->strGrid->shownText(2, 14), QString("3.3333"));
     QCOMPARE(f->strGrid->shownText(0, 13), QStringLiteral("赠品"));
     QCOMPARE(f->edtSumQty->text(), QString("6.50"));
     QCOMPARE(f->edtSumMoney->text(), QString("51.00"));

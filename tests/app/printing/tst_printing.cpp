@@ -20,6 +20,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -179,12 +180,12 @@ private Q_SLOTS:
         }
         // Totals: 1+...+120 = 7,260 pieces, 10,890.00 in money; the capitals after them.
         const QString last = pages.last();
-        QVERIFY(last.contains(QStringLiteral("7,260")));
-        QVERIFY(last.contains(QStringLiteral("10,890.00")));
+        QVERIFY(last.contains(QRegularExpression(QStringLiteral("\\s7260\\s"))));
+        QVERIFY(last.contains(QStringLiteral("10890.00")));
         const QString capitals = AmountInCapitals(d("10890"));
         QVERIFY(capitals.startsWith(QStringLiteral("壹万")));
         QVERIFY2(last.contains(capitals), qPrintable(capitals));
-        QVERIFY(!pages.first().contains(QStringLiteral("10,890.00")));
+        QVERIFY(!pages.first().contains(QStringLiteral("10890.00")));
         QVERIFY(last.contains(QStringLiteral("月底结清")));
     }
 
@@ -203,6 +204,7 @@ private Q_SLOTS:
         l.spQty = d("3");
         l.spPrice = d("2");
         l.spMoney = d("6");
+        l.spNote = QStringLiteral("调拨备注");
         t.lines << l;
         const QString tCode = store.saveNew(t);
         Bill s;
@@ -213,6 +215,7 @@ private Q_SLOTS:
         l.spCode = QStringLiteral("PD01");
         l.spName = QStringLiteral("盘点商品");
         l.spQty = d("-2");
+        l.spNote = QStringLiteral("盘点备注");
         l.extra = {{"SPSYSQTY", QVariant::fromValue(d("10"))}, {"SPPDQTY", QVariant::fromValue(d("8"))}};
         s.lines << l;
         const QString sCode = store.saveNew(s);
@@ -227,6 +230,7 @@ private Q_SLOTS:
         l.spQty = d("4");
         l.spPrice = d("2.5");
         l.spMoney = d("10");
+        l.spNote = QStringLiteral("入库备注");
         l.extra.clear();
         in.lines << l;
         const QString iCode = store.saveNew(in);
@@ -240,14 +244,14 @@ private Q_SLOTS:
             {BillKind::Inbound,
              iCode,
              {"入库单", "供应商名称：宁波供应有限公司", "入货仓库：二号仓", "RK01", "送货人签字", "10.00",
-              AmountInCapitals(d("10"))}},
+              AmountInCapitals(d("10")), "入库备注"}},
             {BillKind::Transfer,
              tCode,
              {"调拨单", "调出仓库：一号仓", "调入仓库：二号仓", "DB01", "调拨商品",
-              AmountInCapitals(d("6"))}},
+              AmountInCapitals(d("6")), "调拨备注"}},
             {BillKind::StockTake,
              sCode,
-             {"盘点单", "盘点仓库：一号仓", "账面数量", "盘点数量", "盈亏数量", "PD01", "-2"}},
+             {"盘点单", "盘点仓库：一号仓", "账面数量", "盘点数量", "盈亏数量", "PD01", "-2", "盘点备注"}},
         };
         for (const Case& c : cases) {
             report::Layout layout;
@@ -265,6 +269,76 @@ private Q_SLOTS:
                 QVERIFY2(text.contains(w), qPrintable(c.code + " lacks " + w));
             QVERIFY(text.contains(c.code));
         }
+    }
+
+    // With the shop's default places (quantity 0, price and amount 2) a printed inbound bill
+    // reads as stored and as the window shows it: 1.125 × 2.333 = 2.6246 prints 1.125, 2.333 and
+    // 2.62, 1.5 × 128 prints 1.5, 128.00 and 192.00; the total 198.8246 prints 198.82 beside the
+    // capitals of 198.82; each line's note is printed, a long one wrapped in its cell.
+    void inboundReadsAsStored() {
+        SysSettings& settings = dm().settings();
+        const SysSettings saved = settings;
+        const auto restore = qScopeGuard([&] { settings = saved; });
+        settings.countSet = QStringLiteral("0.");
+        settings.priceSet = QStringLiteral("0.00");
+        settings.moneySet = QStringLiteral("0.00");
+        const QString longNote = QStringLiteral("外箱破损已拍照，供应商答应下次到货时补发两件");
+        Bill in;
+        in.kind = BillKind::Inbound;
+        in.header = {{"DDATE", QDate(2024, 6, 3)},
+                     {"BILLMAN", QStringLiteral("李四")},
+                     {"CUSNAME", QStringLiteral("宁波供应有限公司")},
+                     {"CKNAME", QStringLiteral("二号仓")}};
+        struct Line {
+            const char *code, *qty, *price, *amount;
+            QString note;
+        };
+        for (const Line& x : {Line{"RK11", "1.125", "2.333", "2.6246", QStringLiteral("含税")},
+                              Line{"RK12", "1.5", "128", "192", longNote}, Line{"RK13", "3", "1.4", "4.2", {}}}) {
+            BillLine l;
+            l.sh = in.lines.size() + 1;
+            l.spCode = QLatin1String(x.code);
+            l.spName = QStringLiteral("商品") + l.spCode;
+            l.spQty = d(x.qty);
+            l.spPrice = d(x.price);
+            l.jk = d("1");
+            l.jkPrice = d(x.price);
+            l.spMoney = d(x.amount);
+            l.spNote = x.note;
+            in.lines << l;
+        }
+        const QString code = BillStore(dm()).saveNew(in);
+
+        report::Layout layout;
+        QString error;
+        QVERIFY2(printing::layoutBill(dm(), dm().company(), BillKind::Inbound, code, {}, &layout, &error),
+                 qPrintable(error));
+        QCOMPARE(layout.pages.size(), 1);
+        const QString text = layout.pageText(0);
+        QVERIFY2(text.contains(QStringLiteral("\nRK11\n商品RK11\n1.125\n2.333\n1\n2.333\n2.62\n含税\n")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("\n1.5\n128.00\n1\n128.00\n192.00\n") + longNote + "\n"));
+        QVERIFY(text.contains(QStringLiteral("\n商品RK13\n3\n1.40\n1\n1.40\n4.20\n")));
+        QVERIFY(text.contains(QStringLiteral("\n合    计\n5.625\n198.82\n")));
+        QVERIFY(text.contains(QStringLiteral("\n壹佰玖拾捌元捌角贰分\n")));
+        QVERIFY(!text.contains(QStringLiteral("198.8246")));
+        QStringList wrapped;
+        for (const report::DrawItem& it : layout.pages[0].items)
+            if (it.text == longNote) wrapped = it.lines;
+        QVERIFY2(wrapped.size() >= 2, qPrintable(wrapped.join('|')));
+        QCOMPARE(wrapped.join(QString()), longNote);
+
+        const QString pdf = tmp.filePath(QStringLiteral("asstored.pdf"));
+        QVERIFY2(report::RenderPdf(layout, pdf, &error), qPrintable(error));
+        if (!qEnvironmentVariableIsEmpty("CHENGLAN_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("CHENGLAN_KEEP_PDF") + "/asstored.pdf");
+        const QString printed = pdfPages(pdf).join(QString());
+        for (const QString& want : {QStringLiteral("1.125"), QStringLiteral("2.62"), QStringLiteral("198.82"),
+                                    QStringLiteral("壹佰玖拾捌元捌角贰分"), QStringLiteral("含税")})
+            QVERIFY2(printed.contains(want), qPrintable(want + "\n" + printed));
+        for (const QString& piece : wrapped)
+            QVERIFY2(printed.contains(piece.trimmed()), qPrintable(piece));
+        QVERIFY(!printed.contains(QStringLiteral("198.8246")));
     }
 
     // The bill window's print path: report window, preview, print dialog, printed flag on that
@@ -346,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), 4);
         QVERIFY(pages.first().contains(bigBill));
         QVERIFY(pages.first().contains(kPartner));
-        QVERIFY(pages.last().contains(QStringLiteral("10,890.00")));
+        QVERIFY(pages.last().contains(QStringLiteral("10890.00")));
 
         struct Case {
             QStringList args;

@@ -1,7 +1,9 @@
 #include "app/forms/base/GridExport.h"
 
 #include "core/IMCode.h"
+#include "core/NumberText.h"
 #include "core/Prompter.h"
+#include "ui/DataGridModel.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QVector>
+#include <optional>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -33,6 +36,32 @@ QString cellText(const QTableView* grid, const QModelIndex& index) {
     if (const auto* d = qobject_cast<const QStyledItemDelegate*>(grid->itemDelegateForIndex(index)))
         return d->displayText(value, grid->locale());
     return value.toString();
+}
+
+// A number cell's exact value and the decimals the grid shows it with (ui/DataGridModel.h), when
+// the sheet can hold the value as a number without changing it: up to 15 significant digits,
+// the precision a spreadsheet keeps. Anything else is written as the text shown.
+struct NumberCell {
+    double value = 0;
+    int places = 0;
+};
+
+std::optional<NumberCell> numberCell(const QModelIndex& index) {
+    const QVariant places = index.data(ShownPlacesRole);
+    const QVariant value = index.data(Qt::UserRole);
+    if (!places.isValid() || value.isNull()) return std::nullopt;
+    Decimal d;
+    try {
+        d = Decimal::fromVariant(value);
+    } catch (const DecimalError&) {
+        return std::nullopt;
+    }
+    QString digits = numberText(d, NumberKind::Plain, 0);
+    digits.remove(QLatin1Char('-')).remove(QLatin1Char('.'));
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    if (digits.size() > 15) return std::nullopt;
+    return NumberCell{d.toDouble(), places.toInt()};
 }
 
 QByteArray cellBytes(QString text) {
@@ -91,6 +120,26 @@ void writeWorkbookTo(QTableView* grid, const QString& worksheetName, const QStri
             throw std::runtime_error(lxw_strerror(err));
         }
     };
+    // The cell formats of 0 to 4 decimals ("0", "0.0", ... "0.0000"), made as they are needed.
+    lxw_format* numberFormats[Decimal::Places + 1] = {};
+    auto numberFormat = [&](int places) {
+        places = qBound(0, places, int(Decimal::Places));
+        if (!numberFormats[places]) {
+            numberFormats[places] = workbook_add_format(book);
+            const QByteArray pattern =
+                places == 0 ? QByteArray("0") : "0." + QByteArray(places, '0');
+            format_set_num_format(numberFormats[places], pattern.constData());
+        }
+        return numberFormats[places];
+    };
+    auto putNumber = [&](int row, int col, const NumberCell& n) {
+        const lxw_error err =
+            worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(col), n.value, numberFormat(n.places));
+        if (err != LXW_NO_ERROR) {
+            workbook_close(book);
+            throw std::runtime_error(lxw_strerror(err));
+        }
+    };
     QVector<int> widths(columns.size(), 0);
     for (int c = 0; c < columns.size(); ++c) {
         const QString caption = model->headerData(columns[c], Qt::Horizontal, Qt::DisplayRole).toString();
@@ -99,8 +148,12 @@ void writeWorkbookTo(QTableView* grid, const QString& worksheetName, const QStri
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns.size(); ++c) {
-            const QString text = cellText(grid, model->index(r, columns[c]));
-            put(r + 1, c, text);
+            const QModelIndex index = model->index(r, columns[c]);
+            const QString text = cellText(grid, index);
+            if (const std::optional<NumberCell> n = numberCell(index))
+                putNumber(r + 1, c, *n);
+            else
+                put(r + 1, c, text);
             widths[c] = qMax(widths[c], textUnits(text));
         }
         // Let the progress window paint now and then; the user's input waits.

@@ -3,8 +3,10 @@
 //
 // The grid is any QTableView: its model is the dataset, its horizontal header gives the visible
 // columns in the order the user sees them (moved columns included, hidden ones left out) and
-// their captions; each cell is written as the text the grid shows (the view's delegate), all
-// cells as text. Every record of the model is written, fetching the rest first when the model
+// their captions; each cell is written as the text the grid shows (the view's delegate), except
+// the number cells of a data grid (those with a ShownPlacesRole): they keep their exact value as
+// a number, shown with the decimals the grid shows (core/NumberText.h), unless the value has more
+// digits than a spreadsheet keeps, when it is written as the text. Every record of the model is written, fetching the rest first when the model
 // fetches on demand.
 #include <QString>
 
