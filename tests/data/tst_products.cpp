@@ -336,6 +336,26 @@ private Q_SLOTS:
         QVERIFY(store.checkInput(in, true).question.isEmpty());
     }
 
+    // The edit dialog saves its texts back: a value with more places than the display format
+    // must come into them whole, or opening and saving a product would cut its prices.
+    void editKeepsEveryStoredPlace() {
+        ProductStore store(session->dm());
+        QVERIFY(store.insert(input("S1", "扳手"), false).done);
+        exec("UPDATE ZLSPINFO SET SPINPRICE=1.2345, SPOUTPRICE=7, SPHI=2.5, SPLOW=0.125 WHERE SPCODE='S1'");
+        std::optional<ProductInput> in = store.loadForEdit("S1");
+        QVERIFY(in);
+        const QString zeroPrice = Decimal().format(session->dm().priceFormat());
+        QCOMPARE(in->inPrice, QString("1.2345"));
+        QCOMPARE(in->outPrice, QString("7") + zeroPrice.mid(1));
+        QCOMPARE(in->upper, QString("2.5"));
+        QCOMPARE(in->lower, QString("0.125"));
+        QVERIFY(store.update("S1", *in).done);
+        const db::RowSet rs = db::Query::select(session->dm().conn(), "SELECT * FROM ZLSPINFO WHERE SPCODE='S1'");
+        QCOMPARE(decText(rs.value(0, "SPINPRICE")), QString("1.2345"));
+        QCOMPARE(decText(rs.value(0, "SPHI")), QString("2.5000"));
+        QCOMPARE(decText(rs.value(0, "SPLOW")), QString("0.1250"));
+    }
+
     void editUpdatesStockRows() {
         ProductStore store(session->dm());
         const int cls = addClass(1, "扳手");

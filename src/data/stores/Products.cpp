@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/IMCode.h"
+#include "core/NumberText.h"
 #include "core/SysSet.h"
 
 namespace cl {
@@ -265,10 +266,17 @@ std::optional<ProductInput> ProductStore::loadForEdit(const QString& code) {
     const QVariant cls = rs.value(0, "CLASSID");
     if (!cls.isNull()) in.classText = m_dm.GetZlClassCodeAndName(QStringLiteral("ZlSpClass"), cls.toInt());
     in.unit = text("SPDW");
-    in.inPrice = decOf(rs.value(0, "SPINPRICE")).format(m_dm.priceFormat());
-    in.outPrice = decOf(rs.value(0, "SPOUTPRICE")).format(m_dm.priceFormat());
-    in.upper = decOf(rs.value(0, "SPHI")).format(m_dm.countFormat());
-    in.lower = decOf(rs.value(0, "SPLOW")).format(m_dm.countFormat());
+    // Shown as stored: the edit box's text is saved back, so a rounded text would cut the value.
+    auto price = [&](const char* col) {
+        return numberText(decOf(rs.value(0, col)), NumberKind::Price, placesOfFormat(m_dm.priceFormat()));
+    };
+    auto count = [&](const char* col) {
+        return numberText(decOf(rs.value(0, col)), NumberKind::Quantity, placesOfFormat(m_dm.countFormat()));
+    };
+    in.inPrice = price("SPINPRICE");
+    in.outPrice = price("SPOUTPRICE");
+    in.upper = count("SPHI");
+    in.lower = count("SPLOW");
     in.remark = text("SPNOTE");
     in.imCode = text("IMCODE");
     in.state = rs.value(0, "SPSTATE").toBool() ? sptext::StateInUse : sptext::StateDisabled;
@@ -355,6 +363,12 @@ WriteResult ProductStore::update(const QString& code, const ProductInput& in) {
     try {
         QVariantMap values = productValues(m_dm, in);
         values.insert(QStringLiteral("sCode"), code);
+        // A field that still reads the stored value exactly keeps it: opening and saving a product
+        // must not cut a price or limit held with more places than the display format.
+        values.insert(QStringLiteral("xOut"), dec(amountOf(in.outPrice, QString())));
+        values.insert(QStringLiteral("xIn"), dec(amountOf(in.inPrice, QString())));
+        values.insert(QStringLiteral("xHi"), dec(amountOf(in.upper, QString())));
+        values.insert(QStringLiteral("xLow"), dec(amountOf(in.lower, QString())));
         db::UnitOfWork tr(m_dm.conn());
         int n = 0;
         {
@@ -362,7 +376,10 @@ WriteResult ProductStore::update(const QString& code, const ProductInput& in) {
             n = q.exec(
                 QStringLiteral("UPDATE ZLSPINFO SET SPSN=:sSn, SPNAME=:sName, SPKG=:sKg, SPPINPAI=:sPinPai, "
                                "SPCOLOR=:sColor, SPDW=:sDw, SPNOTE=:sNote, IMCODE=:sIMCode, CLASSID=:iClass, "
-                               "SPOUTPRICE=:nOut, SPINPRICE=:nIn, SPHI=:nHi, SPLOW=:nLow, SPSTATE=:bState, "
+                               "SPOUTPRICE=IIF(SPOUTPRICE=:xOut, SPOUTPRICE, :nOut), "
+                               "SPINPRICE=IIF(SPINPRICE=:xIn, SPINPRICE, :nIn), "
+                               "SPHI=IIF(SPHI=:xHi, SPHI, :nHi), SPLOW=IIF(SPLOW=:xLow, SPLOW, :nLow), "
+                               "SPSTATE=:bState, "
                                "LASTDATE=:sTime, OPERMAN=:sOper WHERE SPCODE=:sCode"),
                 values);
         }
