@@ -113,24 +113,33 @@ private Q_SLOTS:
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("saveLimit");
-        QTest::newRow("inbound") << int(BillKind::Inbound) << kLines << kMaxRequests << kMaxRequests;
-        QTest::newRow("outbound") << int(BillKind::Outbound) << kLines << kMaxRequests << kMaxRequests;
+        QTest::addColumn<bool>("stockTip");
+        QTest::newRow("inbound") << int(BillKind::Inbound) << kLines << kMaxRequests << kMaxRequests << false;
+        QTest::newRow("outbound") << int(BillKind::Outbound) << kLines << kMaxRequests << kMaxRequests << false;
         QTest::newRow("transfer: two rows per line") << int(BillKind::Transfer) << kLines << kMaxRequests
-                                                     << kMaxRequests;
+                                                     << kMaxRequests << false;
+        // With iStockTip on, save, edit and audit check the whole bill's stock in one request more.
+        QTest::newRow("outbound, stock checked") << int(BillKind::Outbound) << kLines << kMaxRequests + 1
+                                                 << kMaxRequests + 1 << true;
+        QTest::newRow("transfer, stock checked") << int(BillKind::Transfer) << kLines << kMaxRequests + 1
+                                                 << kMaxRequests + 1 << true;
         // More rows than one write request takes: the stock goes back in two, and the answer of
         // the read comes in a few fetches; the lines themselves (about 95 KB) travel in three
         // executions of two requests each. What is counted are the segments on the wire: while
         // the server is slow to read (a loaded machine), an execution of some 32 KB may leave in
         // two, so each of the three has one segment to spare.
         QTest::newRow("inbound, 650 lines") << int(BillKind::Inbound) << 650 << kMaxRequests + 3
-                                            << kMaxRequests + 9 + 3;
+                                            << kMaxRequests + 9 + 3 << false;
     }
     void everyOperationCostsAFewRequests() {
         QFETCH(int, kind);
         QFETCH(int, lines);
         QFETCH(int, limit);
         QFETCH(int, saveLimit);
+        QFETCH(bool, stockTip);
         const BillKind k = BillKind(kind);
+        // Every line within its stock (or without a stock row): checked, never refused.
+        dm->settings().iStockTip = stockTip;
         BillStore store(*dm);
         // The layouts of a kind's tables are read once per database; the figures are those of a
         // program that has saved a bill of the kind before.
