@@ -579,18 +579,18 @@ void TestOutbound::editAndViewAnAuditedBill() {
 }
 
 void TestOutbound::quantityThatIsNotANumber() {
-    // The stock check reads the quantity strictly: a quantity that is not a number stops the save
-    // with the reason, before anything is written.
+    // The quantity is read strictly: one that is not a number fails the save with the reason,
+    // before anything is written (the stock check included).
     stock("P1", "5", "2");
     ScriptedPrompter prompts;
     auto f = shownNewForm();
     fillHeader(*f);
     putLines(*f, {{"P1", "2"}});
     f->strGrid->setCell(0, 9, "1-");
-    QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Stopped);
+    QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Failed);
     QCOMPARE(prompts.texts(Kind::Warn),
              QStringList{QStringLiteral("提示：第1行“数量”的内容“1-”不是合法的数字")});
-    QCOMPARE(prompts.progressTexts(), QStringList{});
+    QCOMPARE(prompts.texts(Kind::Question), QStringList{});
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL"), 0);
     f->close();
 }
