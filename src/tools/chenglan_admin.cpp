@@ -14,7 +14,9 @@
 //   chenglan-admin [--home DIR] list
 //   chenglan-admin [--home DIR] sql NAME STATEMENT
 //   chenglan-admin [--home DIR] reindex NAME
-//   chenglan-admin [--home DIR] [--user NAME] audit NAME BILLCODE
+//   chenglan-admin [--home DIR] [--user NAME] audit NAME BILLCODE [--allow-negative]
+//     with iStockTip on, a bill short of stock is refused (the shortfall printed) unless
+//     --allow-negative is given
 //   chenglan-admin [--home DIR] [--user NAME] unaudit NAME BILLCODE
 //   chenglan-admin [--home DIR] verify NAME
 //   chenglan-admin [--home DIR] recompute NAME
@@ -93,7 +95,7 @@ int fail(const QString& message, int code = 1) {
 QString usageText() {
     return QStringLiteral(
         "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
-        "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE | "
+        "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE [--allow-negative] | "
         "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | retotal NAME | backup NAME "
         "FILE | restore NAME FILE | "
         "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
@@ -353,13 +355,17 @@ int cmdReindex(const Place& place, const QString& name) {
 }
 
 // Audits or cancels the audit of one bill of any kind, through the bill store the windows use.
-// The operator recorded as SHMAN is `user`.
+// The operator recorded as SHMAN is `user`. With iStockTip on in the program directory's settings,
+// an audit that takes more out of a warehouse than it holds is refused, the short products
+// printed, unless `allowNegative`.
 int cmdAudit(const Place& place, const QString& name, const QString& billCode, const QString& user,
-             bool audit) {
+             bool audit, bool allowNegative) {
     Tdm module(place.dir);
     openModule(place, module, name);
     module.userName = user.trimmed();
+    module.settings() = loadSysSettings(module.ini(), place.dir.path());
     bills::BillStore store(module);
+    store.allowShortfall(allowNegative);
     BillKind kind;
     if (!store.findKind(billCode, kind)) return fail(QStringLiteral("单据不存在，原因：没保存或已被删除。"));
     try {
@@ -367,6 +373,13 @@ int cmdAudit(const Place& place, const QString& name, const QString& billCode, c
             store.audit(kind, billCode);
         else
             store.cancelAudit(kind, billCode);
+    } catch (const bills::StockShortfall& e) {
+        QStringList lines{QStringLiteral("单据%1的出库数量大于库存数量，未审核：").arg(billCode.trimmed())};
+        for (const bills::StockShortage& s : e.shortages())
+            lines << QStringLiteral("仓库：%1，商品【%2】%3")
+                         .arg(s.warehouse, s.code, bills::shortageDetail(s, module.settings().countSet));
+        lines << QStringLiteral("仍要审核（库存成为负数）请加 --allow-negative。");
+        return fail(lines.join(QLatin1Char('\n')));
     } catch (const bills::BillStateChanged& e) {
         return fail(e.message());
     } catch (const db::DbError& e) {
@@ -839,10 +852,13 @@ int main(int argc, char** argv) {
         }
         if (cmd == QLatin1String("sql") && args.size() == 2) return cmdSql(place, args[0], args[1]);
         if (cmd == QLatin1String("reindex") && args.size() == 1) return cmdReindex(place, args[0]);
-        if (cmd == QLatin1String("audit") && args.size() == 2)
-            return cmdAudit(place, args[0], args[1], user, true);
+        if (cmd == QLatin1String("audit") && (args.size() == 2 || args.size() == 3)) {
+            const bool allowNegative = args.removeAll(QStringLiteral("--allow-negative")) == 1;
+            if (args.size() == 2) return cmdAudit(place, args[0], args[1], user, true, allowNegative);
+            return usage();
+        }
         if (cmd == QLatin1String("unaudit") && args.size() == 2)
-            return cmdAudit(place, args[0], args[1], user, false);
+            return cmdAudit(place, args[0], args[1], user, false, false);
         if (cmd == QLatin1String("verify") && args.size() == 1) return cmdVerify(place, args[0]);
         if (cmd == QLatin1String("recompute") && args.size() == 1) return cmdRecompute(place, args[0]);
         if (cmd == QLatin1String("retotal") && args.size() == 1) return cmdRetotal(place, args[0]);

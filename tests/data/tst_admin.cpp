@@ -1,4 +1,7 @@
 // chenglan-admin as a scheduled job would run it: a fresh program folder, real processes.
+#include "core/IniFile.h"
+#include "core/SysSet.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -225,6 +228,48 @@ private Q_SLOTS:
         QCOMPARE(r.out, QString("丙仓\tZ\t1.0000\t0.0000\n"));
         r = run({"recompute", "单据"});
         QCOMPARE(r.out, QString("库存数量已重新计算：0条记录已更改。\n"));
+    }
+
+    // With iStockTip on in the program folder's settings, a bill taking more than the stock (two
+    // lines of one product here) is refused and the shortfall printed; --allow-negative audits it.
+    void auditOfAShortBill() {
+        prepare("单据");
+        if (QTest::currentTestFailed()) return;
+        const QStringList setup = {
+            "INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'A', 3)",
+            "INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, ISSH) VALUES ('CK.20240315-00001', 'CK', '主仓', "
+            "FALSE)",
+            "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY) VALUES ('CK.20240315-00001', 1, 'A', "
+            "'商品A', 2)",
+            "INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPNAME, SPQTY) VALUES ('CK.20240315-00001', 2, 'A', "
+            "'商品A', 2)",
+        };
+        for (const QString& sql : setup)
+            QCOMPARE(run({"sql", "单据", sql}).code, 0);
+        const QString stockSql = "SELECT SPQTY FROM STOCKINFO";
+        const QString settings = homePath() + "/SysSet.ini";
+        QVERIFY(cl::IniFile(settings).writeBool(cl::sysset::SectionSys, cl::sysset::IStockTip, true));
+
+        Run r = run({"audit", "单据", "CK.20240315-00001"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QString("单据CK.20240315-00001的出库数量大于库存数量，未审核：\n"
+                                "仓库：主仓，商品【A】商品名称：商品A，当前库存：3.00，本单出库数量：4.00\n"
+                                "仍要审核（库存成为负数）请加 --allow-negative。\n"));
+        QCOMPARE(run({"sql", "单据", "SELECT ISSH FROM BUSBILL"}).out, QString("ISSH\nfalse\n"));
+        QCOMPARE(run({"sql", "单据", stockSql}).out, QString("SPQTY\n3.0000\n"));
+
+        r = run({"audit", "单据", "CK.20240315-00001", "--allow-negative"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.trimmed(), QString("审核成功"));
+        QCOMPARE(run({"sql", "单据", stockSql}).out, QString("SPQTY\n-1.0000\n"));
+
+        // With the setting off (as it is by default) nothing is checked.
+        QCOMPARE(run({"unaudit", "单据", "CK.20240315-00001"}).code, 0);
+        QVERIFY(cl::IniFile(settings).writeBool(cl::sysset::SectionSys, cl::sysset::IStockTip, false));
+        r = run({"audit", "单据", "CK.20240315-00001"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(run({"sql", "单据", stockSql}).out, QString("SPQTY\n-1.0000\n"));
     }
 
     void errorsGoToStderr() {

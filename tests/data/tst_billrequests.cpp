@@ -113,29 +113,45 @@ private Q_SLOTS:
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("saveLimit");
-        QTest::newRow("inbound") << int(BillKind::Inbound) << kLines << kMaxRequests << kMaxRequests;
-        QTest::newRow("outbound") << int(BillKind::Outbound) << kLines << kMaxRequests << kMaxRequests;
+        QTest::addColumn<bool>("stockTip");
+        QTest::newRow("inbound") << int(BillKind::Inbound) << kLines << kMaxRequests << kMaxRequests << false;
+        QTest::newRow("outbound") << int(BillKind::Outbound) << kLines << kMaxRequests << kMaxRequests << false;
         QTest::newRow("transfer: two rows per line") << int(BillKind::Transfer) << kLines << kMaxRequests
-                                                     << kMaxRequests;
+                                                     << kMaxRequests << false;
+        // With iStockTip on, save, edit and audit check the whole bill's stock with one statement
+        // more (prepare, execute, fetch), whatever its length.
+        QTest::newRow("outbound, stock checked") << int(BillKind::Outbound) << kLines << kMaxRequests + 3
+                                                 << kMaxRequests + 3 << true;
+        QTest::newRow("transfer, stock checked") << int(BillKind::Transfer) << kLines << kMaxRequests + 3
+                                                 << kMaxRequests + 3 << true;
         // More rows than one write request takes: the stock goes back in two, and the answer of
         // the read comes in a few fetches; the lines themselves (about 95 KB) travel in three
         // executions of two requests each. What is counted are the segments on the wire: while
         // the server is slow to read (a loaded machine), an execution of some 32 KB may leave in
         // two, so each of the three has one segment to spare.
         QTest::newRow("inbound, 650 lines") << int(BillKind::Inbound) << 650 << kMaxRequests + 3
-                                            << kMaxRequests + 9 + 3;
+                                            << kMaxRequests + 9 + 3 << false;
     }
     void everyOperationCostsAFewRequests() {
         QFETCH(int, kind);
         QFETCH(int, lines);
         QFETCH(int, limit);
         QFETCH(int, saveLimit);
+        QFETCH(bool, stockTip);
         const BillKind k = BillKind(kind);
+        // Checked with every product in stock (the rows earlier audits left at 0 get 1000 more for
+        // the while), so nothing is refused.
+        dm->settings().iStockTip = stockTip;
+        const auto raiseStock = [&](int by) {
+            db::Query q(dm->conn());
+            q.exec(QStringLiteral("UPDATE STOCKINFO SET SPQTY = SPQTY + :n WHERE CKNAME = '总仓'"), {{"n", by}});
+        };
         BillStore store(*dm);
         // The layouts of a kind's tables are read once per database; the figures are those of a
         // program that has saved a bill of the kind before.
         store.deleteDraft(k, store.saveNew(bill(k, 1)));
         const QString before100 = stock(QStringLiteral("总仓"), 100);
+        if (stockTip) raiseStock(1000);
         quint64 start = cltest::segmentsSentTo(server.port());
         const QString billCode = store.saveNew(bill(k, lines));
         const quint64 save = cltest::segmentsSentTo(server.port()) - start;
@@ -182,7 +198,8 @@ private Q_SLOTS:
             QCOMPARE(before100, QStringLiteral("100.0000 @ 1.2500 商品100"));
             QCOMPARE(after100, QStringLiteral("200.0000 @ 1.2500 商品100"));
         }
-        if (k == BillKind::Transfer) {
+        if (stockTip) raiseStock(-1000);
+        if (k == BillKind::Transfer && !stockTip) {
             QCOMPARE(after100, QStringLiteral("0.0000 @ 1.2500 商品100"));
             QCOMPARE(after150, QStringLiteral("150.0000 @ 1.2500 商品150"));
         }

@@ -1,6 +1,7 @@
 // The bill store on a real account set: the stock movement rule through real audits and cancels,
 // drafts saved and rewritten, guarded state changes against a second connection, two clients
-// auditing bills of the same products at the same time, and the stock check.
+// auditing bills of the same products at the same time, the stock check, and the shortfall the
+// store refuses with iStockTip on.
 #include "core/ScriptedPrompter.h"
 #include "data/UnitDm.h"
 #include "data/bills/BillStore.h"
@@ -8,6 +9,7 @@
 
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace cl;
@@ -109,6 +111,24 @@ class TstBillStore : public QObject {
         return other;
     }
 
+    // "warehouse code name stock total" per shortage.
+    static QStringList shown(const QVector<StockShortage>& shortages) {
+        QStringList out;
+        for (const StockShortage& s : shortages)
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(s.warehouse, s.code, s.name, s.stock.toString(), s.quantity.toString());
+        return out;
+    }
+    // Runs `op` and returns the shortages it was refused for (empty when it went through).
+    static QStringList refusedFor(const std::function<void()>& op) {
+        try {
+            op();
+        } catch (const StockShortfall& e) {
+            return shown(e.shortages());
+        }
+        return {};
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         prompts.reset(new ScriptedPrompter);
@@ -120,6 +140,7 @@ private Q_SLOTS:
              {"BUSBILL", "BUSBILL_2", "DBBILL", "DBBILL_2", "PDBILL", "PDBILL_2", "STOCKINFO"})
             exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         session->signInAs(QStringLiteral("001"), QStringLiteral(" 张三 "));
+        dm().settings().iStockTip = false;
     }
     void cleanupTestCase() {
         session.reset();
@@ -630,6 +651,121 @@ private Q_SLOTS:
                      QString("1.0000"));
         QCOMPARE(session->count("SELECT COUNT(*) FROM BUSBILL WHERE ISSH IS DISTINCT FROM TRUE"), 0);
         QVERIFY(verifyStock(dm()).isEmpty());
+    }
+
+    // With iStockTip on, a bill's lines are summed per product and compared with its issuing
+    // warehouse's stock when it is saved and when it is audited; a refused operation stores and
+    // applies nothing, an allowed one goes through. Stock: 主仓 A 1, B 5, C without a quantity,
+    // D none; 乙仓 A 10.
+    void shortfallOfTheWholeBill_data() {
+        QTest::addColumn<bool>("tip");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("lines"); // code=quantity
+        QTest::addColumn<QStringList>("expected");
+        const int out = int(BillKind::Outbound), tr = int(BillKind::Transfer);
+        const QString main = QStringLiteral("主仓"), second = QStringLiteral("乙仓");
+        QTest::newRow("two lines each within stock, together over it")
+            << true << out << main << QStringList{"A=1", "A=1"} << QStringList{"主仓 A 商品A 1.0000 2.0000"};
+        QTest::newRow("within stock") << true << out << main << QStringList{"A=1", "B=2", "B=3"} << QStringList{};
+        QTest::newRow("every short product, in line order")
+            << true << out << main << QStringList{"B=3", "A=0.5", "B=2.0001", "A=0.6"}
+            << QStringList{"主仓 B 商品B 5.0000 5.0001", "主仓 A 商品A 1.0000 1.1000"};
+        QTest::newRow("an empty stock quantity counts as 0")
+            << true << out << main << QStringList{"C=1"} << QStringList{"主仓 C 商品C 0.0000 1.0000"};
+        QTest::newRow("a product never stocked there is not short")
+            << true << out << main << QStringList{"D=3"} << QStringList{};
+        QTest::newRow("transfer: its issuing warehouse")
+            << true << tr << main << QStringList{"A=1", "B=1", "A=1"} << QStringList{"主仓 A 商品A 1.0000 2.0000"};
+        QTest::newRow("transfer from the well-stocked warehouse")
+            << true << tr << second << QStringList{"A=6", "A=4"} << QStringList{};
+        QTest::newRow("setting off: no check") << false << out << main << QStringList{"A=1", "A=1"} << QStringList{};
+    }
+    void shortfallOfTheWholeBill() {
+        QFETCH(bool, tip);
+        QFETCH(int, kind);
+        QFETCH(QString, from);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, expected);
+        exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'A', 1)");
+        exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'B', 5)");
+        exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'C', NULL)");
+        exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('乙仓', 'A', 10)");
+        dm().settings().iStockTip = tip;
+        const BillKind k = BillKind(kind);
+        QVector<BillLine> ls;
+        for (const QString& l : lines)
+            ls << line(int(ls.size()) + 1, l.section('=', 0, 0), qPrintable(l.section('=', 1)));
+        const Bill bill = k == BillKind::Transfer ? transfer(from, from == "主仓" ? "乙仓" : "主仓", ls)
+                                                  : busBill(k, from, ls);
+        const QString header = tablesOf(k).header;
+        const QString stockBefore = stock("主仓", "A") + ' ' + stock("主仓", "B");
+
+        BillStore store(dm());
+        QString code;
+        QCOMPARE(refusedFor([&] { code = store.saveNew(bill); }), expected);
+        QCOMPARE(session->count("SELECT COUNT(*) FROM " + header), expected.isEmpty() ? 1 : 0);
+        if (!expected.isEmpty()) {
+            store.allowShortfall(true);
+            code = store.saveNew(bill);
+            store.allowShortfall(false);
+            // An edit is checked the same way, and refused it leaves the stored lines as they were.
+            Bill edited = bill;
+            edited.billCode = code;
+            edited.lines.removeLast();
+            edited.lines.append(line(9, edited.lines.first().spCode, "100"));
+            QVERIFY(!refusedFor([&] { store.saveEdited(edited); }).isEmpty());
+            QCOMPARE(session->count("SELECT COUNT(*) FROM " + tablesOf(k).lines + " WHERE SH = 9"), 0);
+            // The audit asks again and applies nothing.
+            QCOMPARE(refusedFor([&] { store.audit(k, code); }), expected);
+            QCOMPARE(text("SELECT ISSH FROM " + header + " WHERE BILLCODE=:c", {{"c", code}}), QString("false"));
+            QCOMPARE(stock("主仓", "A") + ' ' + stock("主仓", "B"), stockBefore);
+            store.allowShortfall(true);
+        }
+        store.audit(k, code);
+        QCOMPARE(text("SELECT ISSH FROM " + header + " WHERE BILLCODE=:c", {{"c", code}}), QString("true"));
+        if (QTest::currentDataTag() == QByteArray("two lines each within stock, together over it") ||
+            QTest::currentDataTag() == QByteArray("setting off: no check"))
+            QCOMPARE(stock("主仓", "A"), QString("-1.0000@NULL"));
+    }
+
+    // The audit checks the stock as it reads and locks it: another client that took the stock
+    // after the bill was saved, still committing while the audit starts, is seen. Refused, nothing
+    // is applied; allowed, the stock goes negative.
+    void auditSeesStockTakenMeanwhile() {
+        dm().settings().iStockTip = true;
+        exec("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'A', 5)");
+        BillStore mine(dm());
+        const QString code = mine.saveNew(busBill(BillKind::Outbound, "主仓", {line(1, "A", "2"), line(2, "A", "1")}));
+        auto other = otherClient(QStringLiteral("李四"));
+        other->settings().iStockTip = true;
+        BillStore theirs(*other);
+        QStringList refused;
+        QString error;
+        {
+            // This client takes 4 of the 5 (a stock-take's loss, say) and holds the row uncommitted
+            // while the other client audits the saved bill.
+            db::UnitOfWork holder(dm().conn());
+            db::Query q(dm().conn());
+            q.exec("UPDATE STOCKINFO SET SPQTY=1 WHERE CKNAME='主仓' AND SPCODE='A'");
+            std::thread auditing([&] {
+                try {
+                    refused = refusedFor([&] { theirs.audit(BillKind::Outbound, code); });
+                } catch (const std::exception& e) {
+                    error = QString::fromStdString(e.what());
+                }
+            });
+            QThread::msleep(300);
+            holder.commit();
+            auditing.join();
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(refused, QStringList{"主仓 A 商品A 1.0000 3.0000"});
+        QCOMPARE(text("SELECT ISSH FROM BUSBILL WHERE BILLCODE=:c", {{"c", code}}), QString("false"));
+        QCOMPARE(stock("主仓", "A"), QString("1.0000@NULL"));
+        theirs.allowShortfall(true);
+        theirs.audit(BillKind::Outbound, code);
+        QCOMPARE(stock("主仓", "A"), QString("-2.0000@NULL"));
     }
 
     // The check compares without changing anything and names each difference.

@@ -1,62 +1,50 @@
 #include "app/bills/BillFormHelpers.h"
 
 #include "app/forms/base/UnitBaseForm.h"
-#include "core/BillLines.h"
-#include "core/BillLinesLayout.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
-#include "data/bills/BillFormData.h"
 
 #include <QSignalBlocker>
 
 namespace cl::billform {
 
-QString stockQuestionText(const QString& productCode) {
-    return QStringLiteral("商品【") + productCode +
-           QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？");
+QString stockQuestionText(const QVector<bills::StockShortage>& shortages, const QString& countFormat, bool audit) {
+    QStringList codes;
+    for (const bills::StockShortage& s : shortages)
+        codes << s.code;
+    QString text = QStringLiteral("商品【") + codes.join(QStringLiteral("】【")) +
+                   QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续%1该单据？")
+                       .arg(audit ? QStringLiteral("审核") : QStringLiteral("保存"));
+    for (const bills::StockShortage& s : shortages)
+        text += QLatin1Char('\n') + (shortages.size() > 1 ? QStringLiteral("【%1】").arg(s.code) : QString()) +
+                bills::shortageDetail(s, countFormat);
+    return text;
 }
 
-QString stockQuestionText(const StockShortage& s, const QString& countFormat) {
-    return stockQuestionText(s.code) + QStringLiteral("\n商品名称：%1，当前库存：%2，本单出库数量：%3")
-                                           .arg(s.name, s.stock.format(countFormat), s.quantity.format(countFormat));
-}
-
-bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse,
-                          const std::function<bool(const StockShortage& shortage)>& ask) {
-    const BillLinesLayout layout = BillLinesLayout::forKind(BillKind::Outbound);
-    const QString ck = warehouse.trimmed();
-    for (int row : lines.rowsWith(layout.stockKey())) {
-        const QString qtyText = lines.cell(row, layout.quantityColumn).trimmed();
-        const std::optional<Decimal> qty = Decimal::parse(qtyText);
-        if (!qty)
-            throw DecimalError(QStringLiteral("第%1行“%2”的内容“%3”不是合法的数字")
-                                   .arg(lines.lineNumber(row))
-                                   .arg(layout.columns.value(layout.quantityColumn).title, qtyText));
-        const QString code = lines.cell(row, BillLines::CodeColumn);
-        if (!dm.CheckStock(code, ck, *qty)) continue;
-        const StockShortage shortage{code.trimmed(), lines.cell(row, 2).trimmed(), stockOf(dm.conn(), ck, code).qty,
-                                     *qty};
-        if (!ask(shortage)) return false;
-    }
-    return true;
-}
-
-bool askOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse) {
-    if (!dm.settings().iStockTip) return true;
+bool StockQuestion::run(Tdm& dm, bool audit, const std::function<void(bills::BillStore& store)>& step) {
+    m_declined = false;
+    QVector<bills::StockShortage> shortages;
     try {
-        const QString count = dm.settings().countSet;
-        return confirmOutboundStock(dm, lines, warehouse, [&count](const StockShortage& s) {
-            return AskYesNoDefaultNo(stockQuestionText(s, count));
-        });
-    } catch (const DecimalError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-    } catch (const db::DbError& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + e.message());
-    } catch (const std::exception& e) {
-        ShowWarnMsg(QStringLiteral("提示：") + QString::fromUtf8(e.what()));
+        bills::BillStore store(dm);
+        step(store);
+        return true;
+    } catch (const bills::StockShortfall& e) {
+        shortages = e.shortages();
     }
-    return false;
+    if (shortages != m_accepted) {
+        // The question is the operator's: no progress window over it.
+        prompter().progressHide();
+        if (!AskYesNoDefaultNo(stockQuestionText(shortages, dm.settings().countSet, audit))) {
+            m_declined = true;
+            return false;
+        }
+        m_accepted = shortages;
+    }
+    bills::BillStore store(dm);
+    store.allowShortfall(true);
+    step(store);
+    return true;
 }
 
 // A stored warehouse name into a warehouse combo; a warehouse no longer in use still shows.

@@ -1,44 +1,44 @@
 #pragma once
-// What the bill forms share beside the base window: the stock question asked when a bill takes
-// more goods out of a warehouse than it holds (outbound and transfer bills), and how a stored
-// warehouse name is shown in a warehouse combo (transfer and stock-take bills).
-#include "core/Decimal.h"
+// What the bill forms and the registers share beside the base window: the stock question asked
+// when the bill store refuses a bill that takes more goods out of a warehouse than it holds
+// (outbound and transfer bills), and how a stored warehouse name is shown in a warehouse combo
+// (transfer and stock-take bills).
+#include "data/bills/BillStore.h"
 
 #include <QString>
+#include <QVector>
 #include <functional>
 
 class TComboBox;
 
 namespace cl {
 class Tdm;
-class BillLines;
 
 namespace billform {
 
-// A line whose quantity exceeds the product's stock in the warehouse.
-struct StockShortage {
-    QString code, name;
-    Decimal stock, quantity;
+// The stock question for the shortages the store named: the sentence with the product codes
+// ("商品【P1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？", "审核" for an audit),
+// then a line per product with its name, its stock and the bill's total for it (quantity format),
+// led by its code when there are several.
+QString stockQuestionText(const QVector<bills::StockShortage>& shortages, const QString& countFormat,
+                          bool audit);
+
+// Saves and audits of one bill through the bill store, with the stock question. run() calls
+// `step` with a store that refuses a shortfall (with iStockTip on); when it is refused, the
+// operator is asked (否 preselected) and on 是 `step` runs again with a store that allows it.
+// A shortfall the operator accepted last (the same products, stock and totals) is not asked
+// again, so saving and then auditing asks once. Other failures propagate.
+class StockQuestion {
+public:
+    // False when the operator answered 否: nothing was stored or applied.
+    bool run(Tdm& dm, bool audit, const std::function<void(bills::BillStore& store)>& step);
+    // Whether the last run stopped at the operator's 否.
+    bool declined() const { return m_declined; }
+
+private:
+    QVector<bills::StockShortage> m_accepted;
+    bool m_declined = false;
 };
-
-// The question asked for a line whose quantity exceeds the stock: the sentence naming the product
-// code, then a line with the product's name, its stock and the line's quantity (quantity format).
-QString stockQuestionText(const QString& productCode);
-QString stockQuestionText(const StockShortage& shortage, const QString& countFormat);
-
-// The stock question of an outbound bill. For every line with a product code and a quantity, in
-// row order: a shortage (the warehouse has a stock row for the product holding less than the
-// line's quantity; a product without a stock row there is not one) calls `ask` with the product
-// code as the cell holds it; false from `ask` stops the check. Each line is checked on its own,
-// two lines of one product are not added up. Returns false when the operator declined. A quantity
-// that is not a number throws DecimalError naming the line.
-bool confirmOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse,
-                          const std::function<bool(const StockShortage& shortage)>& ask);
-
-// The stock question as the save asks it: nothing when iStockTip is off; otherwise
-// confirmOutboundStock asking the operator yes or no per short line. A failure (a quantity that is
-// not a number, a database error) is shown as a warning and stops the save like a "no".
-bool askOutboundStock(Tdm& dm, const BillLines& lines, const QString& warehouse);
 
 // A stored warehouse name into a warehouse combo (filled already); a warehouse no longer in use
 // still shows as stored. An empty name leaves the combo without a choice.

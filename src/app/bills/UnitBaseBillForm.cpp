@@ -461,18 +461,16 @@ bool TfrmBaseBillForm::storeStep(const std::function<bool()>& step) {
 
 bool TfrmBaseBillForm::SaveAddBill() {
     return storeStep([this] {
-        bills::BillStore store(dm());
-        const QString code = store.saveNew(buildBill());
-        edtCode->setText(code);
-        return true;
+        const bills::Bill bill = buildBill();
+        return m_stockQuestion.run(dm(), false,
+                                   [&](bills::BillStore& store) { edtCode->setText(store.saveNew(bill)); });
     });
 }
 
 bool TfrmBaseBillForm::SaveEditBill() {
     return storeStep([this] {
-        bills::BillStore store(dm());
-        store.saveEdited(buildBill());
-        return true;
+        const bills::Bill bill = buildBill();
+        return m_stockQuestion.run(dm(), false, [&](bills::BillStore& store) { store.saveEdited(bill); });
     });
 }
 
@@ -486,9 +484,7 @@ bool TfrmBaseBillForm::AuditBill() {
             ShowWarnMsg(QStringLiteral("单据还没有保存，不能执行审核操作，请录好本张单据信息点保存"));
             return false;
         }
-        bills::BillStore store(session);
-        store.audit(m_kind, code);
-        return true;
+        return m_stockQuestion.run(session, true, [&](bills::BillStore& store) { store.audit(m_kind, code); });
     });
     if (!audited) return false;
     billAudited(m_state);
@@ -517,6 +513,7 @@ TfrmBaseBillForm::SaveResult TfrmBaseBillForm::btnSaveClick() {
         ok = SaveEditBill();
     if (!ok) {
         p.progressHide();
+        if (m_stockQuestion.declined()) return SaveResult::Stopped;
         ShowErrorMsg(QStringLiteral("保存失败"));
         return SaveResult::Failed;
     }
@@ -542,7 +539,8 @@ TfrmBaseBillForm::SaveResult TfrmBaseBillForm::btnSaveClick() {
             printIfWanted();
         } else {
             p.progressHide();
-            ShowErrorMsg(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"));
+            if (!m_stockQuestion.declined())
+                ShowErrorMsg(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"));
         }
         return SaveResult::Saved;
     }
@@ -560,7 +558,8 @@ TfrmBaseBillForm::SaveResult TfrmBaseBillForm::btnSaveClick() {
             printIfWanted();
         } else {
             p.progressHide();
-            ShowErrorMsg(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"));
+            if (!m_stockQuestion.declined())
+                ShowErrorMsg(QStringLiteral("单据审核失败，请关闭该窗口，刷新后重试。"));
         }
     } else {
         printIfWanted();
@@ -581,7 +580,7 @@ void TfrmBaseBillForm::btnSHClick() {
         ShowNotice(QStringLiteral("审核成功，本单据已生效！"));
     } else {
         p.progressHide();
-        ShowErrorMsg(QStringLiteral("审核失败，请关闭窗口重试。"));
+        if (!m_stockQuestion.declined()) ShowErrorMsg(QStringLiteral("审核失败，请关闭窗口重试。"));
     }
 }
 

@@ -235,6 +235,8 @@ protected:
 
     cl::billform::BillFormState m_state;
     QVariantMap m_loadedHeader; // the header an edited or viewed bill was loaded with
+    // Saves and audits go through it: the stock question when the store refuses a shortfall.
+    cl::billform::StockQuestion m_stockQuestion;
 
 private:
     void buildWindow(const QString& formName);

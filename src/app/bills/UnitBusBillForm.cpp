@@ -330,9 +330,7 @@ bool TfrmBusBillForm::CheckBill() {
     }
     if (edtYhMoney->text().trimmed().isEmpty()) edtYhMoney->setText(QStringLiteral("0"));
     if (edtGetedMoney->text().trimmed().isEmpty()) edtGetedMoney->setText(QStringLiteral("0"));
-    if (!checkLinesComplete({ColName, ColPrice, ColQty, ColJK, ColJKPrice, ColMoney}, IncompleteLinesText))
-        return false;
-    return checkBillMore();
+    return checkLinesComplete({ColName, ColPrice, ColQty, ColJK, ColJKPrice, ColMoney}, IncompleteLinesText);
 }
 
 // ------------------------------------------------------------------ totals

@@ -22,7 +22,7 @@
 //               (a quantity of 0 becomes 1) or a typed price after discount. Then the totals and
 //               the amount payable, kept as values; the boxes only show them.
 //   validation  number, handler, partner, warehouse, type, blank discount/paid → "0", complete
-//               lines; then checkBillMore() (the outbound stock question)
+//               lines (the stock question is asked by the save itself, from the bill store)
 //   store       BillHeader() builds the BUSBILL header (partner split at the first ")"; totals
 //               and payable as computed; discount and amount paid as typed, or as loaded when
 //               untouched: typed text that is not a number fails the save with its reason);
@@ -34,8 +34,6 @@
 //   public:
 //       explicit TfrmCKJHBill(QWidget* parent = nullptr)
 //           : TfrmBusBillForm(cl::BillKind::Inbound, inboundTexts(), parent) {}
-//   protected:
-//       bool checkBillMore() override { ... }   // optional extra validation
 //   };
 #include "app/bills/NumberBox.h"
 #include "app/bills/UnitBaseBillForm.h"
@@ -130,8 +128,6 @@ public:
 
 protected:
     // ---- hooks of the concrete forms
-    // Extra validation after the shared steps (the outbound stock question). false stops the save.
-    virtual bool checkBillMore() { return true; }
     // Pickers, replaceable in tests: the partner picker (true with a choice), the type lists (the
     // chosen name, empty for none), the recent-price window (the chosen price as plain text, empty
     // for none), the source-bill picker.

@@ -139,14 +139,8 @@ bool TfrmCKDBBill::CheckBill() {
         cbbOutStock->showPopup();
         return false;
     }
-    if (!checkLinesComplete({ColName, ColPrice, ColQty, ColMoney}, IncompleteLinesText)) return false;
-    return confirmStock();
-}
-
-bool TfrmCKDBBill::confirmStock() {
-    // The lines share the outbound bill's code and quantity columns; the goods leave the issuing
-    // warehouse.
-    return billform::askOutboundStock(dm(), strGrid->lines(), cbbOutStock->currentText());
+    // The stock of the issuing warehouse is the bill store's check, asked when saving and auditing.
+    return checkLinesComplete({ColName, ColPrice, ColQty, ColMoney}, IncompleteLinesText);
 }
 
 // ------------------------------------------------------------------ totals

@@ -13,6 +13,8 @@
 // price. Amount := price x quantity; typing an amount computes the unit price backwards for that
 // row (a quantity of 0 becomes 1; a quantity or amount that is not a number leaves the row as
 // typed, and the save names it). Choosing the same warehouse twice is refused at save time.
+// With iStockTip on, saving and auditing ask whether to go on when the bill's total of a product
+// exceeds its stock in the issuing warehouse (the bill store's check; "否" stores nothing).
 #include "app/bills/UnitBaseBillForm.h"
 
 class TfrmCKDBBill : public TfrmBaseBillForm {
@@ -42,8 +44,6 @@ protected:
     QString productWarehouse() const override;
     TComboBox* productWarehouseCombo() const override { return cbbOutStock; }
     bool requireWarehouse() override;
-    // The stock question (iStockTip) against the issuing warehouse; false stops the save.
-    virtual bool confirmStock();
 
 private:
     void buildControls();

@@ -1,8 +1,5 @@
 #include "app/bills/Unit_SXCHBill.h"
 
-#include "core/BillLines.h"
-#include "data/UnitDm.h"
-
 using namespace cl;
 
 BusBillTexts TfrmSXCHBill::outboundTexts() {
@@ -29,7 +26,3 @@ BusBillTexts TfrmSXCHBill::outboundTexts() {
 }
 
 TfrmSXCHBill::TfrmSXCHBill(QWidget* parent) : TfrmBusBillForm(BillKind::Outbound, outboundTexts(), parent) {}
-
-bool TfrmSXCHBill::checkBillMore() {
-    return billform::askOutboundStock(dm(), strGrid->lines(), cbbStock->currentText());
-}

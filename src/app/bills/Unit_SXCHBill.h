@@ -13,8 +13,9 @@
 //     stock cost), its hidden cost snapshot (column 14, stored as SPINPRICE, SPINMONEY = quantity
 //     x SPINPRICE) is the issuing warehouse's average cost when the product was put on the line;
 //   - the product picker shows the stock of the clicked product in the issuing warehouse;
-//   - with iStockTip on, saving asks for every line whose quantity exceeds the stock in the
-//     issuing warehouse whether to go on ("否" stores nothing);
+//   - with iStockTip on, saving and auditing ask whether to go on when the bill's total of a
+//     product exceeds its stock in the issuing warehouse (the bill store's check; "否" stores or
+//     applies nothing);
 //   - the audit takes the quantities off the stock and leaves the average cost as it is; the bill
 //     is settled (ISOVER) when the amount received equals the amount receivable.
 #include "app/bills/UnitBusBillForm.h"
@@ -26,8 +27,4 @@ public:
 
     // The texts and differences of the outbound kind.
     static cl::BusBillTexts outboundTexts();
-
-protected:
-    // The stock question (iStockTip), after the shared validation.
-    bool checkBillMore() override;
 };

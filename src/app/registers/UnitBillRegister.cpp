@@ -1,5 +1,6 @@
 #include "app/registers/UnitBillRegister.h"
 
+#include "app/bills/BillFormHelpers.h"
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/forms/base/GridSupport.h"
 #include "app/forms/base/PageRegistry.h"
@@ -272,7 +273,8 @@ void TfrmBillRegister::CancelRecord() {
 }
 
 // Audit (or cancel the audit of) the current bill through the store; the list is read again and
-// stays on the bill. A bill changed meanwhile by someone else is reported and nothing is applied.
+// stays on the bill. A bill changed meanwhile by someone else is reported and nothing is applied;
+// an audit refused for a shortfall asks the stock question and is left undone on "否".
 void TfrmBillRegister::changeAuditState(bool audit) {
     QString code;
     bool audited = false;
@@ -287,11 +289,15 @@ void TfrmBillRegister::changeAuditState(bool audit) {
         return;
     }
     try {
-        bills::BillStore store(dm());
-        if (audit)
-            store.audit(m_texts.kind, code);
-        else
+        if (audit) {
+            // The store checks the stock as the audit reads it; a shortfall is the operator's call.
+            billform::StockQuestion question;
+            if (!question.run(dm(), true, [&](bills::BillStore& store) { store.audit(m_texts.kind, code); }))
+                return;
+        } else {
+            bills::BillStore store(dm());
             store.cancelAudit(m_texts.kind, code);
+        }
     } catch (const bills::BillStateChanged& e) {
         ShowWarnMsg(e.message(), QStringLiteral("系统警告"));
         researchOn(code);

@@ -8,7 +8,8 @@
 //   add / edit / view   the kind's bill window in its mode; afterwards the list is searched again
 //                       and the saved bill becomes the current row, its lines shown
 //   delete              unaudited bills only, after a question
-//   audit / cancel      through the store (stock moved by the kind's rule, one transaction)
+//   audit / cancel      through the store (stock moved by the kind's rule, one transaction);
+//                       the stock question (iStockTip) when the store finds the audit short
 //   print               the print service's preview of the current bill; a printed bill is marked
 //                       by its number, whatever row the list shows by then
 //   options            "已结算单据" / "未结算单据" filter by ISOVER and search audited bills

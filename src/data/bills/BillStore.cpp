@@ -212,6 +212,16 @@ void BillStore::refuse(BillKind kind, const QString& billCode, int operation) {
     }
 }
 
+bool BillStore::checksShortfall(BillKind kind) const {
+    return issuesStock(kind) && !m_shortfallAllowed && m_dm.settings().iStockTip;
+}
+
+void BillStore::refuseShortfall(BillKind kind, const QString& billCode) {
+    if (!checksShortfall(kind)) return;
+    QVector<StockShortage> shortages = billShortages(m_dm.conn(), kind, billCode);
+    if (!shortages.isEmpty()) throw StockShortfall(std::move(shortages));
+}
+
 bool BillStore::writeBill(BillKind kind, const QString& billCode, const QVector<BillLine>& lines,
                           const QVector<int>& deletes, const QVariantMap& header, bool update) {
     const BillTables t = tablesOf(kind);
@@ -296,6 +306,7 @@ QString BillStore::saveNew(Bill bill) {
         const QString code = Tdm::insertWithFreshCode(
             [&] { return m_dm.GetBillCode(t.header, QStringLiteral("BILLCODE"), t.prefix); },
             [&](const QString& c) { writeBill(bill.kind, c, bill.lines, {}, values, false); }, m_attempts);
+        refuseShortfall(bill.kind, code);
         unit.commit();
         saved = code;
     });
@@ -333,6 +344,7 @@ void BillStore::saveEdited(const Bill& bill) {
             if (!given.contains(sh)) deletes << sh;
         std::sort(deletes.begin(), deletes.end());
         if (!writeBill(bill.kind, code, bill.lines, deletes, values, true)) refuse(bill.kind, code, OpSaveEdited);
+        refuseShortfall(bill.kind, code);
         unit.commit();
     });
 }
@@ -448,6 +460,8 @@ void BillStore::audit(BillKind kind, const QString& billCode) {
     // Settled when the amount received equals the amount receivable, compared exactly (an empty
     // amount counts as 0).
     m.settle = isBusBill(kind);
+    // Checked against the stock rows as the audit reads and locks them.
+    m.refuseShortfall = checksShortfall(kind);
     retrying(true, [&] {
         db::UnitOfWork unit(m_dm.conn());
         if (!applyStockMove(m_dm.conn(), m)) refuse(kind, m.billCode, OpAudit);

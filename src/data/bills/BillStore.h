@@ -22,8 +22,12 @@
 // meanwhile, two clients creating the same stock row, a deadlock) makes the whole operation start
 // again, a few times, before it is reported with a clear message.
 // Stock is computed with the stock movement rule (core/StockRule.h) in C++ and bound as values.
+// With iStockTip on, saving and auditing an outbound bill or a transfer refuse a bill that takes
+// more of a product out of its issuing warehouse than the stock there holds (StockShortfall.h):
+// nothing is stored or applied and StockShortfall names the products, until the caller allows it.
 #include "core/Decimal.h"
 #include "core/StockRule.h"
+#include "data/bills/StockShortfall.h"
 
 #include <QDate>
 #include <QSet>
@@ -112,6 +116,10 @@ public:
     // The kind of a stored bill by its number (any table), for chenglan-admin; false when none.
     bool findKind(const QString& billCode, BillKind& kind);
 
+    // Lets the operations that follow store and audit a bill short of stock (after the operator
+    // agreed, or a script asked for it); by default, with iStockTip on, they refuse it.
+    void allowShortfall(bool allowed) { m_shortfallAllowed = allowed; }
+
     // Attempts per operation when Firebird reports an update conflict (default 5).
     void setConflictAttempts(int attempts) { m_attempts = attempts; }
     // How many times operations of this store started again after a conflict, in total.
@@ -130,11 +138,16 @@ private:
     // A stock-take may count a product once: a bill holding one twice is refused, naming it.
     void refuseRepeatedProducts(BillKind kind, const QString& billCode);
     [[noreturn]] void refuse(BillKind kind, const QString& billCode, int operation);
+    // Whether operations on bills of the kind check for a shortfall now.
+    bool checksShortfall(BillKind kind) const;
+    // Throws StockShortfall when the stored bill is short (in the operation's transaction).
+    void refuseShortfall(BillKind kind, const QString& billCode);
     void retrying(bool uniqueIsConflict, const std::function<void()>& work);
 
     Tdm& m_dm;
     int m_attempts = 5;
     int m_retries = 0;
+    bool m_shortfallAllowed = false;
 };
 
 // One difference between STOCKINFO and the quantities recomputed from the audited bills.

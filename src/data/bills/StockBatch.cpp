@@ -2,6 +2,7 @@
 
 #include "data/driver/FbDatabase.h"
 #include "data/bills/BillStore.h"
+#include "data/bills/StockShortfall.h"
 
 #include <QHash>
 #include <QStringList>
@@ -311,6 +312,10 @@ void writeRows(db::Connection& conn, const StockMove& m, const QStringList& writ
 bool applyStockMove(db::Connection& conn, const StockMove& m) {
     Answer a;
     if (!readMove(conn, m, a)) return false;
+    if (m.refuseShortfall) {
+        QVector<StockShortage> shortages = billShortages(conn, m.kind, m.billCode);
+        if (!shortages.isEmpty()) throw StockShortfall(std::move(shortages));
+    }
     const QStringList writes = applyRule(m, a);
     if (writes.isEmpty() && !m.settle) return true;
     writeRows(conn, m, writes, m.settle ? QVariant(a.receivable == a.received) : QVariant());

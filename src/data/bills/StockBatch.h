@@ -33,10 +33,14 @@ struct StockMove {
     QString man;
     // Also write ISOVER: settled when the amount received equals the amount receivable.
     bool settle = false;
+    // Refuse with StockShortfall, once the stock rows are read and locked, when the bill takes
+    // more out of its issuing warehouse than the stock there holds (StockShortfall.h).
+    bool refuseShortfall = false;
 };
 
 // Runs the move in the connection's unit of work. False when the guard changed no row: nothing
-// was applied and the caller explains why. Throws db::DbError (or DecimalError) on failure.
+// was applied and the caller explains why. Throws db::DbError (or DecimalError) on failure, and
+// StockShortfall when refused for a shortfall (one request more, made only when asked to check).
 bool applyStockMove(db::Connection& conn, const StockMove& move);
 
 } // namespace cl::bills

@@ -336,25 +336,32 @@ void TestOutbound::keyboardEntrySaveAndAudit() {
 
 void TestOutbound::stockQuestion_data() {
     QTest::addColumn<bool>("tip");
-    QTest::addColumn<QStringList>("lines");   // "code=quantity"
-    QTest::addColumn<QList<bool>>("answers"); // to the stock questions, in order
-    QTest::addColumn<QStringList>("asked");   // product codes asked about
+    QTest::addColumn<QStringList>("lines"); // "code=quantity"
+    QTest::addColumn<QList<bool>>("answers"); // to the stock question
+    QTest::addColumn<QString>("asked");     // the stock question, empty for none
     QTest::addColumn<bool>("stored");
     // Stock: P1 5, P2 0 (row with an empty quantity), P3 100; P4 never stocked.
+    const QString p1 = QStringLiteral("商品【P1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
+                                      "商品名称：商品1，当前库存：5.00，本单出库数量：%1");
     QTest::newRow("short, 否 stores nothing")
-        << true << QStringList{"P1=8"} << QList<bool>{false} << QStringList{"P1"} << false;
-    QTest::newRow("short, 是 saves") << true << QStringList{"P1=8"} << QList<bool>{true} << QStringList{"P1"}
-                                     << true;
-    QTest::newRow("setting off") << false << QStringList{"P1=8"} << QList<bool>{} << QStringList{} << true;
-    QTest::newRow("exactly the stock")
-        << true << QStringList{"P1=5"} << QList<bool>{} << QStringList{} << true;
-    QTest::newRow("never stocked") << true << QStringList{"P4=2"} << QList<bool>{} << QStringList{} << true;
+        << true << QStringList{"P1=8"} << QList<bool>{false} << p1.arg("8.00") << false;
+    QTest::newRow("short, 是 saves, the audit does not ask again")
+        << true << QStringList{"P1=8"} << QList<bool>{true} << p1.arg("8.00") << true;
+    QTest::newRow("setting off") << false << QStringList{"P1=8"} << QList<bool>{} << QString() << true;
+    QTest::newRow("exactly the stock") << true << QStringList{"P1=5"} << QList<bool>{} << QString() << true;
+    QTest::newRow("never stocked") << true << QStringList{"P4=2"} << QList<bool>{} << QString() << true;
     QTest::newRow("empty stock quantity counts as 0")
-        << true << QStringList{"P2=1"} << QList<bool>{true} << QStringList{"P2"} << true;
-    QTest::newRow("same product twice, each line alone")
-        << true << QStringList{"P1=3", "P1=3"} << QList<bool>{} << QStringList{} << true;
-    QTest::newRow("asked line by line, 否 on the second")
-        << true << QStringList{"P3=1", "P1=6", "P2=1"} << QList<bool>{true, false} << QStringList{"P1", "P2"}
+        << true << QStringList{"P2=1"} << QList<bool>{true}
+        << QStringLiteral("商品【P2】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
+                          "商品名称：商品2，当前库存：0.00，本单出库数量：1.00")
+        << true;
+    QTest::newRow("one product on two lines, summed")
+        << true << QStringList{"P1=3", "P1=3"} << QList<bool>{false} << p1.arg("6.00") << false;
+    QTest::newRow("every short product in one question")
+        << true << QStringList{"P3=1", "P1=6", "P2=1"} << QList<bool>{false}
+        << QStringLiteral("商品【P1】【P2】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
+                          "【P1】商品名称：商品1，当前库存：5.00，本单出库数量：6.00\n"
+                          "【P2】商品名称：商品2，当前库存：0.00，本单出库数量：1.00")
         << false;
 }
 
@@ -362,7 +369,7 @@ void TestOutbound::stockQuestion() {
     QFETCH(bool, tip);
     QFETCH(QStringList, lines);
     QFETCH(QList<bool>, answers);
-    QFETCH(QStringList, asked);
+    QFETCH(QString, asked);
     QFETCH(bool, stored);
     stock("P1", "5", "2");
     stock("P3", "100", "2");
@@ -382,37 +389,30 @@ void TestOutbound::stockQuestion() {
 
     const auto result = f->btnSaveClick();
     QStringList expected;
-    for (const QString& c : asked)
-        expected << billform::stockQuestionText(c);
+    if (!asked.isEmpty()) expected << asked;
     if (stored) expected << QStringLiteral("单据信息已成功存入草稿，审核后单据正式生效，是否审核？");
-    QStringList questions; // their first lines: the product's sentence
-    for (const QString& q : prompts.texts(Kind::Question))
-        questions << q.section('\n', 0, 0);
-    QCOMPARE(questions, expected);
+    QCOMPARE(prompts.texts(Kind::Question), expected);
     // Going on past the stock is the risky answer: Enter means 否.
     for (const auto& e : prompts.entries())
         if (e.kind == Kind::Question && e.text.contains(QStringLiteral("库存数量")))
             QVERIFY(e.defaultNo);
-    if (!asked.isEmpty())
-        QCOMPARE(prompts.texts(Kind::Question).first(),
-                 QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？\n"
-                                "商品名称：%2，当前库存：%3，本单出库数量：%4")
-                     .arg(asked.first(), QStringLiteral("商品") + asked.first().mid(1),
-                          asked.first() == "P1" ? QStringLiteral("5.00") : QStringLiteral("0.00"),
-                          QStringLiteral("%1.00").arg(lines.at(asked.first() == "P1" && lines.size() > 1 ? 1 : 0)
-                                                          .section('=', 1))));
     QCOMPARE(result, stored ? TfrmBaseBillForm::SaveResult::Saved : TfrmBaseBillForm::SaveResult::Stopped);
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL"), stored ? 1 : 0);
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL_2"), stored ? int(lines.size()) : 0);
-    if (!stored) {
+    if (stored) {
+        QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL WHERE ISSH = TRUE"), 1);
+        QCOMPARE(prompts.texts(Kind::Error), QStringList{});
+    } else {
         QVERIFY(f->btnSave->isEnabled());
-        QCOMPARE(prompts.progressTexts(), QStringList{});
+        QCOMPARE(prompts.messages().size(), 1); // the question only: no failure reported
     }
     if (QTest::currentDataTag() == QByteArray("never stocked")) {
         // The audit created the stock row with the negative quantity and no cost.
         QCOMPARE(stockQty("P4"), dec("-2"));
         QVERIFY(stockPrice("P4").isNull());
     }
+    if (QTest::currentDataTag() == QByteArray("short, 是 saves, the audit does not ask again"))
+        QCOMPARE(stockQty("P1"), dec("-3"));
     f->close();
 }
 
@@ -579,18 +579,18 @@ void TestOutbound::editAndViewAnAuditedBill() {
 }
 
 void TestOutbound::quantityThatIsNotANumber() {
-    // The stock check reads the quantity strictly: a quantity that is not a number stops the save
-    // with the reason, before anything is written.
+    // The quantity is read strictly: one that is not a number fails the save with the reason,
+    // before anything is written (the stock check included).
     stock("P1", "5", "2");
     ScriptedPrompter prompts;
     auto f = shownNewForm();
     fillHeader(*f);
     putLines(*f, {{"P1", "2"}});
     f->strGrid->setCell(0, 9, "1-");
-    QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Stopped);
+    QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Failed);
     QCOMPARE(prompts.texts(Kind::Warn),
              QStringList{QStringLiteral("提示：第1行“数量”的内容“1-”不是合法的数字")});
-    QCOMPARE(prompts.progressTexts(), QStringList{});
+    QCOMPARE(prompts.texts(Kind::Question), QStringList{});
     QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL"), 0);
     f->close();
 }

@@ -1,5 +1,6 @@
 // The outbound and inbound registers on a real account set, worked through their windows: audit and
-// cancel from the register move the stock by the kind's rule (the inbound cost example), deletion
+// cancel from the register move the stock by the kind's rule (the inbound cost example), an audit
+// short of the stock taken meanwhile asks the stock question, deletion
 // of audited bills is refused and a bill audited meanwhile by someone else is not deleted, the
 // settlement options filter by ISOVER, search texts are taken literally, captions follow the
 // register's flag, a month with more bills than one fetch lists them all (totals over every row),
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void auditAndCancelMoveStock();
+    void auditOfAShortDraftAsks();
     void deleteGuardedByStoredState();
     void settlementOptionsFilterByIsOver();
     void searchTextsAreLiteral();
@@ -183,6 +185,41 @@ void TestRegisters::auditAndCancelMoveStock() {
     QCOMPARE(prompts.messages().size(), 1);
     QCOMPARE(prompts.messages().last().kind, Kind::Warn);
     QCOMPARE(number("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = :w AND SPCODE = 'P1'", w), dec("7"));
+}
+
+void TestRegisters::auditOfAShortDraftAsks() {
+    // Saved while the stock (10) was enough; another bill then took 6 of it.
+    SysSettings& s = session->dm().settings();
+    s.iStockTip = true;
+    s.countSet = QStringLiteral("0.00");
+    const QString out = bill(BillKind::Outbound, QStringLiteral("甲公司"), "7", "9");
+    const QString other = bill(BillKind::Outbound, QStringLiteral("甲公司"), "6", "9");
+    bills::BillStore(session->dm()).audit(BillKind::Outbound, other);
+    const QVariantMap w{{"w", kWarehouse}};
+    const QString stockSql = QStringLiteral("SELECT SPQTY FROM STOCKINFO WHERE CKNAME = :w AND SPCODE = 'P1'");
+    const QString auditedSql = QStringLiteral("SELECT COUNT(*) FROM BUSBILL WHERE BILLCODE = :c AND ISSH = TRUE");
+    ScriptedPrompter prompts;
+    TfrmSXCH r(nullptr, kToday);
+    r.show();
+    QVERIFY(r.positionOn(out));
+    const QString question = QStringLiteral("商品【P1】的当前出库数量大于该商品的库存数量，是否继续审核该单据？\n"
+                                            "商品名称：螺丝刀，当前库存：4.00，本单出库数量：7.00");
+    // 否 (the default) audits nothing and says nothing more.
+    prompts.pushAnswer(false);
+    r.btnSh->click();
+    QCOMPARE(prompts.messages().size(), 1);
+    QCOMPARE(prompts.last().text, question);
+    QVERIFY(prompts.last().defaultNo);
+    QCOMPARE(session->count(auditedSql, {{"c", out}}), 0);
+    QCOMPARE(number(stockSql, w), dec("4"));
+    // 是 audits it, the stock goes below zero.
+    prompts.clear();
+    prompts.pushAnswer(true);
+    r.btnSh->click();
+    QCOMPARE(prompts.texts(Kind::Question), QStringList{question});
+    QCOMPARE(prompts.last().text, QStringLiteral("审核成功"));
+    QCOMPARE(session->count(auditedSql, {{"c", out}}), 1);
+    QCOMPARE(number(stockSql, w), dec("-3"));
 }
 
 void TestRegisters::deleteGuardedByStoredState() {
