@@ -702,6 +702,8 @@ bool TfrmBaseBillForm::DeleteDetailInfo(int row) {
 void TfrmBaseBillForm::mmCleanClick() {
     if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？"))) return;
     strGrid->clearLines();
+    // The totals of no lines, so that the footer (and the header saved from it) says so.
+    Recompute();
 }
 
 void TfrmBaseBillForm::N2Click() {

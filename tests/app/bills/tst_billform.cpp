@@ -39,8 +39,8 @@ pickers::PickedProduct product(const QString& code) {
     return p;
 }
 
-// An inbound-like bill form: a receiving warehouse, the totals recomputed forward, the header
-// the store needs, and pickers that answer from the test.
+// An inbound-like bill form: a receiving warehouse (the default one on a new bill), the totals
+// recomputed forward, the header the store needs, and pickers that answer from the test.
 class TestInboundForm : public TfrmBaseBillForm {
 public:
     explicit TestInboundForm(QWidget* parent = nullptr)
@@ -69,16 +69,16 @@ public:
     int checks = 0;
     int prints = 0;
 
-    void setWarehouse(const QString& name) {
-        FillCkInfo(cbbStock);
-        cbbStock->setCurrentIndex(cbbStock->findText(name));
-    }
-
 protected:
     QString moduleName() const override { return QStringLiteral("mmCKJH"); }
     bool CheckBill() override {
         ++checks;
         return checkPasses;
+    }
+    bool NewBill() override {
+        const bool ok = TfrmBaseBillForm::NewBill();
+        if (ok) chooseDefaultWarehouse(cbbStock);
+        return ok;
     }
     void PrintBill() override { ++prints; }
     QString productWarehouse() const override { return cbbStock->currentText().trimmed(); }
@@ -170,6 +170,7 @@ void TestBillForm::init() {
     QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmTestBill"));
     SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
+    s.defaultCK = kWarehouse;
     s.manType = false;
     s.saveAndSh = false;
     s.savedPopPrint = false;
@@ -185,7 +186,6 @@ std::unique_ptr<TestInboundForm> TestBillForm::shownNewForm() {
     auto f = std::make_unique<TestInboundForm>();
     f->openNew();
     f->show();
-    f->setWarehouse(kWarehouse);
     return f;
 }
 

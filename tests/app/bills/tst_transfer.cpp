@@ -174,6 +174,7 @@ void TestTransfer::productEntryNeedsBothWarehouses() {
     };
     session->dm().settings().iInPriceInCos = true;
     auto f = shownNewForm();
+    f->cbbOutStock->setCurrentIndex(-1);
     f->selectProducts();
     QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("请选择调出仓库。")});
     f->cbbOutStock->hidePopup();
