@@ -21,8 +21,9 @@
 namespace {
 
 // What the dialog's input controls hold, in the order they were made: the text of every edit,
-// memo, combo and spin box, the state of every check box. Compared, not counted: a value typed
-// and put back reads as before.
+// memo, combo and spin box, the state of every check box but "自动编码" (btnAutoCode, a setting
+// saved at once, not part of the record). Compared, not counted: a value typed and put back
+// reads as before.
 QStringList fieldValues(const QWidget* form) {
     QStringList values;
     for (const QWidget* w : form->findChildren<QWidget*>()) {
@@ -34,7 +35,8 @@ QStringList fieldValues(const QWidget* form) {
             values << t->toPlainText();
         else if (const auto* c = qobject_cast<const QComboBox*>(w))
             values << c->currentText();
-        else if (const auto* b = qobject_cast<const QCheckBox*>(w))
+        else if (const auto* b = qobject_cast<const QCheckBox*>(w);
+                 b && b->objectName() != QLatin1String("btnAutoCode"))
             values << QString::number(int(b->checkState()));
     }
     return values;
@@ -280,9 +282,12 @@ void TfrmBaseBaseInfoInput::refreshAutoCode(QLineEdit* code, const QCheckBox* au
 
 void TfrmBaseBaseInfoInput::switchAutoCode(QLineEdit* code, bool on,
                                            const std::function<QString()>& freshCode) {
+    // The code the switch puts in or takes out was not typed: it alone is no unsaved change.
+    const bool wasUnchanged = !hasUnsavedChanges();
     code->setEnabled(!on);
     if (on)
         code->setText(freshCode());
     else
         code->clear();
+    if (wasUnchanged && m_kept) keepShownFields();
 }

@@ -112,7 +112,7 @@ protected:
     static void startCodeForAdd(QLineEdit* code, QWidget* name, QCheckBox* autoCode, bool autoOn,
                                 const std::function<QString()>& freshCode);
     // "自动编码" clicked: on locks the code field and fills in a fresh code, off empties and opens it.
-    static void switchAutoCode(QLineEdit* code, bool on, const std::function<QString()>& freshCode);
+    void switchAutoCode(QLineEdit* code, bool on, const std::function<QString()>& freshCode);
     // Before the input check of an add with automatic codes: the locked code field gets a code
     // drawn afresh, so that a code another user saved meanwhile is not refused with no way to
     // change it (the insert draws again anyway). Nothing when no code can be drawn.
