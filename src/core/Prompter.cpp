@@ -39,6 +39,11 @@ public:
         writeLine(kindName(kind), title, text);
         return kind != MsgKind::Question && kind != MsgKind::QuestionNo && kind != MsgKind::Notice;
     }
+    // Nothing is given up without an answer: the caller stays where it is.
+    Choice choose(const QString& text, const QString& title) override {
+        writeLine("question", title, text);
+        return Choice::Cancel;
+    }
     bool input(const QString& title, const QString& prompt, QString& value, bool) override {
         writeLine("input", title, prompt);
         value.clear();
@@ -129,6 +134,10 @@ bool AskYesNoDefaultNo(const QString& text, const QString& title) {
 
 void ShowNotice(const QString& text, const QString& title) {
     prompter().message(MsgKind::Notice, text, title);
+}
+
+Choice AskYesNoCancel(const QString& text, const QString& title) {
+    return prompter().choose(text, title);
 }
 
 QString InputBox(const QString& title, const QString& prompt, const QString& defaultValue) {

@@ -17,12 +17,17 @@ namespace cl {
 // is the risky choice.
 enum class MsgKind { Info, Warn, Error, Question, Notice, QuestionNo };
 
+// The answer to a question with "是", "否" and "取消" (Enter: 是; Esc and the box's close: 取消).
+enum class Choice { Yes, No, Cancel };
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
     // Shows a message box of the given kind; returns true for "是"/Enter (always true for the
     // one-button kinds once closed).
     virtual bool message(MsgKind kind, const QString& text, const QString& title) = 0;
+    // A question with the three buttons "是", "否" and "取消".
+    virtual Choice choose(const QString& text, const QString& title) = 0;
     // Input box; returns false when cancelled (value then holds the empty text).
     virtual bool input(const QString& title, const QString& prompt, QString& value,
                        bool password = false) = 0;
@@ -66,6 +71,8 @@ bool AskYesNo(const QString& text, const QString& title = QStringLiteral("系统
 // The same question with "否" as its default answer.
 bool AskYesNoDefaultNo(const QString& text, const QString& title = QStringLiteral("系统询问"));
 void ShowNotice(const QString& text, const QString& title = QStringLiteral("友情提示"));
+// The question with "是", "否" and "取消".
+Choice AskYesNoCancel(const QString& text, const QString& title = QStringLiteral("系统询问"));
 // Input box through the seam: returns the entered text, or empty when cancelled.
 QString InputBox(const QString& title, const QString& prompt, const QString& defaultValue = {});
 

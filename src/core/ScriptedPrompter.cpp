@@ -9,7 +9,11 @@ ScriptedPrompter::~ScriptedPrompter() {
 }
 
 void ScriptedPrompter::pushAnswer(bool yes) {
-    m_answers.enqueue(yes);
+    m_answers.enqueue(yes ? Choice::Yes : Choice::No);
+}
+
+void ScriptedPrompter::pushChoice(Choice choice) {
+    m_answers.enqueue(choice);
 }
 
 void ScriptedPrompter::pushInput(const QString& value) {
@@ -134,13 +138,29 @@ bool ScriptedPrompter::message(MsgKind kind, const QString& text, const QString&
         if (m_answers.isEmpty())
             e.unscripted = true;
         else
-            e.answer = m_answers.dequeue();
+            e.answer = m_answers.dequeue() == Choice::Yes;
+        e.choice = e.answer ? Choice::Yes : Choice::No;
     } else {
         // The one-button kinds and the notice only need closing; their answer is not used.
         e.answer = true;
     }
     m_entries.append(e);
     return e.answer;
+}
+
+Choice ScriptedPrompter::choose(const QString& text, const QString& title) {
+    Entry e;
+    e.kind = Kind::Question;
+    e.title = title;
+    e.text = text;
+    e.cancelable = true;
+    if (m_answers.isEmpty())
+        e.unscripted = true;
+    else
+        e.choice = m_answers.dequeue();
+    e.answer = e.choice == Choice::Yes;
+    m_entries.append(e);
+    return e.choice;
 }
 
 bool ScriptedPrompter::input(const QString& title, const QString& prompt, QString& value, bool password) {

@@ -9,7 +9,7 @@
 //     QCOMPARE(prompts.last().text, ...);
 //
 // A question, input or file prompt that arrives with nothing scripted answers no / cancel and is
-// marked unscripted, so a test can assert that it anticipated every prompt. Opening a URL asks
+// marked unscripted (a question with "取消" answers 取消), so a test can assert that it anticipated every prompt. Opening a URL asks
 // nothing: it is recorded and succeeds unless the test says that nothing can open it.
 #include "core/Prompter.h"
 
@@ -48,6 +48,8 @@ public:
         QString value;           // what an input or file prompt returned
         bool unscripted = false; // a decision was asked for and nothing was scripted
         bool defaultNo = false;  // a question whose default answer is "否"
+        bool cancelable = false; // a question with "是", "否" and "取消"
+        Choice choice = Choice::Cancel; // what choose() returned
     };
 
     ScriptedPrompter();
@@ -56,7 +58,9 @@ public:
     ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
 
     // Scripts, consumed in order.
-    void pushAnswer(bool yes);                         // questions
+    void pushAnswer(bool yes);                         // questions (是 / 否)
+    void pushChoice(Choice choice);                    // the same, 取消 too (a yes/no question
+                                                       // takes 取消 as 否)
     void pushInput(const QString& value);              // input box confirmed with this text
     void pushInputCancel();                            // input box cancelled
     void pushFile(const QString& path);                // open/save/folder prompts; empty = cancelled
@@ -79,6 +83,7 @@ public:
 
     // Prompter
     bool message(MsgKind kind, const QString& text, const QString& title) override;
+    Choice choose(const QString& text, const QString& title) override;
     bool input(const QString& title, const QString& prompt, QString& value, bool password = false) override;
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& dir, const QString& filter) override;
@@ -93,7 +98,7 @@ private:
 
     Prompter* m_previous = nullptr;
     QList<Entry> m_entries;
-    QQueue<bool> m_answers;
+    QQueue<Choice> m_answers;
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
     bool m_progressVisible = false;

@@ -61,6 +61,11 @@ bool QtPrompter::message(cl::MsgKind kind, const QString& text, const QString& t
     return TfrmMsgDialog::execute(kind, text, title, dialogParent());
 }
 
+cl::Choice QtPrompter::choose(const QString& text, const QString& title) {
+    NormalCursor arrow(m_waitCursor);
+    return TfrmMsgDialog::choose(text, title, dialogParent());
+}
+
 bool QtPrompter::input(const QString& title, const QString& prompt, QString& value, bool password) {
     NormalCursor arrow(m_waitCursor);
     QInputDialog dlg(dialogParent());

@@ -19,6 +19,7 @@ public:
     static void install();
 
     bool message(cl::MsgKind kind, const QString& text, const QString& title) override;
+    cl::Choice choose(const QString& text, const QString& title) override;
     bool input(const QString& title, const QString& prompt, QString& value, bool password = false) override;
     QString openFile(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(const QString& title, const QString& dir, const QString& filter) override;

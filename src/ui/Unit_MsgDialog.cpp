@@ -82,20 +82,26 @@ TfrmMsgDialog::TfrmMsgDialog(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(QStringLiteral("否"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK, btnCancel}) {
+    btnAbort = new QPushButton(QStringLiteral("取消"), this);
+    btnAbort->setObjectName(QStringLiteral("btnAbort"));
+    btnAbort->setStyleSheet(flatButtonStyle("btnAbort", "#D1D1D1", "#9C9C9C"));
+    for (QPushButton* b : {btnOK, btnCancel, btnAbort}) {
         b->setFixedSize(kButtonWidth, kButtonHeight);
         b->setFocusPolicy(Qt::NoFocus); // Enter and Escape always go to the box itself
         b->setAutoDefault(false);
         b->setCursor(Qt::PointingHandCursor);
     }
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { m_withAbort ? done(NoResult) : reject(); });
+    connect(btnAbort, &QPushButton::clicked, this, &QDialog::reject);
 
     prepare(cl::MsgKind::Info, QString(), QString());
 }
 
 void TfrmMsgDialog::prepare(cl::MsgKind kind, const QString& text, const QString& title) {
     m_kind = kind;
+    m_withAbort = false;
+    btnAbort->setVisible(false);
     setResult(0);
     setWindowTitle(title);
     lbTitle->setText(title);
@@ -139,6 +145,19 @@ void TfrmMsgDialog::prepare(cl::MsgKind kind, const QString& text, const QString
     if (area.isValid()) move(area.center() - QPoint(box.width() / 2, box.height() / 2));
 }
 
+void TfrmMsgDialog::prepareChoice(const QString& text, const QString& title) {
+    prepare(cl::MsgKind::Question, text, title);
+    m_withAbort = true;
+    btnAbort->setVisible(true);
+    layoutControls();
+}
+
+cl::Choice TfrmMsgDialog::choice() const {
+    if (result() == QDialog::Accepted) return cl::Choice::Yes;
+    if (m_withAbort && result() == NoResult) return cl::Choice::No;
+    return cl::Choice::Cancel;
+}
+
 void TfrmMsgDialog::applyColours() {
     const bool error = m_kind == cl::MsgKind::Error;
     QPalette pal = pnlTitle->palette();
@@ -158,11 +177,11 @@ void TfrmMsgDialog::layoutControls() {
 
     const int y = h - kBottomMargin - kButtonHeight;
     const int right = w - kRightMargin - kButtonWidth;
-    if (btnCancel->isVisibleTo(this)) {
-        btnCancel->move(right, y);
-        btnOK->move(right - kButtonGap - kButtonWidth, y);
-    } else {
-        btnOK->move(right, y);
+    int x = right;
+    for (QPushButton* b : {btnAbort, btnCancel, btnOK}) {
+        if (!b->isVisibleTo(this)) continue;
+        b->move(x, y);
+        x -= kButtonGap + kButtonWidth;
     }
 }
 
@@ -171,6 +190,13 @@ bool TfrmMsgDialog::execute(cl::MsgKind kind, const QString& text, const QString
     dlg.prepare(kind, text, title);
     const bool yes = dlg.exec() == QDialog::Accepted;
     return isOneButton(kind) ? true : yes;
+}
+
+cl::Choice TfrmMsgDialog::choose(const QString& text, const QString& title, QWidget* parent) {
+    TfrmMsgDialog dlg(parent);
+    dlg.prepareChoice(text, title);
+    dlg.exec();
+    return dlg.choice();
 }
 
 void TfrmMsgDialog::paintEvent(QPaintEvent*) {

@@ -196,6 +196,49 @@ private Q_SLOTS:
         QCOMPARE(box.answer(), yes);
     }
 
+    // The question that may be put off: 是 否 取消 from left to right at the bottom right, and
+    // each way of answering it; a later two-button use of the box hides 取消 again.
+    void answersInThreeButtonBox_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("Enter") << "enter" << int(cl::Choice::Yes);
+        QTest::newRow("是") << "ok" << int(cl::Choice::Yes);
+        QTest::newRow("否") << "no" << int(cl::Choice::No);
+        QTest::newRow("取消") << "abort" << int(cl::Choice::Cancel);
+        QTest::newRow("Escape") << "escape" << int(cl::Choice::Cancel);
+        QTest::newRow("X") << "close" << int(cl::Choice::Cancel);
+    }
+    void answersInThreeButtonBox() {
+        QFETCH(QString, action);
+        QFETCH(int, choice);
+        TfrmMsgDialog box;
+        box.prepareChoice(QStringLiteral("单据尚未保存，是否保存？"), QStringLiteral("系统询问"));
+        QVERIFY(box.btnAbort->isVisibleTo(&box));
+        QCOMPARE(box.btnAbort->text(), QStringLiteral("取消"));
+        QCOMPARE(box.btnAbort->geometry().right() + 1, box.width() - 20);
+        QVERIFY(box.btnCancel->geometry().right() < box.btnAbort->x());
+        QVERIFY(box.btnOK->geometry().right() < box.btnCancel->x());
+        QCOMPARE(box.btnOK->y(), box.btnAbort->y());
+        box.open();
+        if (action == QLatin1String("enter"))
+            QTest::keyClick(&box, Qt::Key_Return);
+        else if (action == QLatin1String("escape"))
+            QTest::keyClick(&box, Qt::Key_Escape);
+        else if (action == QLatin1String("ok"))
+            QTest::mouseClick(box.btnOK, Qt::LeftButton);
+        else if (action == QLatin1String("no"))
+            QTest::mouseClick(box.btnCancel, Qt::LeftButton);
+        else if (action == QLatin1String("abort"))
+            QTest::mouseClick(box.btnAbort, Qt::LeftButton);
+        else
+            QTest::mouseClick(box.btnClose, Qt::LeftButton);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(int(box.choice()), choice);
+        box.prepare(MsgKind::Question, QStringLiteral("确定要删除吗？"), QStringLiteral("系统询问"));
+        QVERIFY(!box.btnAbort->isVisibleTo(&box));
+        QCOMPARE(box.btnCancel->geometry().right() + 1, box.width() - 20);
+    }
+
     void executeBlocksUntilAnswered_data() {
         QTest::addColumn<MsgKind>("kind");
         QTest::addColumn<int>("key");

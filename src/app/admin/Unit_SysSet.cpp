@@ -317,11 +317,10 @@ QList<int> TfrmSysSet::unsavedTabs() const {
     return tabs;
 }
 
-bool TfrmSysSet::mayDiscardChanges(int exceptTab) {
+bool TfrmSysSet::askToLeave() {
     QStringList names;
     int first = -1;
     for (int tab : unsavedTabs()) {
-        if (tab == exceptTab) continue;
         if (first < 0) first = tab;
         names << QStringLiteral("“") + MainPage->tabText(tab) + QStringLiteral("”");
     }
@@ -332,13 +331,10 @@ bool TfrmSysSet::mayDiscardChanges(int exceptTab) {
     return false;
 }
 
-void TfrmSysSet::reject() {
-    if (mayDiscardChanges(-1)) TfrmBase::reject();
-}
-
 void TfrmSysSet::savedAndClose(int tab) {
+    // The saved tab holds nothing unsaved now; closing asks about the others.
     m_loaded[tab] = tabValues(tab);
-    if (mayDiscardChanges(tab)) accept();
+    accept();
 }
 
 void TfrmSysSet::fillImeList() {

@@ -28,8 +28,9 @@ public:
     void loadTab(int tab);
     // The tabs whose controls differ from what was loaded or last saved.
     QList<int> unsavedTabs() const;
-    // "关闭(&C)", Esc and the window's close button: asks before unsaved changes are lost.
-    void reject() override;
+    // Closing ("关闭(&C)", Esc, the window's close button, the program's exit): asks before
+    // unsaved changes are lost.
+    bool askToLeave() override;
     // "保存(&S)".
     void btnSaveClick();
     // "...": the folder picker of the backup folder.
@@ -63,8 +64,6 @@ private:
     // After a save of `tab`: closes unless another tab's changes would be lost and the operator
     // keeps them.
     void savedAndClose(int tab);
-    // True when nothing unsaved would be lost or the operator lets it go.
-    bool mayDiscardChanges(int exceptTab);
     // The backup folder exists, or the operator had it created.
     bool backupFolderReady(const QString& folder);
     void saveCompany();

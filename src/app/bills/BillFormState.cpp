@@ -1,5 +1,7 @@
 #include "app/bills/BillFormState.h"
 
+#include "core/BillLines.h"
+
 #include <QStringList>
 
 namespace cl::billform {
@@ -54,8 +56,24 @@ void billAudited(BillFormState& s) {
     applyRights(s);
 }
 
-bool closeNeedsSave(const BillFormState& s) {
-    return s.mode == BillMode::Edit && s.buttons.save;
+BillSnapshot snapshotOf(const QVariantMap& header, const BillLines& lines) {
+    BillSnapshot snap;
+    snap.header = header;
+    for (int r = 0; r < lines.rowCount(); ++r) {
+        QStringList cells = lines.row(r);
+        bool any = false;
+        for (int c = BillLines::CodeColumn; c < cells.size() && !any; ++c)
+            any = !cells[c].trimmed().isEmpty();
+        if (!any) continue;
+        for (QString& cell : cells)
+            cell = cell.trimmed();
+        snap.rows.append(cells);
+    }
+    return snap;
+}
+
+bool hasUnsavedWork(const BillFormState& s, const BillSnapshot& kept, const BillSnapshot& shown) {
+    return s.mode != BillMode::View && s.buttons.save && kept != shown;
 }
 
 BillRights rightsFromDenied(const QStringList& deniedControls) {

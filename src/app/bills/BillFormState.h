@@ -15,6 +15,13 @@
 //
 // Rights come on top: a button the operator may not use stays off whatever the table says.
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+namespace cl {
+class BillLines;
+}
 
 namespace cl::billform {
 
@@ -56,8 +63,22 @@ void startNewBill(BillFormState& s);
 void billSaved(BillFormState& s);
 // An audit succeeded.
 void billAudited(BillFormState& s);
-// The close-time question applies: an edited bill that was not saved in this window.
-bool closeNeedsSave(const BillFormState& s);
+// A bill as the window shows it, in the terms it would be stored in: the header's values and
+// every row that holds anything (all its cells, the line number included). Taken when a bill is
+// started, loaded or saved, and compared with the bill shown now: a value typed and put back as
+// it was changes nothing, and the number cells hold values, so "2" and "2.00" are the same.
+struct BillSnapshot {
+    QVariantMap header;
+    QVector<QStringList> rows;
+    bool operator==(const BillSnapshot& o) const { return header == o.header && rows == o.rows; }
+    bool operator!=(const BillSnapshot& o) const { return !(*this == o); }
+};
+BillSnapshot snapshotOf(const QVariantMap& header, const BillLines& lines);
+
+// Closing would lose work: the bill shown differs from the one stored or started (`kept`) and
+// could still be saved (a new or edited bill whose "保存" is on; never a viewed, saved or
+// audited one).
+bool hasUnsavedWork(const BillFormState& s, const BillSnapshot& kept, const BillSnapshot& shown);
 
 // Rights by the names of the window's buttons among the controls the operator may not use.
 BillRights rightsFromDenied(const QStringList& deniedControls);

@@ -31,6 +31,7 @@ const QString TfrmBaseBillForm::GridTooSmallText =
     QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。");
 const QString TfrmBaseBillForm::UnknownBarcodeText =
     QStringLiteral("系统找不到该商品条码，请确认商品资料中是否已录入该条码。");
+const QString TfrmBaseBillForm::UnsavedText = QStringLiteral("单据尚未保存，是否保存？");
 const QString TfrmBaseBillForm::NewWarehouseItem = QStringLiteral("==新增仓库==");
 
 namespace {
@@ -285,6 +286,7 @@ bool TfrmBaseBillForm::openNew() {
     enterMode(m_state, BillMode::New);
     const bool ok = NewBill();
     applyState();
+    keepShownBill();
     return ok;
 }
 
@@ -311,6 +313,7 @@ bool TfrmBaseBillForm::openEdit(const QString& billCode) {
     loadLines(bill.lines);
     applyState();
     Recompute();
+    keepShownBill();
     return true;
 }
 
@@ -328,6 +331,7 @@ bool TfrmBaseBillForm::openView(const QString& billCode) {
     loadLines(bill.lines);
     applyState();
     Recompute();
+    keepShownBill();
     return true;
 }
 
@@ -394,6 +398,7 @@ void TfrmBaseBillForm::btnAddClick() {
     applyState();
     // The blank bill starts at its first cell, scrolled to the left (序号 in sight).
     strGrid->startOver();
+    keepShownBill();
 }
 
 // ------------------------------------------------------------------ line arithmetic
@@ -435,17 +440,31 @@ bool TfrmBaseBillForm::calculateRow(int row, int column, const std::optional<QSt
 
 // ------------------------------------------------------------------ save and audit
 
+QVariantMap TfrmBaseBillForm::shownHeader() const {
+    QVariantMap header;
+    header.insert(QStringLiteral("DDATE"), dDate->date());
+    header.insert(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
+    header.insert(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
+    header.insert(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
+    BillHeader(header);
+    return header;
+}
+
 bills::Bill TfrmBaseBillForm::buildBill() const {
     bills::Bill bill;
     bill.kind = m_kind;
     if (m_state.mode == BillMode::Edit) bill.billCode = edtCode->text().trimmed();
-    bill.header.insert(QStringLiteral("DDATE"), dDate->date());
-    bill.header.insert(QStringLiteral("BILLMAN"), edtEmp->text().trimmed());
-    bill.header.insert(QStringLiteral("BILLNOTE"), edtNote->text().trimmed());
-    bill.header.insert(QStringLiteral("MYBILLCODE"), edtMyCode->text().trimmed());
-    BillHeader(bill.header);
+    bill.header = shownHeader();
     bill.lines = storedLines(m_kind, strGrid->lines());
     return bill;
+}
+
+void TfrmBaseBillForm::keepShownBill() {
+    m_kept = snapshotOf(shownHeader(), strGrid->lines());
+}
+
+bool TfrmBaseBillForm::hasUnsavedWork() const {
+    return billform::hasUnsavedWork(m_state, m_kept, snapshotOf(shownHeader(), strGrid->lines()));
 }
 
 bool TfrmBaseBillForm::storeStep(const std::function<bool()>& step) {
@@ -519,6 +538,7 @@ TfrmBaseBillForm::SaveResult TfrmBaseBillForm::btnSaveClick() {
     }
     billSaved(m_state);
     applyState();
+    keepShownBill();
     const bool auditOn = m_state.buttons.audit;
     const auto draftOnly = [&] {
         m_state.auditWas = false;
@@ -586,15 +606,25 @@ void TfrmBaseBillForm::btnSHClick() {
 
 // ------------------------------------------------------------------ closing and layout
 
+bool TfrmBaseBillForm::askToLeave() {
+    // A value still in its cell editor counts as typed.
+    strGrid->commitOpenEditor();
+    if (!hasUnsavedWork()) return true;
+    const bool lineDeleted = m_state.mode == BillMode::Edit && m_state.ifDel == 1;
+    switch (lineDeleted ? Choice::Yes : AskYesNoCancel(UnsavedText)) {
+    case Choice::Yes:
+        return btnSaveClick() == SaveResult::Saved;
+    case Choice::No:
+        return true;
+    case Choice::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TfrmBaseBillForm::done(int result) {
     if (m_closing) return;
-    if (closeNeedsSave(m_state)) {
-        bool save = m_state.ifDel == 1;
-        if (!save)
-            save = AskYesNo(
-                QStringLiteral("修改状态如更改了单据信息请点【保存】按钮保存信息，点【是】按钮执行保存。"));
-        if (save && btnSaveClick() == SaveResult::Stopped) return;
-    }
+    if (!confirmLeave()) return;
     SaveFormInfo();
     m_closing = true;
     TfrmBase::done(result);
@@ -671,6 +701,8 @@ bool TfrmBaseBillForm::DeleteDetailInfo(int row) {
 void TfrmBaseBillForm::mmCleanClick() {
     if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？"))) return;
     strGrid->clearLines();
+    // The totals of no lines, so that the footer (and the header saved from it) says so.
+    Recompute();
 }
 
 void TfrmBaseBillForm::N2Click() {
@@ -714,8 +746,12 @@ bool TfrmBaseBillForm::checkLinesComplete(const QVector<int>& required, const QS
     bool any = false;
     for (int r = 0; r < lines.rowCount(); ++r) {
         if (lines.isBlank(r, BillLines::CodeColumn)) continue;
-        if (!lines.hasAll(r, required)) {
-            ShowWarnMsg(incompleteText);
+        for (int c : required) {
+            if (!lines.isBlank(r, c)) continue;
+            const int shown = lines.lineNumber(r) > 0 ? lines.lineNumber(r) : r + 1;
+            ShowWarnMsg(incompleteText + QStringLiteral("\n第%1行的“%2”没有填写。").arg(shown).arg(strGrid->title(c).trimmed()));
+            strGrid->selectCell(r, c);
+            strGrid->setFocus(Qt::OtherFocusReason);
             return false;
         }
         any = true;
@@ -749,24 +785,33 @@ void TfrmBaseBillForm::selectProducts() {
     const QString warehouse = productWarehouse();
     const QVector<pickers::PickedProduct> picks = pickProducts(warehouse);
     if (picks.isEmpty()) return;
-    FillSpToGrid(warehouse, picks);
-    const int row = strGrid->currentRow() < 0 ? 0 : strGrid->currentRow();
-    strGrid->selectCell(row, strGrid->billLayout().quantityColumn);
+    const int first = FillSpToGrid(warehouse, picks);
+    if (first >= 0) strGrid->selectCell(first, strGrid->billLayout().quantityColumn);
     Recompute();
 }
 
-void TfrmBaseBillForm::FillSpToGrid(const QString& warehouse, const QVector<pickers::PickedProduct>& picks) {
-    if (warehouse.trimmed().isEmpty() || picks.isEmpty()) return;
+int TfrmBaseBillForm::FillSpToGrid(const QString& warehouse, const QVector<pickers::PickedProduct>& picks) {
+    if (warehouse.trimmed().isEmpty() || picks.isEmpty()) return -1;
     const BillLines& lines = strGrid->lines();
+    const int current = strGrid->currentRow();
+    const bool typedOnly = current >= 0 && !lines.isBlank(current, BillLines::CodeColumn) && lines.isBlank(current, 2);
+    int first = -1;
     for (const pickers::PickedProduct& product : picks) {
         int row = -1;
         if (picks.size() == 1)
-            row = strGrid->currentRow() >= 0 ? strGrid->currentRow() : lines.firstEmptyRow();
+            row = current >= 0 ? current : lines.firstEmptyRow();
+        else if (first < 0 && typedOnly)
+            row = current;
         else
             row = lines.firstEmptyRow(BillLines::CodeColumn, true);
-        if (m_kind == BillKind::StockTake && goToCountedLine(row, product.code)) continue;
-        if (!putProduct(row, warehouse, product, ProductSource::Picker)) return;
+        if (m_kind == BillKind::StockTake && goToCountedLine(row, product.code)) {
+            if (first < 0) first = strGrid->currentRow();
+            continue;
+        }
+        if (!putProduct(row, warehouse, product, ProductSource::Picker)) break;
+        if (first < 0) first = row;
     }
+    return first;
 }
 
 bool TfrmBaseBillForm::goToCountedLine(int row, const QString& code) {
@@ -961,6 +1006,15 @@ void TfrmBaseBillForm::FillCkInfo(TComboBox* combo) {
     const int keep = combo->findText(current);
     combo->setCurrentIndex(keep > 0 ? keep : -1);
     if (keep <= 0 && combo->isEditable()) combo->setEditText(QString());
+}
+
+void TfrmBaseBillForm::chooseDefaultWarehouse(TComboBox* combo) {
+    FillCkInfo(combo);
+    const QString ck = dm().GetDefaultCK().trimmed();
+    const int at = combo->findText(ck);
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(at > 0 ? at : -1);
+    if (at <= 0 && combo->isEditable()) combo->setEditText(ck);
 }
 
 void TfrmBaseBillForm::cbbChang(TComboBox* combo) {

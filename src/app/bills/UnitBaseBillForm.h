@@ -2,8 +2,8 @@
 // The window every bill kind is entered in (outbound, inbound, transfer, stock-take). The base
 // holds what the four share: the three modes (new, edit, view) and the enabled state of the
 // buttons, the line grid with its menus, products from the picker and from a scanned barcode,
-// line deletion, the save flow and the audit flow with their messages, the question when an
-// edited bill is closed unsaved, the warehouse drop-down, the handler picker, the window layout
+// line deletion, the save flow and the audit flow with their messages, the question when a
+// bill with unsaved work is closed (whichever way: 关闭, Esc, the title bar, the main window), the warehouse drop-down, the handler picker, the window layout
 // file and the operator's rights by module name. What several bill forms share beside the window
 // (the stock question, a stored warehouse in a combo) is in BillFormHelpers.h.
 //
@@ -54,6 +54,7 @@ public:
     // ---- texts
     static const QString GridTooSmallText;   // "当前表格不足填充…"
     static const QString UnknownBarcodeText; // "系统找不到该商品条码…"
+    static const QString UnsavedText;        // "单据尚未保存，是否保存？"
 
     // ---- state (ifDel, FOpt, FIfsave, FisSh)
     int ifDel() const { return m_state.ifDel; }
@@ -65,6 +66,13 @@ public:
     bool isAuditedStampShown() const;
     // The sums of the lines as last computed (quantity and amount; none for a stock-take).
     const cl::BillTotals& lineTotals() const { return m_totals; }
+    // The bill shown differs from the one stored (or, for a new bill, the blank one started) and
+    // could still be saved.
+    bool hasUnsavedWork() const;
+    // Unsaved work asks "单据尚未保存，是否保存？": 是 saves through the save flow (a save that
+    // does not get through keeps the window), 否 lets the work go, 取消 stays. An edited bill that
+    // lost a line ("删除选中行") is saved without asking.
+    bool askToLeave() override;
 
     // ---- the callers' operations
     virtual void AddRecord();
@@ -93,9 +101,11 @@ public:
     void searchTypedCode(int row);
 
     // Products chosen in the product picker, in the picker's order, into the grid: one product
-    // goes into the current row, several into the first empty rows. `warehouse` is the bill's
-    // warehouse (a transfer's issuing one) the stock values are read from.
-    void FillSpToGrid(const QString& warehouse, const QVector<cl::pickers::PickedProduct>& picks);
+    // goes into the current row, several into the first empty rows; a current row holding only
+    // typed text (a code searched for, no product yet) takes the first of several. `warehouse`
+    // is the bill's warehouse (a transfer's issuing one) the stock values are read from. Returns
+    // the row of the first product (-1 when none went in).
+    int FillSpToGrid(const QString& warehouse, const QVector<cl::pickers::PickedProduct>& picks);
     // A scanned barcode: the product already on a line gets one more; otherwise it fills the first
     // row without a product code.
     void FillSpToGrid_SN(const QString& barcode, const QString& warehouse);
@@ -108,6 +118,9 @@ public:
     void setupWarehouseCombo(TComboBox* combo);
     void FillCkInfo(TComboBox* combo);
     void cbbChang(TComboBox* combo);
+    // A new bill's warehouse: the list reloaded and the account set's default warehouse chosen
+    // (none when it is not in the list). Throws on a database failure.
+    void chooseDefaultWarehouse(TComboBox* combo);
     static const QString NewWarehouseItem;
 
     // Window layout file.
@@ -200,7 +213,8 @@ protected:
     // The first validation steps of every kind: a bill number, then a handler (the picker opens).
     bool checkCodeAndHandler();
     // Every row with a product code has the `required` cells, and there is at least one such row;
-    // otherwise `incompleteText` is shown.
+    // otherwise `incompleteText` is shown, with the row and the column of the first blank cell
+    // named and the cursor put there.
     bool checkLinesComplete(const QVector<int>& required, const QString& incompleteText);
     // Date, own number and handler from a stored header.
     void loadCommonHeader(const QVariantMap& header);
@@ -226,6 +240,10 @@ protected:
 
     // Builds the bill the store receives from the header and the stored grid rows.
     cl::bills::Bill buildBill() const;
+    // The header columns of the bill shown (the base's and the concrete form's).
+    QVariantMap shownHeader() const;
+    // What is shown now becomes what closing compares with (a bill started, loaded or saved).
+    void keepShownBill();
     void setAuditedStamp(bool audited);
     void applyState();
     void loadLines(const QVector<cl::bills::BillLine>& lines);
@@ -234,6 +252,7 @@ protected:
     void done(int result) override;
 
     cl::billform::BillFormState m_state;
+    cl::billform::BillSnapshot m_kept; // the bill as stored or started, for the close question
     QVariantMap m_loadedHeader; // the header an edited or viewed bill was loaded with
     // Saves and audits go through it: the stock question when the store refuses a shortfall.
     cl::billform::StockQuestion m_stockQuestion;

@@ -246,12 +246,7 @@ bool TfrmBusBillForm::NewBill() {
     edtSumQty->setText(zero.format(countFormat()));
     if (!ok) return false;
     try {
-        FillCkInfo(cbbStock);
-        const QString ck = dm().GetDefaultCK().trimmed();
-        const int at = cbbStock->findText(ck);
-        const QSignalBlocker block(cbbStock);
-        cbbStock->setCurrentIndex(at > 0 ? at : -1);
-        if (at <= 0 && cbbStock->isEditable()) cbbStock->setEditText(ck);
+        chooseDefaultWarehouse(cbbStock);
         return true;
     } catch (const std::exception& e) {
         ShowErrorMsg(QString::fromUtf8(e.what()));

@@ -91,13 +91,17 @@ bool TfrmCKDBBill::NewBill() {
     edtSumMoney->setText(Decimal().format(money));
     edtSumQty->setText(Decimal().format(count));
     if (!ok) return false;
-    // No default warehouse on either side.
-    for (TComboBox* combo : {cbbOutStock, cbbInStock}) {
-        FillCkInfo(combo);
-        const QSignalBlocker block(combo);
-        combo->setCurrentIndex(-1);
+    // Goods leave the default warehouse, as on the other bills; where they go is chosen.
+    try {
+        chooseDefaultWarehouse(cbbOutStock);
+        FillCkInfo(cbbInStock);
+        const QSignalBlocker block(cbbInStock);
+        cbbInStock->setCurrentIndex(-1);
+        return true;
+    } catch (const std::exception& e) {
+        ShowErrorMsg(QString::fromUtf8(e.what()));
+        return false;
     }
-    return true;
 }
 
 void TfrmCKDBBill::LoadHeader(const QVariantMap& h) {

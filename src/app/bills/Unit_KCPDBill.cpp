@@ -115,11 +115,7 @@ bool TfrmKCPDBill::NewBill() {
     setWindowTitle(QStringLiteral("新建盘点单"));
     if (!TfrmBaseBillForm::NewBill()) return false;
     try {
-        FillCkInfo(cbbStock);
-        const QString ck = dm().GetDefaultCK().trimmed();
-        const int at = cbbStock->findText(ck);
-        const QSignalBlocker block(cbbStock);
-        cbbStock->setCurrentIndex(at > 0 ? at : -1);
+        chooseDefaultWarehouse(cbbStock);
         return true;
     } catch (const std::exception& e) {
         ShowErrorMsg(QString::fromUtf8(e.what()));

@@ -3,6 +3,7 @@
 #include "ui/ModalRunner.h"
 
 #include "app/forms/base/RightsApply.h"
+#include "app/forms/base/UnitBaseForm.h"
 #include "app/queries/QueryPages.h"
 #include "app/shell/Startup.h"
 #include "app/shell/Unit_UI.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -283,7 +285,10 @@ QAction* TfrmMain::menuEntry(const QString& name) const {
 
 void TfrmMain::runMenuEntry(const QString& name) {
     // The shell's own commands.
-    if (sameName(name, QStringLiteral("mmClose"))) return closeAllPages();
+    if (sameName(name, QStringLiteral("mmClose"))) {
+        closeAllPages();
+        return;
+    }
     if (sameName(name, QStringLiteral("N9"))) return restart();
     if (sameName(name, QStringLiteral("mmOut"))) {
         close();
@@ -381,9 +386,51 @@ void TfrmMain::CloseMPISheet(QWidget* pageWidget) {
     pageWidget->deleteLater();
 }
 
-void TfrmMain::closeAllPages() {
+QList<QPointer<TfrmBase>> TfrmMain::openWindows() const {
+    const auto depth = [](const QWidget* w) {
+        int d = 0;
+        for (; w; w = w->parentWidget())
+            ++d;
+        return d;
+    };
+    QList<TfrmBase*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TfrmBase*>(w); f && f->isVisible()) shown << f;
+    // A window opened over another is its child: the deeper one is on top.
+    std::stable_sort(shown.begin(), shown.end(),
+                     [&](const TfrmBase* a, const TfrmBase* b) { return depth(a) > depth(b); });
+    QList<QPointer<TfrmBase>> windows(shown.begin(), shown.end());
     for (int i = MainPage->count() - 1; i >= 0; --i)
-        if (QWidget* w = MainPage->widget(i)) w->close();
+        if (auto* f = qobject_cast<TfrmBase*>(MainPage->widget(i))) windows << f;
+    return windows;
+}
+
+bool TfrmMain::letWindowsGo(const QList<QPointer<TfrmBase>>& windows) {
+    for (const QPointer<TfrmBase>& w : windows)
+        if (w && !w->askToLeave()) {
+            w->raise();
+            return false;
+        }
+    return true;
+}
+
+void TfrmMain::closeAgreedWindows(const QList<QPointer<TfrmBase>>& windows) {
+    for (const QPointer<TfrmBase>& w : windows)
+        if (w && w->isWindow()) w->closeAgreed();
+    for (int i = MainPage->count() - 1; i >= 0; --i) {
+        QWidget* w = MainPage->widget(i);
+        if (auto* f = qobject_cast<TfrmBase*>(w))
+            f->closeAgreed();
+        else if (w)
+            w->close();
+    }
+}
+
+bool TfrmMain::closeAllPages() {
+    const QList<QPointer<TfrmBase>> windows = openWindows();
+    if (!letWindowsGo(windows)) return false;
+    closeAgreedWindows(windows);
+    return true;
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -490,13 +537,16 @@ void TfrmMain::restart() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    // Unsaved work is asked about before the exit dialog, so that 取消 there or on a window keeps
+    // the program as it was.
+    const QList<QPointer<TfrmBase>> windows = openWindows();
     const cl::PageRegistry::CloseCheck& check = cl::PageRegistry::instance().closeCheck();
-    if (check && !check(this)) {
+    if (!letWindowsGo(windows) || (check && !check(this))) {
         event->ignore();
         m_restartRequested = false;
         return;
     }
-    closeAllPages();
+    closeAgreedWindows(windows);
     event->accept();
 }
 

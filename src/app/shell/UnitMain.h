@@ -17,6 +17,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QTabWidget;
+class TfrmBase;
 #include "app/shell/Unit_UI.h"
 
 namespace cl {
@@ -58,8 +59,10 @@ public:
     // The open page of a kind, or nullptr.
     QWidget* page(const QString& kind) const;
 
-    // "关闭所有页面": a close request to every page, from the last tab to the first.
-    void closeAllPages();
+    // "关闭所有页面": every open window and page holding unsaved work asks first (the window on
+    // top first); 取消 on any of them keeps everything open (false). Then the windows open over
+    // the main window close, and every page from the last tab to the first.
+    bool closeAllPages();
     // "重启软件": closes the window (the exit check runs); when it closed, restartRequested()
     // tells the caller to start the program again.
     void restart();
@@ -89,6 +92,13 @@ private:
     void showStartTips();
     void showManual();
     void showAbout();
+    // The program's windows that may hold unsaved work: those shown over the main window, the
+    // top one first, then the pages from the last tab to the first.
+    QList<QPointer<TfrmBase>> openWindows() const;
+    // Asks each window in turn; false at the first that is to stay.
+    static bool letWindowsGo(const QList<QPointer<TfrmBase>>& windows);
+    // Closes the windows that agreed and every page.
+    void closeAgreedWindows(const QList<QPointer<TfrmBase>>& windows);
 
     QHash<QString, QPointer<QWidget>> m_slots; // kind (lower case) -> open page
     QPointer<TfrmUI> m_home;

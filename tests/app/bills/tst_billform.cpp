@@ -1,7 +1,8 @@
 // The base bill window on a real account set, through a small inbound-like form: products from
 // the picker into a grid with too few empty rows, scans (a product already on the bill, a full
 // grid, an unknown barcode, a barcode shared by two products), deleting a line of an edited bill,
-// closing an unsaved new bill, and the save and audit flows with their messages and the stock
+// the question when a bill with unsaved work is closed (each way of closing it), products chosen
+// over a row's typed text, and the save and audit flows with their messages and the stock
 // they move. Pickers are replaced by scripted ones; any modal window fails the test.
 #include "app/bills/UnitBaseBillForm.h"
 #include "app/forms/base/UnitBaseInputForm.h"
@@ -38,8 +39,8 @@ pickers::PickedProduct product(const QString& code) {
     return p;
 }
 
-// An inbound-like bill form: a receiving warehouse, the totals recomputed forward, the header
-// the store needs, and pickers that answer from the test.
+// An inbound-like bill form: a receiving warehouse (the default one on a new bill), the totals
+// recomputed forward, the header the store needs, and pickers that answer from the test.
 class TestInboundForm : public TfrmBaseBillForm {
 public:
     explicit TestInboundForm(QWidget* parent = nullptr)
@@ -68,16 +69,16 @@ public:
     int checks = 0;
     int prints = 0;
 
-    void setWarehouse(const QString& name) {
-        FillCkInfo(cbbStock);
-        cbbStock->setCurrentIndex(cbbStock->findText(name));
-    }
-
 protected:
     QString moduleName() const override { return QStringLiteral("mmCKJH"); }
     bool CheckBill() override {
         ++checks;
         return checkPasses;
+    }
+    bool NewBill() override {
+        const bool ok = TfrmBaseBillForm::NewBill();
+        if (ok) chooseDefaultWarehouse(cbbStock);
+        return ok;
     }
     void PrintBill() override { ++prints; }
     QString productWarehouse() const override { return cbbStock->currentText().trimmed(); }
@@ -131,7 +132,9 @@ private Q_SLOTS:
     void scanAddsToTheLineOrRefusesAFullGrid();
     void barcodeSharedByTwoProducts();
     void deleteRowThreeOfFiveInEditMode();
-    void unsavedNewBillClosesSilently();
+    void closePathsAskAboutUnsavedWork_data();
+    void closePathsAskAboutUnsavedWork();
+    void multiSelectReplacesTypedText();
     void saveAndAuditWithoutTheAuditRight();
     void saveThenAuditFlows();
     void auditButtonBeforeSaving();
@@ -167,6 +170,7 @@ void TestBillForm::init() {
     QFile::remove(BillGridLayoutFile::pathFor(session->dm().programDir().gridDbDir(), "frmTestBill"));
     SysSettings& s = session->dm().settings();
     s.defaultEmp = QStringLiteral("张三");
+    s.defaultCK = kWarehouse;
     s.manType = false;
     s.saveAndSh = false;
     s.savedPopPrint = false;
@@ -182,7 +186,6 @@ std::unique_ptr<TestInboundForm> TestBillForm::shownNewForm() {
     auto f = std::make_unique<TestInboundForm>();
     f->openNew();
     f->show();
-    f->setWarehouse(kWarehouse);
     return f;
 }
 
@@ -342,18 +345,92 @@ void TestBillForm::deleteRowThreeOfFiveInEditMode() {
         QString("1,2,4,5"));
 }
 
-void TestBillForm::unsavedNewBillClosesSilently() {
+// Each way of closing the window, with a new bill holding a line: the question and its three
+// answers; with nothing typed, no question.
+void TestBillForm::closePathsAskAboutUnsavedWork_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("answer"); // Choice; unused when nothing was typed
+    for (const char* path : {"关闭", "Esc", "title bar"}) {
+        const QByteArray p(path);
+        QTest::newRow((p + ", nothing typed").constData()) << QString::fromUtf8(path) << false << int(Choice::Cancel);
+        QTest::newRow((p + ", 是").constData()) << QString::fromUtf8(path) << true << int(Choice::Yes);
+        QTest::newRow((p + ", 否").constData()) << QString::fromUtf8(path) << true << int(Choice::No);
+        QTest::newRow((p + ", 取消").constData()) << QString::fromUtf8(path) << true << int(Choice::Cancel);
+    }
+}
+
+void TestBillForm::closePathsAskAboutUnsavedWork() {
+    QFETCH(QString, path);
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
     ScriptedPrompter prompts;
     auto f = shownNewForm();
-    fillFive(*f);
-    f->close();
-    QVERIFY(f->isHidden());
-    QCOMPARE(prompts.entries().size(), 0);
-    QCOMPARE(f->checks, 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL"), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL_2"), 0);
+    if (typed) {
+        f->FillSpToGrid(kWarehouse, {product("P1")});
+        f->strGrid->setCell(0, 9, "3");
+        prompts.pushChoice(Choice(answer));
+        prompts.pushAnswer(false); // 是: not audited now
+    }
+    if (path == QStringLiteral("关闭"))
+        f->btnClose->click();
+    else if (path == QStringLiteral("Esc"))
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+    else
+        f->close();
+
+    const bool stays = typed && Choice(answer) == Choice::Cancel;
+    QCOMPARE(f->isVisible(), stays);
+    const int stored = typed && Choice(answer) == Choice::Yes ? 1 : 0;
+    QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL"), stored);
+    QCOMPARE(count("SELECT COUNT(*) FROM BUSBILL_2 WHERE SPCODE='P1' AND SPQTY=3"), stored);
+    QCOMPARE(prompts.unscriptedCount(), 0);
+    if (!typed) {
+        QCOMPARE(prompts.entries().size(), 0);
+        return;
+    }
+    const ScriptedPrompter::Entry& asked = prompts.entries().first();
+    QCOMPARE(asked.text, QStringLiteral("单据尚未保存，是否保存？"));
+    QVERIFY(asked.cancelable);
+    if (stays) {
+        // The line is still there, and closing again asks again.
+        QCOMPARE(f->strGrid->cell(0, 1), QString("P1"));
+        prompts.pushChoice(Choice::No);
+        f->close();
+        QVERIFY(f->isHidden());
+        QCOMPARE(prompts.count(Kind::Question), 2);
+    }
+    if (Choice(answer) == Choice::Yes) {
+        // Saved, so it is no longer unsaved work.
+        QVERIFY(!f->hasUnsavedWork());
+        QCOMPARE(prompts.texts(Kind::Question).last(),
+                 QStringLiteral("单据信息已成功存入草稿，审核后单据正式生效，是否审核？"));
+    }
     // The layout file was written on close.
     QVERIFY(QFile::exists(f->layoutFilePath()));
+}
+
+// A row holding typed text, then several products from the product button: the first takes
+// the typed row, the others the next empty rows, and the cursor goes to the first one's quantity.
+void TestBillForm::multiSelectReplacesTypedText() {
+    ScriptedPrompter prompts;
+    auto f = shownNewForm();
+    f->strGrid->selectCell(0, 1);
+    f->FillSpToGrid(kWarehouse, {product("P1")});
+    f->strGrid->setCell(1, 1, QStringLiteral("luo"));
+    f->strGrid->selectCell(1, 1);
+    f->picks = {product("P2"), product("P3")};
+    f->selectProducts();
+    QStringList codes;
+    for (int r = 0; r < 4; ++r)
+        codes << f->strGrid->cell(r, 1);
+    QCOMPARE(codes, (QStringList{"P1", "P2", "P3", ""}));
+    QCOMPARE(f->strGrid->currentRow(), 1);
+    QCOMPARE(f->strGrid->currentColumn(), 9);
+    QCOMPARE(f->strGrid->cell(1, 9), QString("1"));
+    QCOMPARE(prompts.messages().size(), 0);
+    prompts.pushChoice(Choice::No);
+    f->close();
 }
 
 void TestBillForm::saveAndAuditWithoutTheAuditRight() {
@@ -552,20 +629,29 @@ void TestBillForm::editedBillCloseQuestionAndViewMode() {
         QVERIFY(f->openEdit(code));
         f->show();
         QVERIFY(!f->isAuditedStampShown());
+        // Opened and closed, or a quantity typed and put back: nothing to ask.
+        f->strGrid->setCell(0, 9, "9");
+        f->strGrid->setCell(0, 9, "2.00");
+        QVERIFY(!f->hasUnsavedWork());
+        f->close();
+        QVERIFY(f->isHidden());
+        QCOMPARE(prompts.entries().size(), 0);
+    }
+    {
+        auto f = std::make_unique<TestInboundForm>();
+        QVERIFY(f->openEdit(code));
+        f->show();
+        f->strGrid->setCell(0, 9, "9");
         // A validation fault during the close-time save keeps the window open.
         f->checkPasses = false;
-        prompts.pushAnswer(true);
+        prompts.pushChoice(Choice::Yes);
         f->close();
         QVERIFY(f->isVisible());
         // "否" closes without saving.
-        f->strGrid->setCell(0, 9, "9");
-        prompts.pushAnswer(false);
+        prompts.pushChoice(Choice::No);
         f->close();
         QVERIFY(f->isHidden());
-        QCOMPARE(
-            prompts.texts(Kind::Question),
-            QStringList(2, QStringLiteral(
-                               "修改状态如更改了单据信息请点【保存】按钮保存信息，点【是】按钮执行保存。")));
+        QCOMPARE(prompts.texts(Kind::Question), QStringList(2, TfrmBaseBillForm::UnsavedText));
         QCOMPARE(session->scalar("SELECT SPQTY FROM BUSBILL_2 WHERE BILLCODE=:c AND SH=1", {{"c", code}})
                      .value<Decimal>(),
                  *Decimal::parse("2"));

@@ -2,6 +2,8 @@
 // of each mode, rights on top of it, the cells a product puts into a line of each kind, and the
 // lines handed to the store.
 #include "app/bills/BillFormState.h"
+#include "core/BillLines.h"
+#include "core/BillLinesLayout.h"
 #include "core/SysSet.h"
 #include "data/bills/BillFormData.h"
 
@@ -32,7 +34,8 @@ class TestBillState : public QObject {
 private Q_SLOTS:
     void buttonTable_data();
     void buttonTable();
-    void closeQuestion();
+    void unsavedWork_data();
+    void unsavedWork();
     void productCellsByKind_data();
     void productCellsByKind();
     void storedLinesTakeFilledRowsOnly();
@@ -99,16 +102,48 @@ void TestBillState::buttonTable() {
     }
 }
 
-void TestBillState::closeQuestion() {
+// Each row: the window's state, then what happened to the bill after it was started or loaded
+// ("type" a quantity typed, "back" typed and put back as it was, "note" the header changed,
+// "same" a quantity typed again as the same value in another form, "none" nothing).
+void TestBillState::unsavedWork_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("new, nothing typed") << "new" << "none" << false;
+    QTest::newRow("new, a line typed") << "new" << "type" << true;
+    QTest::newRow("new, the header changed") << "new" << "note" << true;
+    QTest::newRow("edit, typed and put back") << "edit" << "back" << false;
+    QTest::newRow("edit, 2 typed as 2.00") << "edit" << "same" << false;
+    QTest::newRow("edit, a quantity changed") << "edit" << "type" << true;
+    QTest::newRow("saved") << "saved" << "type" << false;
+    QTest::newRow("audited") << "audited" << "type" << false;
+    QTest::newRow("viewed") << "view" << "type" << false;
+    QTest::newRow("without the save right") << "nosave" << "type" << false;
+}
+
+void TestBillState::unsavedWork() {
+    QFETCH(QString, state);
+    QFETCH(QString, change);
+    QFETCH(bool, unsaved);
+    const BillLinesLayout layout = BillLinesLayout::forKind(BillKind::Outbound);
+    BillLines lines(int(layout.columns.size()), 5, layout.numberColumns());
+    QVariantMap header{{"BILLNOTE", QString()}, {"BILLQTY", QVariant::fromValue(Decimal())}};
+    if (state != "new") {
+        lines.setCell(0, 1, "P1");
+        lines.setCell(0, 2, QStringLiteral("商品1"));
+        lines.setCell(0, layout.quantityColumn, "2");
+    }
     BillFormState s;
-    enterMode(s, BillMode::New);
-    QVERIFY(!closeNeedsSave(s)); // an unsaved new bill closes silently
-    enterMode(s, BillMode::Edit);
-    QVERIFY(closeNeedsSave(s));
-    billSaved(s);
-    QVERIFY(!closeNeedsSave(s));
-    enterMode(s, BillMode::View);
-    QVERIFY(!closeNeedsSave(s));
+    if (state == "nosave") s.rights.save = false;
+    enterMode(s, state == "new" ? BillMode::New : state == "view" ? BillMode::View : BillMode::Edit);
+    if (state == "saved" || state == "audited") billSaved(s);
+    if (state == "audited") billAudited(s);
+    const BillSnapshot kept = snapshotOf(header, lines);
+    if (change == "type" || change == "back") lines.setCell(0, layout.quantityColumn, "3");
+    if (change == "back") lines.setCell(0, layout.quantityColumn, "2");
+    if (change == "same") lines.setCell(0, layout.quantityColumn, "2.00");
+    if (change == "note") header["BILLNOTE"] = QStringLiteral("急");
+    QCOMPARE(hasUnsavedWork(s, kept, snapshotOf(header, lines)), unsaved);
     QCOMPARE(rightsFromDenied({"BTNSH", "mmDel"}).audit, false);
     QCOMPARE(rightsFromDenied({"BTNSH", "mmDel"}).save, true);
 }

@@ -128,9 +128,9 @@ void TestTransfer::auditMovesCostAndCancelRestores() {
     auto f = shownNewForm();
     QCOMPARE(f->windowTitle(), QStringLiteral("新建调货单"));
     QVERIFY(f->edtCode->text().startsWith("DB."));
-    QCOMPARE(f->cbbOutStock->currentText(), QString()); // no default warehouse on either side
+    // Goods leave the default warehouse unless another is chosen; where they go is chosen.
+    QCOMPARE(f->cbbOutStock->currentText(), kOut);
     QCOMPARE(f->cbbInStock->currentText(), QString());
-    choose(f->cbbOutStock, kOut);
     choose(f->cbbInStock, kIn);
     f->FillSpToGrid(kOut, {*billform::productByCode(session->dm().conn(), "P1")});
     f->strGrid->setCell(0, 9, "10");
@@ -174,6 +174,7 @@ void TestTransfer::productEntryNeedsBothWarehouses() {
     };
     session->dm().settings().iInPriceInCos = true;
     auto f = shownNewForm();
+    f->cbbOutStock->setCurrentIndex(-1);
     f->selectProducts();
     QCOMPARE(cltest::messageTexts(prompts), QStringList{QStringLiteral("请选择调出仓库。")});
     f->cbbOutStock->hidePopup();
@@ -294,6 +295,7 @@ void TestTransfer::validationOrder() {
     f->edtEmp->setText(QStringLiteral("张三"));
     QVERIFY(stopsWith(QStringLiteral("请选择调入仓库")));
     choose(f->cbbInStock, kIn);
+    f->cbbOutStock->setCurrentIndex(-1);
     QVERIFY(stopsWith(QStringLiteral("请选择调出仓库")));
     // The same warehouse on both sides is accepted when chosen and refused at save time.
     choose(f->cbbOutStock, kIn);
@@ -301,12 +303,19 @@ void TestTransfer::validationOrder() {
     QVERIFY(stopsWith(QStringLiteral("调出与调入仓库不能相同")));
     choose(f->cbbOutStock, kOut);
     QVERIFY(stopsWith(TfrmCKDBBill::IncompleteLinesText)); // no line
-    f->strGrid->setCell(3, 1, "P1");                       // a code without name, price, quantity
-    QVERIFY(stopsWith(TfrmCKDBBill::IncompleteLinesText));
+    // A code without name, price, quantity: the refusal names the first blank cell of the row
+    // and puts the cursor there.
+    f->strGrid->setCell(3, 1, "P1");
+    f->strGrid->selectCell(0, 1);
+    QVERIFY(stopsWith(TfrmCKDBBill::IncompleteLinesText + QStringLiteral("\n第4行的“商品名称”没有填写。")));
+    QCOMPARE(f->strGrid->currentRow(), 3);
+    QCOMPARE(f->strGrid->currentColumn(), 2);
+    f->strGrid->setCell(3, 2, QStringLiteral("螺丝刀"));
+    QVERIFY(stopsWith(TfrmCKDBBill::IncompleteLinesText + QStringLiteral("\n第4行的“单价”没有填写。")));
+    QCOMPARE(f->strGrid->currentColumn(), 8);
 
     // With iStockTip, a line beyond the issuing warehouse's stock asks; "否" stores nothing.
     session->dm().settings().iStockTip = true;
-    f->strGrid->setCell(3, 2, QStringLiteral("螺丝刀"));
     f->strGrid->setCell(3, 8, "4");
     f->strGrid->setCell(3, 9, "31");
     prompts.clear();

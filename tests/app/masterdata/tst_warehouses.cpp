@@ -232,6 +232,50 @@ private Q_SLOTS:
         QCOMPARE(dialogs->opened.size(), 3);
     }
 
+    // The edit dialog with a change asks before it closes (关闭, Esc, the title bar alike): 取消
+    // stays, 否 lets the change go, 是 saves it; a value typed and put back asks nothing.
+    void editDialogAsksBeforeAChangeIsLost() {
+        addWarehouse(QStringLiteral("乙仓"));
+        auto page = shownPage();
+        QVERIFY(selectRow(page->DBGrid, "CKNAME", QStringLiteral("乙仓")));
+        const auto addr = [&] {
+            return session->text("SELECT ADDR FROM ZLCKINFO WHERE CKNAME=:n", {{"n", QStringLiteral("乙仓")}})
+                .trimmed();
+        };
+        int run = 0;
+        dialogs->on<TfrmEditCkInfo>() = [&](TfrmEditCkInfo& d) {
+            d.show();
+            ++run;
+            if (run == 1) {
+                // Typed and put back: no change.
+                d.edtAddr->setText(QStringLiteral("北路"));
+                d.edtAddr->setText(QStringLiteral("西街"));
+                d.btnClose->click();
+                [&] { QVERIFY(!d.isVisible()); }();
+                return d.result();
+            }
+            d.edtAddr->setText(QStringLiteral("北路"));
+            if (run == 2) {
+                prompts->pushChoice(Choice::Cancel);
+                QTest::keyClick(&d, Qt::Key_Escape);
+                [&] { QVERIFY(d.isVisible()); }();
+                prompts->pushChoice(Choice::No);
+                d.close();
+            } else {
+                prompts->pushChoice(Choice::Yes);
+                d.btnClose->click();
+            }
+            [&] { QVERIFY(!d.isVisible()); }();
+            return d.result();
+        };
+        for (int i = 0; i < 3; ++i)
+            page->btnMod->click();
+        QCOMPARE(run, 3);
+        QCOMPARE(prompts->texts(Kind::Question), QStringList(3, TfrmBaseBaseInfoInput::UnsavedText));
+        QCOMPARE(addr(), QStringLiteral("北路"));
+        QCOMPARE(messageTexts().last(), QStringLiteral("保存成功，即将关闭该窗口。"));
+    }
+
     // A warehouse named only as the receiving side of one transfer cannot be deleted.
     void deleteOnlyWhenUnused() {
         addWarehouse(QStringLiteral("收货仓"));

@@ -4,6 +4,7 @@
 #include "app/admin/AdminPages.h"
 #include "app/admin/Unit_UserManager.h"
 #include "app/bills/BillPages.h"
+#include "app/bills/Unit_SXCHBill.h"
 #include "app/forms/base/PageRegistry.h"
 #include "app/masterdata/MasterDataPages.h"
 #include "app/queries/QueryPages.h"
@@ -600,6 +601,45 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
         QVERIFY(w->restartRequested());
         QCOMPARE(w->MainPage->count(), 1); // every page was asked to close; the home page stays
+    }
+
+    // A bill with a typed line open over the main window: leaving the program and "关闭所有页面"
+    // ask about it first; 取消 keeps everything open (the exit dialog is not even shown), 否
+    // lets the program end.
+    void unsavedBillStopsTheExit() {
+        PageCounter pages;
+        cl::ScopedRegistration r(cl::OutboundBillEntry, pages.factory(QStringLiteral("出库单据管理")));
+        int asked = 0;
+        cl::PageRegistry::instance().setCloseCheck([&](QWidget*) {
+            ++asked;
+            return true;
+        });
+        auto w = makeMain();
+        w->show();
+        w->runMenuEntry(QStringLiteral("mmSXCH"));
+        auto* bill = new TfrmSXCHBill(w.get());
+        QVERIFY(bill->openNew());
+        bill->show();
+        bill->strGrid->setCell(0, 1, QStringLiteral("P1"));
+
+        prompts->pushChoice(cl::Choice::Cancel);
+        w->menuEntry(QStringLiteral("mmClose"))->trigger();
+        QVERIFY(bill->isVisible());
+        QCOMPARE(w->MainPage->count(), 2);
+
+        prompts->pushChoice(cl::Choice::Cancel);
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QVERIFY(bill->isVisible());
+        QCOMPARE(asked, 0);
+
+        prompts->pushChoice(cl::Choice::No);
+        QVERIFY(w->close());
+        QVERIFY(!bill->isVisible());
+        QCOMPARE(asked, 1);
+        QCOMPARE(w->MainPage->count(), 1);
+        QCOMPARE(prompts->texts(Kind::Question), QStringList(3, TfrmBaseBillForm::UnsavedText));
+        QCOMPARE(prompts->unscriptedCount(), 0);
     }
 };
 

@@ -15,7 +15,34 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextEdit>
+
+namespace {
+
+// What the dialog's input controls hold, in the order they were made: the text of every edit,
+// memo, combo and spin box, the state of every check box but "自动编码" (btnAutoCode, a setting
+// saved at once, not part of the record). Compared, not counted: a value typed and put back
+// reads as before.
+QStringList fieldValues(const QWidget* form) {
+    QStringList values;
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            values << e->text();
+        else if (const auto* m = qobject_cast<const QPlainTextEdit*>(w))
+            values << m->toPlainText();
+        else if (const auto* t = qobject_cast<const QTextEdit*>(w))
+            values << t->toPlainText();
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            values << c->currentText();
+        else if (const auto* b = qobject_cast<const QCheckBox*>(w);
+                 b && b->objectName() != QLatin1String("btnAutoCode"))
+            values << QString::number(int(b->checkState()));
+    }
+    return values;
+}
+
+} // namespace
 
 TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(QWidget* parent) : TfrmBaseInput(parent) {
     btnAdd->setEnabled(false);
@@ -107,45 +134,71 @@ void TfrmBaseBaseInfoInput::NextRecord() {
     AutoCodeRule rule;
     if (autoCodeRule(objectName(), rule) && rule.enabled)
         edtCode->setText(cl::dm().GetAutoCode(rule.table, rule.column, rule.prefix));
+    keepShownFields();
+}
+
+bool TfrmBaseBaseInfoInput::saveRecord() {
+    if (!CheckInput()) return false;
+    if (FOpt == otView) {
+        cl::ShowErrorMsg(QStringLiteral("保存失败，不是新增或修改状态。"));
+        return false;
+    }
+    const QString failed = FOpt == otAdd ? QStringLiteral("保存失败，错误信息：") : QStringLiteral("修改失败，错误信息：");
+    try {
+        m_savedCode.clear();
+        if (!(FOpt == otAdd ? InsertRecord() : UpdateRecord())) return false;
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(failed + e.message());
+        return false;
+    } catch (const std::exception& e) {
+        cl::ShowErrorMsg(failed + QString::fromUtf8(e.what()));
+        return false;
+    }
+    markChanged();
+    keepShownFields();
+    Q_EMIT recordSaved(m_savedCode);
+    return true;
 }
 
 void TfrmBaseBaseInfoInput::btnSaveClick() {
-    if (!CheckInput()) return;
-    switch (FOpt) {
-    case otAdd:
-        try {
-            m_savedCode.clear();
-            if (InsertRecord()) {
-                markChanged();
-                Q_EMIT recordSaved(m_savedCode);
-                cl::ShowInfoMsg(QStringLiteral("保存成功，可继续录入下笔记录。"));
-                NextRecord();
-            }
-        } catch (const cl::db::DbError& e) {
-            cl::ShowErrorMsg(QStringLiteral("保存失败，错误信息：") + e.message());
-        } catch (const std::exception& e) {
-            cl::ShowErrorMsg(QStringLiteral("保存失败，错误信息：") + QString::fromUtf8(e.what()));
-        }
-        break;
-    case otEdit:
-        try {
-            m_savedCode.clear();
-            if (UpdateRecord()) {
-                markChanged();
-                Q_EMIT recordSaved(m_savedCode);
-                cl::ShowInfoMsg(QStringLiteral("保存成功，即将关闭该窗口。"));
-                accept();
-            }
-        } catch (const cl::db::DbError& e) {
-            cl::ShowErrorMsg(QStringLiteral("修改失败，错误信息：") + e.message());
-        } catch (const std::exception& e) {
-            cl::ShowErrorMsg(QStringLiteral("修改失败，错误信息：") + QString::fromUtf8(e.what()));
-        }
-        break;
-    case otView:
-        cl::ShowErrorMsg(QStringLiteral("保存失败，不是新增或修改状态。"));
+    const bool add = FOpt == otAdd;
+    if (!saveRecord()) return;
+    if (!add) {
+        cl::ShowInfoMsg(QStringLiteral("保存成功，即将关闭该窗口。"));
+        accept();
+        return;
+    }
+    cl::ShowInfoMsg(QStringLiteral("保存成功，可继续录入下笔记录。"));
+    try {
+        NextRecord();
+    } catch (const cl::db::DbError& e) {
+        cl::ShowErrorMsg(QStringLiteral("保存失败，错误信息：") + e.message());
+    }
+}
+
+const QString TfrmBaseBaseInfoInput::UnsavedText = QStringLiteral("资料尚未保存，是否保存？");
+
+void TfrmBaseBaseInfoInput::keepShownFields() {
+    m_kept = fieldValues(this);
+}
+
+bool TfrmBaseBaseInfoInput::hasUnsavedChanges() const {
+    return FOpt != otView && m_kept && *m_kept != fieldValues(this);
+}
+
+bool TfrmBaseBaseInfoInput::askToLeave() {
+    if (!hasUnsavedChanges()) return true;
+    switch (cl::AskYesNoCancel(UnsavedText)) {
+    case cl::Choice::Yes:
+        if (!saveRecord()) return false;
+        cl::ShowInfoMsg(QStringLiteral("保存成功，即将关闭该窗口。"));
+        return true;
+    case cl::Choice::No:
+        return true;
+    case cl::Choice::Cancel:
         break;
     }
+    return false;
 }
 
 void TfrmBaseBaseInfoInput::setSourceGrid(cl::DataGrid* grid) {
@@ -178,6 +231,8 @@ void TfrmBaseBaseInfoInput::labelsFromCaptions(std::initializer_list<FieldLabel>
 
 void TfrmBaseBaseInfoInput::showEvent(QShowEvent* event) {
     TfrmBaseInput::showEvent(event);
+    // The fields as the dialog opens with them: what closing compares with.
+    if (!event->spontaneous()) keepShownFields();
     if (edtCode->isVisibleTo(this) && edtCode->isEnabled()) edtCode->setFocus();
 }
 
@@ -227,9 +282,12 @@ void TfrmBaseBaseInfoInput::refreshAutoCode(QLineEdit* code, const QCheckBox* au
 
 void TfrmBaseBaseInfoInput::switchAutoCode(QLineEdit* code, bool on,
                                            const std::function<QString()>& freshCode) {
+    // The code the switch puts in or takes out was not typed: it alone is no unsaved change.
+    const bool wasUnchanged = !hasUnsavedChanges();
     code->setEnabled(!on);
     if (on)
         code->setText(freshCode());
     else
         code->clear();
+    if (wasUnchanged && m_kept) keepShownFields();
 }

@@ -5,6 +5,9 @@
 // derived dialog runs its base step, fills its fields and shows itself with ShowModal. Saving
 // (btnSave) runs CheckInput, then InsertRecord (add: "保存成功，可继续录入下笔记录。" and the
 // next-record reset) or UpdateRecord (edit: "保存成功，即将关闭该窗口。" and the dialog closes).
+// Closing a dialog whose fields differ from what it was shown with (or last saved) asks
+// "资料尚未保存，是否保存？": 是 saves (a refused save keeps the dialog), 否 lets the change go,
+// 取消 stays. A value typed and put back as it was is no change.
 // A failure that escapes them is shown as "保存失败，错误信息：" / "修改失败，错误信息：" + text; a
 // derived InsertRecord / UpdateRecord that reports its own failure returns false.
 //
@@ -19,6 +22,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 class QCheckBox;
@@ -47,6 +51,10 @@ public:
 
     // btnSave.
     void btnSaveClick();
+    // The fields differ from what the dialog was shown with or last saved (never in view state).
+    bool hasUnsavedChanges() const;
+    bool askToLeave() override;
+    static const QString UnsavedText; // "资料尚未保存，是否保存？"
     // The next-record reset (btnAdd, and after a successful insert): add state, fields emptied,
     // a fresh automatic code in edtCode where the dialog has one and the setting asks for it.
     void NextRecord();
@@ -104,7 +112,7 @@ protected:
     static void startCodeForAdd(QLineEdit* code, QWidget* name, QCheckBox* autoCode, bool autoOn,
                                 const std::function<QString()>& freshCode);
     // "自动编码" clicked: on locks the code field and fills in a fresh code, off empties and opens it.
-    static void switchAutoCode(QLineEdit* code, bool on, const std::function<QString()>& freshCode);
+    void switchAutoCode(QLineEdit* code, bool on, const std::function<QString()>& freshCode);
     // Before the input check of an add with automatic codes: the locked code field gets a code
     // drawn afresh, so that a code another user saved meanwhile is not refused with no way to
     // change it (the insert draws again anyway). Nothing when no code can be drawn.
@@ -116,7 +124,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Writes the record (InsertRecord / UpdateRecord after CheckInput); a failure is shown.
+    // True when it was written.
+    bool saveRecord();
+    // What the fields hold now becomes what closing compares with.
+    void keepShownFields();
+
     QPointer<cl::DataGrid> m_sourceGrid;
+    std::optional<QStringList> m_kept; // the fields as shown or last saved
     QString m_savedCode;
     bool m_changed = false;
 };

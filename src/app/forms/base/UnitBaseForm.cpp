@@ -21,6 +21,26 @@ int TfrmBase::ShowModal() {
     return cl::runModal(*this);
 }
 
+void TfrmBase::closeAgreed() {
+    m_leaveAgreed = true;
+    if (isWindow())
+        reject();
+    else
+        close();
+    m_leaveAgreed = false;
+}
+
+bool TfrmBase::confirmLeave() {
+    if (!m_leaveAgreed) m_leaveAgreed = askToLeave();
+    return m_leaveAgreed;
+}
+
+void TfrmBase::done(int result) {
+    if (!confirmLeave()) return;
+    QDialog::done(result);
+    m_leaveAgreed = false;
+}
+
 void TfrmBase::applyHandCursors() {
     for (QAbstractButton* b : findChildren<QAbstractButton*>())
         if (qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b))

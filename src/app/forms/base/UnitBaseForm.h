@@ -5,6 +5,8 @@
 //   - every push and tool button shows the hand cursor;
 //   - a window shown on its own opens centred over the window it belongs to (the toolkit's
 //     dialog placement over the parent's window);
+//   - a window holding unsaved work is asked before it closes, whichever way it is closed (its
+//     own close button, Esc, the title bar, or the main window closing it);
 //   - modal showing goes through the program's one seam (cl::runModal), so that tests can drive a
 //     dialog without blocking on it.
 //
@@ -34,12 +36,24 @@ public:
     // Gives every push and tool button of the window the hand cursor (also done on every show).
     void applyHandCursors();
 
+    // Unsaved work: a window holding some asks whether to save it, let it go or stay. True when
+    // the window may close now (nothing unsaved, saved, or let go). The base holds none.
+    virtual bool askToLeave() { return true; }
+    // Closes the window once askToLeave() has agreed, without asking again.
+    void closeAgreed();
+
 protected:
+    // Every close ends here: asks askToLeave() first (unless it has agreed already); a window
+    // that is to stay stays.
+    void done(int result) override;
+    // askToLeave() unless it has agreed already for the close under way.
+    bool confirmLeave();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     bool m_enterMovesFocus = true;
+    bool m_leaveAgreed = false;
 };
 
 // A runner of the program's one modal seam (cl::ScopedDialogRunner) for the program's own
