@@ -125,7 +125,7 @@ private Q_SLOTS:
             {"IMCode", "bs", false, {"P2", "P3"}}, // pinyin initials in either case
             {"IMCode", " HDBS ", true, {"P3"}},
             {"SpCode", "p2", true, {"P2"}}, // codes in either case
-            {"SpCode", "p", false, {"P1", "P2", "P3", "P4", "P5"}},
+            {"SpCode", "p5", false, {"P5"}},
             {"spname", "o'brien", false, {"P5"}},
             {"SpCode", "", true, {"P1", "P2", "P3", "P4", "P5"}}, // empty key: all rows
         };
