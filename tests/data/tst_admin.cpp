@@ -1,6 +1,8 @@
 // chenglan-admin as a scheduled job would run it: a fresh program folder, real processes.
 #include "core/IniFile.h"
 #include "core/SysSet.h"
+#include "data/ProgramDir.h"
+#include "data/driver/FbDatabase.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -74,6 +76,31 @@ private Q_SLOTS:
         QCOMPARE(r.out, QString("CKNAME\tSPQTY\tSPPRICE\tSPNAME\n主仓\t2.5000\t0.0005\t\n"));
         r = run({"sql", "门店一", "UPDATE STOCKINFO SET SPQTY = SPQTY + 1"});
         QCOMPARE(r.out.trimmed(), QString("1"));
+    }
+
+    // The program holds its catalogue and account set open in local mode, and the embedded engine
+    // keeps a file it opened to that process: the command says so in Chinese first instead of
+    // sending the user to check the file and its permissions, and works again once it is closed.
+    void setHeldByTheProgram() {
+        prepare("在用");
+        if (QTest::currentTestFailed()) return;
+        const cl::ProgramDir dir(homePath());
+        cl::db::Connection catalogue, set;
+        cl::db::ConnectParams p;
+        p.database = dir.catalogueFile();
+        catalogue.open(p);
+        p.database = dir.accountSetFile("在用");
+        set.open(p);
+        const QList<QStringList> commands = {{"list"}, {"sql", "在用", "SELECT COUNT(*) FROM STOCKINFO"}};
+        for (const QStringList& args : commands) {
+            const Run r = run(args);
+            QVERIFY2(r.code != 0, qPrintable(args.join(' ')));
+            QVERIFY2(r.err.startsWith("账套正在被本机的程序使用"), qPrintable(r.err));
+        }
+        set.close();
+        catalogue.close();
+        for (const QStringList& args : commands)
+            QVERIFY2(run(args).code == 0, qPrintable(args.join(' ')));
     }
 
     // Codes are recomputed from the names in all three tables; rows already right are not written.

@@ -124,6 +124,9 @@ private Q_SLOTS:
             {"SpName", "x' OR '1'='1", false, {}}, // and never changes the statement
             {"IMCode", "bs", false, {"P2", "P3"}}, // pinyin initials in either case
             {"IMCode", " HDBS ", true, {"P3"}},
+            {"SpCode", "p2", true, {"P2"}}, // codes in either case
+            {"SpCode", "p5", false, {"P5"}},
+            {"spname", "o'brien", false, {"P5"}},
             {"SpCode", "", true, {"P1", "P2", "P3", "P4", "P5"}}, // empty key: all rows
         };
         for (const Case& c : cases) {

@@ -146,6 +146,14 @@ private Q_SLOTS:
                                     << "苹" << true << false << false << QStringList{};
         QTest::newRow("pinyin initials") << "" << QVector<int>{} << "拼音简码"
                                          << "QPG" << true << false << false << QStringList{"W1|P2", "W2|P2"};
+        QTest::newRow("code in lower case, exact")
+            << "" << QVector<int>{} << "商品编码"
+            << "p2" << true << false << false << QStringList{"W1|P2", "W2|P2"};
+        QTest::newRow("code in lower case, contained") << "" << QVector<int>{} << "商品编码"
+                                                       << "p" << false << false << false << all;
+        QTest::newRow("pinyin initials, lower case")
+            << "" << QVector<int>{} << "拼音简码"
+            << "qp" << false << false << false << QStringList{"W1|P2", "W2|P2"};
         QTest::newRow("text quoted, not pasted")
             << "" << QVector<int>{} << "商品编码"
             << "P1' OR 'a'='a" << true << false << false << QStringList{};

@@ -161,15 +161,19 @@ void inOutReports() {
                  {l}, true);
     }
 
-    // Each page at 1024x768 with its footer sums in view: scrolled so that `field` is centred.
+    // Each page at 1024x768 with its footer sums in view: scrolled so that `field` is centred, or
+    // as it opens (its first screen) without one.
     auto shot = [](TfrmBaseQueryLeftManager& page, const QString& name, const char* field) {
         page.show();
         page.showNormal();
         page.setFixedSize(1024, 768);
         page.DBGrid->selectRow(1);
         DataGridModel* m = page.DBGrid->dataModel();
-        page.DBGrid->scrollTo(m->index(1, m->columnOf(QLatin1String(field))),
-                              QAbstractItemView::PositionAtCenter);
+        if (field)
+            page.DBGrid->scrollTo(m->index(1, m->columnOf(QLatin1String(field))),
+                                  QAbstractItemView::PositionAtCenter);
+        else
+            page.DBGrid->horizontalScrollBar()->setValue(0);
         QTest::qWait(50);
         save(page, name);
         page.hide();
@@ -185,12 +189,12 @@ void inOutReports() {
     }
     {
         TfrmInOutSum page(nullptr, today);
-        shot(page, QStringLiteral("inout-sum.png"), "RKMONEY");
+        shot(page, QStringLiteral("inout-sum.png"), nullptr);
     }
     {
         TfrmSXCHDetail page(nullptr, today);
         page.RadioButton3->click();
-        shot(page, QStringLiteral("outbound-line-report.png"), "SPQTY");
+        shot(page, QStringLiteral("outbound-line-report.png"), nullptr);
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers of the window tests that read and drive list pages: the values of a grid column, the
-// row holding a value, a class tree node by name, the texts of the messages shown. Header only:
+// row holding a value, the columns in view, a class tree node by name, the texts of the messages
+// shown. Header only:
 // the widgets live in the ui layer, which the data tests do not link.
 #include "core/ScriptedPrompter.h"
 #include "ui/DataGrid.h"
 
+#include <QHeaderView>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -15,6 +17,20 @@ inline QStringList listed(const cl::DataGrid* grid, const QString& field) {
     QStringList out;
     for (int r = 0; r < grid->dataModel()->rowCount(); ++r)
         out << grid->dataModel()->value(r, field).toString();
+    return out;
+}
+
+// The fields of the columns shown whole without scrolling, left to right (the grid scrolled to
+// its left end, as a page opens).
+inline QStringList columnsInView(const cl::DataGrid* grid) {
+    QStringList out;
+    const QHeaderView* titles = grid->horizontalHeader();
+    for (int v = 0; v < titles->count(); ++v) {
+        const int c = titles->logicalIndex(v);
+        if (!grid->isColumnVisible(c)) continue;
+        const int x = titles->sectionPosition(c);
+        if (x + titles->sectionSize(c) <= grid->viewport()->width()) out << grid->fieldName(c);
+    }
     return out;
 }
 

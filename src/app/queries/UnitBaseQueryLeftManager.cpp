@@ -129,7 +129,7 @@ void TfrmBaseQueryLeftManager::StartQueryPage(const QDate& today) {
     dDate2->setDate(lastDayOf(today));
     try {
         RefreshRecord();
-        StartPage();
+        startPageWithFirstScreen();
     } catch (const std::exception& e) {
         cl::ShowErrorMsg(QStringLiteral("初始化失败。") + QString::fromUtf8(e.what()));
     }

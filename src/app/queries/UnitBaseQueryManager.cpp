@@ -1,5 +1,6 @@
 #include "app/queries/UnitBaseQueryManager.h"
 
+#include "app/forms/base/GridSupport.h"
 #include "app/forms/base/ToolBarHelpers.h"
 #include "app/forms/base/Unit_SetColVisible.h"
 #include "core/Decimal.h"
@@ -8,6 +9,7 @@
 #include "ui/DataGrid.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -108,6 +110,33 @@ void TfrmBaseQueryManager::N1Click() {
 
 void TfrmBaseQueryManager::mmDefaultClick() {
     RestoreDefaultWidths(DBGrid);
+}
+
+void TfrmBaseQueryManager::placeFirstScreen(cl::DataGrid* grid) const {
+    int position = 0;
+    for (const FirstScreenColumn& c : m_firstScreen) {
+        const int column = grid->columnOf(QLatin1String(c.field));
+        if (column >= 0) grid->moveColumnTo(column, position++);
+    }
+}
+
+void TfrmBaseQueryManager::startPageWithFirstScreen() {
+    const QString layout = cl::hasDm() ? cl::GridLayoutFile(cl::dm(), layoutName()) : QString();
+    const bool saved = !layout.isEmpty() && QFileInfo::exists(layout);
+    StartPage();
+    if (saved || !DBGrid->isOpen() || m_firstScreen.isEmpty()) return;
+    QVector<int> first;
+    for (const FirstScreenColumn& c : m_firstScreen) {
+        const int column = DBGrid->columnOf(QLatin1String(c.field));
+        if (column < 0) continue;
+        first << column;
+        if (DBGrid->isColumnVisible(column))
+            DBGrid->setColumnWidth(column, DBGrid->widthWithSample(column, c.width));
+    }
+    for (int column = 0; column < DBGrid->dataModel()->columnCount(); ++column)
+        if (!first.contains(column) && DBGrid->isColumnVisible(column) &&
+            DBGrid->columnWidth(column) > OtherColumnsWidth)
+            DBGrid->setColumnWidth(column, DBGrid->widthWithSample(column, OtherColumnsWidth));
 }
 
 void TfrmBaseQueryManager::addToolButton(QToolButton* button) {

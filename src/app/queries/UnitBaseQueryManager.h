@@ -12,8 +12,15 @@
 // enabled. Pages lay their own panels out in bodyLayout() (left of the grid) and topLayout()
 // (above it).
 //
+// The first screen: a page names the columns a shop opens it for (setFirstScreen), which stand
+// leftmost in that order with widths that keep them all in view at 1024×768 when the page opens
+// without a saved layout; the other columns follow in the statement's order, none wider than
+// OtherColumnsWidth. A layout the user saved (GridDB) wins over both.
+//
 // TfrmBaseQueryNotLeftManager is the base of pages without a date range; it adds nothing.
 #include "app/forms/base/UnitBaseManagerForm.h"
+
+#include <QVector>
 
 #include <functional>
 
@@ -57,7 +64,21 @@ public:
     QAction* mmDefault = nullptr;
     cl::DataGrid* DBGrid = nullptr;
 
+    // A column of the first screen and its width on a first opening (a column whose values have a
+    // known width gets at least that, see DataGrid::setColumnSample).
+    struct FirstScreenColumn {
+        const char* field;
+        int width;
+    };
+    static constexpr int OtherColumnsWidth = 150;
+
 protected:
+    void setFirstScreen(QVector<FirstScreenColumn> columns) { m_firstScreen = std::move(columns); }
+    // Moves the first screen's columns to the left in their order; call from InitGridColumns, so
+    // that a saved layout, applied afterwards, still wins.
+    void placeFirstScreen(cl::DataGrid* grid) const;
+    // StartPage, and the first screen's widths when the page had no saved layout.
+    void startPageWithFirstScreen();
     // Adds a tool button at the end of the bar (after "退出").
     void addToolButton(QToolButton* button);
     // Panels left of the grid, and rows above it.
@@ -73,6 +94,7 @@ private:
     QHBoxLayout* m_toolLayout = nullptr;
     QHBoxLayout* m_body = nullptr;
     QVBoxLayout* m_top = nullptr;
+    QVector<FirstScreenColumn> m_firstScreen;
 };
 
 class TfrmBaseQueryNotLeftManager : public TfrmBaseQueryManager {

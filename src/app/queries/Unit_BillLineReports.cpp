@@ -26,6 +26,25 @@ TfrmBillLineReport::TfrmBillLineReport(BillKind kind, const Texts& t, QWidget* p
     setCaptionTable(QStringLiteral("BUSBILL"), QLatin1String(t.flag));
     btnPrint->setVisible(false);
     btnPrint->setEnabled(false);
+    setFirstScreen(firstScreenOf(kind));
+}
+
+QVector<TfrmBaseQueryManager::FirstScreenColumn> TfrmBillLineReport::firstScreenOf(BillKind kind) {
+    // The bill (its number holds the date), who or where, and the line: product, quantities and
+    // money; the other header fields follow.
+    switch (kind) {
+    case BillKind::Outbound:
+    case BillKind::Inbound:
+        return {{"BILLCODE", 120}, {"CUSNAME", 100}, {"SPCODE", 80}, {"SPNAME", 130},
+                {"SPQTY", 80},     {"SPPRICE", 80},  {"SPMONEY", 90}};
+    case BillKind::StockTake:
+        return {{"BILLCODE", 120}, {"CKNAME", 80},  {"SPCODE", 80}, {"SPNAME", 130},
+                {"SPSYSQTY", 80},  {"SPPDQTY", 80}, {"SPQTY", 80}};
+    case BillKind::Transfer:
+        break;
+    }
+    return {{"BILLCODE", 120}, {"OUTCK", 80}, {"INCK", 80},   {"SPCODE", 80},
+            {"SPNAME", 130},   {"SPQTY", 80}, {"SPMONEY", 90}};
 }
 
 void TfrmBillLineReport::start(const QDate& today) {
@@ -119,6 +138,7 @@ void TfrmBillLineReport::InitGridColumns(cl::DataGrid* grid) {
     }
     const int jk = m->columnOf(QStringLiteral("JK"));
     if (jk >= 0) m->setColumnKind(jk, cl::GridValueKind::Price);
+    placeFirstScreen(grid);
 }
 
 void TfrmBillLineReport::ViewRecord() {

@@ -51,6 +51,9 @@ protected:
     void InitGridColumns(cl::DataGrid* grid) override;
     // The bill window of the kind.
     virtual TfrmBaseBillForm* makeBillForm() = 0;
+    // The columns in view when the report opens (bill number, partner or warehouses, product,
+    // quantities and money); the others follow.
+    static QVector<FirstScreenColumn> firstScreenOf(cl::BillKind kind);
 
 private:
     cl::BillKind m_kind;

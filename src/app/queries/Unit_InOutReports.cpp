@@ -198,6 +198,16 @@ TfrmInOutSum::TfrmInOutSum(QWidget* parent, const QDate& today) : TfrmMovementRe
     lbHint->setObjectName(QStringLiteral("lbHint"));
     lbHint->setStyleSheet(QStringLiteral("color: red;"));
     leftLayout()->insertRow(leftLayout()->rowCount() - 1, lbHint);
+    // The product and warehouse of a row and its quantities over the period; the movements by kind
+    // of bill, the amounts and the other product fields follow.
+    setFirstScreen({{"SPCODE", 80},
+                    {"SPNAME", 130},
+                    {"SPDW", 50},
+                    {"CKNAME", 80},
+                    {"RKQTY", 90},
+                    {"CKQTY", 90},
+                    {"THISQTY", 90},
+                    {"NOWQTY", 90}});
     StartQueryPage(today);
 }
 
@@ -237,6 +247,7 @@ void TfrmInOutSum::InitGridColumns(cl::DataGrid* grid) {
             m->setColumnKind(col, f.endsWith(QLatin1String("MONEY")) ? GridValueKind::Money
                                                                      : GridValueKind::Quantity);
     }
+    placeFirstScreen(grid);
 }
 
 void TfrmInOutSum::RefreshRecord() {

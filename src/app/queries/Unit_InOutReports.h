@@ -11,7 +11,8 @@
 // product picker), 仓库选择 (warehouse list, typing discarded), 经手人 (employee picker, detail
 // pages), 单位名称 (partner picker, by-partner page). The detail pages have the audit options
 // "状态选项"; the summary takes audited bills only and says so ("未审核单据不在汇总范围"). "查看" is
-// hidden on all three, "打印" on the summary. The SQL lives in data/queries/InOutQueries.
+// hidden on all three, "打印" on the summary. The summary opens on the product, its warehouse and
+// the period's quantities (in, out, balance, stock now). The SQL lives in data/queries/InOutQueries.
 #include "app/queries/ReportFilterPanel.h"
 #include "app/queries/UnitBaseQueryLeftManager.h"
 

@@ -197,6 +197,15 @@ TfrmViewStock::TfrmViewStock(QWidget* parent) : TfrmBaseQueryNotLeftManager(pare
     pnlTip->hide();
 
     DBGrid->dataModel()->setColorFunction([this](int r, int c) { return cellColors(r, c); });
+    // What a shop looks up stock for; the pinyin initials, colours, brands and limits follow.
+    setFirstScreen({{"SPCODE", 90},
+                    {"SPNAME", 160},
+                    {"SPKG", 90},
+                    {"SPDW", 56},
+                    {"CKNAME", 90},
+                    {"SPQTY", 80},
+                    {"SPPRICE", 80},
+                    {"SPMONEY", 90}});
 }
 
 void TfrmViewStock::showEvent(QShowEvent* event) {
@@ -206,7 +215,7 @@ void TfrmViewStock::showEvent(QShowEvent* event) {
     // Filling the tree selects its root, which loads the list.
     cl::LoadClassTree(cl::dm().conn(), QStringLiteral("ZlSpClass"), tvSpClass);
     if (!DBGrid->isOpen()) loadShowingError({});
-    StartPage();
+    startPageWithFirstScreen();
 }
 
 void TfrmViewStock::InitGridColumns(cl::DataGrid* grid) {
@@ -222,6 +231,7 @@ void TfrmViewStock::InitGridColumns(cl::DataGrid* grid) {
         const int col = m->columnOf(QLatin1String(f));
         if (col >= 0) m->setFooter(col, cl::FooterKind::Sum);
     }
+    placeFirstScreen(grid);
 }
 
 cl::DataGridModel::CellColors TfrmViewStock::cellColors(int row, int column) const {

@@ -1,7 +1,8 @@
 #pragma once
 // "库存查看": the stock rows (quantity and average cost per warehouse and product) with the
 // product's limits, state and note, filtered by product class (tree on the left), warehouse and
-// one product column; footer sums of quantity and value; an alert summary and the warning list;
+// one product column; footer sums of quantity and value; code, name, model, unit, warehouse,
+// quantity, cost and value on the first screen; an alert summary and the warning list;
 // and the maintenance commands of the "更多" menu, each governed by its own right under the
 // module "mmViewStock":
 //   N3 cost by hand, N4 cost from the preset purchase price, N5 cost from the last inbound price,

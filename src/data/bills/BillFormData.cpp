@@ -3,6 +3,7 @@
 #include "core/LenientNumber.h"
 #include "core/SysSet.h"
 #include "data/driver/FbDatabase.h"
+#include "data/driver/SelectQuery.h"
 
 namespace cl::billform {
 
@@ -59,8 +60,8 @@ Decimal strictCell(const BillLines& lines, const BillLinesLayout& layout, int ro
 QVector<PickedProduct> productsByBarcode(db::Connection& conn, const QString& barcode) {
     const db::RowSet rows = db::Query::select(
         conn,
-        QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPSTATE=TRUE AND SPSN=:sSN ORDER BY SPCODE")
-            .arg(ProductColumns),
+        QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPSTATE=TRUE AND %2 ORDER BY SPCODE")
+            .arg(ProductColumns, db::caselessEquals(QStringLiteral("SPSN"), QStringLiteral("sSN"))),
         {{"sSN", barcode.trimmed()}});
     QVector<PickedProduct> out;
     for (int r = 0; r < rows.rows.size(); ++r)
@@ -69,9 +70,17 @@ QVector<PickedProduct> productsByBarcode(db::Connection& conn, const QString& ba
 }
 
 std::optional<PickedProduct> productByCode(db::Connection& conn, const QString& code) {
-    const db::RowSet rows = db::Query::select(
-        conn, QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPCODE=:sCode").arg(ProductColumns),
-        {{"sCode", code.trimmed()}});
+    // The code as typed finds its product through the key's index; only a code that matches
+    // none is sought again without regard to case (a scan of the list).
+    const QVariantMap params{{"sCode", code.trimmed()}};
+    db::RowSet rows = db::Query::select(
+        conn, QStringLiteral("SELECT %1 FROM ZLSPINFO WHERE SPCODE=:sCode").arg(ProductColumns), params);
+    if (rows.rows.isEmpty())
+        rows = db::Query::select(
+            conn,
+            QStringLiteral("SELECT FIRST 1 %1 FROM ZLSPINFO WHERE %2 ORDER BY SPCODE")
+                .arg(ProductColumns, db::caselessEquals(QStringLiteral("SPCODE"), QStringLiteral("sCode"))),
+            params);
     if (rows.rows.isEmpty()) return std::nullopt;
     return productFrom(rows, 0);
 }

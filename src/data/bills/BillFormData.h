@@ -32,9 +32,11 @@ struct StockAmounts {
     Decimal qty, price;
 };
 
-// Active products (SPSTATE true) whose barcode is the trimmed `barcode`, by product code.
+// Active products (SPSTATE true) whose barcode is the trimmed `barcode` (letters in either case),
+// by product code.
 QVector<PickedProduct> productsByBarcode(db::Connection& conn, const QString& barcode);
-// One product by its code (trimmed); nullopt when none.
+// One product by its code (trimmed): the code as stored, else the first whose code differs only
+// in the case of its letters; nullopt when none.
 std::optional<PickedProduct> productByCode(db::Connection& conn, const QString& code);
 // The stock row of a product in a warehouse (both trimmed).
 StockAmounts stockOf(db::Connection& conn, const QString& warehouse, const QString& code);

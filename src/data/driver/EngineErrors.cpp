@@ -36,6 +36,12 @@ QString engineAdvice(const QString& t, EngineSite site) {
                       : QStringLiteral("数据库服务器拒绝了登录：请检查服务器设置中的数据库用户名和密码。");
     if (has(t, "no permission for"))
         return QStringLiteral("数据库用户没有所需的权限：请在服务器上用 chenglan-admin dbuser 为该用户授权。");
+    // The embedded engine keeps a file it opened to its own process: the program (or another
+    // chenglan-admin) holding the set makes a second process's attach fail with an I/O error that
+    // says nothing of that, so this comes before the file-access advice.
+    if (site == EngineSite::Local &&
+        (has(t, "already opened with engine instance") || has(t, "incompatible with current")))
+        return QStringLiteral("账套正在被本机的程序使用：请先在程序中关闭该账套或退出程序，再执行本操作。");
     if (has(t, "I/O error") || has(t, "No such file or directory") || has(t, "Error while trying to open file"))
         return site == EngineSite::Local
                    ? QStringLiteral("打不开账套文件：请检查程序目录下 data 文件夹中的该文件是否存在、是否有权读写。")

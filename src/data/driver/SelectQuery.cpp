@@ -181,4 +181,12 @@ QString searchParam(const QString& name) {
     return QStringLiteral("CAST(:%1 AS VARCHAR(%2))").arg(name).arg(2 * MaxSearchTextLength + 2);
 }
 
+QString caselessLike(const QString& column, const QString& param) {
+    return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(column, searchParam(param)) + LikeEscapeClause;
+}
+
+QString caselessEquals(const QString& column, const QString& param) {
+    return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(column, searchParam(param));
+}
+
 } // namespace cl::db

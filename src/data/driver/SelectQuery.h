@@ -114,5 +114,11 @@ bool searchable(const QString& text);
 // own type, and a key longer than the column fails with a truncation error instead of matching
 // nothing.
 QString searchParam(const QString& name);
+// Searches that ignore the case of letters (codes, barcodes, names and pinyin initials typed in
+// either case; the stored text stays as it was typed): "UPPER(column) LIKE UPPER(<searchParam>)
+// ESCAPE '\'" for a pattern of containsPattern, and "UPPER(column) = UPPER(<searchParam>)" for a
+// whole value. The engine upper-cases both sides alike; no plain index on the column serves them.
+QString caselessLike(const QString& column, const QString& param);
+QString caselessEquals(const QString& column, const QString& param);
 
 } // namespace cl::db

@@ -48,9 +48,9 @@ QString searchColumn(const QString& caption) {
 
 db::Select stockListQuery(const StockFilter& filter) {
     db::Select q(
-        QStringLiteral("a.IMCODE, b.CKNAME, b.SPCOLOR, b.SPPINPAI, a.SPLOW, a.SPHI, b.SPSN, b.SPCODE, "
-                       "b.SPNAME, b.SPKG, b.SPDW, b.SPQTY, b.SPPRICE, "
-                       "CAST(NULL AS NUMERIC(18, 4)) AS SPMONEY, a.SPSTATE, a.SPNOTE"),
+        QStringLiteral("b.SPCODE, b.SPNAME, b.SPKG, b.SPDW, b.CKNAME, b.SPQTY, b.SPPRICE, "
+                       "CAST(NULL AS NUMERIC(18, 4)) AS SPMONEY, b.SPSN, b.SPPINPAI, b.SPCOLOR, a.IMCODE, "
+                       "a.SPLOW, a.SPHI, a.SPSTATE, a.SPNOTE"),
         QStringLiteral("STOCKINFO b JOIN ZLSPINFO a ON a.SPCODE = b.SPCODE"));
     if (filter.hideZero) q.where(QStringLiteral("COALESCE(b.SPQTY, 0) <> 0"));
     if (!filter.warehouse.trimmed().isEmpty())
@@ -69,15 +69,13 @@ db::Select stockListQuery(const StockFilter& filter) {
     const QString column = searchColumn(filter.searchField);
     const QString text = filter.searchText.trimmed();
     if (!column.isEmpty() && !text.isEmpty()) {
-        // The text is literal: '%', '_' and '\\' match themselves.
+        // The text is literal: '%', '_' and '\\' match themselves; letters match in either case.
         if (!db::searchable(text))
             q.where(QStringLiteral("1=0"));
         else if (filter.exact)
-            q.where(column + QStringLiteral(" = ") + db::searchParam(QStringLiteral("sKey")),
-                    {{QStringLiteral("sKey"), text}});
+            q.where(db::caselessEquals(column, QStringLiteral("sKey")), {{QStringLiteral("sKey"), text}});
         else
-            q.where(column + QStringLiteral(" LIKE ") + db::searchParam(QStringLiteral("sKey")) +
-                        db::LikeEscapeClause,
+            q.where(db::caselessLike(column, QStringLiteral("sKey")),
                     {{QStringLiteral("sKey"), db::containsPattern(text)}});
     }
     if (filter.inUseOnly) q.where(QStringLiteral("a.SPSTATE = TRUE"));

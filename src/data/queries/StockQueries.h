@@ -30,7 +30,7 @@ struct StockFilter {
     QString warehouse;      // CKNAME equal to this
     QVector<int> classIds;  // product classes (a class with all its sub-classes)
     QString searchField;    // a caption of searchFields() ("商品编码", ...)
-    QString searchText;     // compared with that column
+    QString searchText;     // compared with that column, letters in either case
     bool exact = false;     // equal instead of "contains"
     bool hideZero = false;  // the iShowZero setting: rows with quantity 0 are left out
     bool inUseOnly = false; // the SpState setting: products not in use are left out
@@ -41,9 +41,9 @@ const QStringList& searchFields();
 // The column a search caption compares ("b.SPCODE", ...); empty for an unknown caption.
 QString searchColumn(const QString& caption);
 
-// The stock list: warehouse, product columns of the stock row, the product's pinyin initials,
-// limits, state and note, quantity, average cost and the stock value SPMONEY. The statement gives
-// SPMONEY empty; stockList fills it in.
+// The stock list, in this order: code, name, model, unit, warehouse, quantity, average cost, the
+// stock value SPMONEY, barcode, brand, colour, the product's pinyin initials, limits, state and
+// note. The statement gives SPMONEY empty; stockList fills it in.
 db::Select stockListQuery(const StockFilter& filter);
 
 // What a stock value cell holds when quantity × cost is beyond the range of a value.

@@ -81,7 +81,7 @@ db::Select listQuery(db::Connection& conn, const ListPage& page, const ListCondi
         break;
     }
     case ListCondition::Search: {
-        QString key = cond.key.trimmed();
+        const QString key = cond.key.trimmed();
         if (key.isEmpty()) break;
         const QString field = cond.field.trimmed();
         bool known = false;
@@ -89,14 +89,13 @@ db::Select listQuery(db::Connection& conn, const ListPage& page, const ListCondi
             for (const SearchField& f : *page.fields)
                 if (f.column.compare(field, Qt::CaseInsensitive) == 0) known = true;
         if (!known) throw db::DbError(QStringLiteral("查询字段无效：") + field);
-        if (field.compare(QLatin1String("IMCODE"), Qt::CaseInsensitive) == 0) key = key.toUpper();
-        // The key is literal text: '%', '_' and '\\' match themselves.
+        // The key is literal text: '%', '_' and '\\' match themselves; letters match in either case.
         if (!db::searchable(key))
             q.where(QStringLiteral("1=0"));
         else if (cond.exact)
-            q.where(field + " = " + db::searchParam(QStringLiteral("sKey")), {{QStringLiteral("sKey"), key}});
+            q.where(db::caselessEquals(field, QStringLiteral("sKey")), {{QStringLiteral("sKey"), key}});
         else
-            q.where(field + " LIKE " + db::searchParam(QStringLiteral("sKey")) + db::LikeEscapeClause,
+            q.where(db::caselessLike(field, QStringLiteral("sKey")),
                     {{QStringLiteral("sKey"), db::containsPattern(key)}});
         break;
     }

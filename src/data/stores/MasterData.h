@@ -75,8 +75,8 @@ std::optional<int> classIdFromText(const QString& classText);
 // The list statement of a master-data page: its columns and table, the condition (none for All)
 // and the order. Class IDs and search keys are bound parameters (class IDs in IN lists of at most
 // 1000, joined with OR); the search field must be one of `fields` (compared without case),
-// otherwise DbError is thrown. A search on IMCODE looks for the key in upper case (pinyin initials
-// are stored so).
+// otherwise DbError is thrown. A search compares letters without regard to case (codes, names and
+// pinyin initials typed in either case).
 struct ListPage {
     QString columns;    // "*"
     QString from;       // "ZLSPINFO"

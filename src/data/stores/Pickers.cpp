@@ -25,30 +25,20 @@ struct Master {
     QString classTable;
     QString order;
     QString activeCondition;
-    QStringList searchColumns; // compared as written
-    QStringList upperColumns;  // compared without regard to case (the pinyin initials, stored in
-                               // upper case and typed in either)
+    QStringList searchColumns;
 };
 
-// "col LIKE :sKey ESCAPE '\'" for every column, and UPPER(col) against the upper-cased word.
-void addSearch(db::Select& q, const QStringList& columns, const QStringList& upperColumns,
-               const QString& word) {
+// The word anywhere in any of the columns, whatever the case of its letters: a code typed
+// "s0000" finds "S00001" as the pinyin initials always did.
+void addSearch(db::Select& q, const QStringList& columns, const QString& word) {
     if (!db::searchable(word)) {
         q.where(QStringLiteral("1=0"));
         return;
     }
-    const QString pattern = containsPattern(word);
     QStringList any;
-    QVariantMap params{{QStringLiteral("sKey"), pattern}};
     for (const QString& c : columns)
-        any << c + QStringLiteral(" LIKE ") + db::searchParam(QStringLiteral("sKey")) + LikeEscapeClause;
-    if (!upperColumns.isEmpty()) {
-        params.insert(QStringLiteral("sKeyUp"), pattern.toUpper());
-        for (const QString& c : upperColumns)
-            any << QStringLiteral("UPPER(") + c + QStringLiteral(") LIKE ") +
-                       db::searchParam(QStringLiteral("sKeyUp")) + LikeEscapeClause;
-    }
-    q.whereAny(any, params);
+        any << db::caselessLike(c, QStringLiteral("sKey"));
+    q.whereAny(any, {{QStringLiteral("sKey"), containsPattern(word)}});
 }
 
 db::Select masterList(db::Connection& conn, const Master& m, const PickerFilter& filter) {
@@ -62,7 +52,7 @@ db::Select masterList(db::Connection& conn, const Master& m, const PickerFilter&
     }
     q.where(m.activeCondition);
     if (filter.kind == PickerFilter::Search && !filter.word.trimmed().isEmpty())
-        addSearch(q, m.searchColumns, m.upperColumns, filter.word);
+        addSearch(q, m.searchColumns, filter.word);
     return q;
 }
 
@@ -78,22 +68,23 @@ QString textOf(const FieldReader& field, const char* name) {
 } // namespace
 
 db::Select productList(db::Connection& conn, const PickerFilter& filter) {
-    static const QStringList search = {"SPCODE", "SPNAME", "SPKG", "SPSN", "SPNOTE", "SPPINPAI", "SPCOLOR"};
+    static const QStringList search = {"SPCODE", "SPNAME",   "SPKG",    "SPSN",
+                                       "SPNOTE", "SPPINPAI", "SPCOLOR", "IMCODE"};
     const Master m{kProductColumns,
                    QStringLiteral("ZLSPINFO"),
                    QStringLiteral("ZlSpClass"),
                    QStringLiteral("SPCODE ASC"),
                    QStringLiteral("SPSTATE = TRUE"),
-                   search,
-                   {QStringLiteral("IMCODE")}};
+                   search};
     return masterList(conn, m, filter);
 }
 
 db::Select productsWithBarcode(const QString& barcode) {
     db::Select q(kProductColumns, QStringLiteral("ZLSPINFO"));
     q.where(QStringLiteral("SPSTATE = TRUE"));
+    // No index serves the barcode, so ignoring case costs no index.
     if (db::searchable(barcode))
-        q.where(QStringLiteral("SPSN = ") + db::searchParam(QStringLiteral("sSN")),
+        q.where(db::caselessEquals(QStringLiteral("SPSN"), QStringLiteral("sSN")),
                 {{QStringLiteral("sSN"), barcode.trimmed()}});
     else
         q.where(QStringLiteral("1=0"));
@@ -104,8 +95,7 @@ db::Select productsWithBarcode(const QString& barcode) {
 db::Select productsMatchingTyped(const QString& typed) {
     db::Select q(kProductColumns, QStringLiteral("ZLSPINFO"));
     q.where(QStringLiteral("SPSTATE = TRUE"));
-    // Pinyin initials match whatever the case they are typed in.
-    addSearch(q, {"SPNAME", "SPSN", "SPPINPAI", "SPNOTE", "SPKG", "SPCODE"}, {"IMCODE"}, typed);
+    addSearch(q, {"SPNAME", "SPSN", "SPPINPAI", "SPNOTE", "SPKG", "SPCODE", "IMCODE"}, typed);
     q.orderBy(QStringLiteral("SPCODE ASC"));
     return q;
 }
@@ -116,8 +106,7 @@ db::Select partnerList(db::Connection& conn, const PickerFilter& filter) {
                    QStringLiteral("ZlCustomClass"),
                    QStringLiteral("CUSCODE ASC"),
                    QStringLiteral("CUSSTATE = TRUE"),
-                   {"CUSCODE", "CUSNAME", "CUSMAN", "CUSPHONE", "CUSADDR"},
-                   {QStringLiteral("IMCODE")}};
+                   {"CUSCODE", "CUSNAME", "CUSMAN", "CUSPHONE", "CUSADDR", "IMCODE"}};
     return masterList(conn, m, filter);
 }
 
@@ -127,8 +116,7 @@ db::Select employeeList(db::Connection& conn, const PickerFilter& filter) {
                    QStringLiteral("ZlEmployeeClass"),
                    QStringLiteral("EMPCODE ASC"),
                    QStringLiteral("EMPSTATE = TRUE"),
-                   {"EMPCODE", "EMPNAME", "EMPPHONE", "EMPADDR"},
-                   {QStringLiteral("IMCODE")}};
+                   {"EMPCODE", "EMPNAME", "EMPPHONE", "EMPADDR", "IMCODE"}};
     return masterList(conn, m, filter);
 }
 

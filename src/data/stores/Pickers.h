@@ -3,8 +3,8 @@
 // bills, recent prices) and the records they hand back, without widgets.
 //
 // Search words are bound, never spliced: a word is trimmed and sought anywhere in the column
-// (LIKE '%word%'), and every character of it counts literally, "%", "_" and quotes included
-// (the pattern escapes them with '\').
+// (LIKE '%word%') without regard to the case of its letters, and every character of it counts
+// literally, "%", "_" and quotes included (the pattern escapes them with '\').
 #include "core/Decimal.h"
 #include "data/driver/FbDatabase.h"
 #include "data/driver/SelectQuery.h"
@@ -44,9 +44,10 @@ struct PickerFilter {
 // Active products (SPSTATE true), ordered by code, with the columns of the product picker in
 // its order: SPCODE, SPNAME, SPPINPAI, SPCOLOR, SPKG, SPSN, SPDW, SPOUTPRICE, SPINPRICE, SPNOTE,
 // INPUTDATE, LASTDATE, SPSTATE, IMCODE. Search columns: code, name, model, barcode, pinyin
-// initials (without regard to case), remark, brand, colour.
+// initials, remark, brand, colour.
 db::Select productList(db::Connection& conn, const PickerFilter& filter);
-// Active products whose barcode is the trimmed `barcode` (a scan into a bill).
+// Active products whose barcode is the trimmed `barcode`, its letters in either case (a scan into
+// a bill).
 db::Select productsWithBarcode(const QString& barcode);
 // Active products matching what was typed into a bill line's code cell: the trimmed text
 // anywhere in the pinyin initials, name, barcode, brand, remark, model or code.

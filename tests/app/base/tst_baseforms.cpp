@@ -449,7 +449,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TfrmBaseBaseInfoLeftManager::searchCondition(
                                                             "CKNAME; DROP", "x", true, params));
         QCOMPARE(TfrmBaseBaseInfoLeftManager::searchCondition("a.SpCode", "x", true, params),
-                 QStringLiteral(" WHERE a.SpCode = CAST(:p1 AS VARCHAR(6002))"));
+                 QStringLiteral(" WHERE UPPER(a.SpCode) = UPPER(CAST(:p1 AS VARCHAR(6002)))"));
     }
 
     void exportReadBack() {

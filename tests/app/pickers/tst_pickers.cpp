@@ -12,8 +12,9 @@
 #include "app/pickers/Unit_SelectSp.h"
 #include "core/Common.h"
 #include "core/ScriptedPrompter.h"
-#include "data/stores/Pickers.h"
 #include "data/UnitDm.h"
+#include "data/bills/BillFormData.h"
+#include "data/stores/Pickers.h"
 #include "support/PageHelpers.h"
 #include "support/WindowTest.h"
 
@@ -218,6 +219,45 @@ private Q_SLOTS:
         QCOMPARE(products[0].outPrice->toString(), QStringLiteral("7.2500"));
         QCOMPARE(pickers::plainDecimal(*Decimal::parse("7.2500")), QStringLiteral("7.25"));
         QCOMPARE(pickers::plainDecimal(*Decimal::parse("-3.0")), QStringLiteral("-3"));
+    }
+
+    // Codes, barcodes and names are found whatever the case of their letters, typed into a picker's
+    // search box, a bill line's code cell or scanned; the stored text keeps its case.
+    void lettersMatchInEitherCase() {
+        auto& conn = session->dm().conn();
+        using F = pickers::PickerFilter;
+        exec("UPDATE ZLSPINFO SET SPSN = '690008Ab' WHERE SPCODE = 'P8'");
+        exec("INSERT INTO ZLCUSTOM (CUSCODE, CUSNAME, CLASSID, CUSSTATE) VALUES ('kx9', 'Acme 商行', 1, "
+             "TRUE)");
+        struct Case {
+            const char* what;
+            db::Select query;
+            const char* column;
+            QStringList expected;
+        };
+        const QList<Case> cases = {
+            {"product code, lower case", pickers::productList(conn, F::search("p3")), "SPCODE", {"P3"}},
+            {"name, other case", pickers::productList(conn, F::search("xay")), "SPCODE", {"P8"}},
+            {"name with a quote", pickers::productList(conn, F::search("o'neil")), "SPCODE", {"P5"}},
+            {"barcode letters", pickers::productList(conn, F::search("8aB")), "SPCODE", {"P8"}},
+            {"typed into the code cell", pickers::productsMatchingTyped("p5"), "SPCODE", {"P5"}},
+            {"scanned barcode", pickers::productsWithBarcode(" 690008AB "), "SPCODE", {"P8"}},
+            {"partner code stored lower", pickers::partnerList(conn, F::search("KX9")), "CUSCODE", {"kx9"}},
+            {"partner name", pickers::partnerList(conn, F::search("ACME")), "CUSCODE", {"kx9"}},
+            {"partner code upper", pickers::partnerList(conn, F::search("k4")), "CUSCODE", {"K4"}},
+            {"employee code", pickers::employeeList(conn, F::search("e2")), "EMPCODE", {"E2"}},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(codes(c.query, c.column) == c.expected, c.what);
+        // The bill window's own lookups: the code as stored first, else in another case.
+        QCOMPARE(billform::productByCode(conn, " p3 ")->code, QStringLiteral("P3"));
+        QCOMPARE(billform::productByCode(conn, "P3")->name, QStringLiteral("饼干"));
+        QVERIFY(!billform::productByCode(conn, "p"));
+        const QVector<pickers::PickedProduct> scanned = billform::productsByBarcode(conn, "690008ab");
+        QCOMPARE(scanned.size(), 1);
+        QCOMPARE(scanned[0].barcode, QStringLiteral("690008Ab"));
+        exec("DELETE FROM ZLCUSTOM WHERE CUSCODE = 'kx9'");
+        exec("UPDATE ZLSPINFO SET SPSN = '690008' WHERE SPCODE = 'P8'");
     }
 
     // ------------------------------------------------------------------ product picker

@@ -185,6 +185,43 @@ private Q_SLOTS:
         QCOMPARE(cltest::messageTexts(*prompts), QStringList());
     }
 
+    // At 1024×768 without a saved layout, the line reports open on the bill, the product and its
+    // quantities, and the summary on the product and the period's quantities, none scrolled to.
+    void firstScreensShowTheLinesAndQuantities() {
+        forgetGridLayouts();
+        auto inView = [](TfrmBaseQueryLeftManager& page) {
+            page.resize(1024, 768);
+            page.show();
+            return cltest::columnsInView(page.DBGrid);
+        };
+        {
+            TfrmInOutSum page(nullptr, kToday);
+            QCOMPARE(inView(page), (QStringList{"SPCODE", "SPNAME", "SPDW", "CKNAME", "RKQTY", "CKQTY",
+                                                "THISQTY", "NOWQTY"}));
+        }
+        const QStringList business = {"BILLCODE", "CUSNAME", "SPCODE", "SPNAME",
+                                      "SPQTY",    "SPPRICE", "SPMONEY"};
+        {
+            TfrmSXCHDetail page(nullptr, kToday);
+            QCOMPARE(inView(page).mid(0, business.size()), business);
+        }
+        {
+            TfrmCKJHDetail page(nullptr, kToday);
+            QCOMPARE(inView(page).mid(0, business.size()), business);
+        }
+        {
+            TfrmKCPDDetail page(nullptr, kToday);
+            QCOMPARE(inView(page).mid(0, 7),
+                     (QStringList{"BILLCODE", "CKNAME", "SPCODE", "SPNAME", "SPSYSQTY", "SPPDQTY", "SPQTY"}));
+        }
+        {
+            TfrmCKDBDetail page(nullptr, kToday);
+            QCOMPARE(inView(page).mid(0, 7),
+                     (QStringList{"BILLCODE", "OUTCK", "INCK", "SPCODE", "SPNAME", "SPQTY", "SPMONEY"}));
+        }
+        QCOMPARE(cltest::messageTexts(*prompts), QStringList());
+    }
+
     void summaryRightsUnderItsMenuModule() {
         session->signInAs(QStringLiteral("001"), QStringLiteral("查询员"));
         session->dm().rights.setRows(QStringLiteral("001"), {{306, 3, "mmJXCSUM", true, true},

@@ -4,6 +4,7 @@
 #include "app/queries/Unit_ShowStockWarning.h"
 #include "app/queries/Unit_ViewStock.h"
 #include "data/UnitDm.h"
+#include "support/PageHelpers.h"
 #include "support/WindowTest.h"
 
 #include <QAction>
@@ -48,13 +49,47 @@ private Q_SLOTS:
         QCOMPARE((QVector<int>{c.negative, c.aboveUpper, c.belowLower}), (QVector<int>{0, 1, 2}));
     }
 
+    // At 1024×768 a page without a saved layout opens on what a shop looks stock up for, all of it
+    // in view (a long pinyin code and name take no more room); the columns the user arranged and
+    // saved win when the page opens again.
+    void firstScreenAtTheSmallestScreen() {
+        session->exec("UPDATE ZLSPINFO SET SPNAME = '不锈钢内六角圆柱头螺钉加长型带弹簧垫圈', "
+                      "IMCODE = 'BXGNLJYZTLDJCXDTHDQBXGNLJYZTLDJCXDTHDQ' WHERE SPCODE = 'P1'");
+        forgetGridLayouts();
+        const QStringList first = {"SPCODE", "SPNAME", "SPKG",    "SPDW",
+                                   "CKNAME", "SPQTY",  "SPPRICE", "SPMONEY"};
+        {
+            TfrmViewStock page;
+            page.resize(1024, 768);
+            page.show();
+            QCOMPARE(cltest::columnsInView(page.DBGrid), first);
+            const int imCode = page.DBGrid->columnOf("IMCODE");
+            QVERIFY(page.DBGrid->columnWidth(imCode) <= TfrmViewStock::OtherColumnsWidth);
+            QCOMPARE(page.DBGrid->visualPosition(imCode), first.size() + 3); // after barcode, brand, colour
+            // The user puts the pinyin code first and hides the model; closing saves the layout.
+            page.DBGrid->moveColumnTo(imCode, 0);
+            page.DBGrid->setColumnVisible(page.DBGrid->columnOf("SPKG"), false);
+            page.close();
+        }
+        TfrmViewStock page;
+        page.resize(1024, 768);
+        page.show();
+        const QStringList shown = cltest::columnsInView(page.DBGrid);
+        QCOMPARE(shown.value(0), QStringLiteral("IMCODE"));
+        QVERIFY(!shown.contains("SPKG"));
+        QCOMPARE(shown.mid(1, 3), (QStringList{"SPCODE", "SPNAME", "SPDW"}));
+        session->exec("UPDATE ZLSPINFO SET SPNAME = 'a', IMCODE = NULL WHERE SPCODE = 'P1'");
+        forgetGridLayouts();
+    }
+
     // The "hide zero" and "in use only" settings narrow the list: W1|P5 has quantity 0, W2|P3's
     // product is not in use.
     void hideZeroAndInUseSettings_data() {
         QTest::addColumn<bool>("hideZero");
         QTest::addColumn<bool>("inUseOnly");
         QTest::addColumn<QStringList>("listed");
-        QTest::newRow("both off") << false << false << QStringList{"W1|P1", "W1|P2", "W1|P5", "W2|P3", "W2|P4"};
+        QTest::newRow("both off") << false << false
+                                  << QStringList{"W1|P1", "W1|P2", "W1|P5", "W2|P3", "W2|P4"};
         QTest::newRow("hide zero") << true << false << QStringList{"W1|P1", "W1|P2", "W2|P3", "W2|P4"};
         QTest::newRow("in use only") << false << true << QStringList{"W1|P1", "W1|P2", "W1|P5", "W2|P4"};
         QTest::newRow("both on") << true << true << QStringList{"W1|P1", "W1|P2", "W2|P4"};

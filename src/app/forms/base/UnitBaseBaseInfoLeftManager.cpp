@@ -98,14 +98,13 @@ QString TfrmBaseBaseInfoLeftManager::searchCondition(const QString& fieldName, c
     // The key is literal text: '%', '_' and '\\' match themselves, and a key longer than any
     // column can hold finds nothing.
     if (!cl::db::searchable(key)) return QStringLiteral(" WHERE 1=0");
+    // Letters match in either case.
     if (exact) {
         params.insert(QStringLiteral("p1"), key);
-        return QStringLiteral(" WHERE ") + field + QStringLiteral(" = ") +
-               cl::db::searchParam(QStringLiteral("p1"));
+        return QStringLiteral(" WHERE ") + cl::db::caselessEquals(field, QStringLiteral("p1"));
     }
     params.insert(QStringLiteral("p1"), cl::db::containsPattern(key));
-    return QStringLiteral(" WHERE ") + field + QStringLiteral(" LIKE ") +
-           cl::db::searchParam(QStringLiteral("p1")) + cl::db::LikeEscapeClause;
+    return QStringLiteral(" WHERE ") + cl::db::caselessLike(field, QStringLiteral("p1"));
 }
 
 void TfrmBaseBaseInfoLeftManager::BuildSearch(const QString& AFieldName, const QString& AKey, bool AExact) {

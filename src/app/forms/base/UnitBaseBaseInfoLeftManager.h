@@ -4,8 +4,9 @@
 //   edtKey "查询内容", cbxLike "精确查询" (checked: exact match), btnSearch "查找(&S)".
 //
 // BuildSearch turns the chosen field and the key into a condition for RefreshRecord with the key
-// bound as :p1 (" WHERE field = :p1", or " WHERE field LIKE :p1" with "%key%"), so a key holds
-// any characters, single quotes included. Field names come only from the page's own list.
+// bound as :p1 (" WHERE UPPER(field) = UPPER(:p1)", or LIKE with "%key%": letters in either case),
+// so a key holds any characters, single quotes included. Field names come only from the page's
+// own list.
 #include "app/forms/base/UnitBaseBaseInfoManagerForm.h"
 
 class QCheckBox;
