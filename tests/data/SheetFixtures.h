@@ -444,6 +444,46 @@ inline QByteArray writeXlsBytes(const QVector<XlsSheet>& sheets, bool date1904 =
     return compoundFile(stream);
 }
 
+// Damaged and hostile .xls files, each the workbook below with a few bytes changed, and a word
+// of the refusal each must get: a FAT sector far outside the file (a wild read in a common
+// library), a directory that chains to itself, a directory name longer than its 64-byte field,
+// a stream longer than the file, a sheet declaring 130,813,371 rows or 65,532 columns, a cell
+// beyond column 256, a shared string that is not there, and an Excel 95 workbook.
+struct HostileXls {
+    QString what;
+    QByteArray bytes;
+    QString refusal;
+};
+inline QVector<HostileXls> hostileXls() {
+    const QByteArray good = writeXlsBytes(
+        {{QStringLiteral("商品"), {{QStringLiteral("商品编码"), QStringLiteral("商品名称")}, {QStringLiteral("A1"), 2.5}}}});
+    const auto u32at = [](const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    const auto patched = [&](qsizetype at, QByteArray with) {
+        QByteArray b = good;
+        b.replace(at, with.size(), with);
+        return b;
+    };
+    const auto le16 = [](quint16 v) { QByteArray b; Biff::put16(b, v); return b; };
+    const auto le32 = [](quint32 v) { QByteArray b; Biff::put32(b, v); return b; };
+    const quint32 dirSector = u32at(good, 48);
+    const qsizetype dir = 512 + qsizetype(dirSector) * 512, fat = 512 + qsizetype(u32at(good, 76)) * 512;
+    const qsizetype dimensions = good.indexOf(QByteArray("\x00\x02\x0E\x00", 4)) + 4;
+    const qsizetype labelSst = good.indexOf(QByteArray("\xFD\x00\x0A\x00", 4)) + 4;
+    QByteArray book95 = patched(dir + 128, QByteArray("B\0o\0o\0k\0\0\0", 10));
+    book95.replace(dir + 128 + 64, 2, le16(10));
+    return {
+        {QStringLiteral("FAT sector outside the file"), patched(76, le32(0x0FFFFFF0)), QStringLiteral("在文件之外")},
+        {QStringLiteral("directory chained to itself"), patched(fat + 4 * dirSector, le32(dirSector)), QStringLiteral("循环")},
+        {QStringLiteral("directory name over 64 bytes"), patched(dir + 128 + 64, le16(200)), QStringLiteral("名称长度无效")},
+        {QStringLiteral("stream longer than the file"), patched(dir + 128 + 120, le32(0x7FFFFFF0)), QStringLiteral("超过文件本身")},
+        {QStringLiteral("130,813,371 rows declared"), patched(dimensions + 4, le32(130813371)), QStringLiteral("工作表“商品”声明了130813371行")},
+        {QStringLiteral("65,532 columns declared"), patched(dimensions + 10, le16(65532)), QStringLiteral("工作表“商品”声明了65532列")},
+        {QStringLiteral("a cell in column 301"), patched(labelSst + 2, le16(300)), QStringLiteral("第301列")},
+        {QStringLiteral("a shared string not there"), patched(labelSst + 6, le32(0xFFFF)), QStringLiteral("不存在的共享字符串")},
+        {QStringLiteral("an Excel 95 workbook"), book95, QStringLiteral("Excel 95")},
+    };
+}
+
 inline bool writeXls(const QString& path, const QVector<XlsSheet>& sheets, bool date1904 = false,
                      bool password = false) {
     QFile f(path);
