@@ -4,7 +4,7 @@
 set -e
 PKGS="cmake ninja-build g++ ccache pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6 qt6-translations-l10n \
  libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-common firebird3.0-server \
- zlib1g-dev libxlsxwriter-dev libfreexl-dev libminizip-dev libzint-dev unicode-data \
+ zlib1g-dev libxlsxwriter-dev libminizip-dev libzint-dev unicode-data \
  fonts-wqy-microhei xvfb xauth x11-utils imagemagick unzip poppler-utils qt6-charts-dev libqt6opengl6-dev libgl-dev libegl-dev iproute2 \
  dpkg-dev lintian desktop-file-utils qt6-qpa-plugins"
 missing=""

@@ -183,25 +183,37 @@ inline QByteArray bof(quint16 kind) {
     return b;
 }
 
-// The compound file around one "Workbook" stream.
-inline QByteArray compoundFile(QByteArray stream) {
+// The compound file around one "Workbook" stream. With `mini` a stream under 4096 bytes is kept
+// in the root entry's mini stream (64-byte sectors, a mini FAT), as some writers save small
+// workbooks; otherwise it is padded to 4096 bytes and kept in ordinary sectors.
+inline QByteArray compoundFile(QByteArray stream, bool mini = false) {
     const int S = 512;
-    if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
+    mini = mini && stream.size() < 4096;
+    if (!mini && stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
     const quint32 streamSize = quint32(stream.size());
+    if (mini && stream.size() % 64) stream.append(QByteArray(64 - stream.size() % 64, '\0'));
+    const quint32 miniSize = mini ? quint32(stream.size()) : 0;
     if (stream.size() % S) stream.append(QByteArray(S - stream.size() % S, '\0'));
     const quint32 wbSectors = quint32(stream.size() / S);
-    const quint32 dirSector = wbSectors;
+    const quint32 dirSector = wbSectors, miniFatSector = dirSector + 1;
+    const quint32 firstFat = dirSector + 1 + (mini ? 1 : 0);
     quint32 fatSectors = 1;
-    while ((wbSectors + 1 + fatSectors) > fatSectors * 128)
+    while ((firstFat + fatSectors) > fatSectors * 128)
         ++fatSectors;
     QByteArray fat;
     for (quint32 i = 0; i < wbSectors; ++i)
         Biff::put32(fat, i + 1 == wbSectors ? 0xFFFFFFFE : i + 1);
     Biff::put32(fat, 0xFFFFFFFE); // directory
+    if (mini) Biff::put32(fat, 0xFFFFFFFE); // mini FAT
     for (quint32 i = 0; i < fatSectors; ++i)
         Biff::put32(fat, 0xFFFFFFFD);
     while (fat.size() < int(fatSectors) * S)
         Biff::put32(fat, 0xFFFFFFFF);
+    QByteArray miniFat;
+    for (quint32 i = 0; i < miniSize / 64; ++i)
+        Biff::put32(miniFat, i + 1 == miniSize / 64 ? 0xFFFFFFFE : i + 1);
+    while (mini && miniFat.size() < S)
+        Biff::put32(miniFat, 0xFFFFFFFF);
 
     const auto dirEntry = [](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
         QByteArray e;
@@ -220,7 +232,7 @@ inline QByteArray compoundFile(QByteArray stream) {
         Biff::put32(e, 0);
         return e;
     };
-    QByteArray dir = dirEntry(QStringLiteral("Root Entry"), 5, 1, 0xFFFFFFFE, 0);
+    QByteArray dir = dirEntry(QStringLiteral("Root Entry"), 5, 1, mini ? 0 : 0xFFFFFFFE, miniSize);
     dir += dirEntry(QStringLiteral("Workbook"), 2, 0xFFFFFFFF, 0, streamSize);
     while (dir.size() < S) {
         QByteArray empty(128, '\0');
@@ -242,13 +254,13 @@ inline QByteArray compoundFile(QByteArray stream) {
     Biff::put32(h, dirSector);
     Biff::put32(h, 0);
     Biff::put32(h, 4096);
-    Biff::put32(h, 0xFFFFFFFE);
-    Biff::put32(h, 0);
+    Biff::put32(h, mini ? miniFatSector : 0xFFFFFFFE);
+    Biff::put32(h, mini ? 1 : 0);
     Biff::put32(h, 0xFFFFFFFE);
     Biff::put32(h, 0);
     for (quint32 i = 0; i < 109; ++i)
-        Biff::put32(h, i < fatSectors ? dirSector + 1 + i : 0xFFFFFFFF);
-    return h + stream + dir + fat;
+        Biff::put32(h, i < fatSectors ? firstFat + i : 0xFFFFFFFF);
+    return h + stream + dir + miniFat + fat;
 }
 
 // A formula cell as a spreadsheet program saves it: a FORMULA record with its stored result
@@ -287,7 +299,7 @@ inline void writeSst(Biff& out, const QStringList& strings) {
 }
 
 inline QByteArray writeXlsBytes(const QVector<XlsSheet>& sheets, bool date1904 = false,
-                                bool password = false) {
+                                bool password = false, bool miniStream = false) {
     QStringList sst;
     QHash<QString, int> sstIndex;
     for (const XlsSheet& s : sheets)
@@ -441,7 +453,47 @@ inline QByteArray writeXlsBytes(const QVector<XlsSheet>& sheets, bool date1904 =
     QByteArray stream = globals(offsets);
     for (const QByteArray& s : sheetStreams)
         stream += s;
-    return compoundFile(stream);
+    return compoundFile(stream, miniStream);
+}
+
+// Damaged and hostile .xls files, each the workbook below with a few bytes changed, and a word
+// of the refusal each must get: a FAT sector far outside the file (a wild read in a common
+// library), a directory that chains to itself, a directory name longer than its 64-byte field,
+// a stream longer than the file, a sheet declaring 130,813,371 rows or 65,532 columns, a cell
+// beyond column 256, a shared string that is not there, and an Excel 95 workbook.
+struct HostileXls {
+    QString what;
+    QByteArray bytes;
+    QString refusal;
+};
+inline QVector<HostileXls> hostileXls() {
+    const QByteArray good = writeXlsBytes(
+        {{QStringLiteral("商品"), {{QStringLiteral("商品编码"), QStringLiteral("商品名称")}, {QStringLiteral("A1"), 2.5}}}});
+    const auto u32at = [](const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    const auto patched = [&](qsizetype at, QByteArray with) {
+        QByteArray b = good;
+        b.replace(at, with.size(), with);
+        return b;
+    };
+    const auto le16 = [](quint16 v) { QByteArray b; Biff::put16(b, v); return b; };
+    const auto le32 = [](quint32 v) { QByteArray b; Biff::put32(b, v); return b; };
+    const quint32 dirSector = u32at(good, 48);
+    const qsizetype dir = 512 + qsizetype(dirSector) * 512, fat = 512 + qsizetype(u32at(good, 76)) * 512;
+    const qsizetype dimensions = good.indexOf(QByteArray("\x00\x02\x0E\x00", 4)) + 4;
+    const qsizetype labelSst = good.indexOf(QByteArray("\xFD\x00\x0A\x00", 4)) + 4;
+    QByteArray book95 = patched(dir + 128, QByteArray("B\0o\0o\0k\0\0\0", 10));
+    book95.replace(dir + 128 + 64, 2, le16(10));
+    return {
+        {QStringLiteral("FAT sector outside the file"), patched(76, le32(0x0FFFFFF0)), QStringLiteral("在文件之外")},
+        {QStringLiteral("directory chained to itself"), patched(fat + 4 * dirSector, le32(dirSector)), QStringLiteral("循环")},
+        {QStringLiteral("directory name over 64 bytes"), patched(dir + 128 + 64, le16(200)), QStringLiteral("名称长度无效")},
+        {QStringLiteral("stream longer than the file"), patched(dir + 128 + 120, le32(0x7FFFFFF0)), QStringLiteral("超过文件本身")},
+        {QStringLiteral("130,813,371 rows declared"), patched(dimensions + 4, le32(130813371)), QStringLiteral("工作表“商品”声明了130813371行")},
+        {QStringLiteral("65,532 columns declared"), patched(dimensions + 10, le16(65532)), QStringLiteral("工作表“商品”声明了65532列")},
+        {QStringLiteral("a cell in column 301"), patched(labelSst + 2, le16(300)), QStringLiteral("第301列")},
+        {QStringLiteral("a shared string not there"), patched(labelSst + 6, le32(0xFFFF)), QStringLiteral("不存在的共享字符串")},
+        {QStringLiteral("an Excel 95 workbook"), book95, QStringLiteral("Excel 95")},
+    };
 }
 
 inline bool writeXls(const QString& path, const QVector<XlsSheet>& sheets, bool date1904 = false,

@@ -51,6 +51,17 @@ class TstImport : public QObject {
     }
     static Choices productChoices() { return {1, text::StateInUse, {}}; }
 
+    // chenglan-admin with its home folder; -1 when it did not end by itself (a signal, a hang).
+    static int admin(const QString& home, const QStringList& args, QString* err = nullptr, QString* out = nullptr) {
+        const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
+        QProcess p;
+        p.start(bin + "/chenglan-admin", QStringList{"--home", home} + args);
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) return -1;
+        if (err) *err = QString::fromUtf8(p.readAllStandardError());
+        if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
+        return p.exitCode();
+    }
+
 private Q_SLOTS:
     void init() {
         prompts.reset(new ScriptedPrompter);
@@ -130,11 +141,22 @@ private Q_SLOTS:
             QCOMPARE(texts(s, 800), (QStringList{"6901234567890", "", "1001", ""}));
             QCOMPARE(book->read(1).name, QStringLiteral("第二页"));
         }
+        // A small workbook kept in the compound file's mini stream reads the same.
+        const QString small = path(QStringLiteral("small.xls"));
+        QFile f(small);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray bytes = fixture::writeXlsBytes({{QStringLiteral("商品"), {rows[0], rows[1]}}}, false, false, true);
+        QVERIFY(bytes.size() < 4096);
+        f.write(bytes);
+        f.close();
+        const sheet::Sheet s = sheet::Workbook::open(small)->read(0);
+        QCOMPARE(s.rows.size(), 1);
+        QCOMPARE(texts(s, 0), (QStringList{"S00000", "商品名称很长的第0号", "0.25", "2020-01-01"}));
     }
 
-    // Formula cells of an .xls file take their stored results, as in an .xlsx file (libfreexl
-    // reports them empty: a formula price imported as 0 and a formula code as blank); error
-    // values, as formula results or as constants, are refused with their row and column.
+    // Formula cells of an .xls file take their stored results, as in an .xlsx file (not empty: a
+    // formula price imported as 0 and a formula code as blank); error values, as formula results
+    // or as constants, are refused with their row and column.
     void xlsFormulaResults() {
         fixture::XlsSheet sheet{QStringLiteral("商品"),
                                 {row({"商品编码", "商品名称", "送货单价", "入职日期"}),
@@ -207,9 +229,50 @@ private Q_SLOTS:
                 QVERIFY2(e.message().contains(c.expected), qPrintable(e.message()));
             }
         }
-        // Every libfreexl failure code has a text of its own words.
-        QVERIFY(sheet::freexlErrorText(-15).contains(QStringLiteral("加密")));
-        QVERIFY(sheet::freexlErrorText(-999).contains(QStringLiteral("-999")));
+    }
+
+    // Damaged and hostile .xls files (a FAT sector far outside the file, a looping directory, a
+    // directory name over its 64-byte field, a stream longer than the file, a sheet declaring
+    // 130,813,371 rows or 65,532 columns, a cell past column 256, a missing shared string, an
+    // Excel 95 workbook): the reader refuses each with the message and what is wrong, and
+    // chenglan-admin import ends by itself with that message, nothing written.
+    void hostileXlsRefused() {
+        const QString damaged = QStringLiteral("文件已损坏或不是受支持的 Excel 文件：");
+        const QVector<fixture::HostileXls> cases = fixture::hostileXls();
+        for (const fixture::HostileXls& c : cases) {
+            const QString p = path(QStringLiteral("hostile.xls"));
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+            f.close();
+            try {
+                const std::unique_ptr<sheet::Workbook> book = sheet::Workbook::open(p);
+                for (int i = 0; i < book->sheetNames().size(); ++i)
+                    book->read(i);
+                QFAIL(qPrintable(c.what + " was read"));
+            } catch (const sheet::SheetError& e) {
+                QVERIFY2(e.message().startsWith(damaged) && e.message().contains(c.refusal),
+                         qPrintable(c.what + ": " + e.message()));
+            }
+        }
+
+        session.reset();
+        QTemporaryDir home;
+        QCOMPARE(admin(home.path(), {"init"}), 0);
+        QCOMPARE(admin(home.path(), {"create", "门店"}), 0);
+        QCOMPARE(admin(home.path(), {"sql", "门店", "INSERT INTO ZLSPCLASS (PARENTID, CLASSNAME) VALUES (0, '五金')"}), 0);
+        for (const fixture::HostileXls& c : cases) {
+            const QString p = path(QStringLiteral("hostile.xls"));
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+            f.close();
+            QString err, out;
+            QCOMPARE(admin(home.path(), {"import", "门店", "products", p, "--class", "1"}, &err), 1);
+            QVERIFY2(err.contains(damaged) && err.contains(c.refusal), qPrintable(c.what + ": " + err));
+            QCOMPARE(admin(home.path(), {"sql", "门店", "SELECT COUNT(*) FROM ZLSPINFO"}, &err, &out), 0);
+            QCOMPARE(out.trimmed().split(QLatin1Char('\n')).last().trimmed(), QStringLiteral("0"));
+        }
     }
 
     // Bad sheets: every refused cell is listed at once with its row, column, value and reason,
@@ -512,15 +575,9 @@ private Q_SLOTS:
     // non-zero exit and nothing is written; a clean sheet (.xls, a named sheet) goes in.
     void adminCommand() {
         session.reset(); // the command opens the account set itself
-        QTemporaryDir home;
-        const QString bin = qEnvironmentVariable("CHENGLAN_BIN", QCoreApplication::applicationDirPath());
+        QTemporaryDir tmpHome;
         const auto admin = [&](const QStringList& args, QString* err = nullptr, QString* out = nullptr) {
-            QProcess p;
-            p.start(bin + "/chenglan-admin", QStringList{"--home", home.path()} + args);
-            if (!p.waitForFinished(120000)) return -1;
-            if (err) *err = QString::fromUtf8(p.readAllStandardError());
-            if (out) *out = QString::fromUtf8(p.readAllStandardOutput());
-            return p.exitCode();
+            return TstImport::admin(tmpHome.path(), args, err, out);
         };
         QCOMPARE(admin({"init"}), 0);
         QCOMPARE(admin({"create", "门店"}), 0);

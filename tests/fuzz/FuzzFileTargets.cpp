@@ -2,8 +2,10 @@
 // backups (.fbz).
 //
 // Workbooks: whatever the bytes, the reader either refuses the file with a message or gives
-// sheets within a worksheet's limits whose rows hold no more cells than the file could describe
-// and whose refused cells say why. The .xlsx target takes either the bytes as a file or, when the
+// sheets within a worksheet's limits (an .xls sheet's 65,536 rows and 256 columns) whose rows
+// hold no more cells than the file could describe and whose refused cells say why; a compound
+// file the .xls reader refuses is "damaged or not supported" (or has a password), never
+// anything else. The .xlsx target takes either the bytes as a file or, when the
 // first byte is odd, the rest as a sheet's XML (and shared strings after a 0x01 byte) packed into
 // a well-formed archive, so that mutations reach the XML reader and not only the zip checks.
 //
@@ -34,13 +36,15 @@ QString writeScratch(const char* target, const QString& name, const QByteArray& 
 
 // Opens and reads every sheet; a refusal is a fine outcome.
 void readWorkbook(const char* T, const QString& path) {
+    const bool xls = sheet::detectFormat(path) == sheet::Format::Xls;
+    const int maxRows = xls ? 65536 : 1048576, maxColumns = xls ? 256 : 16384;
     try {
         std::unique_ptr<sheet::Workbook> book = sheet::Workbook::open(path);
         const QStringList names = book->sheetNames();
         for (int i = 0; i < names.size(); ++i) {
             const sheet::Sheet s = book->read(i);
-            if (s.rows.size() > 1048576) fault(T, QStringLiteral("%1 rows").arg(s.rows.size()));
-            if (s.columns.size() > 16384) fault(T, QStringLiteral("%1 columns").arg(s.columns.size()));
+            if (s.rows.size() >= maxRows) fault(T, QStringLiteral("%1 rows").arg(s.rows.size())); // and headings
+            if (s.columns.size() > maxColumns) fault(T, QStringLiteral("%1 columns").arg(s.columns.size()));
             for (const sheet::Row& r : s.rows) {
                 if (r.size() > s.columns.size()) fault(T, "a row wider than the sheet's columns");
                 if (r.cellCount() > r.size()) fault(T, "more cells than columns in a row");
@@ -54,6 +58,9 @@ void readWorkbook(const char* T, const QString& path) {
         }
     } catch (const sheet::SheetError& e) {
         if (e.message().isEmpty()) fault(T, "a refusal without a message");
+        if (xls && !e.message().startsWith(QStringLiteral("文件已损坏或不是受支持的 Excel 文件：")) &&
+            !e.message().contains(QStringLiteral("密码")))
+            fault(T, QStringLiteral("an .xls refused otherwise: %1").arg(e.message()));
     }
 }
 
@@ -154,6 +161,7 @@ QVector<QByteArray> fileSeeds(const char* target) {
         withFormulas.errorCells = {{QPoint(1, 1), 0x2A}};
         seeds << fixture::writeXlsBytes({withFormulas, {QStringLiteral("二"), {{QStringLiteral("a")}}}});
         seeds << fixture::writeXlsBytes({{QStringLiteral("S"), grid}}, true);
+        seeds << fixture::writeXlsBytes({{QStringLiteral("小"), {grid[0]}}}, false, false, true); // the mini stream
     } else if (t == QLatin1String("fbz")) {
         for (const QByteArray& plain : {QByteArray("x"), QByteArray(5000, 'a'), QByteArray("SQLite format 3\0", 16)}) {
             QByteArray b = plain;

@@ -3,7 +3,8 @@
 //
 // The format is chosen by the file's first bytes, never by its extension: a zip archive
 // ("PK\3\4") is read as an Office Open XML workbook (.xlsx: the zip reader plus the XML stream
-// reader), an OLE2 compound file (D0 CF 11 E0) as a BIFF workbook (.xls, through libfreexl).
+// reader), an OLE2 compound file (D0 CF 11 E0) as a BIFF8 workbook (.xls, the project's own
+// reader: the compound file and the records, each checked as it is read).
 //
 // A sheet is a grid of cells: empty, text, number, date (or date and time), a truth value, or a
 // cell that cannot be imported (an error value such as "#N/A", a date out of range, a formula
@@ -11,7 +12,8 @@
 // rows after it are the data rows.
 //
 // Memory follows the content, never the extent a file claims: a row keeps only the cells the
-// file has, and every part of a zip archive is read up to a fixed size (MaxPartBytes).
+// file has, every part of a zip archive and an .xls file are read up to a fixed size
+// (MaxPartBytes), and an .xls sheet keeps to the format's 65,536 rows and 256 columns.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -98,9 +100,6 @@ public:
 // The two readers (used by open()).
 std::unique_ptr<Workbook> openXlsx(const QString& path);
 std::unique_ptr<Workbook> openXls(const QString& path);
-
-// What a libfreexl error code means for the user.
-QString freexlErrorText(int code);
 
 // Turns a grid of raw rows (the first being the headings) into a sheet.
 Sheet makeSheet(const QString& name, QVector<Row> grid);

@@ -5,114 +5,122 @@
 
 namespace cl::sheet {
 
+SheetError xlsDamaged(const QString& what) {
+    return SheetError(QStringLiteral("文件已损坏或不是受支持的 Excel 文件：") + what);
+}
+
 namespace {
 
 quint16 u16(const QByteArray& b, qsizetype at) {
     return at >= 0 && at + 2 <= b.size() ? qFromLittleEndian<quint16>(b.constData() + at) : 0;
 }
 quint32 u32(const QByteArray& b, qsizetype at) {
-    return at >= 0 && at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0xFFFFFFFFu;
+    return at >= 0 && at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
+}
+double f64(const QByteArray& b, qsizetype at) {
+    const quint64 bits = at >= 0 && at + 8 <= b.size() ? qFromLittleEndian<quint64>(b.constData() + at) : 0;
+    double v = 0;
+    std::memcpy(&v, &bits, 8);
+    return v;
 }
 
-constexpr quint32 EndOfChain = 0xFFFFFFFEu;
+enum : quint16 {
+    Bof = 0x0809, Eof = 0x000A, FilePass = 0x002F, DateMode = 0x0022, NumberFormat = 0x041E, Xf = 0x00E0,
+    BoundSheet = 0x0085, Sst = 0x00FC, Continue = 0x003C, Dimensions = 0x0200, LabelSst = 0x00FD,
+    Label = 0x0204, RString = 0x00D6, Number = 0x0203, Rk = 0x027E, MulRk = 0x00BD, BoolErr = 0x0205,
+    Formula = 0x0006, String = 0x0207, ShrFmla = 0x04BC, Array = 0x0221, Table = 0x0236,
+};
 
-// The compound file: its FAT, and streams read by their chains. Every chain is bounded by the
-// number of sectors, so a looping or damaged file ends the read instead of the program.
-class Compound {
+struct Record {
+    quint16 type = 0;
+    QByteArray body;
+};
+
+// The record at `at`; false at the end of the stream. A record running past the end is damage.
+bool nextRecord(const QByteArray& s, qsizetype& at, Record& r) {
+    if (at + 4 > s.size()) return false;
+    r.type = u16(s, at);
+    const quint16 len = u16(s, at + 2);
+    if (at + 4 + len > s.size()) throw xlsDamaged(QStringLiteral("记录（类型0x%1）超出了工作簿数据流的末尾").arg(r.type, 4, 16, QChar('0')));
+    r.body = s.mid(at + 4, len);
+    at += 4 + len;
+    return true;
+}
+
+// The characters of an XLUnicodeString whose flags byte is at `at`; false when they run past
+// the record.
+bool biffChars(const QByteArray& b, qsizetype at, int cch, QString* out) {
+    if (at >= b.size()) return cch == 0;
+    const bool wide = quint8(b[at]) & 1;
+    const qsizetype end = at + 1 + qsizetype(cch) * (wide ? 2 : 1);
+    if (end > b.size()) return false;
+    out->clear();
+    out->reserve(cch);
+    for (qsizetype p = at + 1; p < end; p += wide ? 2 : 1)
+        *out += wide ? QChar(u16(b, p)) : QChar(quint8(b[p]));
+    return true;
+}
+
+// The shared string table: the SST record and its CONTINUE records read as one run of bytes,
+// except that a string's characters resume after a break with a fresh flags byte.
+class SstReader {
 public:
-    explicit Compound(const QByteArray& f) : m_f(f) {
-        if (f.size() < 512 || !f.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) return;
-        const int shift = u16(f, 30);
-        if (shift != 9 && shift != 12) return;
-        m_sector = 1 << shift;
-        m_sectors = quint32((f.size() - 512 + m_sector - 1) / m_sector);
-        QVector<quint32> fatSectors;
-        for (int i = 0; i < 109; ++i) {
-            const quint32 s = u32(f, 76 + 4 * i);
-            if (s < m_sectors) fatSectors << s;
-        }
-        quint32 difat = u32(f, 68);
-        for (quint32 guard = 0; difat < m_sectors && guard < m_sectors; ++guard) {
-            const qsizetype base = offsetOf(difat);
-            const int per = m_sector / 4 - 1;
-            for (int i = 0; i < per; ++i) {
-                const quint32 s = u32(f, base + 4 * i);
-                if (s < m_sectors) fatSectors << s;
-            }
-            difat = u32(f, base + 4 * per);
-        }
-        for (quint32 s : fatSectors)
-            for (int i = 0; i < m_sector / 4; ++i)
-                m_fat << u32(f, offsetOf(s) + 4 * i);
-        m_ok = !m_fat.isEmpty();
-    }
-    bool ok() const { return m_ok; }
+    explicit SstReader(const QVector<QByteArray>& parts) : m_parts(parts) {}
 
-    // The named stream (a top-level entry) or nothing.
-    QByteArray stream(const QString& name) {
-        const QByteArray dir = chain(u32(m_f, 48), -1);
-        QByteArray root;
-        for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
-            const int len = qMin<int>(u16(dir, e + 64), 64) / 2 - 1;
-            QString entry;
-            for (int i = 0; i < len; ++i)
-                entry += QChar(u16(dir, e + 2 * i));
-            const quint8 type = quint8(dir[e + 66]);
-            const quint32 start = u32(dir, e + 116), size = u32(dir, e + 120);
-            if (type == 5 && e == 0) root = chain(start, size);
-            if (type == 2 && entry.compare(name, Qt::CaseInsensitive) == 0) {
-                if (size < u32(m_f, 56)) return miniChain(root, u32(m_f, 60), start, size);
-                return chain(start, size);
-            }
+    QStringList read() {
+        skip(4); // total references
+        const quint32 unique = u32le();
+        QStringList out;
+        for (quint32 i = 0; i < unique; ++i) {
+            if (atEnd()) throw xlsDamaged(QStringLiteral("共享字符串表比其声明的%1项短").arg(unique));
+            const int cch = u16le();
+            const quint8 flags = byte();
+            const int runs = (flags & 0x08) ? u16le() : 0;
+            const quint32 ext = (flags & 0x04) ? u32le() : 0;
+            out << chars(cch, flags & 1);
+            skip(qint64(runs) * 4 + ext);
         }
-        return {};
+        return out;
     }
 
 private:
-    qsizetype offsetOf(quint32 sector) const { return 512 + qsizetype(sector) * m_sector; }
-    QByteArray chain(quint32 start, qint64 size) const {
-        QByteArray out;
-        for (quint32 s = start, guard = 0; s < m_sectors && guard <= m_sectors; s = m_fat.value(s, EndOfChain), ++guard)
-            out += m_f.mid(offsetOf(s), m_sector);
-        if (size >= 0 && out.size() > size) out.truncate(size);
-        return out;
+    bool atEnd() {
+        while (m_part < m_parts.size() && m_at >= m_parts[m_part].size()) {
+            ++m_part;
+            m_at = 0;
+        }
+        return m_part >= m_parts.size();
     }
-    QByteArray miniChain(const QByteArray& container, quint32 miniFatStart, quint32 start, qint64 size) const {
-        const QByteArray miniFatBytes = chain(miniFatStart, -1);
-        const quint32 count = quint32(miniFatBytes.size() / 4);
-        QByteArray out;
-        for (quint32 s = start, guard = 0; s < count && guard <= count; s = u32(miniFatBytes, 4 * qsizetype(s)), ++guard)
-            out += container.mid(qsizetype(s) * 64, 64);
-        if (out.size() > size) out.truncate(size);
-        return out;
+    quint8 byte() {
+        if (atEnd()) throw xlsDamaged(QStringLiteral("共享字符串表在字符串中间结束"));
+        return quint8(m_parts[m_part][m_at++]);
     }
-
-    const QByteArray& m_f;
-    int m_sector = 512;
-    quint32 m_sectors = 0;
-    QVector<quint32> m_fat;
-    bool m_ok = false;
-};
-
-// An XLUnicodeString body: flags then `cch` characters, 8-bit (compressed) or UTF-16.
-QString biffChars(const QByteArray& b, qsizetype at, int cch) {
-    if (at >= b.size()) return {};
-    const bool wide = quint8(b[at]) & 1;
-    ++at;
-    QString s;
-    for (int i = 0; i < cch; ++i) {
-        if (wide) {
-            if (at + 2 > b.size()) break;
-            s += QChar(u16(b, at));
-            at += 2;
-        } else {
-            if (at >= b.size()) break;
-            s += QChar(quint8(b[at]));
-            ++at;
+    quint16 u16le() { const quint16 lo = byte(); return quint16(lo | (byte() << 8)); }
+    quint32 u32le() { const quint32 lo = u16le(); return lo | (quint32(u16le()) << 16); }
+    void skip(qint64 n) {
+        while (n > 0) {
+            if (atEnd()) throw xlsDamaged(QStringLiteral("共享字符串表在字符串中间结束"));
+            const qint64 step = qMin<qint64>(n, m_parts[m_part].size() - m_at);
+            m_at += step;
+            n -= step;
         }
     }
-    return s;
-}
+    QString chars(int cch, bool wide) {
+        QString s;
+        for (int i = 0; i < cch; ++i) {
+            if (m_part < m_parts.size() && m_at >= m_parts[m_part].size()) {
+                if (atEnd()) break;
+                wide = byte() & 1; // a CONTINUE record restarts the characters with their flags
+            }
+            s += wide ? QChar(u16le()) : QChar(byte());
+        }
+        return s;
+    }
+
+    const QVector<QByteArray>& m_parts;
+    int m_part = 0;
+    qsizetype m_at = 0;
+};
 
 QString errorName(quint8 code) {
     switch (code) {
@@ -127,126 +135,229 @@ QString errorName(quint8 code) {
     }
 }
 
-struct Record {
-    quint16 type = 0;
-    QByteArray body;
-};
-
-// The records from `at` on; false at the end of the stream or a record that runs past it.
-bool nextRecord(const QByteArray& s, qsizetype& at, Record& r) {
-    if (at + 4 > s.size()) return false;
-    r.type = u16(s, at);
-    const quint16 len = u16(s, at + 2);
-    if (at + 4 + len > s.size()) return false;
-    r.body = s.mid(at + 4, len);
-    at += 4 + len;
-    return true;
+double rkValue(quint32 rk) {
+    double v = 0;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 1) ? v / 100 : v;
 }
 
-// What the globals substream tells about one sheet: where its records start, the date mode and
-// which cell styles show dates.
-struct Globals {
-    qint64 sheetAt = -1;
-    bool date1904 = false;
-    QHash<int, QString> formats;
-    QVector<int> xfFormat;
-    bool isDate(int xf) const {
-        const int fmt = xfFormat.value(xf, 0);
-        return isDateFormat(fmt, formats.value(fmt));
-    }
-};
+// The cells of one worksheet substream, put into rows as they come.
+class SheetCells {
+public:
+    SheetCells(const XlsGlobals& g, const QString& name) : m_g(g), m_name(name) {}
 
-Globals readGlobals(const QByteArray& wb, qsizetype at, const QString& sheetName) {
-    Globals g;
-    Record r;
-    while (nextRecord(wb, at, r) && r.type != 0x000A) {
+    void take(const Record& r) {
         switch (r.type) {
-        case 0x0085: { // BOUNDSHEET
-            const QString name = r.body.size() > 6 ? biffChars(r.body, 7, quint8(r.body[6])) : QString();
-            if (name == sheetName && g.sheetAt < 0) g.sheetAt = u32(r.body, 0);
+        case Dimensions: {
+            need(r, 14);
+            const quint32 rows = u32(r.body, 4), cols = u16(r.body, 10);
+            if (rows > quint32(XlsMaxRows))
+                throw xlsDamaged(QStringLiteral("工作表“%1”声明了%2行，超过.xls工作表的上限%3行").arg(m_name).arg(rows).arg(XlsMaxRows));
+            if (cols > quint32(XlsMaxColumns))
+                throw xlsDamaged(QStringLiteral("工作表“%1”声明了%2列，超过.xls工作表的上限%3列").arg(m_name).arg(cols).arg(XlsMaxColumns));
             break;
         }
-        case 0x0022: // DATEMODE
-            g.date1904 = u16(r.body, 0) == 1;
+        case LabelSst: {
+            need(r, 10);
+            const quint32 i = u32(r.body, 6);
+            if (i >= quint32(m_g.strings.size()))
+                throw xlsDamaged(QStringLiteral("工作表“%1”引用了不存在的共享字符串（第%2项）").arg(m_name).arg(i));
+            put(r, Cell::ofText(m_g.strings[int(i)]));
             break;
-        case 0x041E: // FORMAT
-            g.formats.insert(u16(r.body, 0), biffChars(r.body, 4, u16(r.body, 2)));
+        }
+        case Label:
+        case RString: {
+            need(r, 9);
+            QString text;
+            if (!biffChars(r.body, 8, u16(r.body, 6), &text)) damagedRecord(r);
+            put(r, Cell::ofText(text));
             break;
-        case 0x00E0: // XF
-            g.xfFormat << u16(r.body, 2);
+        }
+        case Number:
+            need(r, 14);
+            put(r, number(f64(r.body, 6), u16(r.body, 4)));
             break;
+        case Rk:
+            need(r, 10);
+            put(r, number(rkValue(u32(r.body, 6)), u16(r.body, 4)));
+            break;
+        case MulRk: {
+            need(r, 12);
+            const int row = u16(r.body, 0), first = u16(r.body, 2);
+            for (qsizetype at = 4, col = first; at + 6 <= r.body.size() - 2; at += 6, ++col)
+                put(row, int(col), number(rkValue(u32(r.body, at + 2)), u16(r.body, at)));
+            break;
+        }
+        case BoolErr:
+            need(r, 8);
+            put(r, quint8(r.body[7]) ? Cell::ofError(Cell::ErrorValue, errorName(quint8(r.body[6])))
+                                     : Cell{Cell::Bool, {}, quint8(r.body[6]) ? 1.0 : 0.0, {}});
+            break;
+        case Formula: {
+            need(r, 14);
+            bool textFollows = false;
+            put(r, formulaResult(r, &textFollows));
+            m_pendingString = textFollows ? m_last : Pos{-1, -1};
+            return;
+        }
+        case String:
+            if (m_pendingString.row >= 0) {
+                QString text;
+                if (!biffChars(r.body, 2, u16(r.body, 0), &text)) damagedRecord(r);
+                put(m_pendingString.row, m_pendingString.column, Cell::ofText(text));
+            }
+            break;
+        case Continue:
+        case ShrFmla:
+        case Array:
+        case Table:
+            return; // they stand between a formula and its STRING
         default:
             break;
         }
+        m_pendingString = {-1, -1};
     }
-    return g;
-}
 
-// The stored result of a FORMULA record; *textFollows when it is a text in the next STRING
-// record (the cell is refused until that record is found).
-Cell formulaResult(const Record& r, const Globals& g, bool* textFollows) {
-    *textFollows = false;
-    const QByteArray result = r.body.mid(6, 8);
-    const Cell unreadable = Cell::ofError(Cell::FormulaWithoutResult, QStringLiteral("=…"));
-    if (u16(result, 6) == 0xFFFF) {
-        switch (quint8(result[0])) {
+    QVector<Row> rows() { return std::move(m_rows); }
+
+private:
+    struct Pos {
+        int row = -1, column = -1;
+    };
+
+    [[noreturn]] void damagedRecord(const Record& r) const {
+        throw xlsDamaged(QStringLiteral("工作表“%1”中的记录（类型0x%2）已损坏").arg(m_name).arg(r.type, 4, 16, QChar('0')));
+    }
+    void need(const Record& r, int bytes) const {
+        if (r.body.size() < bytes) damagedRecord(r);
+    }
+    void put(const Record& r, Cell cell) { put(u16(r.body, 0), u16(r.body, 2), std::move(cell)); }
+    void put(int row, int column, Cell cell) {
+        if (column >= XlsMaxColumns)
+            throw xlsDamaged(QStringLiteral("工作表“%1”第%2行有第%3列的单元格，超过.xls工作表的上限%4列")
+                                 .arg(m_name).arg(row + 1).arg(column + 1).arg(XlsMaxColumns));
+        m_last = {row, column};
+        if (cell.type == Cell::Empty) return;
+        if (row >= m_rows.size()) m_rows.resize(row + 1); // a row number is 16 bits: at most 65,536 rows
+        m_rows[row].set(column, std::move(cell));
+    }
+
+    Cell number(double v, int xf) const {
+        if (!m_g.isDate(xf)) return Cell::ofNumber(v);
+        const QDateTime dt = serialToDateTime(v, m_g.date1904);
+        if (!dt.isValid()) return Cell::ofError(Cell::DateOutOfRange, QString::number(v));
+        return Cell{dt.time() == QTime(0, 0) ? Cell::Date : Cell::DateTime, {}, v, dt};
+    }
+
+    // The stored result of a FORMULA record; *textFollows when it is a text in the next STRING
+    // record (the cell is refused unless that record comes).
+    Cell formulaResult(const Record& r, bool* textFollows) const {
+        *textFollows = false;
+        const Cell unreadable = Cell::ofError(Cell::FormulaWithoutResult, QStringLiteral("=…"));
+        if (u16(r.body, 12) != 0xFFFF) return number(f64(r.body, 6), u16(r.body, 4));
+        switch (quint8(r.body[6])) {
         case 0:
             *textFollows = true;
             return unreadable;
         case 1:
-            return Cell{Cell::Bool, {}, quint8(result[2]) ? 1.0 : 0.0, {}};
+            return Cell{Cell::Bool, {}, quint8(r.body[8]) ? 1.0 : 0.0, {}};
         case 2:
-            return Cell::ofError(Cell::ErrorValue, errorName(quint8(result[2])));
+            return Cell::ofError(Cell::ErrorValue, errorName(quint8(r.body[8])));
         case 3: // the empty text
             return Cell();
         default:
             return unreadable;
         }
     }
-    double v = 0;
-    const quint64 bits = qFromLittleEndian<quint64>(result.constData());
-    std::memcpy(&v, &bits, 8);
-    if (!g.isDate(u16(r.body, 4))) return Cell::ofNumber(v);
-    const QDateTime dt = serialToDateTime(v, g.date1904);
-    if (!dt.isValid()) return Cell::ofError(Cell::DateOutOfRange, QString::number(v));
-    return Cell{dt.time() == QTime(0, 0) ? Cell::Date : Cell::DateTime, {}, v, dt};
-}
+
+    const XlsGlobals& m_g;
+    const QString m_name;
+    QVector<Row> m_rows;
+    Pos m_last, m_pendingString;
+};
 
 } // namespace
 
-XlsExtraCells readXlsExtraCells(const QByteArray& file, const QString& sheetName) {
-    XlsExtraCells out;
-    Compound cf(file);
-    if (!cf.ok()) return out;
-    const QByteArray wb = cf.stream(QStringLiteral("Workbook"));
-    Record r;
+XlsGlobals readXlsGlobals(const QByteArray& stream) {
+    XlsGlobals g;
     qsizetype at = 0;
-    if (!nextRecord(wb, at, r) || r.type != 0x0809 || u16(r.body, 0) != 0x0600) return out; // BIFF8 only
-    const Globals g = readGlobals(wb, at, sheetName);
-    if (g.sheetAt < 0 || g.sheetAt >= wb.size()) return out;
-
-    at = g.sheetAt;
-    if (!nextRecord(wb, at, r) || r.type != 0x0809) return out;
-    XlsCellPos pendingString{-1, -1}; // a FORMULA whose text result follows in a STRING record
-    while (nextRecord(wb, at, r) && r.type != 0x000A) {
-        if (r.type == 0x0006 && r.body.size() >= 14) { // FORMULA
-            const XlsCellPos pos{u16(r.body, 0), u16(r.body, 2)};
-            bool textFollows = false;
-            out.cells.insert(pos, formulaResult(r, g, &textFollows));
-            pendingString = textFollows ? pos : XlsCellPos{-1, -1};
-        } else if (r.type == 0x0207 && pendingString.row >= 0) { // STRING
-            out.cells.insert(pendingString, Cell::ofText(biffChars(r.body, 2, u16(r.body, 0))));
-            pendingString = {-1, -1};
-        } else if (r.type == 0x0205 && r.body.size() >= 8 && quint8(r.body[7]) != 0) { // BOOLERR, an error
-            out.cells.insert({u16(r.body, 0), u16(r.body, 2)},
-                             Cell::ofError(Cell::ErrorValue, errorName(quint8(r.body[6]))));
-        } else if (r.type != 0x003C && r.type != 0x04BC && r.type != 0x0221 && r.type != 0x0236) {
-            // CONTINUE, SHRFMLA, ARRAY and TABLE stand between a formula and its STRING.
-            pendingString = {-1, -1};
+    Record r;
+    if (!nextRecord(stream, at, r) || r.type != Bof || r.body.size() < 4)
+        throw xlsDamaged(QStringLiteral("工作簿数据流不以BOF记录开始"));
+    if (u16(r.body, 0) != 0x0600)
+        throw xlsDamaged(QStringLiteral("工作簿是Excel 95或更早的格式，请在EXCEL中另存为.xls（Excel 97-2003）或.xlsx格式后再导入"));
+    QVector<QByteArray> sst; // the SST record and the CONTINUE records after it
+    bool inSst = false;
+    for (;;) {
+        if (!nextRecord(stream, at, r)) throw xlsDamaged(QStringLiteral("工作簿的全局记录没有结束（缺少EOF记录）"));
+        if (inSst && r.type != Continue) {
+            g.strings = SstReader(sst).read();
+            inSst = false;
+        }
+        switch (r.type) {
+        case FilePass:
+            g.encrypted = true;
+            return g;
+        case DateMode:
+            g.date1904 = u16(r.body, 0) == 1;
+            break;
+        case NumberFormat: {
+            QString code;
+            if (!biffChars(r.body, 4, u16(r.body, 2), &code)) throw xlsDamaged(QStringLiteral("数字格式记录已损坏"));
+            g.formats.insert(u16(r.body, 0), code);
+            break;
+        }
+        case Xf:
+            g.xfFormat << u16(r.body, 2);
+            break;
+        case BoundSheet: {
+            QString name;
+            if (r.body.size() < 8 || !biffChars(r.body, 7, quint8(r.body[6]), &name))
+                throw xlsDamaged(QStringLiteral("工作表目录记录已损坏"));
+            if (quint8(r.body[5]) == 0) g.sheets.push_back({name, u32(r.body, 0)});
+            break;
+        }
+        case Sst:
+            if (!sst.isEmpty()) throw xlsDamaged(QStringLiteral("工作簿有不止一个共享字符串表"));
+            sst << r.body;
+            inSst = true;
+            break;
+        case Continue:
+            if (inSst) sst << r.body;
+            break;
+        case Eof:
+            return g;
+        default:
+            break;
         }
     }
-    out.read = true;
-    return out;
+}
+
+QVector<Row> readXlsSheet(const QByteArray& stream, const XlsGlobals& g, int index) {
+    const XlsGlobals::SheetAt& sheet = g.sheets[index];
+    qsizetype at = sheet.offset;
+    Record r;
+    if (at >= stream.size() || !nextRecord(stream, at, r) || r.type != Bof)
+        throw xlsDamaged(QStringLiteral("工作表“%1”的起始位置无效").arg(sheet.name));
+    SheetCells cells(g, sheet.name);
+    // Charts and other objects inside a sheet are substreams of their own, BOF to EOF.
+    for (int depth = 0;;) {
+        if (!nextRecord(stream, at, r))
+            throw xlsDamaged(QStringLiteral("工作表“%1”的记录没有结束（缺少EOF记录）").arg(sheet.name));
+        if (r.type == Bof) {
+            ++depth;
+        } else if (r.type == Eof) {
+            if (depth-- == 0) break;
+        } else if (depth == 0) {
+            cells.take(r);
+        }
+    }
+    return cells.rows();
 }
 
 } // namespace cl::sheet

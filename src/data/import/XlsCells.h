@@ -1,33 +1,46 @@
 #pragma once
-// The cells of a BIFF8 worksheet that libfreexl does not give: formula cells (it reports them
-// empty) and error values (it reports the error's code as a number). Read from the workbook's
-// own records: the compound file's "Workbook" stream, the sheet's FORMULA records with their
-// stored results (and STRING records for text results), BOOLERR records, the cell styles (to
-// tell dates) and the 1904 flag.
+// The records of a BIFF8 workbook stream (the "Workbook" stream of an .xls file): the globals
+// (sheets, shared strings, cell styles and number formats, the 1904 flag, whether the workbook
+// is encrypted) and the cells of one worksheet. Every record is checked against its own length
+// and against the limits of an .xls sheet (65,536 rows, 256 columns); anything else throws
+// SheetError with xlsDamaged(). Memory follows the records present, never a count a record
+// declares.
 #include "data/import/SheetReader.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace cl::sheet {
 
-struct XlsCellPos {
-    int row = 0, column = 0;
-    bool operator==(const XlsCellPos& o) const { return row == o.row && column == o.column; }
-};
-inline size_t qHash(const XlsCellPos& p, size_t seed = 0) {
-    return ::qHash((quint64(quint32(p.row)) << 16) ^ quint64(p.column), seed);
-}
+constexpr int XlsMaxRows = 65536;
+constexpr int XlsMaxColumns = 256;
 
-struct XlsExtraCells {
-    bool read = false; // false: the file's records could not be read (not BIFF8, damaged)
-    // Formula cells by their stored result; a formula whose result is not stored (or not
-    // readable) is an Error cell FormulaWithoutResult. Error values are Error cells ErrorValue.
-    QHash<XlsCellPos, Cell> cells;
+// The refusal of a damaged or unsupported .xls file; `what` says what is wrong.
+SheetError xlsDamaged(const QString& what);
+
+struct XlsGlobals {
+    struct SheetAt {
+        QString name;
+        quint32 offset = 0; // of the sheet's BOF record in the stream
+    };
+    bool encrypted = false; // FILEPASS: the records after it cannot be read
+    bool date1904 = false;
+    QVector<SheetAt> sheets; // worksheets only, in the workbook's order
+    QStringList strings;     // the shared string table
+    QHash<int, QString> formats;
+    QVector<int> xfFormat; // number format of each cell style
+    bool isDate(int xf) const {
+        const int fmt = xfFormat.value(xf, 0);
+        return isDateFormat(fmt, formats.value(fmt));
+    }
 };
 
-// The extra cells of the sheet named `sheetName` in the .xls file's bytes.
-XlsExtraCells readXlsExtraCells(const QByteArray& file, const QString& sheetName);
+// The globals substream at the start of the workbook stream.
+XlsGlobals readXlsGlobals(const QByteArray& stream);
+// The rows of worksheet `index` (the first being the headings), as far as it has cells.
+QVector<Row> readXlsSheet(const QByteArray& stream, const XlsGlobals& globals, int index);
 
 } // namespace cl::sheet
