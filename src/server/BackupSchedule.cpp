@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace cl::server {
 
@@ -81,7 +82,7 @@ QMap<QString, QString> BackupSchedule::accountSets(const QString& dataFolder, QS
 void BackupSchedule::arm() {
     // Never more than a minute at a time: a suspended host or a changed clock is noticed.
     const qint64 ms = QDateTime::currentDateTime().msecsTo(m_due);
-    m_timer.start(int(qBound<qint64>(0, ms, 60000)));
+    m_timer.start(int(std::clamp<qint64>(ms, 0, 60000)));
 }
 
 void BackupSchedule::tick() {

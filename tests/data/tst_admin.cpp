@@ -272,7 +272,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadOnly));
             fdb = f.readAll();
         }
-        QVERIFY(fbz::unpackStream(fdb));
+        QVERIFY(cl::fbz::unpackStream(fdb));
         auto write = [&](const QString& name, const QByteArray& bytes) {
             QFile f(homePath() + "/" + name);
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
@@ -283,7 +283,7 @@ private Q_SLOTS:
             QBuffer src(&in), dst(&result);
             src.open(QIODevice::ReadOnly);
             dst.open(QIODevice::WriteOnly);
-            return fbz::pack(src, dst, nullptr, shortLimit) ? result : QByteArray();
+            return cl::fbz::pack(src, dst, nullptr, shortLimit) ? result : QByteArray();
         };
 
         const QString longForm = write("long.fbz", packedAs(fdb, 0));
@@ -306,9 +306,9 @@ private Q_SLOTS:
         QVERIFY(!damagedPages.isEmpty());
         const QList<QPair<QString, QString>> bad = {
             {write("cut.fbz", cut.left(cut.size() / 2)), "备份文件已损坏或不完整。"},
-            {write("short.fbz", packedAs(cltest::truncatedDatabase(fdb), fbz::MaxShortSize)),
+            {write("short.fbz", packedAs(cltest::truncatedDatabase(fdb), cl::fbz::MaxShortSize)),
              "数据库文件不完整（大小与文件头不符）。"},
-            {write("pages.fbz", packedAs(damagedPages, fbz::MaxShortSize)), "数据库校验发现错误。"},
+            {write("pages.fbz", packedAs(damagedPages, cl::fbz::MaxShortSize)), "数据库校验发现错误。"},
             {write("plain.fdb", fdb), "备份文件已损坏或不完整。"},
             {homePath() + "/none.fbz", "备份文件不存在："},
         };

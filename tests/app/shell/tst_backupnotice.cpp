@@ -38,6 +38,19 @@ class TstBackupNotice : public QObject {
 private Q_SLOTS:
     void failedDailyBackupShownToAdmin() {
         ScriptedPrompter prompts;
+        cltest::ProgramFixture fx;
+        fx.addAccountSet(kSet);
+        cl::Tdm dm(fx.dir());
+        const cl::ConnectOutcome o = dm.connect(326, kSet, {});
+        QVERIFY2(o.ok(), qPrintable(o.message));
+        cl::setDm(&dm);
+        struct Unset {
+            ~Unset() { cl::setDm(nullptr); }
+        } unset;
+        cl::db::Query(dm.conn()).exec("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState, "
+                                      "UserWenTi, UserDaan, UserNote) "
+                                      "VALUES ('u1', '张三', 'abc', 1, '', '', '')");
+        // The server's copy of the set, which its daily backup cannot reach a Firebird server for.
         QTemporaryDir data;
         QFile set(data.filePath(kSet + QStringLiteral(".FDB")));
         QVERIFY(set.open(QIODevice::WriteOnly));
@@ -50,15 +63,6 @@ private Q_SLOTS:
         QString why;
         QVERIFY2(service.start(&why), qPrintable(why));
 
-        cltest::ProgramFixture fx;
-        fx.addAccountSet(kSet);
-        cl::Tdm dm(fx.dir());
-        const cl::ConnectOutcome o = dm.connect(326, kSet, {});
-        QVERIFY2(o.ok(), qPrintable(o.message));
-        cl::setDm(&dm);
-        cl::db::Query(dm.conn()).exec("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState, "
-                                      "UserWenTi, UserDaan, UserNote) "
-                                      "VALUES ('u1', '张三', 'abc', 1, '', '', '')");
         // The session as a client of that server sees it; the account set itself stays local.
         dm.settings().dbType = cl::sysset::DbTypeLan;
         dm.settings().serverIP = service.host();
@@ -96,7 +100,6 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 3500);
         QCOMPARE(prompts.messages().size(), 0);
         QCOMPARE(prompts.unscriptedCount(), 0);
-        cl::setDm(nullptr);
     }
 };
 
