@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
+#include <cstring>
 #include <zlib.h>
 
 namespace cl::fbz {
@@ -10,6 +11,14 @@ namespace cl::fbz {
 namespace {
 
 constexpr int kChunk = 256 * 1024;
+constexpr char kLongMark[4] = {'C', 'L', '6', '4'};
+
+quint64 readLe(const char* bytes, int count) {
+    quint64 v = 0;
+    for (int i = count - 1; i >= 0; --i)
+        v = (v << 8) | quint8(bytes[i]);
+    return v;
+}
 
 bool setError(QString* error, const QString& text) {
     if (error) *error = text;
@@ -46,17 +55,27 @@ struct Inflater {
 
 } // namespace
 
-bool pack(QIODevice& in, QIODevice& out, QString* error) {
+QByteArray header(quint64 size, quint64 shortLimit) {
+    QByteArray h;
+    auto appendLe = [&h](quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            h.append(char((value >> (8 * i)) & 0xFF));
+    };
+    if (size <= qMin(shortLimit, MaxShortSize)) {
+        appendLe(size, 4);
+    } else {
+        appendLe(0, 4);
+        h.append(kLongMark, 4);
+        appendLe(size, 8);
+    }
+    return h;
+}
+
+bool pack(QIODevice& in, QIODevice& out, QString* error, quint64 shortLimit) {
     const qint64 total = in.size() - in.pos();
     if (total <= 0) return setError(error, QStringLiteral("要压缩的数据为空。"));
-    if (quint64(total) > MaxUnpackedSize)
-        return setError(error,
-                        QStringLiteral("数据文件达到或超过 4 GB，备份格式无法记录它的长度，不能压缩。"));
-
-    const quint32 len = quint32(total);
-    const char header[4] = {char(len & 0xFF), char((len >> 8) & 0xFF), char((len >> 16) & 0xFF),
-                            char((len >> 24) & 0xFF)};
-    if (!writeAll(out, header, 4, error)) return false;
+    const QByteArray head = header(quint64(total), shortLimit);
+    if (!writeAll(out, head.constData(), head.size(), error)) return false;
 
     Deflater d;
     if (!d.ok) return setError(error, QStringLiteral("压缩初始化失败。"));
@@ -84,19 +103,20 @@ bool pack(QIODevice& in, QIODevice& out, QString* error) {
     return true;
 }
 
-bool declaredSize(QIODevice& in, quint32* size) {
-    char header[4];
-    if (in.read(header, 4) != 4) return false;
-    const auto b = [&](int i) { return quint32(quint8(header[i])); };
-    *size = b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
-    return true;
+bool declaredSize(QIODevice& in, quint64* size) {
+    char head[12];
+    if (in.read(head, 4) != 4) return false;
+    *size = readLe(head, 4);
+    if (*size != 0) return true;
+    if (in.read(head, 12) != 12 || memcmp(head, kLongMark, 4) != 0) return false;
+    *size = readLe(head + 4, 8);
+    return *size != 0;
 }
 
 bool unpack(QIODevice& in, QIODevice& out, QString* error) {
     const QString damaged = QStringLiteral("备份文件已损坏或不完整。");
-    quint32 expected = 0;
+    quint64 expected = 0;
     if (!declaredSize(in, &expected)) return setError(error, damaged);
-    if (expected == 0) return setError(error, damaged);
 
     Inflater f;
     if (!f.ok) return setError(error, QStringLiteral("解压初始化失败。"));
@@ -152,14 +172,14 @@ bool unpackStream(QByteArray& buffer, QString* error) {
     return true;
 }
 
-bool packFile(const QString& source, const QString& target, QString* error) {
+bool packFile(const QString& source, const QString& target, QString* error, quint64 shortLimit) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return setError(error, QStringLiteral("打不开文件 %1：%2").arg(source, in.errorString()));
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return setError(error, QStringLiteral("不能写入文件 %1：%2").arg(target, out.errorString()));
-    const bool ok = pack(in, out, error) && out.flush();
+    const bool ok = pack(in, out, error, shortLimit) && out.flush();
     out.close();
     if (!ok) {
         out.remove();

@@ -1,6 +1,7 @@
 #pragma once
-// The snapshots the service makes ("bak" and "DBK"): run on a bounded pool of threads, each with
-// work files of its own in the work folder, named after the account set plus a unique part.
+// The snapshots the service makes ("bak", "DBK" and the daily backup): run on a bounded pool of
+// threads, each with work files of its own in the work folder, named after the account set plus
+// a unique part.
 // Everything but the snapshot itself runs on the event loop's thread.
 #include "server/ServiceSettings.h"
 
@@ -33,10 +34,10 @@ public:
     // Why a snapshot of `database` cannot be made now (free space short), or empty.
     QString spaceRefusal(const QString& database) const;
 
-    // Starts a snapshot of account set `name` (file `database`). "bak" (`keep` true) leaves it in
-    // the backup folder under a new name and prunes that set's old backups; "DBK" leaves it in
-    // the work folder until release(). `done` runs on this thread unless `receiver` is gone by
-    // then (a "DBK" file is then released at once).
+    // Starts a snapshot of account set `name` (file `database`). "bak" and the daily backup
+    // (`keep` true) leave it in the backup folder under a new name and prune that set's old
+    // backups; "DBK" leaves it in the work folder until release(). `done` runs on this thread unless
+    // `receiver` is gone by then (a "DBK" file is then released at once).
     void start(const QString& name, const QString& database, bool keep, QObject* receiver,
                std::function<void(const JobResult&)> done);
     // Removes a delivered "DBK" file.

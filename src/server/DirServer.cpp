@@ -30,8 +30,8 @@ int fileLimit() {
     return limit.rlim_cur > 1000000 ? 1000000 : int(limit.rlim_cur);
 }
 
-DirServer::DirServer(const Settings& settings, Log& log, BackupJobs& jobs)
-    : m_settings(settings), m_log(log), m_jobs(jobs),
+DirServer::DirServer(const Settings& settings, Log& log, BackupJobs& jobs, const BackupSchedule& schedule)
+    : m_settings(settings), m_log(log), m_jobs(jobs), m_schedule(schedule),
       m_limit(qMax(1, qMin(settings.maxConnections, fileLimit() - kReservedFiles))) {
     // A burst of clients waits in the kernel's queue until the loop takes (or refuses) them.
     setListenBacklogSize(512);
@@ -67,7 +67,7 @@ void DirServer::incomingConnection(qintptr socketDescriptor) {
         ::close(int(socketDescriptor));
         return;
     }
-    auto* connection = new ServiceConnection(socket, m_settings, m_log, m_jobs, this);
+    auto* connection = new ServiceConnection(socket, m_settings, m_log, m_jobs, m_schedule, this);
     m_open.insert(connection);
     connect(connection, &ServiceConnection::finished, this, [this, connection] {
         m_open.remove(connection);

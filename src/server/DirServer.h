@@ -16,13 +16,14 @@
 namespace cl::server {
 
 class BackupJobs;
+class BackupSchedule;
 class Log;
 class ServiceConnection;
 
 class DirServer : public QTcpServer {
     Q_OBJECT
 public:
-    DirServer(const Settings& settings, Log& log, BackupJobs& jobs);
+    DirServer(const Settings& settings, Log& log, BackupJobs& jobs, const BackupSchedule& schedule);
 
     int connectionLimit() const { return m_limit; }
     // Stops listening and drops every connection (the service is stopping).
@@ -38,6 +39,7 @@ private:
     const Settings& m_settings;
     Log& m_log;
     BackupJobs& m_jobs;
+    const BackupSchedule& m_schedule;
     int m_limit;
     QSet<ServiceConnection*> m_open;
     qint64 m_refused = 0;      // refusals not logged yet

@@ -2,9 +2,10 @@
 
 #include "core/AccountSetName.h"
 #include "core/ServiceKey.h"
-#include "data/sets/Backup.h"
 #include "data/driver/EngineErrors.h"
+#include "data/sets/Backup.h"
 #include "server/BackupJobs.h"
+#include "server/BackupSchedule.h"
 #include "server/ServiceLog.h"
 #include "server/ServiceSettings.h"
 
@@ -21,14 +22,15 @@ QString oneLine(QString text) {
 }
 
 const char* command(RequestKind kind) {
-    return kind == RequestKind::Backup ? "bak" : "DBK";
+    return kind == RequestKind::Backup ? "bak" : kind == RequestKind::Download ? "DBK" : "bst";
 }
 
 } // namespace
 
 ServiceConnection::ServiceConnection(QTcpSocket* socket, const Settings& settings, Log& log, BackupJobs& jobs,
-                                     QObject* parent)
-    : QObject(parent), m_socket(socket), m_settings(settings), m_log(log), m_jobs(jobs) {
+                                     const BackupSchedule& schedule, QObject* parent)
+    : QObject(parent), m_socket(socket), m_settings(settings), m_log(log), m_jobs(jobs),
+      m_schedule(schedule) {
     m_socket->setParent(this);
     m_peer = m_socket->peerAddress().toString();
     m_deadline.setSingleShot(true);
@@ -131,7 +133,8 @@ void ServiceConnection::handleRequest(const Request& request, const QByteArray& 
         replyAndClose(m_settings.dataFolder);
         return;
     }
-    if (request.kind != RequestKind::Backup && request.kind != RequestKind::Download) {
+    if (request.kind != RequestKind::Backup && request.kind != RequestKind::Download &&
+        request.kind != RequestKind::Status) {
         m_log.write(m_peer + QStringLiteral(" unknown request ") + printable(line));
         close();
         return;
@@ -142,11 +145,12 @@ void ServiceConnection::handleRequest(const Request& request, const QByteArray& 
     const QString what = m_peer + QLatin1Char(' ') + QLatin1String(command(m_kind)) + QLatin1Char(' ') +
                          printable(line.mid(3));
     const Subnets& allowed =
-        m_kind == RequestKind::Backup ? m_settings.backupClients : m_settings.downloadClients;
+        m_kind == RequestKind::Download ? m_settings.downloadClients : m_settings.backupClients;
     if (!isAllowed(allowed, m_socket->peerAddress())) {
         m_log.write(what + QStringLiteral(" refused: address not allowed"));
-        replyAndClose(refusalPrefix() + (m_kind == RequestKind::Backup ? QStringLiteral("本机地址不允许备份。")
-                                                                        : QStringLiteral("本机地址不允许下载备份。")));
+        replyAndClose(refusalPrefix() + (m_kind == RequestKind::Download
+                                             ? QStringLiteral("本机地址不允许下载备份。")
+                                             : QStringLiteral("本机地址不允许备份。")));
         return;
     }
     if (m_settings.serviceKey.isEmpty()) {
@@ -166,6 +170,13 @@ void ServiceConnection::handleAuth(const Request& request) {
     if (request.kind != RequestKind::Auth || !servicekey::sameProof(expected, request.proof)) {
         m_log.write(what + QStringLiteral(" refused: wrong key"));
         replyAndClose(refusalPrefix() + QStringLiteral("服务密钥不正确。"));
+        return;
+    }
+    if (m_kind == RequestKind::Status) {
+        const QString notice = isSafeFileName(m_name) ? m_schedule.notice(m_name) : QString();
+        m_log.write(what + (notice.isEmpty() ? QStringLiteral(" -> nothing to report")
+                                             : QStringLiteral(" -> ") + notice));
+        replyAndClose(notice);
         return;
     }
     QString refusal;

@@ -6,8 +6,10 @@
 //                     user: "账套已成功备份至服务器：" + file, or "备份失败：" + why
 //   "DBK" + name   -> (AllowedClients, key) one line with the size of a fresh packed backup, then
 //                     for each offset line the next chunk of at most 64 KiB, until "END"
+//   "bst" + name   -> (BackupClients, key) one line for an admin logging in: "上次自动备份失败：..."
+//                     when the last daily backup failed for that set (or as a whole), else empty
 //
-// "bak" and "DBK" first prove the service's key (exchange in core/ServiceKey.h). Every line the
+// "bak", "DBK" and "bst" first prove the service's key (exchange in core/ServiceKey.h). Every line the
 // client sends must arrive whole within the request timeout from when the service waits for it;
 // bytes that trickle in do not extend it. A request the service cannot take is answered with a
 // refusal line ("拒绝：..." or "备份失败：...") and the connection closes.
@@ -24,6 +26,7 @@ class QTcpSocket;
 namespace cl::server {
 
 class BackupJobs;
+class BackupSchedule;
 class Log;
 struct JobResult;
 struct Settings;
@@ -32,7 +35,7 @@ class ServiceConnection : public QObject {
     Q_OBJECT
 public:
     ServiceConnection(QTcpSocket* socket, const Settings& settings, Log& log, BackupJobs& jobs,
-                      QObject* parent);
+                      const BackupSchedule& schedule, QObject* parent);
     ~ServiceConnection() override;
     // Drops the connection at once (the service is stopping).
     void abort();
@@ -62,12 +65,13 @@ private:
     const Settings& m_settings;
     Log& m_log;
     BackupJobs& m_jobs;
+    const BackupSchedule& m_schedule;
     QTimer m_deadline;
     QByteArray m_buffer;
     QString m_peer;
     State m_state = State::Request;
     RequestKind m_kind = RequestKind::Unknown;
-    QString m_name;          // of the "bak"/"DBK" request
+    QString m_name;           // of the "bak"/"DBK"/"bst" request
     QByteArray m_requestLine; // as proved by the key
     QByteArray m_nonce;
     QString m_database;

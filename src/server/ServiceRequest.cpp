@@ -42,9 +42,11 @@ Request parseRequest(const QByteArray& line) {
         r.kind = RequestKind::Dir;
     } else if (line == "END") {
         r.kind = RequestKind::End;
-    } else if (line.startsWith("bak") || line.startsWith("DBK")) {
+    } else if (line.startsWith("bak") || line.startsWith("DBK") || line.startsWith("bst")) {
         if (nameAfter(line, &r.name))
-            r.kind = line.startsWith("bak") ? RequestKind::Backup : RequestKind::Download;
+            r.kind = line.startsWith("bak")   ? RequestKind::Backup
+                     : line.startsWith("DBK") ? RequestKind::Download
+                                              : RequestKind::Status;
         else
             r.name.clear();
     } else if (line.startsWith("AUTH ")) {

@@ -21,6 +21,7 @@ enum class RequestKind {
     Dir,      // "dir"
     Backup,   // "bak" + name
     Download, // "DBK" + name
+    Status,   // "bst" + name
     Offset,   // decimal digits: the next chunk of a download from this offset
     End,      // "END"
     Auth,     // "AUTH " + 64 hex digits
@@ -29,7 +30,7 @@ enum class RequestKind {
 
 struct Request {
     RequestKind kind = RequestKind::Unknown;
-    QString name;     // Backup, Download: the account-set name as sent (checked by the caller)
+    QString name;       // Backup, Download, Status: the account-set name as sent (checked by the caller)
     qint64 offset = -1; // Offset: 0 or more
     QByteArray proof; // Auth: the 64 hex digits, lower case
 };

@@ -89,6 +89,16 @@ bool Settings::load(const QString& file, Settings* s, QString* error) {
     s->firebird.userName = text("FirebirdUser", QStringLiteral("SYSDBA"));
     s->firebird.password = ini.readString(section, QStringLiteral("FirebirdPassword"));
     s->logFile = text("LogFile");
+    const QString daily = text("DailyBackup");
+    s->dailyBackup = QTime();
+    if (!daily.isEmpty()) {
+        for (const char* format : {"HH:mm", "H:mm", "HH:mm:ss", "H:mm:ss"})
+            if (!s->dailyBackup.isValid()) s->dailyBackup = QTime::fromString(daily, QLatin1String(format));
+        if (!s->dailyBackup.isValid()) {
+            *error = QStringLiteral("DailyBackup is not a time of day (hh:mm): ") + daily;
+            return false;
+        }
+    }
     return true;
 }
 

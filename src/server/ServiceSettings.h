@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QTime>
 
 namespace cl::server {
 
@@ -23,7 +24,8 @@ struct Settings {
     int maxConnections = 100;   // MaxConnections: open connections at a time
     int requestTimeoutMs = 30000; // RequestTimeout (seconds): to send one whole request line
     int maxBackups = 2;         // MaxBackups: snapshots made at the same time; more wait
-    int keepBackups = 10;       // KeepBackups: "bak" files kept per account set, newest first
+    int keepBackups = 10;       // KeepBackups: backups kept per account set, newest first
+    QTime dailyBackup;          // DailyBackup (hh:mm or hh:mm:ss): every set backed up then; invalid: off
     backup::ServiceParams firebird; // the Firebird server's services interface
     QString logFile;            // besides standard error; empty for none
 

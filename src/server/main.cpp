@@ -6,6 +6,7 @@
 // SIGTERM or SIGINT stop it within seconds with exit status 0: connections are dropped, running
 // snapshots abandoned and their work files removed.
 #include "server/BackupJobs.h"
+#include "server/BackupSchedule.h"
 #include "server/DirServer.h"
 #include "server/ServiceLog.h"
 #include "server/SignalWatcher.h"
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "chenglan-server: cannot watch for SIGTERM\n");
         return 1;
     }
-    cl::server::DirServer server(settings, log, jobs);
+    cl::server::BackupSchedule schedule(settings, log, jobs);
+    cl::server::DirServer server(settings, log, jobs, schedule);
     QObject::connect(&watcher, &cl::server::SignalWatcher::stopRequested, &app, [&](int signal) {
         log.write(QStringLiteral("stopping on signal %1").arg(signal));
         server.shutdown();
@@ -68,5 +70,6 @@ int main(int argc, char** argv) {
                   .arg(server.serverPort())
                   .arg(settings.dataFolder)
                   .arg(server.connectionLimit()));
+    schedule.start();
     return app.exec();
 }

@@ -23,6 +23,7 @@
 //   chenglan-admin [--home DIR] retotal NAME
 //   chenglan-admin [--home DIR] backup NAME FILE
 //   chenglan-admin [--home DIR] restore NAME FILE
+//   chenglan-admin verify-backup FILE
 //   chenglan-admin [--home DIR] [--user NAME] import NAME products|partners|employees FILE [--class ID]
 //   [--sheet NAME]
 //   chenglan-admin [--home DIR] print NAME KIND BILLCODE --pdf FILE [--template NAME]
@@ -54,6 +55,7 @@
 #include "data/queries/StockQueries.h"
 #include "data/sets/AccountSets.h"
 #include "data/sets/Backup.h"
+#include "data/sets/BackupCheck.h"
 #include "data/sets/DbUser.h"
 #include "data/sets/DirServiceClient.h"
 #include "data/sets/SchemaBuilder.h"
@@ -97,7 +99,7 @@ QString usageText() {
         "usage: chenglan-admin [--home DIR] init | create NAME [--note TEXT] | list | "
         "sql NAME STATEMENT | reindex NAME | [--user NAME] audit NAME BILLCODE [--allow-negative] | "
         "[--user NAME] unaudit NAME BILLCODE | verify NAME | recompute NAME | retotal NAME | backup NAME "
-        "FILE | restore NAME FILE | "
+        "FILE | restore NAME FILE | verify-backup FILE | "
         "[--user NAME] import NAME products|partners|employees FILE [--class ID] [--sheet NAME] | "
         "print NAME KIND BILLCODE --pdf FILE [--template NAME] | upgrade NAME|--all [--backup DIR]\n"
         "       on a server: [--server HOST/PORT] [--folder DIR] [--service-port N] before the command\n"
@@ -513,6 +515,20 @@ int cmdRestore(const ProgramDir& dir, const QString& name, const QString& file) 
     return 0;
 }
 
+// Tests a packed backup without touching any account set: unpacked into a temporary folder,
+// checked as a restore checks it, and its counts printed; exit status 1 when it is not sound.
+int cmdVerifyBackup(const QString& file) {
+    backup::SetCounts counts;
+    QString why;
+    if (!backup::checkBackup(file, &counts, &why)) return fail(QStringLiteral("备份文件检查失败：") + why);
+    out() << QStringLiteral("备份文件完好：") << file << Qt::endl
+          << QStringLiteral("单据\t%1").arg(counts.bills) << Qt::endl
+          << QStringLiteral("单据明细\t%1").arg(counts.lines) << Qt::endl
+          << QStringLiteral("商品\t%1").arg(counts.products) << Qt::endl
+          << QStringLiteral("库存记录\t%1").arg(counts.stockRows) << Qt::endl;
+    return 0;
+}
+
 // One line of standard input; typed at a terminal, it is asked for and not echoed.
 QString readSecretLine(const QString& prompt) {
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
@@ -835,6 +851,7 @@ int main(int argc, char** argv) {
                 std::_Exit(1); // the attach still waits inside the client library
             }
         }
+        if (cmd == QLatin1String("verify-backup") && args.size() == 1) return cmdVerifyBackup(args[0]);
         const Place place = resolvePlace(dir, placeOptions);
         if (cmd == QLatin1String("init") && args.isEmpty()) return cmdInit(dir);
         if (cmd == QLatin1String("list") && args.isEmpty()) return cmdList(place);

@@ -152,18 +152,136 @@ private Q_SLOTS:
         QVERIFY2(!QFile::exists(dir.filePath("bad.fdb")), "a partial result is left behind");
     }
 
-    // The length field cannot describe 4 GiB: such a source is refused before anything is
-    // read or written, with a message that says why.
-    void fourGigabytesRefused() {
-        HugeDevice huge(qint64(1) << 32);
-        QByteArray out;
-        QBuffer sink(&out);
-        sink.open(QIODevice::WriteOnly);
+    // The header for a size: the short form up to 4 GiB - 1 byte exactly as before, the long
+    // form from 4 GiB on (and above a lowered limit).
+    void headers_data() {
+        QTest::addColumn<quint64>("size");
+        QTest::addColumn<quint64>("limit");
+        QTest::addColumn<QByteArray>("expected");
+        const quint64 max = fbz::MaxShortSize;
+        QTest::newRow("one byte") << quint64(1) << max << QByteArray::fromHex("01000000");
+        QTest::newRow("0x01020304") << quint64(0x01020304) << max << QByteArray::fromHex("04030201");
+        QTest::newRow("4 GiB - 1") << quint64(0xFFFFFFFF) << max << QByteArray::fromHex("ffffffff");
+        QTest::newRow("4 GiB") << (quint64(1) << 32) << max
+                               << QByteArray::fromHex("00000000"
+                                                      "434c3634"
+                                                      "0000000001000000");
+        QTest::newRow("4.5 GB") << quint64(4500000000) << max
+                                << QByteArray::fromHex("00000000"
+                                                       "434c3634"
+                                                       "008d380c01000000");
+        QTest::newRow("at a lowered limit")
+            << quint64(1000) << quint64(1000) << QByteArray::fromHex("e8030000");
+        QTest::newRow("above a lowered limit") << quint64(1001) << quint64(1000)
+                                               << QByteArray::fromHex("00000000"
+                                                                      "434c3634"
+                                                                      "e903000000000000");
+        QTest::newRow("a limit above the field's") << (quint64(1) << 32) << (quint64(1) << 40)
+                                                   << QByteArray::fromHex("00000000"
+                                                                          "434c3634"
+                                                                          "0000000001000000");
+    }
+    void headers() {
+        QFETCH(quint64, size);
+        QFETCH(quint64, limit);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(fbz::header(size, limit).toHex(), expected.toHex());
+        QBuffer in(&expected);
+        in.open(QIODevice::ReadOnly);
+        quint64 declared = 0;
+        QVERIFY(fbz::declaredSize(in, &declared));
+        QCOMPARE(declared, size);
+    }
+
+    // A small set packs byte for byte as before: a sample packed by the short form.
+    void shortFormUnchanged() {
+        QByteArray b("abcabcabc");
+        QVERIFY(fbz::packStream(b));
+        QCOMPARE(b.toHex(), QByteArray("0900000078da4b4c4a4e042300113d0373"));
+        QVERIFY(fbz::unpackStream(b));
+        QCOMPARE(b, QByteArray("abcabcabc"));
+    }
+
+    // Above the limit (lowered here, 4 GiB in use) the long form is written; files and memory
+    // read it back, and a reader of the short form only (which takes the first four bytes as
+    // the length) finds a zero length and refuses it.
+    void longFormRoundTrip() {
+        const QByteArray plain = randomBytes(300 * 1024, 4) + QByteArray(600 * 1024, 'z');
+        QTemporaryDir dir;
+        const QString src = dir.filePath("big.fdb"), fbzFile = dir.filePath("big.fbz"),
+                      back = dir.filePath("back.fdb");
+        QFile f(src);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(plain);
+        f.close();
+        QString error;
+        QVERIFY2(fbz::packFile(src, fbzFile, &error, 64 * 1024), qPrintable(error));
+        QFile packedFile(fbzFile);
+        QVERIFY(packedFile.open(QIODevice::ReadOnly));
+        const QByteArray bytes = packedFile.readAll();
+        QCOMPARE(bytes.left(16).toHex(), fbz::header(quint64(plain.size()), 0).toHex());
+        QCOMPARE(bytes.left(8), QByteArray("\0\0\0\0CL64", 8));
+        QCOMPARE(quint8(bytes[16]), quint8(0x78)); // the zlib stream follows
+        QVERIFY2(fbz::unpackFile(fbzFile, back, &error), qPrintable(error));
+        QFile r(back);
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        QCOMPARE(r.readAll(), plain);
+        QByteArray inMemory = bytes;
+        QVERIFY(fbz::unpackStream(inMemory));
+        QCOMPARE(inMemory, plain);
+
+        // The zlib stream after a bare zero length: what the long form is to a short-form reader.
+        QByteArray asOld = QByteArray(4, '\0') + bytes.mid(16);
+        QVERIFY(!fbz::unpackStream(asOld, &error));
+    }
+
+    // The long form's header damaged: no mark, a zero length, cut short, a length that does not
+    // match the stream.
+    void longFormDamaged_data() {
+        QTest::addColumn<QByteArray>("file");
+        QByteArray plain(5000, 'q'), good;
+        QBuffer in(&plain), out(&good);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(fbz::pack(in, out, nullptr, 0));
+        auto patched = [&](int at, const QByteArray& bytes) {
+            return QByteArray(good).replace(at, bytes.size(), bytes);
+        };
+        QTest::newRow("other mark") << patched(4, "CL65");
+        QTest::newRow("length zero") << patched(8, QByteArray(8, '\0'));
+        QTest::newRow("length one more") << patched(8, QByteArray::fromHex("8913000000000000"));
+        QTest::newRow("length above 4 GiB") << patched(12, QByteArray::fromHex("01"));
+        QTest::newRow("header cut") << good.left(12);
+        QTest::newRow("header only") << good.left(16);
+    }
+    void longFormDamaged() {
+        QFETCH(QByteArray, file);
+        QByteArray b = file;
+        QString error;
+        QVERIFY(!fbz::unpackStream(b, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // A source of 4 GiB or more is packed in the long form; only its header is looked at here
+    // (the rest is 4 GiB of zeros through zlib).
+    void fourGigabytesTakeTheLongForm() {
+        HugeDevice huge((qint64(1) << 32) + 5);
+        class HeadOnly : public QIODevice {
+        public:
+            HeadOnly() { open(QIODevice::WriteOnly); }
+            QByteArray head;
+
+        protected:
+            qint64 readData(char*, qint64) override { return -1; }
+            qint64 writeData(const char* d, qint64 n) override {
+                head.append(d, int(qMin<qint64>(n, 16)));
+                return head.size() >= 16 ? -1 : n; // stop the packing after the header
+            }
+        } sink;
         QString error;
         QVERIFY(!fbz::pack(huge, sink, &error));
-        QVERIFY2(error.contains(QStringLiteral("4 GB")), qPrintable(error));
+        QCOMPARE(sink.head.toHex(), QByteArray("00000000434c36340500000001000000"));
         QCOMPARE(huge.reads, 0);
-        QVERIFY(out.isEmpty());
     }
 };
 

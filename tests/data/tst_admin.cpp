@@ -1,9 +1,12 @@
 // chenglan-admin as a scheduled job would run it: a fresh program folder, real processes.
+#include "core/Fbz.h"
 #include "core/IniFile.h"
 #include "core/SysSet.h"
 #include "data/ProgramDir.h"
 #include "data/driver/FbDatabase.h"
+#include "support/DamagedDatabase.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -297,6 +300,95 @@ private Q_SLOTS:
         r = run({"audit", "单据", "CK.20240315-00001"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(run({"sql", "单据", stockSql}).out, QString("SPQTY\n-1.0000\n"));
+    // verify-backup tests a packed backup without touching any account set: a good one, one in
+    // the long form (as a set of 4 GiB or more is packed), which restore takes too, and damaged
+    // ones, each refused with the reason.
+    void verifyBackup() {
+        prepare("核对");
+        if (QTest::currentTestFailed()) return;
+        for (const QString& sql : {
+                 QString("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('A', '商品A')"),
+                 QString("INSERT INTO ZLSPINFO (SPCODE, SPNAME) VALUES ('B', '商品B')"),
+                 QString("INSERT INTO BUSBILL (BILLCODE, BILLTYPE, CKNAME, ISSH) VALUES ('RK.1', 'RK', "
+                         "'主仓', FALSE)"),
+                 QString("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) VALUES ('RK.1', 1, 'A', 1)"),
+                 QString("INSERT INTO BUSBILL_2 (BILLCODE, SH, SPCODE, SPQTY) VALUES ('RK.1', 2, 'B', 1)"),
+                 QString("INSERT INTO PDBILL (BILLCODE, CKNAME, ISSH) VALUES ('PD.1', '主仓', FALSE)"),
+                 QString("INSERT INTO PDBILL_2 (BILLCODE, SH, SPCODE, SPQTY) VALUES ('PD.1', 1, 'A', 3)"),
+                 QString("INSERT INTO STOCKINFO (CKNAME, SPCODE, SPQTY) VALUES ('主仓', 'A', 2)"),
+             }) {
+            const Run r = run({"sql", "核对", sql});
+            QVERIFY2(r.code == 0, qPrintable(sql + ": " + r.err));
+        }
+        const QString good = homePath() + "/good.fbz";
+        QCOMPARE(run({"backup", "核对", good}).code, 0);
+        // Its temporary folder, under TMPDIR, is gone afterwards in every case.
+        QTemporaryDir tmp;
+        auto verify = [&](const QString& file) {
+            qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+            const Run result = run({"verify-backup", file});
+            qunsetenv("TMPDIR");
+            return result;
+        };
+        const QString counts = "单据\t2\n单据明细\t3\n商品\t2\n库存记录\t1\n";
+        Run r = verify(good);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, "备份文件完好：" + good + "\n" + counts);
+
+        QByteArray fdb;
+        {
+            QFile f(good);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            fdb = f.readAll();
+        }
+        QVERIFY(cl::fbz::unpackStream(fdb));
+        auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(homePath() + "/" + name);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
+            return f.fileName();
+        };
+        auto packedAs = [](const QByteArray& plain, quint64 shortLimit) {
+            QByteArray in = plain, result;
+            QBuffer src(&in), dst(&result);
+            src.open(QIODevice::ReadOnly);
+            dst.open(QIODevice::WriteOnly);
+            return cl::fbz::pack(src, dst, nullptr, shortLimit) ? result : QByteArray();
+        };
+
+        const QString longForm = write("long.fbz", packedAs(fdb, 0));
+        QCOMPARE(QFileInfo(longForm).size() > 16, true);
+        r = verify(longForm);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, "备份文件完好：" + longForm + "\n" + counts);
+        QCOMPARE(run({"sql", "核对", "DELETE FROM STOCKINFO"}).code, 0);
+        r = run({"restore", "核对", longForm});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(run({"sql", "核对", "SELECT COUNT(*) FROM STOCKINFO"}).out, QString("COUNT\n1\n"));
+
+        QByteArray cut;
+        {
+            QFile f(good);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            cut = f.readAll();
+        }
+        const QByteArray damagedPages = cltest::damagedDataPages(fdb);
+        QVERIFY(!damagedPages.isEmpty());
+        const QList<QPair<QString, QString>> bad = {
+            {write("cut.fbz", cut.left(cut.size() / 2)), "备份文件已损坏或不完整。"},
+            {write("short.fbz", packedAs(cltest::truncatedDatabase(fdb), cl::fbz::MaxShortSize)),
+             "数据库文件不完整（大小与文件头不符）。"},
+            {write("pages.fbz", packedAs(damagedPages, cl::fbz::MaxShortSize)), "数据库校验发现错误。"},
+            {write("plain.fdb", fdb), "备份文件已损坏或不完整。"},
+            {homePath() + "/none.fbz", "备份文件不存在："},
+        };
+        for (const auto& [file, reason] : bad) {
+            r = verify(file);
+            QVERIFY2(r.code == 1, qPrintable(file));
+            QVERIFY2(r.err.startsWith("备份文件检查失败：" + reason), qPrintable(file + ": " + r.err));
+            QVERIFY(r.out.isEmpty());
+        }
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{});
     }
 
     void errorsGoToStderr() {

@@ -6,9 +6,10 @@
 #include "core/ScriptedPrompter.h"
 #include "core/ServiceKey.h"
 #include "core/TextCodec.h"
+#include "data/driver/FbDatabase.h"
 #include "data/sets/Backup.h"
 #include "data/sets/BackupCandidate.h"
-#include "data/driver/FbDatabase.h"
+#include "support/DamagedDatabase.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
 #include "support/Session.h"
@@ -49,19 +50,12 @@ void writeDamagedCopies(const QString& fbzFile, const QString& dir) {
     QVERIFY(fbz::unpackStream(bytes));
     QFile cut(dir + "/short.fdb");
     QVERIFY(cut.open(QIODevice::WriteOnly));
-    cut.write(bytes.left(bytes.size() * 6 / 10));
-    const int pageSize = uchar(bytes[16]) | uchar(bytes[17]) << 8;
-    QList<int> dataPages; // page type 5, relation id (at 20) of a user table (128 and above)
-    for (int p = 0; p < bytes.size() / pageSize; ++p)
-        if (bytes[p * pageSize] == 5 && (uchar(bytes[p * pageSize + 20]) | uchar(bytes[p * pageSize + 21]) << 8) >= 128)
-            dataPages << p;
-    QVERIFY(dataPages.size() >= 3);
-    for (int p : dataPages.mid(dataPages.size() / 2, 3))
-        for (int i = 24; i < 88; ++i)
-            bytes[p * pageSize + i] = char(0xEE);
+    cut.write(cltest::truncatedDatabase(bytes));
+    const QByteArray damagedBytes = cltest::damagedDataPages(bytes);
+    QVERIFY(!damagedBytes.isEmpty());
     QFile damaged(dir + "/damaged.fdb");
     QVERIFY(damaged.open(QIODevice::WriteOnly));
-    damaged.write(bytes);
+    damaged.write(damagedBytes);
 }
 
 QString bin() {

@@ -1,11 +1,13 @@
 // The directory service under load and against hostile clients, as a process (chenglan-server),
 // and its request parser: idle connections beyond the limit under a low file limit, a client
-// that trickles its request, requests without the service's key or from other addresses.
+// that trickles its request, requests without the service's key or from other addresses, and
+// the settings file's time of the daily backup.
 #include "core/ServiceKey.h"
+#include "data/driver/FbDatabase.h"
 #include "data/sets/Backup.h"
 #include "data/sets/DirServiceClient.h"
-#include "data/driver/FbDatabase.h"
 #include "server/ServiceRequest.h"
+#include "server/ServiceSettings.h"
 #include "support/DirService.h"
 
 #include <QBuffer>
@@ -61,6 +63,10 @@ private Q_SLOTS:
             << QByteArray("bak\xEF\xBB\xBFx") << int(K::Backup) << QStringLiteral("\uFEFFx") << qint64(-1);
         QTest::newRow("bak, no name") << QByteArray("bak") << int(K::Backup) << QString() << qint64(-1);
         QTest::newRow("DBK") << QByteArray("DBKshop") << int(K::Download) << QStringLiteral("shop") << qint64(-1);
+        QTest::newRow("bst") << QStringLiteral("bst总店").toUtf8() << int(K::Status) << QStringLiteral("总店")
+                             << qint64(-1);
+        QTest::newRow("bst, control character")
+            << QByteArray("bst\x01") << int(K::Unknown) << QString() << qint64(-1);
         QTest::newRow("DBK, invalid UTF-8") << QByteArray("DBK\xff\xfe") << int(K::Unknown) << QString()
                                             << qint64(-1);
         QTest::newRow("bak, control character") << QByteArray("bakA\tB") << int(K::Unknown) << QString()
@@ -228,7 +234,10 @@ private Q_SLOTS:
         } catch (const db::DbError& e) {
             QCOMPARE(e.message(), QStringLiteral("拒绝：本机地址不允许下载备份。"));
         }
-        QVERIFY(closed.log().filter(QStringLiteral("refused: address not allowed")).size() == 2);
+        QCOMPARE(backup::requestBackupNotice(closed.host(), closed.port(), DirService::testKey(),
+                                             QStringLiteral("总店"), 5000),
+                 QStringLiteral("拒绝：本机地址不允许备份。"));
+        QVERIFY(closed.log().filter(QStringLiteral("refused: address not allowed")).size() == 3);
 
         // A snapshot needs about three times the database on the backup disk: a (sparse) set of
         // 4 TiB is refused before anything is written.
@@ -254,6 +263,38 @@ private Q_SLOTS:
         QCOMPARE(backup::requestServerBackup(keyless.host(), keyless.port(), DirService::testKey(),
                                              QStringLiteral("总店"), 5000),
                  QStringLiteral("备份失败：服务器没有设置服务密钥，不能备份。"));
+        QCOMPARE(backup::requestBackupNotice(keyless.host(), keyless.port(), DirService::testKey(),
+                                             QStringLiteral("总店"), 5000),
+                 QStringLiteral("拒绝：服务器没有设置服务密钥，不能备份。"));
+    }
+
+    void dailyBackupSetting_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("absent") << QString() << true << QTime();
+        QTest::newRow("empty: off") << QStringLiteral("DailyBackup=") << true << QTime();
+        QTest::newRow("02:00") << QStringLiteral("DailyBackup=02:00") << true << QTime(2, 0);
+        QTest::newRow("2:30") << QStringLiteral("DailyBackup=2:30") << true << QTime(2, 30);
+        QTest::newRow("with seconds") << QStringLiteral("DailyBackup=23:59:30") << true << QTime(23, 59, 30);
+        QTest::newRow("hour 24") << QStringLiteral("DailyBackup=24:00") << false << QTime();
+        QTest::newRow("no minutes") << QStringLiteral("DailyBackup=2") << false << QTime();
+        QTest::newRow("words") << QStringLiteral("DailyBackup=nightly") << false << QTime();
+    }
+    void dailyBackupSetting() {
+        QFETCH(QString, value);
+        QFETCH(bool, loads);
+        QFETCH(QTime, time);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("chenglan-server.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("[Server]\nDataFolder=/d/\nBackupFolder=/b/\n" + value + "\n").toUtf8());
+        f.close();
+        server::Settings settings;
+        QString error;
+        QCOMPARE(server::Settings::load(f.fileName(), &settings, &error), loads);
+        QCOMPARE(settings.dailyBackup, time);
+        if (!loads) QVERIFY2(error.startsWith(QStringLiteral("DailyBackup")), qPrintable(error));
     }
 };
 

@@ -1,10 +1,13 @@
 // Snapshots of the directory service (chenglan-server with a private Firebird server) under
 // concurrency and at shutdown: two clients downloading two account sets at once each get their
 // own; old backups are pruned; SIGTERM during a backup ends the service with status 0 and no
-// partial file, also after the Firebird client library has been in use.
+// partial file, also after the Firebird client library has been in use; the daily backup of
+// every account set at its time of day, its pruning, and its failure told to an admin.
 #include "core/Fbz.h"
-#include "data/sets/Backup.h"
+#include "core/ServiceKey.h"
 #include "data/driver/FbDatabase.h"
+#include "data/sets/Backup.h"
+#include "support/ClosedPort.h"
 #include "support/DirService.h"
 #include "support/FbServer.h"
 #include "support/ProgramFixture.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -69,6 +73,10 @@ struct Fixture {
     // Rows of filler (about 360 bytes each, no two alike) put into every set, so that a backup
     // takes long enough to be caught while it runs.
     int fillerRows = 0;
+    // Seconds from the service's start to its daily backup (DailyBackup); 0 for none.
+    int dailyInSeconds = 0;
+    // Files put into the backup folder before the service starts.
+    QStringList planted;
 
     bool start(const QStringList& names, const QStringList& settings, QString* why) {
         if (!cltest::FbServer::installed(why) || !server.start(why)) return false;
@@ -84,7 +92,26 @@ struct Fixture {
         service->setFirebird(server);
         for (const QString& line : settings)
             service->addSetting(line);
+        QDir().mkpath(service->backupFolder());
+        for (const QString& file : planted) {
+            QFile f(service->backupFolder() + file);
+            if (!f.open(QIODevice::WriteOnly) || f.write("old") != 3) return false;
+        }
+        if (dailyInSeconds > 0)
+            service->addSetting(
+                QStringLiteral("DailyBackup=") +
+                QTime::currentTime().addSecs(dailyInSeconds).toString(QStringLiteral("HH:mm:ss")));
         return service->start(why);
+    }
+    // Waits until the service's log has a line containing `text`.
+    bool waitForLog(const QString& text, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            if (!service->log().filter(text).isEmpty()) return true;
+            QThread::msleep(100);
+        }
+        return false;
     }
     QString bak(const QString& name) {
         return backup::requestServerBackup(service->host(), service->port(), DirService::testKey(), name, 60000);
@@ -209,6 +236,98 @@ private Q_SLOTS:
         QCOMPARE(filesIn(fx.service->backupFolder()), QStringList{kept});
         QCOMPARE(filesIn(fx.service->backupFolder() + ".work"), QStringList{});
         QVERIFY2(log.filter(QStringLiteral("stopping on signal 15")).size() == 1, qPrintable(log.join('\n')));
+    }
+
+    // At its time of day the service backs up every account set of the data folder (not the
+    // catalogue), one of them held open by a client meanwhile; each backup unpacks to its own
+    // set, KeepBackups=1 removes the older file of a set, each result is logged, and a run
+    // without failures leaves nothing for an admin to hear.
+    void dailyBackupOfEverySet() {
+        Fixture fx;
+        fx.dailyInSeconds = 5;
+        const QString old = QStringLiteral("甲店_20200101_020000_000.fbz");
+        fx.planted = {old};
+        QString why;
+        QVERIFY2(fx.start({QStringLiteral("甲店"), QStringLiteral("乙店")}, {QStringLiteral("KeepBackups=1")},
+                          &why),
+                 qPrintable(why));
+        QVERIFY(QFile::copy(fx.program.dir().catalogueFile(), fx.folder + "Mutildb.FDB"));
+        db::Connection client;
+        db::ConnectParams p = local(fx.folder + QStringLiteral("甲店.FDB"));
+        p.server = fx.server.server();
+        p.protocol = QStringLiteral("TCPIP");
+        p.password = fx.server.password();
+        client.open(p);
+        db::Query(client).exec(
+            QStringLiteral("INSERT INTO TABLE_EX2 (FIELD02, FIELD04) VALUES ('t', 'held')"));
+        QVERIFY2(fx.waitForLog(QStringLiteral("daily backup finished"), 60000),
+                 qPrintable(fx.service->log().join('\n')));
+        const QStringList log = fx.service->log();
+        QVERIFY2(
+            !log.filter(QStringLiteral("daily backup finished: 2 account set(s), 0 failure(s)")).isEmpty(),
+            qPrintable(log.join('\n')));
+        QCOMPARE(log.filter(QStringLiteral("removed an old backup")).size(), 1);
+        const QStringList files = filesIn(fx.service->backupFolder());
+        QCOMPARE(files.size(), 2);
+        QVERIFY(!files.contains(old));
+        QTemporaryDir out;
+        for (const QString& name : {QStringLiteral("甲店"), QStringLiteral("乙店")}) {
+            const QStringList mine = files.filter(QRegularExpression(QLatin1Char('^') + name + "_\\d{8}_"));
+            QCOMPARE(mine.size(), 1);
+            QVERIFY(!log.filter(QStringLiteral("daily backup ") + name + QStringLiteral(" -> ")).isEmpty());
+            const QString fdb = out.filePath(name + ".fdb");
+            QVERIFY(fbz::unpackFile(fx.service->backupFolder() + mine.first(), fdb));
+            QCOMPARE(marks(fdb, name), 1);
+        }
+        QCOMPARE(marks(out.filePath(QStringLiteral("甲店.fdb")), QStringLiteral("held")), 1);
+        QCOMPARE(filesIn(fx.service->backupFolder() + ".work"), QStringList{});
+        QCOMPARE(backup::requestBackupNotice(fx.service->host(), fx.service->port(), DirService::testKey(),
+                                             QStringLiteral("甲店"), 5000),
+                 QString());
+    }
+
+    // A daily backup that fails (no Firebird server answers) is logged per set, kept in the
+    // backup folder across a restart of the service, and told for that set only, with the key;
+    // without the right key nothing is told.
+    void failedDailyBackupIsTold() {
+        QTemporaryDir data;
+        QFile set(data.filePath(QStringLiteral("甲店.FDB")));
+        QVERIFY(set.open(QIODevice::WriteOnly));
+        set.write("not reached");
+        set.close();
+        DirService service(data.path() + '/');
+        service.setFirebird(QStringLiteral("127.0.0.1/%1").arg(cltest::closedPort()), QStringLiteral("x"));
+        service.addSetting(QStringLiteral("DailyBackup=") +
+                           QTime::currentTime().addSecs(5).toString(QStringLiteral("HH:mm:ss")));
+        QString why;
+        QVERIFY2(service.start(&why), qPrintable(why));
+        QElapsedTimer clock;
+        clock.start();
+        while (service.log().filter(QStringLiteral("daily backup finished")).isEmpty() &&
+               clock.elapsed() < 30000)
+            QThread::msleep(100);
+        const QStringList log = service.log();
+        QVERIFY2(
+            !log.filter(QStringLiteral("daily backup finished: 1 account set(s), 1 failure(s)")).isEmpty(),
+            qPrintable(log.join('\n')));
+        QVERIFY2(!log.filter(QStringLiteral("daily backup 甲店 failed: ")).isEmpty(),
+                 qPrintable(log.join('\n')));
+        auto notice = [&](const QString& name, const QByteArray& key) {
+            return backup::requestBackupNotice(service.host(), service.port(), key, name, 5000);
+        };
+        for (int round = 0; round < 2; ++round) {
+            const QString told = notice(QStringLiteral("甲店"), DirService::testKey());
+            QVERIFY2(told.startsWith(QStringLiteral("上次自动备份失败：")) &&
+                         told.contains(QStringLiteral("账套“甲店”")),
+                     qPrintable(told));
+            QCOMPARE(notice(QStringLiteral("乙店"), DirService::testKey()), QString());
+            QVERIFY(!notice(QStringLiteral("甲店"), servicekey::derive(QStringLiteral("wrong")))
+                         .startsWith(QStringLiteral("上次自动备份失败：")));
+            // The service starts again with the same backup folder.
+            service.stop();
+            QVERIFY2(service.start(&why), qPrintable(why));
+        }
+        QCOMPARE(filesIn(service.backupFolder()), QStringList{".scheduled-backup"});
     }
 };
 

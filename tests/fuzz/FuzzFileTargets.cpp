@@ -92,7 +92,7 @@ void xlsFile(const uint8_t* data, size_t size) {
 }
 
 namespace {
-// A sink that counts and keeps the first bytes only: a hostile header may declare 4 GiB.
+// A sink that counts and keeps the first bytes only: a hostile header may declare any size.
 class Sink : public QIODevice {
 public:
     Sink() { open(QIODevice::WriteOnly); }
@@ -122,7 +122,7 @@ void fbzFile(const uint8_t* data, size_t size) {
         if (error.isEmpty()) fault(T, "a refusal without a message");
         return;
     }
-    quint32 declared = 0;
+    quint64 declared = 0;
     QBuffer head(&in);
     head.open(QIODevice::ReadOnly);
     if (!fbz::declaredSize(head, &declared) || qint64(declared) != out.total)
@@ -167,6 +167,12 @@ QVector<QByteArray> fileSeeds(const char* target) {
             QByteArray b = plain;
             if (fbz::packStream(b)) seeds << b;
         }
+        // The long form, reached with a lowered limit.
+        QByteArray plain(3000, 'b'), longForm;
+        QBuffer src(&plain), dst(&longForm);
+        src.open(QIODevice::ReadOnly);
+        dst.open(QIODevice::WriteOnly);
+        if (fbz::pack(src, dst, nullptr, 0)) seeds << longForm;
     }
     return seeds;
 }

@@ -4,8 +4,9 @@
 #include "app/shell/Unit_GetPassWord.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
-#include "data/stores/Operators.h"
 #include "data/UnitDm.h"
+#include "data/sets/Backup.h"
+#include "data/stores/Operators.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -168,6 +169,9 @@ void TfrmLogin::btnLoginClick() {
     m_dm.userPwd = password;
     m_dm.ini().writeString(cl::sysset::SectionSys, cl::sysset::LastLoginUser, name);
     m_dm.settings().lastLoginUser = name;
+    // The admin of a server's account set hears of a failed nightly backup on the server.
+    const QString notice = cl::backup::dailyBackupNotice(m_dm);
+    if (!notice.isEmpty()) cl::ShowWarnMsg(notice);
     m_canLogin = true;
     accept();
 }

@@ -175,6 +175,14 @@ QString requestServerBackup(const QString& host, quint16 port, const QByteArray&
     return QString::fromUtf8(reply);
 }
 
+QString requestBackupNotice(const QString& host, quint16 port, const QByteArray& key, const QString& name,
+                            int timeoutMs) {
+    db::ServiceClient client(host, port, timeoutMs);
+    const QByteArray reply = client.request(QStringLiteral("bst") + name, key);
+    client.close();
+    return QString::fromUtf8(reply);
+}
+
 void downloadBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
                     QIODevice& out, const std::function<void(qint64, qint64)>& progress, int timeoutMs) {
     // The limit holds for each step (the service's snapshot, each chunk), not for the whole
@@ -306,6 +314,19 @@ bool serverBackup(Tdm& dm, const SessionOptions& options) {
     } catch (const db::DbError& e) {
         prompter().message(MsgKind::Notice, db::adviseServiceError(e.message()), QString());
         return false;
+    }
+}
+
+QString dailyBackupNotice(Tdm& dm, const SessionOptions& options) {
+    if (dm.settings().dbType != sysset::DbTypeLan || dm.userCode != QLatin1String("admin")) return {};
+    const QString prefix = QStringLiteral("上次自动备份失败：");
+    try {
+        const QString reply = requestBackupNotice(dm.settings().serverIP.trimmed(), servicePort(dm, options),
+                                                  serviceKey(dm), dm.accountSetName);
+        // A refusal (address not allowed, no key) or an older service says nothing to the admin.
+        return reply.startsWith(prefix) ? reply : QString();
+    } catch (const db::DbError&) {
+        return {};
     }
 }
 

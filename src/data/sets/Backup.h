@@ -121,6 +121,11 @@ bool snapshotPacked(const ServiceParams& params, const QString& database, const 
 QString requestServerBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
                             int timeoutMs = 600000);
 
+// "bst" + name: the service's notice for an admin of that account set ("上次自动备份失败：..."),
+// or the empty line when there is none; a refusal comes back as its line. Throws db::DbError.
+QString requestBackupNotice(const QString& host, quint16 port, const QByteArray& key, const QString& name,
+                            int timeoutMs = 3000);
+
 // "DBK" + name: downloads the packed backup into `out`: reads the size line, then asks for each
 // chunk by the number of bytes received so far, and ends with "END". `progress(received, total)`
 // is called after each chunk. A reply line that is not a size is the service's refusal and is
@@ -164,5 +169,11 @@ QString exitBackupQuestion(const QString& accountSet);
 // The server-side backup of LAN mode, asked for through the service (admin only). True only when
 // the request completed and the service reported the backup as made.
 bool serverBackup(Tdm& dm, const SessionOptions& options);
+
+// For the admin logging in to an account set of LAN mode: the service's word that its last
+// daily backup failed ("上次自动备份失败：..." with when and why), else empty: nothing to report,
+// another operator or mode, or no answer from the service within a few seconds (the login goes
+// on without it).
+QString dailyBackupNotice(Tdm& dm, const SessionOptions& options = {});
 
 } // namespace cl::backup
