@@ -300,6 +300,8 @@ private Q_SLOTS:
         r = run({"audit", "单据", "CK.20240315-00001"});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(run({"sql", "单据", stockSql}).out, QString("SPQTY\n-1.0000\n"));
+    }
+
     // verify-backup tests a packed backup without touching any account set: a good one, one in
     // the long form (as a set of 4 GiB or more is packed), which restore takes too, and damaged
     // ones, each refused with the reason.
