@@ -623,8 +623,10 @@ void TestInbound::validationMessages() {
     QCOMPARE(f->edtYhMoney->text(), QString("0"));
     QCOMPARE(f->edtGetedMoney->text(), QString("0"));
     putLine(*f, 2, "P1", "10", "1");
-    f->strGrid->setCell(4, 1, "P2"); // a product without price and quantity
-    QVERIFY(stopsWith(TfrmBusBillForm::IncompleteLinesText));
+    f->strGrid->setCell(4, 1, "P2"); // a product without price and quantity: the cell is named
+    QVERIFY(stopsWith(TfrmBusBillForm::IncompleteLinesText + QStringLiteral("\n第5行的“商品名称”没有填写。")));
+    QCOMPARE(f->strGrid->currentRow(), 4);
+    QCOMPARE(f->strGrid->currentColumn(), 2);
     f->strGrid->setCell(4, 1, "");
 
     // A total that is not a number fails in the store with its reason; nothing is stored.

@@ -329,7 +329,8 @@ void TestStockTake::validationEditViewPrintMenu() {
     f->cbbStock->setCurrentIndex(f->cbbStock->findText(kWarehouse));
     QVERIFY(stopsWith(TfrmKCPDBill::IncompleteLinesText));
     f->FillSpToGrid(kWarehouse, {*billform::productByCode(session->dm().conn(), "P3")});
-    QVERIFY(stopsWith(TfrmKCPDBill::IncompleteLinesText)); // no count yet
+    QVERIFY(stopsWith(TfrmKCPDBill::IncompleteLinesText +
+                      QStringLiteral("\n第1行的“实际库存”没有填写。"))); // no count yet
     f->strGrid->setCell(0, 9, "33");
     f->edtNote->setText(QStringLiteral("月末盘点"));
     prompts.clear();
