@@ -202,7 +202,7 @@ TfrmInOutSum::TfrmInOutSum(QWidget* parent, const QDate& today) : TfrmMovementRe
     // of bill, the amounts and the other product fields follow.
     setFirstScreen({{"SPCODE", 80},
                     {"SPNAME", 130},
-                    {"SPDW", 50},
+                    {"SPDW", 60},
                     {"CKNAME", 80},
                     {"RKQTY", 90},
                     {"CKQTY", 90},
