@@ -43,5 +43,9 @@ QString numberText(Decimal value, NumberKind kind, int places);
 inline QString numberText(Decimal value, NumberKind kind, const NumberPlaces& places) {
     return numberText(value, kind, places.of(kind));
 }
+// A quantity as shown under the account set's quantity format ("0.00").
+inline QString quantityText(Decimal value, const QString& countFormat) {
+    return numberText(value, NumberKind::Quantity, placesOfFormat(countFormat));
+}
 
 } // namespace cl

@@ -4,6 +4,7 @@
 #include "app/masterdata/Unit_KgPinPaiColor.h"
 #include "app/pickers/Unit_QueryPrice.h"
 #include "app/pickers/Unit_SelectCustom.h"
+#include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/stores/TypeLists.h"
@@ -243,7 +244,7 @@ bool TfrmBusBillForm::NewBill() {
     m_yhAccepted = edtYhMoney->text();
     edtYsMoney->setText(zero.format(moneyFormat()));
     m_getedMoney.show(zero, moneyFormat());
-    edtSumQty->setText(zero.format(countFormat()));
+    edtSumQty->setText(quantityText(zero, countFormat()));
     if (!ok) return false;
     try {
         chooseDefaultWarehouse(cbbStock);
@@ -332,7 +333,7 @@ bool TfrmBusBillForm::CheckBill() {
 
 void TfrmBusBillForm::showTotals() {
     recomputePayable();
-    edtSumQty->setText(lineTotals().quantity.format(countFormat()));
+    edtSumQty->setText(quantityText(lineTotals().quantity, countFormat()));
     edtSumMoney->setText(lineTotals().amount.format(moneyFormat()));
 }
 

@@ -1,6 +1,7 @@
 #include "app/bills/Unit_CKDBBill.h"
 
 #include "app/forms/base/UnitBaseInputForm.h"
+#include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/SysSet.h"
 #include "data/UnitDm.h"
@@ -89,7 +90,7 @@ bool TfrmCKDBBill::NewBill() {
     const QString money = hasDm() ? dm().settings().moneySet : QStringLiteral("0.00");
     const QString count = hasDm() ? dm().settings().countSet : QStringLiteral("0.00");
     edtSumMoney->setText(Decimal().format(money));
-    edtSumQty->setText(Decimal().format(count));
+    edtSumQty->setText(quantityText(Decimal(), count));
     if (!ok) return false;
     // Goods leave the default warehouse, as on the other bills; where they go is chosen.
     try {
@@ -151,6 +152,6 @@ bool TfrmCKDBBill::CheckBill() {
 
 void TfrmCKDBBill::showTotals() {
     const DisplayFormats f = displayFormats();
-    edtSumQty->setText(lineTotals().quantity.format(f.quantity));
+    edtSumQty->setText(quantityText(lineTotals().quantity, f.quantity));
     edtSumMoney->setText(lineTotals().amount.format(f.money));
 }

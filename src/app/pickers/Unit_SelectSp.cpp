@@ -2,6 +2,7 @@
 
 #include "app/forms/base/GridSupport.h"
 #include "app/pickers/PickerDialogs.h"
+#include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "data/UnitDm.h"
 #include "ui/DataGrid.h"
@@ -108,7 +109,7 @@ void TfrmSelectSp::showStock(int row) {
     try {
         cl::Tdm& session = cl::dm();
         const std::optional<cl::Decimal> qty = cl::pickers::stockQuantity(session.conn(), FCKName, code);
-        lbQty->setText(qty ? qty->format(session.countFormat()) : QStringLiteral("0"));
+        lbQty->setText(qty ? cl::quantityText(*qty, session.countFormat()) : QStringLiteral("0"));
     } catch (const cl::db::DbError& e) {
         cl::ShowErrorMsg(e.message());
     }

@@ -1,5 +1,6 @@
 #include "data/bills/StockShortfall.h"
 
+#include "core/NumberText.h"
 #include "data/bills/BillStore.h"
 #include "data/driver/FbDatabase.h"
 
@@ -76,7 +77,7 @@ QVector<StockShortage> billShortages(db::Connection& conn, BillKind kind, const 
 
 QString shortageDetail(const StockShortage& s, const QString& countFormat) {
     return QStringLiteral("商品名称：%1，当前库存：%2，本单出库数量：%3")
-        .arg(s.name, s.stock.format(countFormat), s.quantity.format(countFormat));
+        .arg(s.name, quantityText(s.stock, countFormat), quantityText(s.quantity, countFormat));
 }
 
 } // namespace cl::bills

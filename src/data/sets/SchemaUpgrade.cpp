@@ -71,6 +71,12 @@ QString backupOnServer(const backup::ServiceParams& params, const QString& datab
 Result openAccountSet(db::Connection& conn, const QString& name, bool local, const QString& backupFolder) {
     Result r;
     try {
+        // A file that is no account set at all (a catalogue registered as one, say) is left to
+        // the loading that follows, which names what it lacks; it is never upgraded.
+        if (db::Query::scalar(conn, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+                                                   "'ZLCOMPANY'"))
+                .isNull())
+            return r;
         r.before = status(conn, Target::AccountSet);
         if (r.before.newer()) throw Refused(newerText(name, r.before.version, r.before.latest));
         if (!r.before.behind()) return r;

@@ -318,11 +318,11 @@ void TestInbound::lineArithmetic_data() {
                                   << "0.8"
                                   << "8.00"
                                   << "24.00";
-    // The amount uses the price after discount as written (rounded to the price format).
-    QTest::newRow("rounded price") << "3.333"
+    // The price after discount shows every place it holds, so the line reads 3 × 3.333 = 10.00.
+    QTest::newRow("price with more places") << "3.333"
                                    << "3"
                                    << "1"
-                                   << "3.33"
+                                   << "3.333"
                                    << "10.00"; // 3 × 3.333 = 9.999: computed with the value typed
     QTest::newRow("quantity zero") << "10"
                                    << "0"
@@ -699,7 +699,7 @@ void TestInbound::storedValuesSurviveAnEdit() {
     {
         TfrmCKJHBill f;
         QVERIFY(f.openEdit(code));
-        QCOMPARE(f.strGrid->shownText(0, 8), QString("1.12")); // shown in the price format
+        QCOMPARE(f.strGrid->shownText(0, 8), QString("1.125")); // every stored place shown
         QCOMPARE(f.strGrid->number(0, 8), dec("1.125"));       // kept as stored
         QCOMPARE(f.strGrid->number(3, 14), dec("1.2118"));
         QCOMPARE(f.edtSumMoney->text(), QString("157.98"));
@@ -716,7 +716,7 @@ void TestInbound::storedValuesSurviveAnEdit() {
     fillHeader(*f);
     putLine(*f, 0, "P1", "8", "1.125");
     putLine(*f, 1, "P2", "2.333", "60");
-    QCOMPARE(f->edtSumQty->text(), QString("61.12")); // 61.125 shown in the quantity format
+    QCOMPARE(f->edtSumQty->text(), QString("61.125")); // a quantity total shows every place it holds
     prompts.pushAnswer(false);
     QCOMPARE(f->btnSaveClick(), TfrmBaseBillForm::SaveResult::Saved);
     const QVariantMap q{{"c", f->edtCode->text()}};

@@ -545,7 +545,7 @@ private Q_SLOTS:
             {2,
              {"CUSCODE", "CUSNAME", "BILLMONEY", "YHMONEY", "YSMONEY", "GETEDMONEY", "NOGETMONEY"},
              {"K01", "华东贸易", money, money, money, money, money},
-             {"应收款项统计表", "华东贸易", "1,234.50", "未收总金额"}},
+             {"应收款项统计表", "华东贸易", "1234.50", "未收总金额"}},
             {25,
              {"CUSCODE", "CUSNAME", "BILLMONEY", "YHMONEY", "YSMONEY", "GETEDMONEY", "NOGETMONEY"},
              {"G01", "供应商甲", money, money, money, money, money},
@@ -553,7 +553,7 @@ private Q_SLOTS:
             {3,
              {"DDATE", "SPCODE", "SPNAME", "SPKG", "SPDW", "SPPINPAI", "SPCOLOR", "SPSN", "SPQTY", "SPMONEY"},
              {QDate(2024, 6, 3), "SP1", "螺丝", "M3", "盒", "澄岚", "蓝", "690", qty, money},
-             {"每日商品出库统计表", "2024-06-03", "螺丝", "1,234.50"}},
+             {"每日商品出库统计表", "2024-06-03", "螺丝", "1234.50"}},
             {4,
              {"DDATE", "SPCODE", "SPNAME", "SPKG", "SPDW", "SPPINPAI", "SPCOLOR", "SPSN", "SPQTY", "SPMONEY"},
              {"2024-06", "SP1", "螺丝", "M3", "盒", "澄岚", "蓝", "690", qty, money},
@@ -626,10 +626,10 @@ private Q_SLOTS:
                           "CKNAME",   "BILLMAN", "OPERMAN", "SHMAN",    "BILLNOTE"};
         header.addRow({QStringLiteral(" %1 ").arg(otherBill), QDate(2024, 6, 3), QStringLiteral("窗口中的客户"),
                        QString(), QString(), QStringLiteral("总仓"), QString(), QString(), QString(), QString()});
-        lines.columns = {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPQTY", "SPPRICE", "JK", "JKPRICE", "SPMONEY"};
+        lines.columns = {"SPCODE", "SPNAME", "SPKG", "SPDW", "SPQTY", "SPPRICE", "JK", "JKPRICE", "SPMONEY", "SPNOTE"};
         lines.addRow({"W1", QStringLiteral("窗口商品"), QString(), QStringLiteral("个"), QVariant::fromValue(d("2")),
                       QVariant::fromValue(d("3")), QVariant::fromValue(d("1")), QVariant::fromValue(d("3")),
-                      QVariant::fromValue(d("6"))});
+                      QVariant::fromValue(d("6")), QStringLiteral("窗口备注")});
         const QString pdf = tmp.filePath(QStringLiteral("own.pdf"));
         QString shownCode;
         dialogs->on<QPrintDialog>() = [&](QPrintDialog& pd) -> int {
@@ -647,6 +647,7 @@ private Q_SLOTS:
         const QString text = pdfPages(pdf).join(QString());
         QVERIFY(text.contains(QStringLiteral("窗口中的客户")));
         QVERIFY(text.contains(QStringLiteral("窗口商品")));
+        QVERIFY(text.contains(QStringLiteral("窗口备注")));
         QVERIFY(text.contains(AmountInCapitals(d("6"))));
         QVERIFY(printed(otherBill));
         QVERIFY(!printed(bill));
