@@ -38,9 +38,8 @@ db::Select registerQuery(BillKind kind, const RegisterCriteria& c, const QString
         if (!db::searchable(value))
             q.where(QStringLiteral("1=0"));
         else if (c.like)
-            q.where(field + QStringLiteral(" LIKE ") + db::searchParam(QStringLiteral("sKey")) +
-                        db::LikeEscapeClause,
-                    {{"sKey", db::containsPattern(value)}});
+            // Letters in either case; a date or amount column reads as the same text as before.
+            q.where(db::caselessLike(field, QStringLiteral("sKey")), {{"sKey", db::containsPattern(value)}});
         else
             q.where(field + QStringLiteral(" = ") + db::searchParam(QStringLiteral("sKey")),
                     {{"sKey", value}});

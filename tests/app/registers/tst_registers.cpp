@@ -305,6 +305,7 @@ void TestRegisters::searchTextsAreLiteral() {
     const QList<Case> cases = {
         {"'", false, {quote}},
         {"O'Brien 商行", true, {quote}},
+        {"o'brien", false, {quote}}, // letters in either case
         {"0%", false, {percent}},
         {"%", false, {percent}},
         {"_", false, {plain}},
