@@ -167,20 +167,25 @@ bool restoreAccountSet(const QString& source, const QString& target, const std::
 
 // -------------------------------------------------------------------------------------- client
 
-QString requestServerBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
-                            int timeoutMs) {
+namespace {
+// One request of the service about an account set ("bak", "bst"): its one-line answer.
+QString askService(const QString& verb, const QString& host, quint16 port, const QByteArray& key,
+                   const QString& name, int timeoutMs) {
     db::ServiceClient client(host, port, timeoutMs);
-    const QByteArray reply = client.request(QStringLiteral("bak") + name, key);
+    const QByteArray reply = client.request(verb + name, key);
     client.close();
     return QString::fromUtf8(reply);
+}
+} // namespace
+
+QString requestServerBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
+                            int timeoutMs) {
+    return askService(QStringLiteral("bak"), host, port, key, name, timeoutMs);
 }
 
 QString requestBackupNotice(const QString& host, quint16 port, const QByteArray& key, const QString& name,
                             int timeoutMs) {
-    db::ServiceClient client(host, port, timeoutMs);
-    const QByteArray reply = client.request(QStringLiteral("bst") + name, key);
-    client.close();
-    return QString::fromUtf8(reply);
+    return askService(QStringLiteral("bst"), host, port, key, name, timeoutMs);
 }
 
 void downloadBackup(const QString& host, quint16 port, const QByteArray& key, const QString& name,
