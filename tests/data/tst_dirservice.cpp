@@ -142,9 +142,14 @@ private Q_SLOTS:
                  qPrintable(service.log().join('\n')));
         QVERIFY(dirWithin(service, 0).startsWith(QStringLiteral("拒绝：服务器连接数已满")));
         QCOMPARE(dirWithin(service, 10000), kFolder);
-        const QStringList log = service.log();
-        QVERIFY2(log.filter(QStringLiteral("dropped: no complete request within 6 s")).size() == 52,
-                 qPrintable(log.join('\n')));
+        // The first slot that frees lets "dir" in; the other drops of the same moment may reach the
+        // log a little later on a loaded machine.
+        const QString dropped = QStringLiteral("dropped: no complete request within 6 s");
+        QStringList log = service.log();
+        clock.restart();
+        while (log.filter(dropped).size() < 52 && clock.elapsed() < 5000)
+            log = service.log(); // waits up to 0.1 s for more output
+        QVERIFY2(log.filter(dropped).size() == 52, qPrintable(log.join('\n')));
         QVERIFY2(!log.filter(QStringLiteral("refused ")).isEmpty(), qPrintable(log.join('\n')));
     }
 
